@@ -381,6 +381,39 @@ std::wstring TextPlaceNeedsCell() {
                   L"请先单击梯形图网络中要放置指令的单元，然后再插入。");
 }
 
+std::wstring TextTypingNeedsCell() {
+  return PickText(L"Nothing typed: click the cell of a ladder network where the instruction goes, then type it.",
+                  L"未输入：请先单击梯形图网络中要放置指令的单元，然后再键入。");
+}
+
+std::wstring TextTypedCharacterStartsNothing(wchar_t ch) {
+  return PickText(L"Nothing typed: \"", L"未输入：\"") + std::wstring(1, ch) +
+         PickText(L"\" begins no instruction; an instruction typed into a ladder cell begins with a letter or "
+                  L"one of = < > + - * /.",
+                  L"\" 不是指令的开头；在梯形图单元中键入的指令以字母或 = < > + - * / 之一开头。");
+}
+
+std::wstring TextTypingNeedsNetwork() {
+  return PickText(L"Nothing typed: click one network (its title or its box), then type its statement list.",
+                  L"未输入：请先单击一个网络（其标题或方框），然后再键入指令表。");
+}
+
+std::wstring TextTypingNeedsLadderView(int network) {
+  return PickText(L"Nothing typed: NETWORK ", L"未输入：网络 ") + std::to_wstring(network) +
+         PickText(L" has no statement-list form; View > LAD shows it as ladder to edit it.",
+                  L" 没有指令表形式；请用视图 > LAD 以梯形图显示并编辑。");
+}
+
+std::wstring TextPageNotEditable(bool locked) {
+  if (locked) {
+    return PickText(L"Nothing typed: this subroutine is protected by a password (Show Context in its menu opens it).",
+                    L"未输入：此子程序受密码保护（其菜单中的“显示内容”可以打开）。");
+  }
+  return PickText(L"Nothing typed: the program is edited only while offline (Debug > Disconnect, or wait for the "
+                  L"transfer to end).",
+                  L"未输入：程序只能在脱机时编辑（调试 > 离线，或等待传送结束）。");
+}
+
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state) {
   bool any = false;
   for (const std::wstring& line : lines) {

@@ -44,6 +44,16 @@ std::wstring PlacedPasteText();
 std::wstring TextPlaceNeedsLadderPage();
 std::wstring TextPlaceNeedsCell();
 
+// Why a character typed on the program page opened no editor, for the status bar: no ladder
+// cell is chosen; the character begins no instruction; not one network is chosen in
+// statement-list view; the network has no statement-list form; the page cannot be edited now
+// (its password lock, or the PLC connection or a transfer).
+std::wstring TextTypingNeedsCell();
+std::wstring TextTypedCharacterStartsNothing(wchar_t ch);
+std::wstring TextTypingNeedsNetwork();
+std::wstring TextTypingNeedsLadderView(int network);
+std::wstring TextPageNotEditable(bool locked);
+
 // True when the lines, typed as a network comment, read as statement list: at least one line
 // holds something, and every line that does parses as an instruction of the library.
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state);

@@ -483,7 +483,13 @@ void AdvanceOperandEdit(PageViewState& state, const LadderGrid& grid) {
   if (winner != nullptr) OpenOperandAt(state, *winner, winnerRef);
 }
 
-void OpenNextEmptyOperand(PageViewState& state, const LadderGrid& grid) {
+namespace {
+
+// Closes the operand editor and calls `go` with the element whose operand it was editing, that
+// element's operands in walking order and the place of the one just written; nothing when the
+// editor was on no operand of an element.
+template <class Go>
+void GoOnFromEditedOperand(PageViewState& state, const LadderGrid& grid, Go go) {
   OperandEditorState& editor = state.OperandEditor;
   editor.Open = false;
   const int index = FindCellElement(grid, editor.Column, editor.Row, true);
@@ -492,12 +498,28 @@ void OpenNextEmptyOperand(PageViewState& state, const LadderGrid& grid) {
   CheckLadElement(e);
   const std::vector<OperandRef> sequence = OperandSequence(e);
   const int edited = EditedOperandPosition(state, sequence);
-  if (edited < 0) return;
-  // After the operand just written, then round to those before it.
-  for (std::size_t step = 1; step < sequence.size(); ++step) {
-    const OperandRef ref = sequence[(static_cast<std::size_t>(edited) + step) % sequence.size()];
-    if (IsEmptyOperand(OperandOf(e, ref))) return OpenOperandAt(state, e, ref);
-  }
+  if (edited >= 0) go(e, sequence, edited);
+}
+
+}  // namespace
+
+void OpenNextEmptyOperand(PageViewState& state, const LadderGrid& grid) {
+  GoOnFromEditedOperand(state, grid, [&](const LadElement& e, const std::vector<OperandRef>& sequence, int edited) {
+    // After the operand just written, then round to those before it.
+    for (std::size_t step = 1; step < sequence.size(); ++step) {
+      const OperandRef ref = sequence[(static_cast<std::size_t>(edited) + step) % sequence.size()];
+      if (IsEmptyOperand(OperandOf(e, ref))) return OpenOperandAt(state, e, ref);
+    }
+  });
+}
+
+void OpenNeighbourOperand(PageViewState& state, const LadderGrid& grid, int step) {
+  GoOnFromEditedOperand(state, grid, [&](const LadElement& e, const std::vector<OperandRef>& sequence, int edited) {
+    const int next = edited + step;
+    if (next >= 0 && next < static_cast<int>(sequence.size())) {
+      OpenOperandAt(state, e, sequence[static_cast<std::size_t>(next)]);
+    }
+  });
 }
 
 }  // namespace Brenno

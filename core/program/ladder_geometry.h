@@ -69,5 +69,9 @@ void AdvanceOperandEdit(PageViewState& state, const LadderGrid& grid);
 // not written yet (after it, then round from the first); the editor ends closed, on the same
 // place, when there is none.
 void OpenNextEmptyOperand(PageViewState& state, const LadderGrid& grid);
+// Moves the operand editor from the operand just written to the one after it (`step` 1) or
+// before it (-1) of the same element, written or not; the editor ends closed, on the same place,
+// at either end of the element's operands.
+void OpenNeighbourOperand(PageViewState& state, const LadderGrid& grid, int step);
 
 }  // namespace Brenno

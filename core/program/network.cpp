@@ -234,6 +234,14 @@ void Network::OpenNextEmptyOperand(const Network& net, PageViewState& page) {
   MoveOperandEditor(net, page, Brenno::OpenNextEmptyOperand);
 }
 
+void Network::OpenNextOperand(const Network& net, PageViewState& page) {
+  MoveOperandEditor(net, page, [](PageViewState& state, const LadderGrid& grid) { OpenNeighbourOperand(state, grid, 1); });
+}
+
+void Network::OpenPreviousOperand(const Network& net, PageViewState& page) {
+  MoveOperandEditor(net, page, [](PageViewState& state, const LadderGrid& grid) { OpenNeighbourOperand(state, grid, -1); });
+}
+
 void Network::CursorElementText(const PageViewState& page, const Network& net, std::wstring& text) {
   if (PairOf(net, page) != Pair::LadLad) return;
   for (const LadElement& element : net.Grid.Elements) {

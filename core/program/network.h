@@ -80,6 +80,9 @@ struct Network {
   // From the operand just written to the next one of its element not written yet; closed when
   // there is none.
   static void OpenNextEmptyOperand(const Network& net, PageViewState& page);
+  // The operand after or before the one just written (OpenNeighbourOperand).
+  static void OpenNextOperand(const Network& net, PageViewState& page);
+  static void OpenPreviousOperand(const Network& net, PageViewState& page);
 
   // (2,2): the instruction text of the element in the cursor cell; the text is left unchanged
   // otherwise.

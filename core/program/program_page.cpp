@@ -374,6 +374,10 @@ void ProgramPage::OpenOperandEditorAtCursor() { MoveOperandEditor(Network::OpenO
 
 void ProgramPage::OpenNextEmptyOperand() { MoveOperandEditor(Network::OpenNextEmptyOperand); }
 
+void ProgramPage::OpenNeighbourOperand(bool forward) {
+  MoveOperandEditor(forward ? Network::OpenNextOperand : Network::OpenPreviousOperand);
+}
+
 void ProgramPage::MoveOperandEditor(void (*move)(const Network&, PageViewState&)) {
   if (!HasCursor()) return;
   const int first = ViewState.SelectionFirst;
@@ -439,6 +443,25 @@ void ProgramPage::OpenStlEditorOn(int index, bool atBottom) {
   ViewState.StlEditor.Open = true;
   ViewState.StlEditor.Area = Network::BodyRect(net, ViewState, 0, top);
   ViewState.StlEditor.Point = atBottom ? PagePoint{body.left + 1, body.bottom - 1} : PagePoint{body.left + 1, body.top + 1};
+}
+
+bool ProgramPage::OpenTextEditorForTyping() {
+  const PageViewState& s = ViewState;
+  const bool oneNetwork = HasNetworkRange() && s.SelectionLast == s.SelectionFirst + 1;
+  if (!oneNetwork && !HasCursor() && !IsAtCommentLevel()) return false;
+  const int index = s.SelectionFirst;
+  if (IsAtCommentLevel()) {
+    OpenCommentEditorOn(index, true);
+    return true;
+  }
+  if (ViewModeChecked() != 1 || UndoLog.Networks[static_cast<size_t>(index)].Kind != kNetworkStl) return false;
+  ViewState.SelectionLast = index;
+  if (ViewState.CursorColumn == -1) ViewState.CursorColumn = 0;
+  ViewState.CursorRow = 0;
+  ViewState.SelectedCells.clear();
+  PlaceCursorAtOwnRect();
+  OpenStlEditorOn(index, true);
+  return IsStlEditorOpen();
 }
 
 bool ProgramPage::CollapseRange() {
@@ -736,10 +759,22 @@ bool ProgramPage::CanInsertLadderColumn() const { return CanRunLadderCommand(*th
 
 namespace {
 
+// The same instruction: kind, name, variant and operand texts.
+bool SameInstruction(const LadElement& a, const LadElement& b) {
+  const auto texts = [](const LadElement& e) {
+    std::vector<std::wstring> out;
+    for (const ElementOperand* operand : LadElement::OperandsInInstructionOrder(e)) out.push_back(operand->Text);
+    return out;
+  };
+  return a.Kind == b.Kind && a.Name == b.Name && a.Variant == b.Variant && texts(a) == texts(b);
+}
+
 // The elements of `before` missing from `after` (the placement keeps the others in order and
-// appends what it places), less those the placed elements overwrite in their own cells.
+// appends what it places), less those the placed elements overwrite in their own cells. With
+// `replacedCount`, only a line, or the very element placed there again, is overwritten without a
+// word: an element typed over a contact, coil or box replaces work.
 std::vector<LadElement> RemovedBeyondPlacedCells(const std::vector<LadElement>& before,
-                                                 const std::vector<LadElement>& after) {
+                                                 const std::vector<LadElement>& after, bool replacedCount) {
   std::vector<LadElement> removed;
   std::size_t kept = 0;
   for (const LadElement& element : before) {
@@ -754,8 +789,11 @@ std::vector<LadElement> RemovedBeyondPlacedCells(const std::vector<LadElement>& 
     const bool box = element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock;
     const bool overwritten = !box && std::any_of(after.begin() + static_cast<std::ptrdiff_t>(std::min(kept, after.size())),
                                                   after.end(), [&](const LadElement& placed) {
-                                                    return placed.Column == element.Column && placed.Row == element.Row &&
-                                                           placed.InCell == element.InCell;
+                                                    const bool sameCell = placed.Column == element.Column &&
+                                                                          placed.Row == element.Row &&
+                                                                          placed.InCell == element.InCell;
+                                                    return sameCell && (!replacedCount || element.Kind == kLadKindLine ||
+                                                                        SameInstruction(placed, element));
                                                   });
     if (!overwritten) beyond.push_back(element);
   }
@@ -763,12 +801,12 @@ std::vector<LadElement> RemovedBeyondPlacedCells(const std::vector<LadElement>& 
 }
 
 template <class Primitive>
-std::vector<LadElement> PreviewRemoved(const ProgramPage& page, Primitive primitive) {
+std::vector<LadElement> PreviewRemoved(const ProgramPage& page, Primitive primitive, bool replacedCount = false) {
   Network copy;
   PageViewState state;
   if (!TryLadderPrimitive(page, copy, state, primitive)) return {};
   const Network& now = page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)];
-  return RemovedBeyondPlacedCells(now.Grid.Elements, copy.Grid.Elements);
+  return RemovedBeyondPlacedCells(now.Grid.Elements, copy.Grid.Elements, replacedCount);
 }
 
 }  // namespace
@@ -778,13 +816,14 @@ std::vector<LadElement> ProgramPage::ElementsRemovedByLine(bool vertical) const 
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByText(const std::wstring& text) const {
-  return PreviewRemoved(*this, [&](LadderGrid& grid, PageViewState& state) { return PlaceElementByText(state, text, grid); });
+  return PreviewRemoved(
+      *this, [&](LadderGrid& grid, PageViewState& state) { return PlaceElementByText(state, text, grid); }, true);
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByDef(int definitionIndex) const {
-  return PreviewRemoved(*this, [&](LadderGrid& grid, PageViewState& state) {
-    return PlaceElementByDef(state, grid, definitionIndex);
-  });
+  return PreviewRemoved(
+      *this, [&](LadderGrid& grid, PageViewState& state) { return PlaceElementByDef(state, grid, definitionIndex); },
+      true);
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<LadElement>& elements) const {

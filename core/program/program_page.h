@@ -85,7 +85,15 @@ class ProgramPage {
   // After an operand was written: the operand editor goes on to the next operand of the same
   // element not written yet, or ends closed when there is none.
   void OpenNextEmptyOperand();
+  // After an operand was written with Tab or Shift+Tab: the operand editor goes on to the next or
+  // the previous operand of the same element, or ends closed at either end.
+  void OpenNeighbourOperand(bool forward);
   bool GetOperandEditor(Rect& area, PagePoint& point, std::wstring& text, std::wstring& hint) const;
+  // For a character typed with no editor open: opens the text editor of the network at the
+  // cursor (one network selected counts as the cursor), its caret at the end: the comment editor
+  // at comment level, else the statement-list editor of a statement-list network in
+  // statement-list view. False when none opens there.
+  bool OpenTextEditorForTyping();
   bool ApplyOperandEdit(const std::wstring& text);
 
   // ---- Cursor keys; false when the page has no networks or the key does nothing.
@@ -142,8 +150,10 @@ class ProgramPage {
 
   // What a placement at the cursor would remove of the cursor's network besides what it
   // overwrites in its own cells: the elements that make room for it, in network order, except
-  // a contact, coil or line standing in a cell the placement fills. The page is not changed;
-  // empty when the placement fits, overwrites only, or cannot be made.
+  // a contact, coil or line standing in a cell the placement fills. An element placed by its text
+  // or definition counts the contact or coil it replaces in its cells too (not a line, nor the
+  // same element placed again). The page is not changed; empty when the placement fits,
+  // overwrites only, or cannot be made.
   std::vector<LadElement> ElementsRemovedByLine(bool vertical) const;
   std::vector<LadElement> ElementsRemovedByText(const std::wstring& text) const;
   std::vector<LadElement> ElementsRemovedByDef(int definitionIndex) const;

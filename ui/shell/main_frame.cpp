@@ -67,6 +67,7 @@
 #include "ui/views/table_frames.h"
 #include "ui/views/instruction/instruction_dialog_runner.h"
 #include "ui/widgets/command_icons.h"
+#include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
 
@@ -675,7 +676,8 @@ void CMainFrame::OnPaneRequest(uint16_t code, intptr_t value) {
     case UpdShowStatusChartPane: ShowPane(statusChartPane_); break;
     case UpdShowProjectPane: ShowPane(projectPane_); break;
     case UpdShowOutputPane: {
-      ShowPane(outputPane_);
+      // A report is brought to the front; the keys stay where the user was typing.
+      ShowPane(outputPane_, false);
       // The pane gets its size when the layout runs; then its last line (a report's total) is
       // scrolled into view.
       QTimer::singleShot(0, outputPane_->View(), &QAbstractItemView::scrollToBottom);
@@ -806,11 +808,16 @@ void CMainFrame::SetStatusText(const std::wstring& text, bool blue) {
 
 void CMainFrame::UpdateCaption() { setWindowTitle(EscapeTitle(FrameCaptionText(env_.ProjectPath, env_.Modified.load()))); }
 
-void CMainFrame::ShowPane(QDockWidget* pane) {
+void CMainFrame::ShowPane(QDockWidget* pane, bool takeFocus) {
   if (pane == nullptr) return;
   pane->show();
   pane->raise();
-  pane->setFocus();
+  if (takeFocus) pane->setFocus();
+}
+
+bool CMainFrame::EndOpenEdits() {
+  CProgramEditorFrm* editor = ProgramEditor();
+  return editor == nullptr || editor->EndOpenEdit();
 }
 
 void CMainFrame::ShowProgress(const ProgressInfo* info) {
@@ -855,6 +862,11 @@ void CMainFrame::OnCommand(int offset, std::function<void()> handler) {
     // Through an accelerator a command may arrive while its entry is disabled: it acts only when
     // the rules allow it now.
     if (!MainFrameCommands(ReadCommandGates()).Acts(offset)) return;
+    // The text of an open in-place editor goes into the page first; one the page refuses stays,
+    // said, and holds the command back.
+    if (!EndOpenEdits()) return;
+    // After the command's dialogs and messages the keys go on where they were going.
+    const LostFocusReturn keys;
     handler();
     UpdateCommandStates();
   });
@@ -980,7 +992,7 @@ void CMainFrame::OnFileOpenPmw() {
 
 void CMainFrame::OnFileWriteFlash() {
   // The report and the path of the written file go to the output pane, as a compile's do.
-  ShowPane(outputPane_);
+  ShowPane(outputPane_, false);
   try {
     WriteFlashImage();
   } catch (const ExceptionError& error) {
@@ -1052,7 +1064,7 @@ void CMainFrame::OnPlcTrend() {
 }
 
 void CMainFrame::OnPlcCompile(bool all) {
-  ShowPane(outputPane_);
+  ShowPane(outputPane_, false);
   if (all) {
     CompileAllBlocks();
   } else {
@@ -1089,9 +1101,7 @@ void CMainFrame::OnSymbolicAddressing() {
 }
 
 void CMainFrame::OnPlcClear() {
-  MessageFacade* facade = InstalledMessageFacade();
-  if (facade == nullptr) return;
-  const int answer = facade->ShowMessage(
+  const int answer = ShowMessageBox(
       MessageButtons::YesNo, MessageIcon::Exclamation,
       PickText(L"Clear PLC will destroy all data in target PLC, Do you want to continue?",
                L"清除PLC将清除目标PLC中所有的数据,您要继续吗?"));
@@ -1188,6 +1198,11 @@ void CMainFrame::ShowAsLeft() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // The open editor's text is part of the project the close asks to save.
+  if (!closeApproved_ && !EndOpenEdits()) {
+    event->ignore();
+    return;
+  }
   if (closeApproved_ || closeRules_->OnCloseRequest() == CloseDecision::Close) {
     closeApproved_ = true;
     SaveLayout();

@@ -89,6 +89,7 @@ class CMainFrame : public QMainWindow,
   // MainFrameSink: the route-update and status-text messages.
   void RouteUpdate(uint16_t code, intptr_t value) override;
   void SetStatusText(const std::wstring& text, bool blue) override;
+  bool EndOpenEdits() override;
   // The codes of group 0x80.
   void OnPaneRequest(uint16_t code, intptr_t value) override;
   PaneRequestReceiver* FindReceiver(PaneReceiver receiver) override;
@@ -145,7 +146,9 @@ class CMainFrame : public QMainWindow,
   bool ProgramCompilesForTransfer();
   QAction* AddCommand(QMenu* menu, int offset, const wchar_t* english, const wchar_t* chinese);
   void UpdateCaption();
-  void ShowPane(QDockWidget* pane);
+  // Shows the pane in front; `takeFocus` gives it the keys (a pane the user asked for, not a
+  // report brought to the front).
+  void ShowPane(QDockWidget* pane, bool takeFocus = true);
   void ShowProgress(const ProgressInfo* info);
   void SaveProjectAs(bool askPath);
   void ConnectCommands();

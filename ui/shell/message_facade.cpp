@@ -7,14 +7,31 @@
 #include "core/env/language.h"
 #include "core/project/message_box.h"
 #include "platform/text_codec.h"
+#include "ui/shell/ui_dispatcher.h"
+#include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
 
 namespace {
 std::atomic<MessageFacade*> g_facade{nullptr};
 
+// Runs a box or dialog of the facade on the GUI thread; after it the keys go back to the window
+// and the widget that had them, whichever path asked (a real box takes them, and on a desktop
+// without window manager nothing gives them back).
+template <class Ask>
+auto KeysComeBack(Ask ask) {
+  decltype(ask()) result{};
+  RunOnUiThread([&] {
+    const FocusReturn back;
+    result = ask();
+  });
+  return result;
+}
+
 int Show(MessageButtons buttons, MessageIcon icon, const std::wstring& text) {
-  if (MessageFacade* facade = g_facade.load()) return facade->ShowMessage(buttons, icon, text);
+  if (MessageFacade* facade = g_facade.load()) {
+    return KeysComeBack([&] { return facade->ShowMessage(buttons, icon, text); });
+  }
   std::cerr << platform::ToUtf8Lossy(text) << std::endl;
   return buttons == MessageButtons::Ok ? kIdOk : kIdCancel;
 }
@@ -38,7 +55,7 @@ FacadeMessageBoxes g_messageBoxes;
 
 bool AskPath(FileDialogKind kind, std::wstring& path) {
   MessageFacade* facade = g_facade.load();
-  return facade != nullptr && facade->AskFilePath(kind, path);
+  return facade != nullptr && KeysComeBack([&] { return facade->AskFilePath(kind, path); });
 }
 }  // namespace
 
@@ -57,6 +74,8 @@ void InstallMessageFacade(MessageFacade* facade) {
 }
 MessageFacade* InstalledMessageFacade() { return g_facade.load(); }
 
+int ShowMessageBox(MessageButtons buttons, MessageIcon icon, const std::wstring& text) { return Show(buttons, icon, text); }
+
 int MessageBoxYesNoCancel(const std::wstring& text) {
   return Show(MessageButtons::YesNoCancel, MessageIcon::Question, text);
 }
@@ -67,7 +86,7 @@ bool AskPmwFilePath(std::wstring& path) { return AskPath(FileDialogKind::OpenPmw
 
 bool AskPlcPassword(std::vector<uint8_t>& block) {
   MessageFacade* facade = g_facade.load();
-  return facade != nullptr && facade->AskPlcPassword(block);
+  return facade != nullptr && KeysComeBack([&] { return facade->AskPlcPassword(block); });
 }
 
 std::wstring DefaultProjectFolder() {

@@ -46,6 +46,10 @@ class MessageFacade {
 void InstallMessageFacade(MessageFacade* facade);
 MessageFacade* InstalledMessageFacade();
 
+// A box of the installed facade with those buttons and that icon: the id of the button chosen
+// (kIdCancel, or kIdOk for the OK box, when there is no facade). After every box and dialog of
+// the facade the keys go back to the widget that had them.
+int ShowMessageBox(MessageButtons buttons, MessageIcon icon, const std::wstring& text);
 // The box with Yes, No and Cancel, always with the question icon: kIdYes, kIdNo or kIdCancel.
 int MessageBoxYesNoCancel(const std::wstring& text);
 bool AskOpenProjectPath(std::wstring& path);

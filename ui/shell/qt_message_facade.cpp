@@ -137,7 +137,6 @@ void CMessageBoxDlg::showEvent(QShowEvent* event) {
 int QtMessageFacade::ShowMessage(MessageButtons buttons, MessageIcon icon, const std::wstring& text) {
   int result = kIdCancel;
   RunOnUiThread([&] {
-    const FocusReturn back;
     CMessageBoxDlg dialog(owner_.data(), buttons, icon, text);
     result = dialog.exec();
   });
@@ -147,7 +146,6 @@ int QtMessageFacade::ShowMessage(MessageButtons buttons, MessageIcon icon, const
 bool QtMessageFacade::AskFilePath(FileDialogKind kind, std::wstring& path) {
   bool chosen = false;
   RunOnUiThread([&] {
-    const FocusReturn back;
     const bool pmw = kind == FileDialogKind::OpenPmw;
     const QString filter = pmw ? QStringLiteral("MITSUBISHI SW0PC-FXGP Files (*.pmw);;All Files (*)")
                                : QStringLiteral("Orvisto Project Files (*.lqw);;All Files (*)");
@@ -170,7 +168,6 @@ bool QtMessageFacade::AskFilePath(FileDialogKind kind, std::wstring& path) {
 bool QtMessageFacade::AskPlcPassword(std::vector<uint8_t>& block) {
   bool accepted = false;
   RunOnUiThread([&] {
-    const FocusReturn back;
     accepted = AskPlcPasswordDialog(owner_.data(), block);
   });
   return accepted;

@@ -25,6 +25,9 @@ class CInplaceLineEditBase : public QLineEdit, public InplaceEditorState {
   const std::wstring& OpeningText() const { return openingText_; }
   // The number of lines the editor held when last measured (1 while open, 0 when closed).
   int LineCount() const { return lineCount_; }
+  // Tab and Shift+Tab end the editing (exit keys 9 and -9), so that the owner moves on to its
+  // next or previous field.
+  void SetTabEnds(bool ends) { tabEnds_ = ends; }
 
  protected:
   // wantAllKeys: Tab and Shift+Tab are swallowed; tabEnds: they end the editing.
@@ -55,9 +58,10 @@ class CExtendInplaceEdit : public CInplaceLineEditBase {
 };
 
 // The program editor view's operand edit box: value 2 is 0. It keeps every key (Tab, Enter,
-// Escape, arrows) also inside dialogs. It opens under the pointer on a click, so the second click
-// of a double click lands on it: a press within the double-click time of its opening leaves the
-// text as the opening selected it (the whole operand), and typing replaces it, never appends.
+// Escape, arrows) also inside dialogs; Tab ends the edit only when its owner asks for that. It
+// opens under the pointer on a click, so the second click of a double click lands on it: a press
+// within the double-click time of its opening leaves the text as the opening selected it (the
+// whole operand), and typing replaces it, never appends.
 class CInplaceEdit : public CInplaceLineEditBase {
   Q_OBJECT
  public:

@@ -35,4 +35,11 @@ FocusReturn::~FocusReturn() {
   if (target != nullptr && target->isVisible()) GiveKeyboardFocus(target);
 }
 
+LostFocusReturn::LostFocusReturn() : before_(QApplication::focusWidget()) {}
+
+LostFocusReturn::~LostFocusReturn() {
+  if (QApplication::activeWindow() != nullptr && QApplication::focusWidget() != nullptr) return;
+  if (before_ != nullptr && before_->isVisible()) GiveKeyboardFocus(before_);
+}
+
 }  // namespace Brenno

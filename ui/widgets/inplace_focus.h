@@ -38,4 +38,19 @@ class FocusReturn {
   QPointer<QWidget> fallback_;
 };
 
+// Puts the keyboard focus back where it was when it was made, but only when, as it goes out of
+// scope, the keys would go nowhere (no window active, or none of its widgets with the focus): what
+// a dialog closed on a desktop without window manager leaves behind. A command that sent the keys
+// somewhere on purpose leaves them there. Made around a command of the main window.
+class LostFocusReturn {
+ public:
+  LostFocusReturn();
+  ~LostFocusReturn();
+  LostFocusReturn(const LostFocusReturn&) = delete;
+  LostFocusReturn& operator=(const LostFocusReturn&) = delete;
+
+ private:
+  QPointer<QWidget> before_;
+};
+
 }  // namespace Brenno

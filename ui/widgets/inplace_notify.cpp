@@ -81,10 +81,18 @@ void InplaceEditorState::EndEdit(int exitKey, QEvent* e) {
 }
 
 void InplaceEditorState::CommitOnFocusOut(const QFocusEvent& e) {
-  if (e.reason() == Qt::PopupFocusReason || self_->isHidden() || busy_ != 0) return;
+  if (e.reason() == Qt::PopupFocusReason) return;
+  EndAsFocusLoss();
+}
+
+bool InplaceEditorState::EndAsFocusLoss() {
+  if (self_->isHidden()) return true;
+  if (busy_ != 0) return false;
+  const QPointer<QWidget> alive(self_);
   ExitKey = kInplaceExitEnter;
   focusLost_ = true;
-  Commit();
+  Commit();  // may destroy the editor
+  return alive.isNull() || alive->isHidden();
 }
 
 int TabExitKey(const QKeyEvent& event) {

@@ -81,6 +81,10 @@ class InplaceEditorState {
   // True when the last edit ended because the editor lost the focus (a click elsewhere), not by a
   // key; the exit key is 13 either way.
   bool EndedByFocusLoss() const { return focusLost_; }
+  // Ends an open edit as the loss of the focus does (exit key 13), whether or not the editor has
+  // the focus: what a command does before it changes what the editor's owner shows. Nothing while
+  // the editor is hidden or a notification is being sent. True when the editor is closed after.
+  bool EndAsFocusLoss();
 
  protected:
   explicit InplaceEditorState(QWidget* self) : self_(self) {}

@@ -12,45 +12,7 @@
 namespace Brenno::e2e {
 namespace {
 
-class E2eKeys : public E2eWorkbench {
- protected:
-  // The widget the keyboard types into now.
-  static QWidget* KeyboardTarget() { return QApplication::focusWidget(); }
-  static void Press(Qt::Key key) {
-    QWidget* target = KeyboardTarget();
-    ASSERT_NE(target, nullptr) << "no window has the keyboard";
-    QTest::keyClick(target, key);
-    QApplication::processEvents();
-  }
-  // One key per character, each to the widget that has the focus at that moment (the first
-  // letter on a ladder cell opens its instruction editor, which takes the rest).
-  static void Keys(const QString& text) {
-    for (const QChar c : text) {
-      QWidget* target = KeyboardTarget();
-      ASSERT_NE(target, nullptr) << "no window has the keyboard for '" << c.toLatin1() << "'";
-      QTest::keyClick(target, c.toLatin1());
-      QApplication::processEvents();
-    }
-  }
-  static void Enter() { Press(Qt::Key_Return); }
-  // The characters, then Enter.
-  static void Line(const QString& text) {
-    Keys(text);
-    if (!::testing::Test::HasFatalFailure()) Enter();
-  }
-
-  // A message box as a real one treats the windows: it takes the activation and the focus, and
-  // closing it leaves no window active (there is no window manager to give it back).
-  void MessagesTakeTheFocus() {
-    facade_.whileShown = [this] {
-      QDialog box(frame_);
-      QTimer::singleShot(0, &box, [&box] { box.accept(); });
-      box.exec();
-      QApplication::processEvents();
-      EXPECT_FALSE(frame_->isActiveWindow());
-    };
-  }
-};
+class E2eKeys : public E2eWorkbench {};
 
 TEST_F(E2eKeys, AfterAMessageTheKeysGoOnWhereTheyWereGoingAndARefusedTextStaysForCorrection) {
   Start();
@@ -219,8 +181,9 @@ TEST_F(E2eKeys, TheQuestionBeforeAPlacementRemovesWorkDefaultsToNo) {
   }
   InstallMessageFacade(&facade_);
 
-  // The same for a typed box whose place asks: its text editor closes behind the answer, and
-  // the keys go on in the view (typing opens the next text editor).
+  // The same for a typed box whose place asks: No keeps its text in its editor, selected, with
+  // the keys; Escape gives it up, and the keys go on in the view (typing opens the next text
+  // editor).
   MessagesTakeTheFocus();
   ClickCell(view, 0, 3, 0);
   facade_.answers = {kIdNo};
@@ -228,6 +191,9 @@ TEST_F(E2eKeys, TheQuestionBeforeAPlacementRemovesWorkDefaultsToNo) {
   ASSERT_EQ(facade_.asked.size(), 2u);
   EXPECT_TRUE(frame_->isActiveWindow());
   EXPECT_EQ(Elements(0), withBox);
+  ASSERT_EQ(KeyboardTarget(), &view->InstructionEditor());
+  EXPECT_EQ(view->InstructionEditor().selectedText(), QStringLiteral("MUL_I"));
+  Press(Qt::Key_Escape);
   EXPECT_EQ(KeyboardTarget(), view);
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("M")));
   EXPECT_EQ(KeyboardTarget()->objectName(), QStringLiteral("InstructionEditor"));

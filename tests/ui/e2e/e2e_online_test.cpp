@@ -29,9 +29,6 @@
 #include "ui/views/status_chart/status_chart_pane.h"
 #include "ui/views/status_chart/status_chart_view.h"
 
-// Qt's own entry for a key press that may be a shortcut (what its test library sends).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep = false, ushort count = 1);
 
 namespace Brenno::e2e {
 namespace {
@@ -235,7 +232,7 @@ TEST_F(E2eOnline, AProgramThatDoesNotCompileIsSaidOnceAndNeverSent) {
       {"Ctrl+D",
        [&] {
          editor->setFocus();
-         return qt_sendShortcutOverrideEvent(editor, 0, Qt::Key_D, Qt::ControlModifier, QString(QChar(4)));
+         return qt_sendShortcutOverrideEvent(editor, 0, Qt::Key_D, Qt::ControlModifier, QString(QChar(4)), false, 1);
        }},
       {"Connect button", [&] { return Pick(CmdDebugConnect); }},
       {"Debug > Connect",

@@ -28,19 +28,6 @@ class E2eViews : public E2eWorkbench {
     frame_->resize(width, height);
     QApplication::processEvents();
   }
-  CProgramEditorMainPane* Pane() { return frame_->ProgramEditor()->MainPane(); }
-  // A click on the tab of the page.
-  CProgramEditorMainView* ClickTab(int key) {
-    QTabBar* bar = Pane()->Tabs()->tabBar();
-    for (int i = 0; i < Pane()->Tabs()->count(); ++i) {
-      auto* view = qobject_cast<CProgramEditorMainView*>(Pane()->Tabs()->widget(i));
-      if (view == nullptr || view->BlockKey() != key) continue;
-      Click(bar, bar->tabRect(i).center());
-      QApplication::processEvents();
-      return view;
-    }
-    return nullptr;
-  }
   static int ContentHeight(CProgramEditorMainView* view) {
     Rect content;
     view->GetContentRect(content);
@@ -66,19 +53,6 @@ class E2eViews : public E2eWorkbench {
   static bool InsideTheView(CProgramEditorMainView* view, QWidget* editor) {
     const QRect r(editor->mapTo(view->viewport(), QPoint(0, 0)), editor->size());
     return view->viewport()->rect().contains(r);
-  }
-  // Chooses the type in PLC > Type... and says No to saving the old project.
-  void ChooseType(const QString& name) {
-    facade_.answers = {kIdNo};
-    WhenModal([name](QDialog& dialog) {
-      auto* list = dialog.findChild<QComboBox*>(QStringLiteral("TypeList"));
-      const int index = list != nullptr ? list->findText(name, Qt::MatchContains) : -1;
-      if (index < 0) return dialog.reject();
-      list->setCurrentIndex(index);
-      emit list->activated(index);
-      dialog.findChild<QPushButton*>(QStringLiteral("IDOK"))->click();
-    });
-    ASSERT_TRUE(Pick(CmdPlcType));
   }
 };
 

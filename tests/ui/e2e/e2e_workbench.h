@@ -10,7 +10,13 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -173,6 +179,72 @@ class E2eWorkbench : public ::testing::Test {
   bool Asked(const std::wstring& part) const {
     return std::any_of(facade_.asked.begin(), facade_.asked.end(),
                        [&](const auto& asked) { return asked.Text.find(part) != std::wstring::npos; });
+  }
+
+  // The widget the keyboard types into now (none when no window is active).
+  static QWidget* KeyboardTarget() { return QApplication::focusWidget(); }
+  // A key as the keyboard sends it: to the widget that has the focus, through the shortcuts.
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = KeyboardTarget();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+  }
+  // One key per character, each to the widget that has the focus at that moment (the first
+  // letter on a ladder cell opens its instruction editor, which takes the rest).
+  static void Keys(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = KeyboardTarget();
+      ASSERT_NE(target, nullptr) << "no window has the keyboard for '" << c.toLatin1() << "'";
+      QTest::keyClick(target, c.toLatin1());
+      QApplication::processEvents();
+    }
+  }
+  static void Enter() { Press(Qt::Key_Return); }
+  // The characters, then Enter.
+  static void Line(const QString& text) {
+    Keys(text);
+    if (!::testing::Test::HasFatalFailure()) Enter();
+  }
+
+  // A message box as a real one treats the windows: it takes the activation and the focus, and
+  // closing it leaves no window active (there is no window manager to give it back).
+  void MessagesTakeTheFocus() {
+    facade_.whileShown = [this] {
+      QDialog box(frame_);
+      QTimer::singleShot(0, &box, [&box] { box.accept(); });
+      box.exec();
+      QApplication::processEvents();
+      EXPECT_FALSE(frame_->isActiveWindow());
+    };
+  }
+
+  // Chooses the type in PLC > Type... and says No to saving the old project.
+  void ChooseType(const QString& name) {
+    facade_.answers = {kIdNo};
+    WhenModal([name](QDialog& dialog) {
+      auto* list = dialog.findChild<QComboBox*>(QStringLiteral("TypeList"));
+      const int index = list != nullptr ? list->findText(name, Qt::MatchContains) : -1;
+      if (index < 0) return dialog.reject();
+      list->setCurrentIndex(index);
+      emit list->activated(index);
+      dialog.findChild<QPushButton*>(QStringLiteral("IDOK"))->click();
+    });
+    ASSERT_TRUE(Pick(CmdPlcType));
+  }
+
+  CProgramEditorMainPane* Pane() { return frame_->ProgramEditor()->MainPane(); }
+  // A click on the tab of the page.
+  CProgramEditorMainView* ClickTab(int key) {
+    QTabBar* bar = Pane()->Tabs()->tabBar();
+    for (int i = 0; i < Pane()->Tabs()->count(); ++i) {
+      auto* view = qobject_cast<CProgramEditorMainView*>(Pane()->Tabs()->widget(i));
+      if (view == nullptr || view->BlockKey() != key) continue;
+      Click(bar, bar->tabRect(i).center());
+      QApplication::processEvents();
+      return view;
+    }
+    return nullptr;
   }
 
   // Opens the program editor from View > Component and gives the focus to the main page's view.

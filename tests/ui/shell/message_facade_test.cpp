@@ -136,7 +136,9 @@ TEST(QtMessageBox, TheKeysGoBackWhereTheyWereAfterTheBox) {
   QtMessageFacade facade;
   facade.SetOwner(&window);
   WhenModalShown([](QWidget* box) { box->findChild<QPushButton*>(QStringLiteral("IDOK"))->click(); });
-  EXPECT_EQ(facade.ShowMessage(MessageButtons::Ok, MessageIcon::Exclamation, L"Parse Binary Error"), kIdOk);
+  InstallMessageFacade(&facade);
+  EXPECT_EQ(ShowMessageBox(MessageButtons::Ok, MessageIcon::Exclamation, L"Parse Binary Error"), kIdOk);
+  InstallMessageFacade(nullptr);
   QApplication::processEvents();
   EXPECT_TRUE(window.isActiveWindow());
   EXPECT_EQ(QApplication::focusWidget(), second);

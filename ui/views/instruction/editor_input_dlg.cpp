@@ -130,7 +130,8 @@ void CEditorInputDlg::accept() {
     if (InstructionInputTarget* target = Target()) {
       // A copy: the receiver may set a new text into the box while it handles this one.
       const std::wstring text = model_.InstructionText();
-      target->InsertInstructionText(text);
+      // A text the editor did not place stays in the box for correction.
+      if (!target->InsertInstructionText(text)) return;
     }
   }
   if (keep_->isChecked()) return;

@@ -14,7 +14,8 @@ class InstructionInputTarget {
   // The key of the program block of the editor's main pane (its active tab); -1 when none.
   virtual int GetActiveBlockId() = 0;
   // `UpdLadInsertText`: insert the instruction at the cursor. The text is valid for the call only.
-  virtual void InsertInstructionText(const std::wstring& text) = 0;
+  // False when it was not placed (refused, or the user kept what it would replace).
+  virtual bool InsertInstructionText(const std::wstring& text) = 0;
 };
 
 // Gives the program editor frame while one is open, null otherwise.

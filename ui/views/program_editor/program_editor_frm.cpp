@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabBar>
@@ -104,6 +105,7 @@ CProgramEditorMainPane::CProgramEditorMainPane(AppEnvironment& env, QWidget* par
   tabs_->setTabsClosable(false);
   layout->addWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, &CProgramEditorMainPane::OnCurrentChanged);
+  tabs_->tabBar()->installEventFilter(this);
   RebuildTabs();
   if (!env_.ProjectList.empty()) {
     const ProgramBlock& program = env_.ProjectList.back().Program;
@@ -228,6 +230,16 @@ void CProgramEditorMainPane::OnPaneUpdate(uint16_t code, intptr_t value) {
   if (CProgramEditorMainView* view = ActiveView()) view->OnPaneUpdate(code, value);
 }
 
+bool CProgramEditorMainPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const int index = tabs_->tabBar()->tabAt(press->position().toPoint());
+    CProgramEditorMainView* view = ActiveView();
+    if (index >= 0 && index != tabs_->currentIndex() && view != nullptr && !view->EndOpenEdit()) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void CProgramEditorMainPane::focusInEvent(QFocusEvent*) {
   if (CProgramEditorMainView* view = ActiveView()) view->setFocus(Qt::OtherFocusReason);
 }
@@ -261,8 +273,19 @@ CProgramEditorFrm::~CProgramEditorFrm() = default;
 
 int CProgramEditorFrm::GetActiveBlockId() { return mainPane_ == nullptr ? -1 : mainPane_->GetActiveBlockId(); }
 
-void CProgramEditorFrm::InsertInstructionText(const std::wstring& text) {
-  OnPaneRequest(UpdLadInsertText, reinterpret_cast<intptr_t>(text.c_str()));
+bool CProgramEditorFrm::InsertInstructionText(const std::wstring& text) {
+  CProgramEditorMainView* view = mainPane_ == nullptr ? nullptr : mainPane_->ActiveView();
+  return view != nullptr && view->InsertInstructionText(text);
+}
+
+bool CProgramEditorFrm::EndOpenEdit() {
+  if (mainPane_ == nullptr) return true;
+  QTabWidget* tabs = mainPane_->Tabs();
+  for (int i = 0; i < tabs->count(); ++i) {
+    auto* view = qobject_cast<CProgramEditorMainView*>(tabs->widget(i));
+    if (view != nullptr && !view->EndOpenEdit()) return false;
+  }
+  return true;
 }
 
 void CProgramEditorFrm::OnPaneRequest(uint16_t code, intptr_t value) {

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
 
@@ -185,6 +188,8 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   stlEdit_.setPlaceholderText(QString::fromWCharArray(
       PickText(L"Statement list, one instruction per line", L"指令表，每行一条指令")));
   operandEdit_.setToolTipDuration(10000);
+  // Tab and Shift+Tab go on to the next or previous operand of the element.
+  operandEdit_.SetTabEnds(true);
 }
 
 CProgramEditorMainView::~CProgramEditorMainView() = default;
@@ -264,6 +269,32 @@ bool CProgramEditorMainView::HasFocusWithin() const {
   return focus == this || focus == viewport() || focus == &instructionEdit_ || focus == &operandEdit_ ||
          focus == &elementList_ || focus == &commentEdit_ || focus == &stlEdit_ || commentEdit_.isAncestorOf(focus) ||
          stlEdit_.isAncestorOf(focus) || elementList_.isAncestorOf(focus);
+}
+
+QWidget* CProgramEditorMainView::OpenInplaceEditor() const {
+  for (const QWidget* editor :
+       std::initializer_list<const QWidget*>{&instructionEdit_, &operandEdit_, &elementList_, &commentEdit_, &stlEdit_}) {
+    if (editor->isVisible()) return const_cast<QWidget*>(editor);
+  }
+  return nullptr;
+}
+
+bool CProgramEditorMainView::EndOpenEdit() {
+  if (!PageExists()) return true;
+  const QWidget* open = OpenInplaceEditor();
+  if (open == nullptr) return true;
+  endingForCommand_ = true;
+  bool closed = true;
+  for (InplaceEditorState* editor : std::initializer_list<InplaceEditorState*>{
+           &instructionEdit_, &operandEdit_, &elementList_, &commentEdit_, &stlEdit_}) {
+    if (open == dynamic_cast<QWidget*>(editor)) closed = editor->EndAsFocusLoss();
+  }
+  endingForCommand_ = false;
+  return closed;
+}
+
+void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) {
+  if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(QString::fromStdWString(text), 10000);
 }
 
 void CProgramEditorMainView::ApplyScrollTarget(const ScrollTarget& target) {
@@ -389,10 +420,13 @@ void CProgramEditorMainView::InsertLibraryElement(int definitionIndex) {
   PlaceDefinition(definitionIndex, true);
 }
 
-void CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
+bool CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
+  if (!EndOpenEdit()) return false;
   setFocus(Qt::OtherFocusReason);
-  if (!PageExists() || !CanEditBlock()) return;
-  PlaceInstructionText(text, true);
+  if (!PageExists() || !CanEditBlock()) return false;
+  const bool placed = PlaceInstructionText(text, true);
+  if (placed) boxEditNetwork_ = -1;
+  return placed;
 }
 
 // ---- Mouse ------------------------------------------------------------------------------------
@@ -400,6 +434,9 @@ void CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
 void CProgramEditorMainView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   if (event->button() != Qt::LeftButton || !PageExists()) return;
+  // An editor that kept its text when it lost the focus (a refusal or a declined placement is
+  // being said) keeps the cursor where it is: the click only ends nothing.
+  if (OpenInplaceEditor() != nullptr) return;
   // While the button is down the toolkit sends every move to this window, as if the pointer
   // were held inside it.
   if (CanShowBlock()) Page().OnMouseDown(ToPage(event->position().toPoint()));
@@ -442,6 +479,7 @@ void CProgramEditorMainView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton || !PageExists() || !CanShowBlock()) return;
+  if (OpenInplaceEditor() != nullptr) return;
   ProgramPage& page = Page();
   const int state = page.ViewState.MouseState;
   page.ViewState.MouseState = kMouseIdle;
@@ -506,8 +544,17 @@ void CProgramEditorMainView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!page.HasCursor()) return;
   page.ViewState.CurrentNetwork = page.ViewState.SelectionFirst;
   std::wstring text;
-  Network::CursorElementText(page.ViewState, page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)], text);
-  if (!text.empty()) NotifyMainFrame(EvOpenInstructionInput, text.c_str());
+  const Network& net = page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)];
+  Network::CursorElementText(page.ViewState, net, text);
+  if (text.empty()) return;
+  // The box edits this element: its text replaces it without the question a replacement asks.
+  for (const LadElement& element : net.Grid.Elements) {
+    if (element.InCell && element.Column == page.ViewState.CursorColumn && element.Row == page.ViewState.CursorRow) {
+      boxEditNetwork_ = page.ViewState.SelectionFirst;
+      boxEditElement_ = element;
+    }
+  }
+  NotifyMainFrame(EvOpenInstructionInput, text.c_str());
 }
 
 void CProgramEditorMainView::UpdatePointerShape() {
@@ -530,18 +577,27 @@ bool CProgramEditorMainView::viewportEvent(QEvent* event) {
 // ---- Keys -------------------------------------------------------------------------------------
 
 void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  // An open editor takes every key, also one that reached the view (the focus came back to the
+  // view while the editor stayed open).
+  if (QWidget* editor = OpenInplaceEditor()) {
+    GiveKeyboardFocus(editor);
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   static_cast<ushort>(event->count()));
+    QApplication::sendEvent(editor, &copy);
+    return;
+  }
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int code = KeyCodeOf(event);
-  if (code != 0) OnKeyDown(code, ctrl);
+  const bool acted = code != 0 && OnKeyDown(code, ctrl);
   const QString text = event->text();
-  if (text.size() == 1 && text[0].isPrint()) OnChar(static_cast<wchar_t>(text[0].unicode()), ctrl);
-  event->accept();
+  if (!acted && text.size() == 1 && text[0].isPrint()) OnChar(static_cast<wchar_t>(text[0].unicode()), ctrl);
 }
 
-void CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
-  if (!PageExists()) return;
+bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
+  if (!PageExists()) return false;
   const ProgramKeyAction action = DecideProgramKey(key, ctrl, CanEditBlock(), ViewMode());
-  if (action == ProgramKeyAction::None) return;
+  if (action == ProgramKeyAction::None) return false;
   ProgramPage& page = Page();
   const InstructionLibrary& library = CurrentProject().Instructions;
   auto afterMove = [&](bool moved, bool showEditor) {
@@ -584,11 +640,16 @@ void CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
       OnCommand(PvErase);
       break;
     case ProgramKeyAction::InsertHorizontalLine:
-      PlaceAsking(page.ElementsRemovedByLine(false), PlacedLineText(false), [&] { return page.InsertHorizontalLine(); });
+    case ProgramKeyAction::InsertVerticalLine: {
+      if (!page.HasCursor()) {
+        SayInStatusBar(TextTypingNeedsCell());
+        break;
+      }
+      const bool vertical = action == ProgramKeyAction::InsertVerticalLine;
+      PlaceAsking(page.ElementsRemovedByLine(vertical), PlacedLineText(vertical),
+                  [&] { return vertical ? page.InsertVerticalLine() : page.InsertHorizontalLine(); });
       break;
-    case ProgramKeyAction::InsertVerticalLine:
-      PlaceAsking(page.ElementsRemovedByLine(true), PlacedLineText(true), [&] { return page.InsertVerticalLine(); });
-      break;
+    }
     case ProgramKeyAction::InsertInvert:
       PlaceInstructionText(library.LadFxNameInv, false);
       break;
@@ -618,17 +679,52 @@ void CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
     case ProgramKeyAction::None:
       break;
   }
+  return true;
 }
 
 void CProgramEditorMainView::OnChar(wchar_t ch, bool ctrl) {
-  if (ctrl || !PageExists() || !CanEditBlock() || !IsLadder()) return;
-  if (OpensInstructionEditor(ch)) OpenInstructionEditor(ch);
+  if (ctrl || !PageExists()) return;
+  if (!CanEditBlock()) return SayInStatusBar(TextPageNotEditable(IsLocked()));
+  ProgramPage& page = Page();
+  if (IsLadder() && page.HasCursor()) {
+    if (!OpensInstructionEditor(ch)) return SayInStatusBar(TextTypedCharacterStartsNothing(ch));
+    return OpenInstructionEditor(ch);
+  }
+  if (TypeIntoTextEditor(ch)) return;
+  if (IsLadder()) return SayInStatusBar(TextTypingNeedsCell());
+  const PageViewState& state = page.ViewState;
+  const bool one = state.SelectionFirst >= 0 && state.SelectionFirst < page.NetworkCount() &&
+                   (state.SelectionLast == state.SelectionFirst || state.SelectionLast == state.SelectionFirst + 1);
+  SayInStatusBar(one ? TextTypingNeedsLadderView(state.SelectionFirst) : TextTypingNeedsNetwork());
+}
+
+bool CProgramEditorMainView::TypeIntoTextEditor(wchar_t ch) {
+  ProgramPage& page = Page();
+  if (!page.OpenTextEditorForTyping()) return false;
+  viewport()->update();
+  CInplaceMultiLineEditBase* editor = nullptr;
+  if (page.IsCommentEditorOpen()) {
+    ShowCommentEditor();
+    editor = &commentEdit_;
+  } else {
+    ShowStlEditor();
+    editor = &stlEdit_;
+  }
+  if (editor->isHidden()) return false;
+  // The character starts a line of its own after what the network holds.
+  QTextCursor cursor = editor->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock();
+  cursor.insertText(QString(QChar(ch)));
+  editor->setTextCursor(cursor);
+  return true;
 }
 
 // ---- In-place editors -------------------------------------------------------------------------
 
 void CProgramEditorMainView::OpenInstructionEditor(wchar_t ch) {
   if (!IsLadder()) return;
+  refusedText_.clear();
   ProgramPage& page = Page();
   const PageViewState& state = page.ViewState;
   if (!(state.SelectionFirst >= 0 && state.SelectionFirst == state.SelectionLast && state.CursorColumn >= 0 &&
@@ -712,11 +808,9 @@ int CProgramEditorMainView::OnInplaceNotify(int controlId, const InplaceNotify& 
       OnElementListEnd(notify);
       break;
     case kCommentEditorId:
-      OnTextEditNotify(true, notify);
-      break;
+      return OnTextEditNotify(true, notify);
     case kStlEditorId:
-      OnTextEditNotify(false, notify);
-      break;
+      return OnTextEditNotify(false, notify);
     default:
       break;
   }
@@ -728,6 +822,7 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
   // is; Escape still closes it.
   if (instructionRefused_) return notify.exitKey == kInplaceExitEscape ? 0 : 1;
   if (!CanEditBlock() || notify.exitKey != kInplaceExitEnter || notify.value1 != kViewModeLad) return 0;
+  const bool focusLost = instructionEdit_.EndedByFocusLoss() && !endingForCommand_;
   ProgramPage& page = Page();
   // The text goes into the cell it was typed for, also when a click moved the cursor meanwhile.
   const PageViewState& state = page.ViewState;
@@ -739,26 +834,40 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
   const std::wstring text = notify.text != nullptr ? notify.text : L"";
   if (!page.CanInsertElementByText(std::wstring())) return 0;
   if (std::wstring refused = RefusalOfText(text); !refused.empty()) {
-    // The text stays in the editor for correction. When the window lost the activation (the
-    // user went to another program) it waits there, and the next Enter asks again; otherwise
-    // the message comes once the event that ended the edit is over (it may be the loss of the
-    // focus to a click elsewhere).
-    if (!isActiveWindow()) return 1;
+    // The text stays in the editor for correction. A command waits for it: the message comes at
+    // once. When the window lost the activation (the user went to another program) it waits
+    // there, and the next Enter asks again. A text the user was already told about is given up
+    // by a click elsewhere, as Escape gives it up. Otherwise the message comes once the event
+    // that ended the edit is over (it may be the loss of the focus to a click elsewhere).
+    if (endingForCommand_) {
+      ShowInstructionRefusal(refused);
+      return 1;
+    }
+    if (focusLost && !isActiveWindow()) return 1;
+    if (focusLost && text == refusedText_) return 0;
     instructionRefused_ = true;
     QTimer::singleShot(0, this, [this, refused = std::move(refused)] { ShowInstructionRefusal(refused); });
     return 1;
   }
-  PlaceAcceptedText(text);
-  return 0;
+  LadElement element;
+  if (!ParseLadElementText(text, element, page.ViewState)) return 0;  // nothing typed
+  // Declined (the user keeps what the element would replace): the text stays for the user to
+  // change or to give up with Escape.
+  return PlaceAcceptedText(text) ? 0 : KeepInstructionText();
+}
+
+int CProgramEditorMainView::KeepInstructionText() {
+  if (instructionEdit_.isHidden()) return 0;
+  GiveKeyboardFocus(&instructionEdit_);
+  instructionEdit_.selectAll();
+  return 1;
 }
 
 void CProgramEditorMainView::ShowInstructionRefusal(const std::wstring& message) {
+  refusedText_ = instructionEdit_.text().toStdWString();
   TellUser(message, kMessageIconWarning);
   instructionRefused_ = false;
-  if (instructionEdit_.isHidden()) return;
-  GiveKeyboardFocus(&instructionEdit_);
-  instructionEdit_.deselect();
-  instructionEdit_.end(false);
+  KeepInstructionText();
 }
 
 void CProgramEditorMainView::TellUser(const std::wstring& text, int icon) {
@@ -773,12 +882,15 @@ bool CProgramEditorMainView::UserSaysYes(const std::wstring& text, int flags) {
 
 bool CProgramEditorMainView::PlaceAsking(const std::vector<LadElement>& removed, const std::wstring& placed,
                                          const std::function<bool()>& place) {
+  placementDeclined_ = false;
   if (!removed.empty()) {
     ProgramPage& page = Page();
     // What stands beside the cursor (a box whose operands reach into the cell, an element in the
-    // way of a wider one) goes only when the user says so; a stray Enter keeps it.
+    // way of a wider one, one the typed element replaces) goes only when the user says so; a
+    // stray Enter keeps it.
     if (!UserSaysYes(AskRemoveForPlacement(placed, page.ViewState.SelectionFirst, removed, page.ViewState),
                      kMessageIconQuestion | kMessageDefaultNo)) {
+      placementDeclined_ = true;
       return false;
     }
   }
@@ -822,11 +934,20 @@ bool CProgramEditorMainView::PlaceInstructionText(const std::wstring& text, bool
   return PlaceAcceptedText(text);
 }
 
+std::vector<LadElement> CProgramEditorMainView::RemovedByText(const std::wstring& text) {
+  ProgramPage& page = Page();
+  std::vector<LadElement> removed = page.ElementsRemovedByText(text);
+  if (boxEditNetwork_ == page.ViewState.SelectionFirst) {
+    std::erase(removed, boxEditElement_);
+  }
+  return removed;
+}
+
 bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text) {
   ProgramPage& page = Page();
   LadElement element;
   if (!ParseLadElementText(text, element, page.ViewState)) return false;  // nothing typed
-  if (!PlaceElement(element, page.ElementsRemovedByText(text), [&] { return page.InsertElementByText(text); })) {
+  if (!PlaceElement(element, RemovedByText(text), [&] { return page.InsertElementByText(text); })) {
     return false;
   }
   // Elements typed one after another form a rung: the next goes into the cell after this one
@@ -853,24 +974,32 @@ bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutsi
 bool CProgramEditorMainView::PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
                                           const std::function<bool()>& place) {
   ProgramPage& page = Page();
-  if (!PlaceAsking(removed, DescribeLadElement(element, page.ViewState), place)) return false;
-  // The new element is selected: Enter goes on with its first operand not written yet.
+  PlaceAsking(removed, DescribeLadElement(element, page.ViewState), place);
+  if (placementDeclined_) return false;
+  // The new element (or the same one typed again, which changes nothing) is selected: Enter goes
+  // on with its first operand not written yet.
   page.SelectCursorElement();
   viewport()->update();
   return true;
 }
 
 int CProgramEditorMainView::OnOperandEditEnd(const InplaceNotify& notify) {
-  if (!CanEditBlock() || notify.exitKey != kInplaceExitEnter || notify.value1 != kViewModeLad) return 0;
+  const bool tab = notify.exitKey == kInplaceExitTab || notify.exitKey == kInplaceExitBacktab;
+  if (!CanEditBlock() || (notify.exitKey != kInplaceExitEnter && !tab) || notify.value1 != kViewModeLad) return 0;
   ProgramPage& page = Page();
   if (page.ApplyOperandEdit(notify.text != nullptr ? notify.text : L"")) {
     viewport()->update();
     NotifyMainFrame(EvProgramEdited, kNoValue);
   }
-  // Enter goes on to the element's next operand not written yet, so that typing goes on into the
-  // element and not into the ladder; a click elsewhere ends the editing.
+  // Enter goes on to the element's next operand not written yet, Tab to the next operand and
+  // Shift+Tab to the one before, so that typing goes on into the element and not into the
+  // ladder; a click elsewhere or a command ends the editing.
   if (operandEdit_.EndedByFocusLoss()) return 0;
-  page.OpenNextEmptyOperand();
+  if (tab) {
+    page.OpenNeighbourOperand(notify.exitKey == kInplaceExitTab);
+  } else {
+    page.OpenNextEmptyOperand();
+  }
   if (!page.IsOperandEditorOpen()) return 0;
   ShowOperandEditor();
   return 1;
@@ -899,8 +1028,8 @@ bool CProgramEditorMainView::CommentHoldsProgram(const std::vector<std::wstring>
   return UserSaysYes(AskMoveCommentToProgram(index, lines), kMessageIconQuestion);
 }
 
-void CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& notify) {
-  if (!CanEditBlock()) return;
+int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& notify) {
+  if (!CanEditBlock()) return 0;
   ProgramPage& page = Page();
   const std::vector<std::wstring> lines = SplitEditorText(notify.text != nullptr ? notify.text : L"");
   CInplaceMultiLineEditBase& editor = comment ? static_cast<CInplaceMultiLineEditBase&>(commentEdit_)
@@ -921,11 +1050,18 @@ void CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify&
       const QRect caret = editor.cursorRect();
       revealWidget(editor.viewport()->mapTo(viewport(), caret.topLeft()), caret.size());
       viewport()->update();
-      return;
+      return 1;
     }
     case kInplaceExitEnter:
     case kInplaceExitUp:
     case kInplaceExitDown: {
+      // A move key that cannot move (above the first network's comment, below the last network's
+      // program) leaves the editor open where it was, and the keys go on into it.
+      const int network = page.ViewState.SelectionFirst;
+      if ((notify.exitKey == kInplaceExitUp && comment && network == 0) ||
+          (notify.exitKey == kInplaceExitDown && !comment && network + 1 >= page.NetworkCount())) {
+        return 1;
+      }
       bool changed = false;
       if (comment && CommentHoldsProgram(lines)) {
         changed = page.ApplyCommentAsProgram(lines);
@@ -942,7 +1078,7 @@ void CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify&
       viewport()->update();
       if (notify.exitKey == kInplaceExitUp) OnKeyDown(kKeyUp, false);
       if (notify.exitKey == kInplaceExitDown) OnKeyDown(kKeyDown, false);
-      return;
+      return 0;
     }
     default:
       if (comment) {
@@ -950,7 +1086,7 @@ void CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify&
       } else {
         page.CloseStlEditor();
       }
-      return;
+      return 0;
   }
 }
 

@@ -4,6 +4,19 @@
 // page key and its element tool. It turns window points into page coordinates, calls the page
 // operations, keeps the scroll bars and the five in-place editor windows, and announces every
 // change of the page to the notification hub.
+//
+// Where a key goes, one rule for both views:
+// - while an in-place editor is open, the editor takes every key (one that reaches the view is
+//   handed on to it);
+// - without one, the page keys (cursor keys, pages, the element keys of the ladder view) act on
+//   the page, and a printable character opens the editor at the cursor with that character: the
+//   instruction editor of a ladder cell, the statement-list editor of a statement-list network,
+//   the comment editor at comment level. Where none can open, the status bar says why;
+// - a command that changes what the view shows or works on first ends the open editor as the
+//   loss of the focus does (EndOpenEdit); a text the page refuses stays in its editor, the user
+//   told why, and the command does not run;
+// - a typed element removes another only when the user agrees; No, like a refusal, leaves the
+//   typed text in its editor, selected.
 #pragma once
 
 #include <QCursor>
@@ -66,6 +79,11 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
 
   // The view or one of its editors has the keyboard focus.
   bool HasFocusWithin() const;
+  // Ends the in-place editor that is open as the loss of the focus does, so that its text goes
+  // into the page before a command changes what the view shows. A text the page refuses (or whose
+  // placement the user declined) stays in its editor, which has the keys again, and the user has
+  // been told why: false then, and the command must not run. True when no editor is open after.
+  bool EndOpenEdit();
   // Centres the selection when it is not in view (the caller repaints).
   void ScrollSelectionIntoView();
   // Scrolls as little as brings the rectangle (page coordinates) into view.
@@ -75,7 +93,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void RedrawOnline();
   void GoToLocation(const ProgramLocation* const* location);
   void InsertLibraryElement(int definitionIndex);
-  void InsertInstructionText(const std::wstring& text);
+  // The instruction text from the instruction input box, placed at the cursor; false when it was
+  // not placed (refused, or the user kept what it would replace), so that the box keeps it.
+  bool InsertInstructionText(const std::wstring& text);
 
   // Commands (offsets on the command-id base): true when the view handles the offset. Update
   // gives the enabled and ticked state.
@@ -83,8 +103,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   bool UpdateCommand(int offset, CommandStatus& status) const;
   ProgramCommandGates CommandGates() const;
 
-  // Keys and characters, by key code (ProgramKey values) and by typed character.
-  void OnKeyDown(int key, bool ctrl);
+  // Keys and characters, by key code (ProgramKey values) and by typed character. OnKeyDown is
+  // true when the key means something on the page now.
+  bool OnKeyDown(int key, bool ctrl);
   void OnChar(wchar_t ch, bool ctrl);
 
   // In-place editors (shown only while the page has opened the matching editor).
@@ -124,6 +145,13 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
  private:
   ProgramPage& Page() const;
   bool PageExists() const;
+  // The in-place editor window that is open, or null.
+  QWidget* OpenInplaceEditor() const;
+  // A word in the main window's status bar (why a key did nothing).
+  void SayInStatusBar(const std::wstring& text);
+  // Opens the comment or statement-list editor at the cursor for a typed character and types it
+  // after the text there (on a line of its own); false when none opens.
+  bool TypeIntoTextEditor(wchar_t ch);
   int ViewMode() const;
   bool IsLadder() const { return ViewMode() == kViewModeLad; }
   // Scroll bars, repaint and EvProgramEdited.
@@ -156,14 +184,18 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // Why the instruction text cannot go into the cursor cell, in the user's words; empty when it
   // can (or names nothing at all).
   std::wstring RefusalOfText(const std::wstring& text);
-  // An instruction text or a ladder definition placed at the cursor; text and placements the
-  // cell cannot take are refused with a message that says why. `fromOutside`: sent by the
+  // An instruction text or a ladder definition placed at the cursor (true also for the very
+  // element there typed again); text and placements the cell cannot take are refused with a
+  // message that says why. `fromOutside`: sent by the
   // instruction box or the project tree, which also hear why nothing can go onto this page now.
   // A placed text moves the cursor on along the rung, so that the next element typed goes after
   // it.
   bool PlaceInstructionText(const std::wstring& text, bool fromOutside);
   // Places an instruction text that passed those checks.
   bool PlaceAcceptedText(const std::wstring& text);
+  // What placing the text at the cursor removes and the user is asked about (not the element the
+  // instruction input box is editing).
+  std::vector<LadElement> RemovedByText(const std::wstring& text);
   bool PlaceDefinition(int definitionIndex, bool fromOutside);
   // The element built for the cursor cell, selected once placed.
   bool PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
@@ -172,11 +204,13 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The editor answers (0 closes it, 1 keeps it open).
   int OnInstructionEditEnd(const InplaceNotify& notify);
   // A refused instruction text stays in its editor: the message says why, then the editor has
-  // the keyboard again for the correction.
+  // the keyboard again for the correction, the text selected so that typing replaces it.
   void ShowInstructionRefusal(const std::wstring& message);
+  // The instruction text stays in its editor, selected, with the keys (returns 1: kept open).
+  int KeepInstructionText();
   int OnOperandEditEnd(const InplaceNotify& notify);
   void OnElementListEnd(const InplaceNotify& notify);
-  void OnTextEditNotify(bool comment, const InplaceNotify& notify);
+  int OnTextEditNotify(bool comment, const InplaceNotify& notify);
   // The comment editor's new lines read as statement list over an empty program, and the user
   // wants them as the program.
   bool CommentHoldsProgram(const std::vector<std::wstring>& lines);
@@ -215,6 +249,17 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   int instructionRow_ = 0;
   // The message of a refused instruction text is up, or about to come.
   bool instructionRefused_ = false;
+  // The text the user was last told is refused; given up without a word when the editor then
+  // loses the focus unchanged (a click elsewhere), as Escape gives it up.
+  std::wstring refusedText_;
+  // A command is ending the open editor (EndOpenEdit).
+  bool endingForCommand_ = false;
+  // The user answered No to the last question before a placement.
+  bool placementDeclined_ = false;
+  // The element a double click opened in the instruction input box, with its network: the box's
+  // text replaces it without asking.
+  int boxEditNetwork_ = -1;
+  LadElement boxEditElement_;
 };
 
 }  // namespace Brenno

@@ -3,6 +3,7 @@
 // columns and networks, interrupt routines and subroutines, zoom and the page passwords; and
 // the two context menus that offer them.
 #include <QAction>
+#include <QPointer>
 
 #include "core/link/app_environment.h"
 #include "core/env/exception_error.h"
@@ -19,10 +20,12 @@
 #include "core/project/project.h"
 #include "core/project/stream_text_places.h"
 #include "ui/shell/notify_main_frame.h"
+#include "ui/views/program_editor/program_editor_frm.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
 #include "ui/views/program_editor/program_page_lock.h"
 #include "ui/views/program_editor/program_password_dialogs.h"
 #include "ui/widgets/command_icons.h"
+#include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
 
@@ -211,6 +214,10 @@ bool CProgramEditorMainView::UpdateCommand(int offset, CommandStatus& status) co
 bool CProgramEditorMainView::OnCommand(int offset) {
   if (!IsProgramViewCommand(offset)) return false;
   if (!PageExists()) return true;
+  // Cut, Copy and Paste work inside an open editor; every other command first ends it, and waits
+  // while it holds a text the page refuses.
+  const bool clipboard = offset == PvCut || offset == PvCopy || offset == PvPaste;
+  if (!clipboard && !EndOpenEdit()) return true;
   switch (offset) {
     case PvCut:
       CutOrCopy(true);
@@ -452,18 +459,34 @@ void CProgramEditorMainView::ProgramPages(int offset) {
   Project& project = CurrentProject();
   ProgramBlock& program = project.Program;
   const bool symbolic = env_.Config.SymbolicAddr != 0;
+  // The page the editor shows after the command has the keys (this view may be gone by then).
+  const QPointer<QWidget> tabs = parentWidget();
+  const auto keysToShownPage = [tabs] {
+    for (QWidget* w = tabs.data(); w != nullptr; w = w->parentWidget()) {
+      if (auto* pane = qobject_cast<CProgramEditorMainPane*>(w)) {
+        if (CProgramEditorMainView* shown = pane->ActiveView()) GiveKeyboardFocus(shown);
+        return;
+      }
+    }
+  };
+  // A new page starts with its first network as the cursor, so that the keys go into it at once.
+  const auto added = [&](int key) {
+    program.GetProgramPage(key).SetSelection(0, 0, 0, 0);
+    NotifyMainFrame(EvProgramPageAdded, static_cast<intptr_t>(key));
+    keysToShownPage();
+  };
   switch (offset) {
     case PvInsertInterrupt: {
       const int key = program.InterruptTable.AddFirstFreeBlockPage();
       if (key == -1) return;
       program.InterruptTable.StampBlockPages(symbolic, program.ViewMode);
       NormalizeAllLocalVarTables(program, project.Symbols);
-      NotifyMainFrame(EvProgramPageAdded, static_cast<intptr_t>(key));
+      added(key);
       return;
     }
     case PvInsertSubroutine: {
       const int key = program.AddSubroutine();
-      if (key != -1) NotifyMainFrame(EvProgramPageAdded, static_cast<intptr_t>(key));
+      if (key != -1) added(key);
       return;
     }
     case PvDeleteInterrupt: {
@@ -474,12 +497,15 @@ void CProgramEditorMainView::ProgramPages(int offset) {
       NormalizeAllLocalVarTables(program, project.Symbols);
       // The hub rebuilds the tabs, which lets this view go.
       NotifyMainFrame(EvProgramPageRemoved, static_cast<intptr_t>(next));
+      keysToShownPage();
       return;
     }
     case PvDeleteSubroutine: {
       if (!program.SubroutineTable.HasWorkingPage(blockKey_)) return;
       const int next = program.RemoveSubroutine(blockKey_);
-      if (next != -1) NotifyMainFrame(EvProgramPageRemoved, static_cast<intptr_t>(next));
+      if (next == -1) return;
+      NotifyMainFrame(EvProgramPageRemoved, static_cast<intptr_t>(next));
+      keysToShownPage();
       return;
     }
     default:

@@ -236,12 +236,15 @@ bool CProjectManagerView::IsCommandEnabled(int command) const {
 bool CProjectManagerView::OnCommand(int command) {
   if (!ProjectTreeCommands::Knows(command)) return false;
   if (!IsCommandEnabled(command)) return true;
+  // The program editor's open text goes into its page before pages are added, removed or renamed.
+  if (!EndOpenEditing()) return true;
   const TreeItemRef selected = SelectedItem();
   Guarded([&] { commands_.Run(command, selected); });
   return true;
 }
 
 bool CProjectManagerView::OpenItem(const QTreeWidgetItem* item) {
+  if (!EndOpenEditing()) return true;
   const TreeItemRef ref = ItemRef(item);
   if (ref.Kind == TreeItemKind::ProjectRoot) {
     emit PlcTypeCommandRequested();

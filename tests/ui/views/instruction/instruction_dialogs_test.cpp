@@ -64,7 +64,10 @@ class ScriptedRunner : public InstructionDialogRunner {
 class RecordingTarget : public InstructionInputTarget {
  public:
   int GetActiveBlockId() override { return ActiveBlock; }
-  void InsertInstructionText(const std::wstring& text) override { Inserted.push_back(text); }
+  bool InsertInstructionText(const std::wstring& text) override {
+    Inserted.push_back(text);
+    return true;
+  }
   int ActiveBlock = 0;
   std::vector<std::wstring> Inserted;
 };
