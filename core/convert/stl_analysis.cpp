@@ -110,6 +110,10 @@ bool StlStackMachine::IsReference(const Block& block) const {
   return m_pool[static_cast<std::size_t>(block.root)].item.kind == kLogicItemReference;
 }
 
+bool StlStackMachine::HoldsUnconsumedLogic() const {
+  return std::any_of(m_blocks.begin(), m_blocks.end(), [this](const Block& block) { return !IsReference(block); });
+}
+
 int StlStackMachine::FirstPostOrder(int root) const {
   int node = root;
   while (m_pool[static_cast<std::size_t>(node)].firstChild != -1) node = m_pool[static_cast<std::size_t>(node)].firstChild;
@@ -425,6 +429,9 @@ void AnalyzeStl(const InstructionLibrary& library, const std::vector<StlElement>
   for (LogicNode& node : graph.inputs) relabelPins(node);
   for (LogicNode& node : graph.outputs) relabelPins(node);
 
+  // Logic left on the stack would have no place in a ladder: the network keeps its lines rather
+  // than lose them.
+  if (machine.HoldsUnconsumedLogic()) throw ExceptionAnalyzeError_Stl_UselessElement();
   machine.RelabelOutputLogic(labels);
   graph.fragments = machine.TakeOutputFragments();
 }

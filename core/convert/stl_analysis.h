@@ -68,6 +68,8 @@ class StlStackMachine {
   std::size_t LogicCount() const { return m_logic.size(); }
   const std::vector<NodeLink>& Links() const { return m_links; }
   std::size_t OutputFragmentCount() const { return m_outputs.size(); }
+  // A block on the stack holds logic that no output has consumed.
+  bool HoldsUnconsumedLogic() const;
 
   // Steps 6 to 10 of the analysis over the recorded logic, given the node count handed out:
   // checks the use of stored branch points, links logic that starts at no stored point to the

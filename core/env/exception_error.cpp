@@ -126,6 +126,8 @@ ExceptionAnalyzeError_Stl_GeneratrixOutputPlaceError::~ExceptionAnalyzeError_Stl
 
 ExceptionAnalyzeError_Stl_DataStackError::ExceptionAnalyzeError_Stl_DataStackError() { SetMessage(L"STL, Data Stack Error", L"STL, 数据栈出错"); }
 ExceptionAnalyzeError_Stl_DataStackError::~ExceptionAnalyzeError_Stl_DataStackError() = default;
+ExceptionAnalyzeError_Stl_UselessElement::ExceptionAnalyzeError_Stl_UselessElement() { SetMessage(L"STL, Useless Element", L"STL, 存在无用元件"); }
+ExceptionAnalyzeError_Stl_UselessElement::~ExceptionAnalyzeError_Stl_UselessElement() = default;
 
 ExceptionAnalyzeError_Stl_LogicStackError::ExceptionAnalyzeError_Stl_LogicStackError() { SetMessage(L"STL, Logic Stack Error", L"STL, 逻辑栈出错"); }
 ExceptionAnalyzeError_Stl_LogicStackError::~ExceptionAnalyzeError_Stl_LogicStackError() = default;

@@ -262,6 +262,14 @@ class ExceptionAnalyzeError_Stl_DataStackError : public ExceptionAnalyzeError {
   ~ExceptionAnalyzeError_Stl_DataStackError() override;
 };
 
+// Logic that no output takes ("LD a / = Q / LD b"): a ladder would leave it out, so the network
+// keeps its statement-list form.
+class ExceptionAnalyzeError_Stl_UselessElement : public ExceptionAnalyzeError {
+ public:
+  ExceptionAnalyzeError_Stl_UselessElement();
+  ~ExceptionAnalyzeError_Stl_UselessElement() override;
+};
+
 class ExceptionAnalyzeError_Stl_LogicStackError : public ExceptionAnalyzeError {
  public:
   ExceptionAnalyzeError_Stl_LogicStackError();

@@ -404,6 +404,12 @@ std::wstring TextTypingNeedsLadderView(int network) {
                   L" 没有指令表形式；请用视图 > LAD 以梯形图显示并编辑。");
 }
 
+std::wstring TextNetworkNeedsStlView(int network) {
+  return PickText(L"NETWORK ", L"网络 ") + std::to_wstring(network) +
+         PickText(L" is statement list that has no ladder form; View > STL shows it as statement list to edit it.",
+                  L" 是没有梯形图形式的指令表；请用视图 > STL 以指令表显示并编辑。");
+}
+
 std::wstring TextPageNotEditable(bool locked) {
   if (locked) {
     return PickText(L"Nothing typed: this subroutine is protected by a password (Show Context in its menu opens it).",

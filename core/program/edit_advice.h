@@ -52,6 +52,9 @@ std::wstring TextTypingNeedsCell();
 std::wstring TextTypedCharacterStartsNothing(wchar_t ch);
 std::wstring TextTypingNeedsNetwork();
 std::wstring TextTypingNeedsLadderView(int network);
+// A statement-list network without a ladder form, shown so in ladder view, takes no ladder
+// element: View > STL edits it.
+std::wstring TextNetworkNeedsStlView(int network);
 std::wstring TextPageNotEditable(bool locked);
 
 // True when the lines, typed as a network comment, read as statement list: at least one line

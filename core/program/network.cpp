@@ -205,10 +205,12 @@ void MoveOperandEditorBy(PageViewState& page, int dx, int dy) {
 void MoveOperandEditor(const Network& net, PageViewState& page, void (*move)(PageViewState&, const LadderGrid&)) {
   const Pair pair = PairOf(net, page);
   const int dy = kNetworkHeaderHeight + Network::CommentHeight(page, net);
-  if (pair == Pair::StlStl) {
-    page.OperandEditor.Open = false;
-  } else if (pair == Pair::LadLad) {
+  // Only a ladder network shown as ladder has operands to edit; an editor state left from
+  // another network must not open on this one.
+  if (pair == Pair::LadLad) {
     move(page, net.Grid);
+  } else {
+    page.OperandEditor.Open = false;
   }
   MoveOperandEditorBy(page, kNetworkLeftBarWidth, dy);
 }
@@ -218,10 +220,10 @@ void MoveOperandEditor(const Network& net, PageViewState& page, void (*move)(Pag
 void Network::OpenOperandEditorAt(const Network& net, PageViewState& page, int x, int y) {
   const Pair pair = PairOf(net, page);
   const int dy = kNetworkHeaderHeight + CommentHeight(page, net);
-  if (pair == Pair::StlStl) {
-    page.OperandEditor.Open = false;
-  } else if (pair == Pair::LadLad) {
+  if (pair == Pair::LadLad) {
     BeginOperandEditAt(page, net.Grid, PagePoint{x - kNetworkLeftBarWidth, y - dy});
+  } else {
+    page.OperandEditor.Open = false;
   }
   MoveOperandEditorBy(page, kNetworkLeftBarWidth, dy);
 }

@@ -120,8 +120,6 @@ TEST(LayoutLadGrid, SeriesParallelAndOutputs) {
       {{L"LD a", L"= p", L"= q"}, {L"a| p .", L". q ."}},
       // Two rungs: the second starts below the first.
       {{L"LD a", L"= p", L"LD b", L"= q"}, {L"a p .", L"b q ."}},
-      // An element that feeds no output is left out.
-      {{L"LD a", L"= p", L"LD b"}, {L"a p ."}},
       // A multi-input element: its branches one under the other in front of it.
       {{L"LD a", L"LD b", L"A c", L"SR m", L"= p"}, {L"a - m p .", L"b c . . ."}},
       // A multi-output element: both pins in one column.

@@ -185,3 +185,14 @@ TEST_F(PageConversion, CallBoxShowingThePageNameConvertsThroughTheAddressForm) {
   ASSERT_EQ(main.Networks()[0].Kind, kNetworkLad);
   EXPECT_EQ(main.Networks()[0].Grid, shown.Grid);
 }
+
+// A line no output takes (the start of a rung not finished) has no place in a ladder: the
+// network keeps its lines, said in the report, instead of losing the line.
+TEST_F(PageConversion, ALineNoOutputTakesKeepsTheNetworkAsStatementList) {
+  const Network unfinished = StlNetwork({Line(L"LD", {L"I0.0"}), Line(L"=", {L"Q0.0"}), Line(L"LD", {L"I0.1"})});
+  ProgramPage page = Page(kViewModeStl, {unfinished});
+  CompileReport report;
+  ConvertPageView(page, kViewModeLad, report, Program());
+  EXPECT_EQ(page.Networks()[0], unfinished);
+  EXPECT_EQ(report.Lines, (std::vector<std::wstring>{ErrorLine(0, L"STL, Useless Element")}));
+}

@@ -246,6 +246,10 @@ TEST_F(StlAnalysisErrors, FailureTableInEnglish) {
       {&twoPinLabel, {L"LBL 1"}, L"STL, Element Error"},
       {&TypeA(), {L"LD a", L"LBL 1"}, L"STL, Generatrix Output Instruction Placement Error"},
       {&TypeA(), {L"LD a", L"LD b"}, L"STL, No Output Element"},
+      // Logic no output takes would be left out of a ladder.
+      {&TypeA(), {L"LD a", L"= p", L"LD b"}, L"STL, Useless Element"},
+      {&TypeA(), {L"LD a", L"LD b", L"= p"}, L"STL, Useless Element"},
+      {&TypeA(), {L"LD a", L"= p", L"A b"}, L"STL, Useless Element"},
       {&TypeA(), {L"LD a", L"LPS", L"LRD", L"ALD", L"= q"}, L"STL, Unaccept LRD or LPP"},
       {&TypeA(), {L"LD a", L"LPS", L"= p", L"LD b", L"LRD", L"OLD", L"= q"}, L"STL, Unaccept LRD or LPP"},
       // A stored branch point read after its block was joined in parallel, or put behind other

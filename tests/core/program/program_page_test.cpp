@@ -362,3 +362,22 @@ TEST(ProgramPageKeys, UpAndDownWalkCommentsAndLines) {
 }
 
 }  // namespace
+
+// Enter on a statement-list network shown in ladder view opens no operand editor, not even the
+// one left open on a ladder network before: what is typed into it would have nowhere to go.
+TEST(ProgramPageLadder, NoOperandEditorOpensOnAStatementListNetworkInLadderView) {
+  using ladder_test::Contact;
+  ProgramPage page = MakePage(2, 2, Brenno::kNetworkLad);
+  page.UndoLog.Networks[1].Kind = Brenno::kNetworkStl;
+  Brenno::LadderGrid& grid = page.UndoLog.Networks[0].Grid;
+  grid.Elements = {Contact(0, 0)};
+  Brenno::UpdateLadderExtent(grid);
+  // The editor was open on the contact of network 0; the cursor is now on network 1.
+  ASSERT_TRUE(page.SetSelection(1, 1, 0, 0));
+  page.ViewState.SelectedCells = {{0, 0, true}};
+  page.ViewState.OperandEditor.Open = true;
+  page.ViewState.OperandEditor.Column = 0;
+  page.ViewState.OperandEditor.Row = 0;
+  page.OpenOperandEditorAtCursor();
+  EXPECT_FALSE(page.IsOperandEditorOpen());
+}

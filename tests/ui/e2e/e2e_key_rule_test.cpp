@@ -4,8 +4,11 @@
 // every message or dialog the keys go back where they were; a printable key with no editor open
 // opens the editor at the cursor, or the status bar says why; and a typed element removes
 // another only when the user agrees, No keeping the typed text in its editor.
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
+
+#include <random>
 
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
@@ -346,6 +349,142 @@ TEST_F(E2eKeyRule, ATypedElementReplacesAnotherOnlyWhenTheUserAgrees) {
   EXPECT_EQ(editor.text(), QStringLiteral("= Q0.3"));
   Press(Qt::Key_Escape);
   EXPECT_EQ(KeyboardTarget(), view);
+}
+
+// The rule itself: seeded random sequences of typed text, Enter, Tab, Escape, arrows, clicks and
+// the commands that change what the view shows. Afterwards every text typed is found in the saved
+// project, in an open editor, in a message the user was shown or in the status bar's word, unless
+// Escape gave it up.
+TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  MessagesTakeTheFocus();
+  facade_.chosenPath = File("random.lqw");
+  std::mt19937 random(20261211u);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto editorTexts = [&] {
+    std::wstring text;
+    for (QWidget* editor : {static_cast<QWidget*>(&view->InstructionEditor()), static_cast<QWidget*>(&view->OperandEditor())}) {
+      if (editor->isVisible()) text += static_cast<QLineEdit*>(editor)->text().toStdWString() + L"\n";
+    }
+    for (const QPlainTextEdit* editor : {static_cast<QPlainTextEdit*>(&view->StlEditor()),
+                                         static_cast<QPlainTextEdit*>(&view->CommentEditor())}) {
+      if (editor->isVisible()) text += editor->toPlainText().toStdWString() + L"\n";
+    }
+    return text;
+  };
+  struct Typed {
+    std::wstring Mark;  // the part of the text no other text holds
+    bool Accounted = false;
+  };
+  // In an open text editor the keys go on at the end of its text: a text is never split in its
+  // middle (where the parts would read as other operands).
+  const auto toTheEnd = [&] {
+    if (qobject_cast<QLineEdit*>(KeyboardTarget()) != nullptr) Press(Qt::Key_End);
+    if (qobject_cast<QPlainTextEdit*>(KeyboardTarget()) != nullptr) Press(Qt::Key_End, Qt::ControlModifier);
+  };
+  std::vector<Typed> typed;
+  std::wstring seen;  // messages and status words the user was shown, editors given up with Escape
+  int next = 100;
+  for (int step = 0; step < 300 && !HasFatalFailure(); ++step) {
+    const int what = pick(100);
+    if (what < 30) {
+      // A text in one of the forms a user types: a contact, a coil, an operand, a line of
+      // statement list.
+      const std::wstring number = std::to_wstring(next);
+      next += 2;
+      const std::wstring forms[] = {L"LD V" + number + L".0", L"= V" + number + L".1", L"MOVW VW" + number + L", VW0",
+                                    L"AN V" + number + L".2"};
+      const int form = pick(4);
+      const std::wstring text = forms[form];
+      typed.push_back({form == 2 ? L"VW" + number : text.substr(text.find(L'V'))});
+      frame_->statusBar()->clearMessage();
+      // In an open editor the text goes at the end, or over what is selected there (the user
+      // types over a selection on purpose).
+      if (auto* line = qobject_cast<QLineEdit*>(KeyboardTarget())) {
+        if (!line->hasSelectedText() || pick(2) == 0) toTheEnd();
+        seen += line->selectedText().toStdWString() + L"\n";
+      } else if (auto* lines = qobject_cast<QPlainTextEdit*>(KeyboardTarget())) {
+        if (!lines->textCursor().hasSelection() || pick(2) == 0) toTheEnd();
+        seen += lines->textCursor().selectedText().toStdWString() + L"\n";
+      }
+      ASSERT_NO_FATAL_FAILURE(Keys(QString::fromStdWString(text)));
+      seen += StatusMessage().toStdWString() + L"\n";
+      if (!StatusMessage().isEmpty()) typed.back().Accounted = true;  // said why nothing opened
+    } else if (what < 45) {
+      toTheEnd();
+      Enter();
+    } else if (what < 50) {
+      toTheEnd();
+      Press(Qt::Key_Tab);
+    } else if (what < 55) {
+      seen += editorTexts();  // Escape gives up what the open editor holds
+      Press(Qt::Key_Escape);
+    } else if (what < 67) {
+      const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+      Press(keys[pick(4)]);
+    } else if (what < 80) {
+      const int network = pick(4);
+      if (pick(3) == 0) {
+        ClickNetworkTitle(view, network);
+      } else {
+        ClickCell(view, network, pick(4), pick(2));
+      }
+    } else {
+      switch (pick(6)) {
+        case 0: Pick(CmdViewLad); break;
+        case 1: Pick(CmdViewStl); break;
+        case 2: Pick(CmdPlcCompile); break;
+        case 3: Pick(CmdPlcCompileAll); break;
+        case 4: Press(Qt::Key_S, Qt::ControlModifier); break;
+        default: PickInContextMenu(view, PvInsertNetwork); break;
+      }
+    }
+    QApplication::processEvents();
+    // The keys never go nowhere.
+    ASSERT_NE(KeyboardTarget(), nullptr) << "step " << step;
+  }
+  seen += editorTexts();
+  for (const auto& asked : facade_.asked) seen += asked.Text + L"\n";
+  if (view->InstructionEditor().isVisible() || view->OperandEditor().isVisible() || view->StlEditor().isVisible() ||
+      view->CommentEditor().isVisible()) {
+    Press(Qt::Key_Escape);
+  }
+  ASSERT_TRUE(Pick(CmdFileSave));
+  ASSERT_TRUE(Pick(CmdFileOpen));
+  // The saved project, every page's networks as text.
+  std::wstring saved;
+  for (const int key : Current().Program.ListProgramBlockKeys()) {
+    const ProgramPage& page = Current().Program.GetProgramPage(key);
+    for (int i = 0; i < page.NetworkCount(); ++i) {
+      const Network& net = page.Networks()[static_cast<size_t>(i)];
+      for (const std::wstring& line : net.Comments) saved += line + L"\n";
+      saved += NetworkText(page, i);
+      for (const LadElement& element : net.Grid.Elements) {
+        for (const auto* operands : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
+          for (const auto& operand : *operands) saved += operand.Text + L"\n";
+        }
+      }
+    }
+  }
+  // The statement list is stored with its own spacing, and a text typed behind another runs on
+  // from it: texts are compared without blanks, line breaks, tabs and commas.
+  const auto bare = [](std::wstring text) {
+    std::erase_if(text, [](wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t' || c == L','; });
+    return text;
+  };
+  saved = bare(saved);
+  seen = bare(seen);
+  int missing = 0;
+  for (const Typed& text : typed) {
+    if (text.Accounted || saved.find(text.Mark) != std::wstring::npos || seen.find(text.Mark) != std::wstring::npos) {
+      continue;
+    }
+    ++missing;
+    ADD_FAILURE() << "lost: " << platform::ToUtf8Lossy(text.Mark);
+  }
+  EXPECT_EQ(missing, 0) << typed.size() << " texts typed";
 }
 
 }  // namespace

@@ -687,6 +687,10 @@ void CProgramEditorMainView::OnChar(wchar_t ch, bool ctrl) {
   if (!CanEditBlock()) return SayInStatusBar(TextPageNotEditable(IsLocked()));
   ProgramPage& page = Page();
   if (IsLadder() && page.HasCursor()) {
+    const int network = page.ViewState.SelectionFirst;
+    if (page.Networks()[static_cast<size_t>(network)].Kind != kNetworkLad) {
+      return SayInStatusBar(PickText(L"Nothing typed: ", L"未输入：") + TextNetworkNeedsStlView(network));
+    }
     if (!OpensInstructionEditor(ch)) return SayInStatusBar(TextTypedCharacterStartsNothing(ch));
     return OpenInstructionEditor(ch);
   }
@@ -916,6 +920,10 @@ bool CProgramEditorMainView::CanPlaceFromOutside() {
 
 std::wstring CProgramEditorMainView::RefusalOfText(const std::wstring& text) {
   ProgramPage& page = Page();
+  const int network = page.ViewState.SelectionFirst;
+  if (page.HasCursor() && page.Networks()[static_cast<size_t>(network)].Kind != kNetworkLad) {
+    return TextNetworkNeedsStlView(network);
+  }
   std::wstring refused = ExplainRefusedElementText(text, page.ViewState);
   if (!refused.empty()) return refused;
   LadElement element;
