@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/env/ip_address.h"
 #include "core/env/instruction_library.h"
 #include "core/env/language.h"
+#include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/operand_word.h"
@@ -155,10 +157,35 @@ void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& mana
   throw error;
 }
 
-// The operand texts of one instruction of the definition from its operand words.
+// Whether the format names the region: one of its "+" items names it; a format without such a
+// list names every region.
+bool FormatNamesRegion(const std::wstring& format, const std::wstring& region) {
+  OperandFormat parsed;
+  ParseOperandFormat(parsed, format);
+  return parsed.sign != L'+' || std::any_of(parsed.items.begin(), parsed.items.end(),
+                                             [&](const OperandFormatItem& item) { return item.name == region; });
+}
+
+// The address an operand word names, read as it was written: any width and kind its region has,
+// as long as the region is one the slot's format names. Images compiled by earlier versions hold
+// operands the slot's format no longer admits (a data register of one word as the set value of a
+// 32-bit counter, an index register on a pulse output, a high-speed counter as the source of a
+// real operation): an upload keeps them as they stand, and compiling says which operand the
+// instruction no longer takes.
+bool FormatOperandWordAsWritten(const MemoryAreaManager& manager, const OperandDef& def, OperandWord word,
+                                const OperandFields& fields, std::wstring& text) {
+  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
+                                   [&](const MemoryRegion& r) { return r.Slot == fields.slot; });
+  return region != manager.Regions.end() && FormatNamesRegion(def.Capacity, region->Name) &&
+         OperandWordToText(manager, text, word);
+}
+
+// The operand texts of one instruction of the definition from its operand words; with
+// `asWritten` an address the slot's format does not admit is read as it was written
+// (FormatOperandWordAsWritten).
 std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, const MemoryAreaManager& manager,
                                              const std::vector<uint32_t>& constants,
-                                             std::span<const uint32_t> words) {
+                                             std::span<const uint32_t> words, bool asWritten) {
   std::vector<std::wstring> operands;
   for (size_t j = 0; j < words.size(); ++j) {
     const OperandDef& def = definition.Operands[j];
@@ -180,12 +207,50 @@ std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, con
       if (k >= constants.size()) throw ExceptionParseBinaryError();
       const ConstantOperand constant{constants[k], fields.kind == kKindValue ? -1 : fields.index};
       if (!FormatConstantOperand(manager, constant, def.Const, text)) throw ExceptionParseBinaryInstructionError();
-    } else if (!FormatOperandWord(manager, def.Capacity, word, text)) {
+    } else if (!FormatOperandWord(manager, def.Capacity, word, text) &&
+               !(asWritten && FormatOperandWordAsWritten(manager, def, word, fields, text))) {
       throw ExceptionParseBinaryInstructionError();
     }
     operands.push_back(std::move(text));
   }
   return operands;
+}
+
+// The element of one instruction of the definitions found for its code and operand count.
+// Definitions of one code and count (the FX timer and counter coil of the 16-bit devices and that
+// of the 32-bit counters) take different operands: the first that reads them is the one. When
+// none does, the operands are read as they were written, and the definition whose slots take the
+// most of what was read is the one (the first of equals), as compiling the text chooses it.
+StlElement DecodeElement(const InstructionLibrary& library, const MemoryAreaManager& manager,
+                         const std::vector<const FunStlRecord*>& found, const std::vector<uint32_t>& constants,
+                         std::span<const uint32_t> operandWords) {
+  StlElement element;
+  for (const FunStlRecord* definition : found) {
+    try {
+      element.operands = DecodeOperandWords(*definition, manager, constants, operandWords, false);
+      element.definition = StlInstructionDefIndex(library, *definition);
+      return element;
+    } catch (const ExceptionError&) {
+      // read as written below
+    }
+  }
+  std::exception_ptr failure;
+  size_t taken = 0;
+  for (const FunStlRecord* definition : found) {
+    try {
+      std::vector<std::wstring> operands = DecodeOperandWords(*definition, manager, constants, operandWords, true);
+      const size_t count = CountOperandsTaken(*definition, operands, manager);
+      if (element.definition < 0 || count > taken) {
+        element.operands = std::move(operands);
+        element.definition = StlInstructionDefIndex(library, *definition);
+        taken = count;
+      }
+    } catch (const ExceptionError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (element.definition < 0) std::rethrow_exception(failure);
+  return element;
 }
 
 }  // namespace
@@ -278,29 +343,15 @@ void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uin
     const uint32_t marker = head & layout.markerMask;
     if (marker != layout.lowMarker && marker != layout.highMarker) throw ExceptionParseBinaryInstructionError();
     const size_t count = (head >> layout.countShift) & layout.countMax;
-    const int variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
     if (count > words.size() - position) throw ExceptionParseBinaryInstructionError();
     const int code = static_cast<int>((head >> 16) | (marker == layout.highMarker ? kCodeHighBit : 0));
     std::vector<const FunStlRecord*> found;
     FindStlInstructionDefsByCode(found, library, code, count);
     if (found.empty()) throw ExceptionParseBinaryInstructionError();
-    const std::span<const uint32_t> operandWords(words.data() + position, count);
-    position += count;
-    // Definitions of one code and operand count (the FX timer and counter coil of the 16-bit
-    // devices and that of the 32-bit counters) take different operands: the first that reads
-    // them is the one.
-    StlElement element;
-    for (size_t d = 0; d < found.size(); ++d) {
-      try {
-        element.operands = DecodeOperandWords(*found[d], manager, constants, operandWords);
-        element.definition = StlInstructionDefIndex(library, *found[d]);
-        break;
-      } catch (const ExceptionError&) {
-        if (d + 1 == found.size()) throw;
-      }
-    }
-    element.variant = variant;
+    StlElement element = DecodeElement(library, manager, found, constants, {words.data() + position, count});
+    element.variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
     elements.push_back(std::move(element));
+    position += count;
   }
 }
 

@@ -19,7 +19,9 @@
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
 #include "core/project/system_block_table.h"
+#include "core/link/link_commands.h"
 #include "link_test_support.h"
+#include "support/previous_release_images.h"
 #include "support/shipped_catalog.h"
 #include "transfer_test_support.h"
 
@@ -61,6 +63,18 @@ class ShippedTypeTransfer : public ::testing::Test {
     });
   }
   ~ShippedTypeTransfer() override { SetImageCompiler(nullptr); }
+
+  // The PLC holds the program of the image (and no data block or system page).
+  void HoldInPlc(const BinaryImage& image) {
+    plc_.WithMemory([&](SimulatedPlc::Memory& m) {
+      m.SystemPages.clear();
+      m.Constants = WordsToBytes(image.ProgramConsts);
+      for (const auto& [key, words] : image.ProgramArguments) m.Arguments[FoldProgramPageKey(key)] = WordsToBytes(words);
+      for (const auto& [key, words] : image.ProgramInstructions) {
+        m.Instructions[FoldProgramPageKey(key)] = WordsToBytes(words);
+      }
+    });
+  }
 
   void Load(int key, const std::vector<std::vector<std::wstring>>& networks) {
     ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
@@ -148,6 +162,29 @@ TEST_F(ShippedFxTypeTransfer, ProgramCompilesDownloadsAndUploadsBack) {
   ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
   EXPECT_EQ(transfertest::EncodeCurrent(), original);
   EXPECT_EQ(CurrentProject().Program.GetProgramPage(0).NetworkCount(), 7);
+}
+
+// A PLC that an earlier release programmed uploads: its every-instruction program, with the forms
+// that release wrote and this one compiles otherwise or refuses, becomes the project.
+TEST_F(ShippedFxTypeTransfer, AProgramOfAnEarlierReleaseUploads) {
+  const testsupport::ImageFile file = testsupport::ReadImageFile("fx_35851e0");
+  HoldInPlc(file.image);
+  const Project* before = &CurrentProject();
+  UploadThreadProc(shipped_.Env());
+  ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+  EXPECT_NE(&CurrentProject(), before);
+  std::vector<std::wstring> statements;
+  for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
+    for (const StlLine& line : network.Lines) {
+      std::wstring text;
+      FormatStlLine(line, text);
+      statements.push_back(text);
+    }
+  }
+  for (const wchar_t* statement : {L"OUT  C200, D10", L"PLSY  K1000, D0, Y000Z1", L"SPD  X000Z1, K100, D0"}) {
+    EXPECT_NE(std::find(statements.begin(), statements.end(), statement), statements.end())
+        << platform::ToUtf8Lossy(statement);
+  }
 }
 
 }  // namespace
