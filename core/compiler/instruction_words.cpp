@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "core/compiler/block_report.h"
 #include "core/convert/stl_analysis.h"
 #include "core/convert/stl_generation.h"
 #include "core/env/constant.h"
@@ -253,6 +255,17 @@ StlElement DecodeElement(const InstructionLibrary& library, const MemoryAreaMana
   return element;
 }
 
+// "\r\n  instruction words 0082001D 00000038": the words of an instruction that does not decode.
+std::wstring DescribeInstructionWords(std::span<const uint32_t> words) {
+  std::wstring text = std::wstring(L"\r\n  ") + PickText(L"instruction words", L"指令字");
+  for (const uint32_t word : words) {
+    wchar_t hex[16];
+    std::swprintf(hex, sizeof hex / sizeof hex[0], L" %08X", static_cast<unsigned>(word));
+    text += hex;
+  }
+  return text;
+}
+
 }  // namespace
 
 uint32_t NetworkSeparatorWord(int fxMode) { return fxMode == 0 ? 3u : 4u; }
@@ -339,34 +352,45 @@ void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uin
   const HeadLayout layout = LayoutOf(manager.FxMode);
   size_t position = 0;
   while (position < words.size()) {
+    const size_t start = position;
     const uint32_t head = words[position++];
     const uint32_t marker = head & layout.markerMask;
-    if (marker != layout.lowMarker && marker != layout.highMarker) throw ExceptionParseBinaryInstructionError();
     const size_t count = (head >> layout.countShift) & layout.countMax;
-    if (count > words.size() - position) throw ExceptionParseBinaryInstructionError();
-    const int code = static_cast<int>((head >> 16) | (marker == layout.highMarker ? kCodeHighBit : 0));
-    std::vector<const FunStlRecord*> found;
-    FindStlInstructionDefsByCode(found, library, code, count);
-    if (found.empty()) throw ExceptionParseBinaryInstructionError();
-    StlElement element = DecodeElement(library, manager, found, constants, {words.data() + position, count});
-    element.variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
-    elements.push_back(std::move(element));
+    const bool headWord = marker == layout.lowMarker || marker == layout.highMarker;
+    // A failure names the instruction's words: its head word and the operand words it announces
+    // (as many as there are; none when the head word is none).
+    const std::span<const uint32_t> instruction(words.data() + start,
+                                                1 + (headWord ? std::min(count, words.size() - position) : 0));
+    try {
+      if (!headWord) throw ExceptionParseBinaryInstructionError();
+      if (count > words.size() - position) throw ExceptionParseBinaryInstructionError();
+      const int code = static_cast<int>((head >> 16) | (marker == layout.highMarker ? kCodeHighBit : 0));
+      std::vector<const FunStlRecord*> found;
+      FindStlInstructionDefsByCode(found, library, code, count);
+      if (found.empty()) throw ExceptionParseBinaryInstructionError();
+      StlElement element = DecodeElement(library, manager, found, constants, instruction.subspan(1));
+      element.variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
+      elements.push_back(std::move(element));
+    } catch (ExceptionError& error) {
+      error.AppendDetail(DescribeInstructionWords(instruction));
+      throw;
+    }
     position += count;
   }
 }
 
 void DecodeNetworks(const BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    ProgramPage& page, const std::vector<uint32_t>& words) {
+                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures) {
   const Project& project = CurrentProject();
   const uint32_t separator = NetworkSeparatorWord(project.MemoryAreas.FxMode);
   std::vector<Network> networks;
   int decoded = 0;
-  size_t position = 0;
-  while (position < words.size()) {
-    ++position;  // the separator; its value is not checked
-    const auto end = std::find(words.begin() + static_cast<std::ptrdiff_t>(position), words.end(), separator);
-    const std::vector<uint32_t> part(words.begin() + static_cast<std::ptrdiff_t>(position), end);
-    position = static_cast<size_t>(end - words.begin());
+  int position = 0;  // of the network among all networks of the page
+  for (size_t at = 0; at < words.size(); ++position) {
+    ++at;  // the separator; its value is not checked
+    const auto end = std::find(words.begin() + static_cast<std::ptrdiff_t>(at), words.end(), separator);
+    const std::vector<uint32_t> part(words.begin() + static_cast<std::ptrdiff_t>(at), end);
+    at = static_cast<size_t>(end - words.begin());
     try {
       std::vector<StlElement> elements;
       DecodeInstructions(elements, image.ProgramConsts, part);
@@ -381,6 +405,7 @@ void DecodeNetworks(const BinaryImage& image, CompileReport& report, const Progr
       ++decoded;
     } catch (const ExceptionError& error) {
       ReportProgramNetworkError(program, key, error, report, decoded);
+      NoteDecodeFailure(failures, DecodedPageTitle(program, key), position, error);
     }
   }
   page.UndoLog.Networks = std::move(networks);
