@@ -8,6 +8,7 @@
 #include "core/compiler/instruction_words.h"
 #include "core/compiler/system_words.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/plc_type.h"
 #include "core/compiler/block_report.h"
 #include "core/program/compile_report.h"
@@ -260,7 +261,7 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlF
 
 // ---------------------------------------------------------------- decoders
 
-void DecodeDataBlocks(CompileReport& report, const BinaryImage& image) {
+void DecodeDataBlocks(CompileReport& report, const BinaryImage& image, DecodeFailures* failures) {
   Project& project = CurrentProject();
   DataBlockTable& table = project.DataBlocks;
   if (report.Print) ReportCompilingDataBlock(report);
@@ -277,6 +278,7 @@ void DecodeDataBlocks(CompileReport& report, const BinaryImage& image) {
       StoreDataBlockPage(key, rows, table);
     } catch (const ExceptionError& error) {
       ReportDataPageError(table, key, error, report);
+      NoteDecodeFailure(failures, DecodedPageTitle(table, key), -1, error);
     }
   }
   if (report.EndSection() != 0) return;
@@ -285,7 +287,7 @@ void DecodeDataBlocks(CompileReport& report, const BinaryImage& image) {
   if (ConfiguredSymbolicAddressing()) ShowDataBlockSymbols(table);
 }
 
-void DecodeSystemBlock(CompileReport& report, const BinaryImage& image) {
+void DecodeSystemBlock(CompileReport& report, const BinaryImage& image, DecodeFailures* failures) {
   Project& project = CurrentProject();
   SystemBlockTable& table = project.SystemBlocks;
   if (report.Print) ReportCompilingSystemBlock(report);
@@ -298,6 +300,7 @@ void DecodeSystemBlock(CompileReport& report, const BinaryImage& image) {
       StoreSystemPage(table, page, key);
     } catch (const ExceptionError& error) {
       ReportSystemPageError(table, key, error, report);
+      NoteDecodeFailure(failures, DecodedPageTitle(table, key), -1, error);
     }
   }
   if (report.EndSection() != 0) return;
@@ -305,7 +308,7 @@ void DecodeSystemBlock(CompileReport& report, const BinaryImage& image) {
   CheckSystemPagesCompatible(table);
 }
 
-void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image) {
+void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image, DecodeFailures* failures) {
   Project& project = CurrentProject();
   ProgramBlock& program = project.Program;
   if (report.Print) ReportCompilingProgramBlock(report);
@@ -324,6 +327,7 @@ void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image) {
       if (program.StoreProgramPage(key, page) == -1) throw ExceptionParseBinaryError();
     } catch (const ExceptionError& error) {
       ReportProgramPageError(program, key, error, report);
+      NoteDecodeFailure(failures, DecodedPageTitle(program, key), -1, error);
     }
   }
   if (report.EndSection() != 0) return;
@@ -340,12 +344,18 @@ void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image) {
     if (report.Print) ReportProgramPageName(report, program, key);
     report.BeginSection();
     ProgramPage& page = program.GetProgramPage(key);
-    DecodeNetworks(image, report, program, key, page, instructionWords);
+    DecodeNetworks(image, report, program, key, page, instructionWords, failures);
     // More networks than the unit may hold would be cut by normalising: the page fails instead.
     const int limit = program.InterruptTable.HasReferencePage(key) ? program.Limits.SizeItemInt
                                                                     : program.Limits.SizeItemSbr;
     if (limit >= 0 && page.NetworkCount() > limit) {
-      ReportProgramPageError(program, key, ExceptionParseBinaryInstructionError(), report);
+      ExceptionParseBinaryInstructionError error;
+      const std::wstring count = std::to_wstring(page.NetworkCount());
+      error.AppendDetail(CurrentLanguage() == kLanguageChinese
+                             ? L"\r\n  " + count + L" 个网络，最多 " + std::to_wstring(limit) + L" 个"
+                             : L"\r\n  " + count + L" networks, at most " + std::to_wstring(limit));
+      ReportProgramPageError(program, key, error, report);
+      NoteDecodeFailure(failures, DecodedPageTitle(program, key), -1, error);
     }
     report.EndSection();
   }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/compiler/binary_image.h"
+#include "core/compiler/block_report.h"
 #include "core/convert/program_view_switch.h"
 #include "core/project/data_block_table.h"
 #include "core/project/system_block_table.h"
@@ -30,11 +31,13 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image);
 // program to statement list that follows before the program changes.
 void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlForms* forms);
 
-void DecodeDataBlocks(CompileReport& report, const BinaryImage& image);
-void DecodeSystemBlock(CompileReport& report, const BinaryImage& image);
+// The decoders note each page or network that fails in `failures` when given (block_report.h),
+// for a caller whose report is silent to say where.
+void DecodeDataBlocks(CompileReport& report, const BinaryImage& image, DecodeFailures* failures = nullptr);
+void DecodeSystemBlock(CompileReport& report, const BinaryImage& image, DecodeFailures* failures = nullptr);
 // A page key of the instruction words that no reference unit of the PLC type knows is counted
 // as a page error (its words cannot be placed anywhere).
-void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image);
+void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image, DecodeFailures* failures = nullptr);
 
 // The rows become the working page of the key with the reference page's titles; the key, or -1
 // (nothing stored) when the key is no reference page.

@@ -5,6 +5,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/page_names.h"
+#include "core/program/program_block.h"
 #include "core/project/data_block_table.h"
 #include "core/project/system_block_table.h"
 
@@ -18,6 +19,15 @@ std::wstring SizeLine(const wchar_t* englishTitle, const wchar_t* chineseTitle, 
                       PickText(L" Byte(s)", L" 字节");
   if (!percent.empty()) line += L" (" + percent + L")";
   return line;
+}
+
+// The failures an upload message lists; the rest are counted.
+constexpr size_t kListedDecodeFailures = 10;
+
+template <class Table>
+std::wstring TitleOrKey(const Table& table, int key) {
+  const std::wstring title = DescribeWorkingOrReferencePage(table, key);
+  return title.empty() ? std::to_wstring(key) : title;
 }
 
 }  // namespace
@@ -96,6 +106,31 @@ void ReportProgramBlockSize(int constantCapacity, long long instructionBytes, Co
   }
   report.WriteLine(SizeLine(L"Size of Program Block", L"程序块大小",
                             std::to_wstring(constantBytes) + L" + " + std::to_wstring(instructionBytes), percent));
+}
+
+std::wstring DecodedPageTitle(const DataBlockTable& table, int key) { return TitleOrKey(table, key); }
+
+std::wstring DecodedPageTitle(const SystemBlockTable& table, int key) { return TitleOrKey(table, key); }
+
+std::wstring DecodedPageTitle(const ProgramBlock& program, int key) {
+  std::wstring title = DescribeWorkingOrReferencePage(program.InterruptTable, key);
+  if (title.empty()) title = DescribeWorkingOrReferencePage(program.SubroutineTable, key);
+  return title.empty() ? ProgramUnitAddress(key) : title;
+}
+
+void NoteDecodeFailure(DecodeFailures* failures, const std::wstring& page, int network, const ExceptionError& error) {
+  if (failures == nullptr) return;
+  std::wstring text = page;
+  if (network >= 0) text += PickText(L", NETWORK ", L"，网络 ") + std::to_wstring(network);
+  failures->push_back(text + PickText(L": ", L"：") + error.Message());
+}
+
+void AppendDecodeFailures(ExceptionError& error, const DecodeFailures& failures) {
+  for (size_t i = 0; i < failures.size() && i < kListedDecodeFailures; ++i) error.AppendDetail(L"\r\n  " + failures[i]);
+  if (failures.size() <= kListedDecodeFailures) return;
+  const std::wstring more = std::to_wstring(failures.size() - kListedDecodeFailures);
+  error.AppendDetail(CurrentLanguage() == kLanguageChinese ? L"\r\n  另有 " + more + L" 处错误"
+                                                           : L"\r\n  and " + more + L" more");
 }
 
 }  // namespace Brenno

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/program/compile_report.h"
 
 namespace Brenno {
 
 class DataBlockTable;
+class ProgramBlock;
 class SystemBlockTable;
 
 // "Compiling Data Block ..." / "正在编译数据块 ...".
@@ -46,5 +48,20 @@ void ReportProgramBlockSize(int constantCapacity, long long instructionBytes, Co
 
 // The percentage text of a size line: "2.5"; empty for a capacity of 0 or less.
 std::wstring FormatSizePercent(long long used, int capacity);
+
+// ---- Where a decode failed, for the message of a caller whose report is silent (the upload).
+// One text per failed page or network: "name (address)" of the page (of the working page, else of
+// the reference page; the key alone, or a program unit's address, for a key the table lacks),
+// for a network ", NETWORK <n>" / "，网络 <n>" with n its position among all networks of the page
+// from 0, then ": " / "：" and the error's message.
+using DecodeFailures = std::vector<std::wstring>;
+std::wstring DecodedPageTitle(const DataBlockTable& table, int key);
+std::wstring DecodedPageTitle(const SystemBlockTable& table, int key);
+std::wstring DecodedPageTitle(const ProgramBlock& program, int key);
+// Appends the text of the failure when `failures` is given; `network` -1 for the page itself.
+void NoteDecodeFailure(DecodeFailures* failures, const std::wstring& page, int network, const ExceptionError& error);
+// Appends the first ten texts to the error's message, each on a line of its own, and then how
+// many more there are.
+void AppendDecodeFailures(ExceptionError& error, const DecodeFailures& failures);
 
 }  // namespace Brenno

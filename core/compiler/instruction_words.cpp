@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "core/compiler/block_report.h"
 #include "core/convert/stl_analysis.h"
 #include "core/convert/stl_generation.h"
 #include "core/env/constant.h"
@@ -14,6 +17,7 @@
 #include "core/env/ip_address.h"
 #include "core/env/instruction_library.h"
 #include "core/env/language.h"
+#include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/operand_word.h"
@@ -155,10 +159,35 @@ void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& mana
   throw error;
 }
 
-// The operand texts of one instruction of the definition from its operand words.
+// Whether the format names the region: one of its "+" items names it; a format without such a
+// list names every region.
+bool FormatNamesRegion(const std::wstring& format, const std::wstring& region) {
+  OperandFormat parsed;
+  ParseOperandFormat(parsed, format);
+  return parsed.sign != L'+' || std::any_of(parsed.items.begin(), parsed.items.end(),
+                                             [&](const OperandFormatItem& item) { return item.name == region; });
+}
+
+// The address an operand word names, read as it was written: any width and kind its region has,
+// as long as the region is one the slot's format names. Images compiled by earlier versions hold
+// operands the slot's format no longer admits (a data register of one word as the set value of a
+// 32-bit counter, an index register on a pulse output, a high-speed counter as the source of a
+// real operation): an upload keeps them as they stand, and compiling says which operand the
+// instruction no longer takes.
+bool FormatOperandWordAsWritten(const MemoryAreaManager& manager, const OperandDef& def, OperandWord word,
+                                const OperandFields& fields, std::wstring& text) {
+  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
+                                   [&](const MemoryRegion& r) { return r.Slot == fields.slot; });
+  return region != manager.Regions.end() && FormatNamesRegion(def.Capacity, region->Name) &&
+         OperandWordToText(manager, text, word);
+}
+
+// The operand texts of one instruction of the definition from its operand words; with
+// `asWritten` an address the slot's format does not admit is read as it was written
+// (FormatOperandWordAsWritten).
 std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, const MemoryAreaManager& manager,
                                              const std::vector<uint32_t>& constants,
-                                             std::span<const uint32_t> words) {
+                                             std::span<const uint32_t> words, bool asWritten) {
   std::vector<std::wstring> operands;
   for (size_t j = 0; j < words.size(); ++j) {
     const OperandDef& def = definition.Operands[j];
@@ -180,12 +209,61 @@ std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, con
       if (k >= constants.size()) throw ExceptionParseBinaryError();
       const ConstantOperand constant{constants[k], fields.kind == kKindValue ? -1 : fields.index};
       if (!FormatConstantOperand(manager, constant, def.Const, text)) throw ExceptionParseBinaryInstructionError();
-    } else if (!FormatOperandWord(manager, def.Capacity, word, text)) {
+    } else if (!FormatOperandWord(manager, def.Capacity, word, text) &&
+               !(asWritten && FormatOperandWordAsWritten(manager, def, word, fields, text))) {
       throw ExceptionParseBinaryInstructionError();
     }
     operands.push_back(std::move(text));
   }
   return operands;
+}
+
+// The element of one instruction of the definitions found for its code and operand count.
+// Definitions of one code and count (the FX timer and counter coil of the 16-bit devices and that
+// of the 32-bit counters) take different operands: the first that reads them is the one. When
+// none does, the operands are read as they were written, and the definition whose slots take the
+// most of what was read is the one (the first of equals), as compiling the text chooses it.
+StlElement DecodeElement(const InstructionLibrary& library, const MemoryAreaManager& manager,
+                         const std::vector<const FunStlRecord*>& found, const std::vector<uint32_t>& constants,
+                         std::span<const uint32_t> operandWords) {
+  StlElement element;
+  for (const FunStlRecord* definition : found) {
+    try {
+      element.operands = DecodeOperandWords(*definition, manager, constants, operandWords, false);
+      element.definition = StlInstructionDefIndex(library, *definition);
+      return element;
+    } catch (const ExceptionError&) {
+      // read as written below
+    }
+  }
+  std::exception_ptr failure;
+  size_t taken = 0;
+  for (const FunStlRecord* definition : found) {
+    try {
+      std::vector<std::wstring> operands = DecodeOperandWords(*definition, manager, constants, operandWords, true);
+      const size_t count = CountOperandsTaken(*definition, operands, manager);
+      if (element.definition < 0 || count > taken) {
+        element.operands = std::move(operands);
+        element.definition = StlInstructionDefIndex(library, *definition);
+        taken = count;
+      }
+    } catch (const ExceptionError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (element.definition < 0) std::rethrow_exception(failure);
+  return element;
+}
+
+// "\r\n  instruction words 0082001D 00000038": the words of an instruction that does not decode.
+std::wstring DescribeInstructionWords(std::span<const uint32_t> words) {
+  std::wstring text = std::wstring(L"\r\n  ") + PickText(L"instruction words", L"指令字");
+  for (const uint32_t word : words) {
+    wchar_t hex[16];
+    std::swprintf(hex, sizeof hex / sizeof hex[0], L" %08X", static_cast<unsigned>(word));
+    text += hex;
+  }
+  return text;
 }
 
 }  // namespace
@@ -274,48 +352,45 @@ void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uin
   const HeadLayout layout = LayoutOf(manager.FxMode);
   size_t position = 0;
   while (position < words.size()) {
+    const size_t start = position;
     const uint32_t head = words[position++];
     const uint32_t marker = head & layout.markerMask;
-    if (marker != layout.lowMarker && marker != layout.highMarker) throw ExceptionParseBinaryInstructionError();
     const size_t count = (head >> layout.countShift) & layout.countMax;
-    const int variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
-    if (count > words.size() - position) throw ExceptionParseBinaryInstructionError();
-    const int code = static_cast<int>((head >> 16) | (marker == layout.highMarker ? kCodeHighBit : 0));
-    std::vector<const FunStlRecord*> found;
-    FindStlInstructionDefsByCode(found, library, code, count);
-    if (found.empty()) throw ExceptionParseBinaryInstructionError();
-    const std::span<const uint32_t> operandWords(words.data() + position, count);
-    position += count;
-    // Definitions of one code and operand count (the FX timer and counter coil of the 16-bit
-    // devices and that of the 32-bit counters) take different operands: the first that reads
-    // them is the one.
-    StlElement element;
-    for (size_t d = 0; d < found.size(); ++d) {
-      try {
-        element.operands = DecodeOperandWords(*found[d], manager, constants, operandWords);
-        element.definition = StlInstructionDefIndex(library, *found[d]);
-        break;
-      } catch (const ExceptionError&) {
-        if (d + 1 == found.size()) throw;
-      }
+    const bool headWord = marker == layout.lowMarker || marker == layout.highMarker;
+    // A failure names the instruction's words: its head word and the operand words it announces
+    // (as many as there are; none when the head word is none).
+    const std::span<const uint32_t> instruction(words.data() + start,
+                                                1 + (headWord ? std::min(count, words.size() - position) : 0));
+    try {
+      if (!headWord) throw ExceptionParseBinaryInstructionError();
+      if (count > words.size() - position) throw ExceptionParseBinaryInstructionError();
+      const int code = static_cast<int>((head >> 16) | (marker == layout.highMarker ? kCodeHighBit : 0));
+      std::vector<const FunStlRecord*> found;
+      FindStlInstructionDefsByCode(found, library, code, count);
+      if (found.empty()) throw ExceptionParseBinaryInstructionError();
+      StlElement element = DecodeElement(library, manager, found, constants, instruction.subspan(1));
+      element.variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
+      elements.push_back(std::move(element));
+    } catch (ExceptionError& error) {
+      error.AppendDetail(DescribeInstructionWords(instruction));
+      throw;
     }
-    element.variant = variant;
-    elements.push_back(std::move(element));
+    position += count;
   }
 }
 
 void DecodeNetworks(const BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    ProgramPage& page, const std::vector<uint32_t>& words) {
+                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures) {
   const Project& project = CurrentProject();
   const uint32_t separator = NetworkSeparatorWord(project.MemoryAreas.FxMode);
   std::vector<Network> networks;
   int decoded = 0;
-  size_t position = 0;
-  while (position < words.size()) {
-    ++position;  // the separator; its value is not checked
-    const auto end = std::find(words.begin() + static_cast<std::ptrdiff_t>(position), words.end(), separator);
-    const std::vector<uint32_t> part(words.begin() + static_cast<std::ptrdiff_t>(position), end);
-    position = static_cast<size_t>(end - words.begin());
+  int position = 0;  // of the network among all networks of the page
+  for (size_t at = 0; at < words.size(); ++position) {
+    ++at;  // the separator; its value is not checked
+    const auto end = std::find(words.begin() + static_cast<std::ptrdiff_t>(at), words.end(), separator);
+    const std::vector<uint32_t> part(words.begin() + static_cast<std::ptrdiff_t>(at), end);
+    at = static_cast<size_t>(end - words.begin());
     try {
       std::vector<StlElement> elements;
       DecodeInstructions(elements, image.ProgramConsts, part);
@@ -330,6 +405,7 @@ void DecodeNetworks(const BinaryImage& image, CompileReport& report, const Progr
       ++decoded;
     } catch (const ExceptionError& error) {
       ReportProgramNetworkError(program, key, error, report, decoded);
+      NoteDecodeFailure(failures, DecodedPageTitle(program, key), position, error);
     }
   }
   page.UndoLog.Networks = std::move(networks);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/compiler/binary_image.h"
+#include "core/compiler/block_report.h"
 #include "core/convert/converter_model.h"
 #include "core/program/network.h"
 
@@ -47,13 +48,18 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
 
 // Replaces the page's networks by those decoded from the words and empties its undo history.
 // A network that fails is counted and reported once (numbered by the networks decoded before
-// it) and left out.
+// it), noted in `failures` when given (numbered by its place in the words), and left out.
 void DecodeNetworks(const BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    ProgramPage& page, const std::vector<uint32_t>& words);
-// Appends one element per instruction of one network's words. Throws
-// ExceptionParseBinaryInstructionError for a bad head word, an operand count above the words
-// left, a code and count that name no single definition, or an operand word that is no operand
-// of its format; ExceptionParseBinaryError for a constant position outside the table.
+                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures = nullptr);
+// Appends one element per instruction of one network's words. An operand is read under its
+// slot's format; an address the format does not admit is still read as it was written when its
+// region is one the format names (earlier versions wrote it so: a one-word data register as the
+// set value of a 32-bit counter, an index register on a pulse output), and compiling then says
+// which operand the instruction no longer takes. Throws ExceptionParseBinaryInstructionError for a
+// bad head word, an operand count above the words left, a code and count that name no
+// definition, or an operand word that no definition of them reads; ExceptionParseBinaryError for
+// a constant position outside the table. The error's message ends with the words of the
+// instruction that failed ("instruction words 0082001D 00000038 ...").
 void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uint32_t>& constants,
                         const std::vector<uint32_t>& words);
 

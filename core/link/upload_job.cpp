@@ -6,6 +6,7 @@
 
 #include "core/compiler/binary_image.h"
 #include "core/compiler/block_compilers.h"
+#include "core/compiler/block_report.h"
 #include "core/compiler/instruction_words.h"
 #include "core/link/app_environment.h"
 #include "core/env/exception_error.h"
@@ -37,12 +38,18 @@ void DecodeImageIntoCurrentProject(BinaryImage image, bool withStamps) {
     first->second.resize(reference->second.Rows.size());
   }
   CompileReport report(false);
-  DecodeDataBlocks(report, image);
-  DecodeSystemBlock(report, image);
-  DecodeProgramBlocks(report, image);
+  DecodeFailures failures;
+  DecodeDataBlocks(report, image, &failures);
+  DecodeSystemBlock(report, image, &failures);
+  DecodeProgramBlocks(report, image, &failures);
   const int total = report.TotalErrors();
   report.PrintTotal();
-  if (total != 0) throw ExceptionParseBinaryError();
+  if (total != 0) {
+    // The report is silent: the message says which pages and networks did not decode.
+    ExceptionParseBinaryError error;
+    AppendDecodeFailures(error, failures);
+    throw error;
+  }
   FillDefaultSymbolTables(project.Symbols);
   FillDefaultStatusCharts(project.StatusChart);
 }

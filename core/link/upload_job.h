@@ -15,7 +15,8 @@ inline constexpr int kNotifyProjectReplaced = 0x001;
 
 // Fits the fresh current project to its type and decodes the image into it (silent report):
 // reset, data, system and program decode, default symbol tables and status charts. A counted
-// decode error throws ExceptionParseBinaryError. With `withStamps` the image comes from a PLC
+// decode error throws ExceptionParseBinaryError whose message names each page and network that
+// did not decode (AppendDecodeFailures). With `withStamps` the image comes from a PLC
 // that a download wrote: system page 1 then ends in the six image stamp bytes, which are taken
 // off when the page is exactly that much longer than the type's page 1, so that the stamps do
 // not become part of the project's page (and grow it by six bytes on every further download).

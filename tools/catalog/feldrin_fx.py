@@ -597,7 +597,7 @@ def build():
     labels(lib)
     # The coil of the 32-bit counters comes after all the others, so that no definition moves.
     lib.groups(G_OUTPUT)
-    timer_counter(lib, "FXOUTC", "D", "OUT_C32", "PRESET32")
+    timer_counter(lib, "FXOUTC", "D", "OUT_C32", "PRESET32", COUNTER32_HELP)
     return lib
 
 
@@ -674,6 +674,13 @@ TIMER_COUNTER_HELP = T(
     "C100 至 C199 为 16 位停电保持型（K1 至 K32767），C200 至 C234 为 32 位加减计数器，方向由 M8200 至 M8234 设定"
     "（K-2147483648 至 K2147483647），C235 至 C255 为高速计数器。用 RST 复位定时器或计数器。")
 
+# The coil of the 32-bit counters: its set value in a data register is a register pair.
+COUNTER32_HELP = T(
+    TIMER_COUNTER_HELP[0] + " The set value of a 32-bit counter in a data register is the register pair D(n), "
+    "D(n+1), as DMOV reads it: OUT C200, D10 counts to the value of D11 (high word) and D10 (low word).",
+    TIMER_COUNTER_HELP[1] + "32 位计数器的设定值为数据寄存器时，是寄存器对 D(n)、D(n+1)，与 DMOV 的读法相同："
+    "OUT C200, D10 以 D11（高字）和 D10（低字）组成的值为设定值。")
+
 
 def outputs(lib):
     lib.groups(G_OUTPUT)
@@ -686,7 +693,7 @@ def outputs(lib):
                                      "PLC sets (%s) take no writes." % READ_ONLY_SPECIALS,
                                      "输出：把逻辑运算结果写入位。由 PLC 设置的特殊辅助继电器（%s）不能写入。"
                                      % READ_ONLY_SPECIALS.replace(" to ", " 至 ").replace(", ", "、"))))
-    timer_counter(lib, "FXOUTT", "W", "OUT_TC", "PRESET", (1, 32767))
+    timer_counter(lib, "FXOUTT", "W", "OUT_TC", "PRESET", TIMER_COUNTER_HELP, (1, 32767))
     for unit, code, cls, comment, help_text in [
         ("SET", 0xDFFF, "B_OUT", T("Set", "置位"),
          T("Set: turns the bit on and keeps it on.", "置位：把位置 ON 并保持。")),
@@ -703,7 +710,7 @@ def outputs(lib):
         lib.lad_form(unit, unit, "FxBlock", unit, comment, ["IN"], None, op_out=operands, entry=(unit, "", help_text))
 
 
-def timer_counter(lib, unit, width, device, preset, limits=None):
+def timer_counter(lib, unit, width, device, preset, help_text, limits=None):
     """The timer and counter coil of the devices of one width: OUT D, K with the code of the timer
     coil. The 16-bit timers and counters and the 32-bit counters each have one, so that the set
     value of each takes its own range and is compiled as wide as the device counts; the two share
@@ -714,7 +721,7 @@ def timer_counter(lib, unit, width, device, preset, limits=None):
     # The set value K is read: it stands below the timer or counter it drives.
     lib.lad_form(unit, "OUT", "Coil", "OUT", T("Timer or counter coil", "定时器计数器线圈"), ["IN"], None,
                  op_in=operands[1:], op_out=operands[:1], order=[1, 0],
-                 entry=("OUT T/C", "+" + width, TIMER_COUNTER_HELP))
+                 entry=("OUT T/C", "+" + width, help_text))
 
 
 def master_control(lib):

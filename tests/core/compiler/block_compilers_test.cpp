@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compiler_test_support.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/project/local_var_table.h"
 #include "core/convert/program_view_switch.h"
 #include "core/project/symbol_table.h"
@@ -244,6 +246,43 @@ TEST_F(BlockCompilersTest, UnknownKeysOfAnUploadedImage) {
   EXPECT_TRUE(HasLineStartingWith(decode, L"        Error : Parse Binary Error"));
 }
 
+// For a silent report (the upload's) the decoders name what failed: each page by its name and
+// address (a unit the type lacks by its address), each network by its place, with the error;
+// the message lists ten of them and counts the rest.
+TEST_F(BlockCompilersTest, TheFailuresOfADecodeAreNamedForTheMessage) {
+  BinaryImage image;
+  image.DataPages[0] = {1};  // half a row
+  image.ProgramInstructions[0x7777] = {3};
+  AppendFreshProject();
+  CompileReport report(false);
+  DecodeFailures failures;
+  DecodeDataBlocks(report, image, &failures);
+  DecodeProgramBlocks(report, image, &failures);
+  EXPECT_EQ(failures, (DecodeFailures{L"DAT_0 (DAT0): Parse Data Block Error", L"INT30583: Parse Binary Error"}));
+
+  image = BinaryImage();
+  for (int i = 0; i < 12; ++i) image.ProgramInstructions[0].insert(image.ProgramInstructions[0].end(), {3, 0x00990004u});
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    DropNewestProject();
+    AppendFreshProject();
+    CompileReport silent(false);
+    failures.clear();
+    DecodeProgramBlocks(silent, image, &failures);
+    ExceptionParseBinaryError error;
+    AppendDecodeFailures(error, failures);
+    std::wistringstream text(error.Message());
+    std::vector<std::wstring> lines;
+    for (std::wstring line; std::getline(text, line);) lines.push_back(line.substr(0, line.find(L'\r')));
+    ASSERT_EQ(lines.size(), 22u);  // the title, ten failures of two lines each, the count
+    EXPECT_EQ(lines[19], language == kLanguageEnglish ? L"  MAIN (INT0), NETWORK 9: Parse Program Block (Instruction) Error"
+                                                      : L"  MAIN (INT0)，网络 9：解析程序块(指令)错误");
+    EXPECT_EQ(lines[20], language == kLanguageEnglish ? L"  instruction words 00990004" : L"  指令字 00990004");
+    EXPECT_EQ(lines[21], language == kLanguageEnglish ? L"  and 2 more" : L"  另有 2 处错误");
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+}
+
 TEST_F(BlockCompilersTest, ArgumentsAUnitCannotHoldFailTheirPage) {
   // An interface on the main program, and a subroutine interface out of area order (normalising
   // would reorder the call operands): each page counted once, nothing thrown.
@@ -272,7 +311,9 @@ TEST_F(BlockCompilersTest, UploadsBeyondTheTypeLimitsFailInsteadOfBeingCut) {
   CompileReport report;
   EXPECT_EQ(DecodeAll(image, report), 2);
   EXPECT_TRUE(HasLineStartingWith(report, L"    DAT_0 (DAT0)    Error : Parse Data Block Error"));
-  EXPECT_TRUE(HasLineStartingWith(report, L"    MAIN (INT0)    Error : Parse Program Block (Instruction) Error"));
+  EXPECT_TRUE(HasLineStartingWith(report, L"    MAIN (INT0)    Error : Parse Program Block (Instruction) Error\r\n  " +
+                                              std::to_wstring(networkLimit + 1) + L" networks, at most " +
+                                              std::to_wstring(networkLimit)));
 
   // At the limits both decode.
   image.DataPages[0].resize(2 * rowLimit);

@@ -87,16 +87,31 @@ TEST_F(InstructionWordsTest, CodeBitSixteenTravelsInTheMarker) {
 }
 
 TEST_F(InstructionWordsTest, DecodingFailuresAreCountedPerNetwork) {
-  // A bad head word in the middle network: reported once with its number, the rest decode.
+  // A bad head word in the middle network: reported once with its number and the words of the
+  // instruction, the rest decode.
   const Words words = {3, 0x00010104u, 0x00000001u, 3, 0x00990104u, 0x00000001u, 3, 0x00110104u, 0x00010001u};
   BinaryImage image;
   CompileReport report;
-  DecodeNetworks(image, report, Current().Program, 0, Main(), words);
+  DecodeFailures failures;
+  DecodeNetworks(image, report, Current().Program, 0, Main(), words, &failures);
   EXPECT_EQ(report.ErrorCount, 1);
   EXPECT_EQ(report.Lines, (std::vector<std::wstring>{
-                              L"    MAIN (INT0), NETWORK 1    Error : Parse Program Block (Instruction) Error"}));
+                              L"    MAIN (INT0), NETWORK 1    Error : Parse Program Block (Instruction) Error"
+                              L"\r\n  instruction words 00990104 00000001"}));
+  EXPECT_EQ(failures, (DecodeFailures{L"MAIN (INT0), NETWORK 1: Parse Program Block (Instruction) Error"
+                                      L"\r\n  instruction words 00990104 00000001"}));
   ASSERT_EQ(Main().NetworkCount(), 2);
   EXPECT_EQ(Main().Networks()[1].Lines[0].Mnemonic, L"=");
+
+  // The report counts the networks decoded before a failure; the failures name each network by
+  // its place among the words.
+  failures.clear();
+  DecodeNetworks(image, report, Current().Program, 0, Main(), {3, 0x00990104u, 3, 0x00980004u}, &failures);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[1], L"MAIN (INT0), NETWORK 1: Parse Program Block (Instruction) Error"
+                         L"\r\n  instruction words 00980004");
+  EXPECT_EQ(report.Lines.back(), L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error"
+                                 L"\r\n  instruction words 00980004");
 
   CompileReport empty(false);
   DecodeNetworks(image, empty, Current().Program, 0, Main(), {3, 3, 3});
@@ -104,19 +119,22 @@ TEST_F(InstructionWordsTest, DecodingFailuresAreCountedPerNetwork) {
   EXPECT_EQ(empty.ErrorCount, 0);
 }
 
-TEST_F(InstructionWordsTest, DamagedInstructionWordsThrow) {
+TEST_F(InstructionWordsTest, DamagedInstructionWordsThrowNamingThem) {
   struct Case {
     Words words;
     bool plainBinaryError;
+    const wchar_t* named;  // the words the error names
   };
   const std::vector<Case> cases = {
-      {{0x00010204u, 0x00000001u}, false},               // two operands announced, one left
-      {{0x00010106u, 0x00000001u}, false},               // marker 6
-      {{0x7FFF0004u}, false},                            // no definition with that code
-      {{0x00010104u, 0x00000003u}, false},               // kind code 3
-      {{0x00010104u, 0x000001F1u}, false},               // LD admits no constant
-      {{0x00130204u, 0x00000011u, 0x000401F1u}, true},   // constant 1 of a table of 1
-      {{0x00130204u, 0x00000011u, 0x000201F1u}, false},  // a reference inside an entry
+      {{0x00010204u, 0x00000001u}, false, L"00010204 00000001"},                       // two operands announced, one left
+      {{0x00010106u, 0x00000001u}, false, L"00010106"},                                // marker 6
+      {{0x7FFF0004u}, false, L"7FFF0004"},                                             // no definition with that code
+      {{0x00010104u, 0x00000003u}, false, L"00010104 00000003"},                       // kind code 3
+      {{0x00010104u, 0x000001F1u}, false, L"00010104 000001F1"},                       // LD admits no constant
+      {{0x00130204u, 0x00000011u, 0x000401F1u}, true, L"00130204 00000011 000401F1"},  // constant 1 of a table of 1
+      {{0x00130204u, 0x00000011u, 0x000201F1u}, false, L"00130204 00000011 000201F1"},  // a reference inside an entry
+      // Only the instruction that fails, not the one before it.
+      {{0x00010104u, 0x00000001u, 0x7FFF0004u}, false, L"7FFF0004"},
   };
   for (const Case& c : cases) {
     std::vector<StlElement> elements;
@@ -125,6 +143,8 @@ TEST_F(InstructionWordsTest, DamagedInstructionWordsThrow) {
       ADD_FAILURE() << "no error for " << c.words[0];
     } catch (const ExceptionParseBinaryError& error) {
       EXPECT_EQ(typeid(error) == typeid(ExceptionParseBinaryError), c.plainBinaryError) << c.words.back();
+      EXPECT_TRUE(error.Message().ends_with(std::wstring(L"\r\n  instruction words ") + c.named))
+          << platform::ToUtf8Lossy(error.Message());
     }
   }
 }

@@ -19,7 +19,9 @@
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
 #include "core/project/system_block_table.h"
+#include "core/link/link_commands.h"
 #include "link_test_support.h"
+#include "support/previous_release_images.h"
 #include "support/shipped_catalog.h"
 #include "transfer_test_support.h"
 
@@ -61,6 +63,18 @@ class ShippedTypeTransfer : public ::testing::Test {
     });
   }
   ~ShippedTypeTransfer() override { SetImageCompiler(nullptr); }
+
+  // The PLC holds the program of the image (and no data block or system page).
+  void HoldInPlc(const BinaryImage& image) {
+    plc_.WithMemory([&](SimulatedPlc::Memory& m) {
+      m.SystemPages.clear();
+      m.Constants = WordsToBytes(image.ProgramConsts);
+      for (const auto& [key, words] : image.ProgramArguments) m.Arguments[FoldProgramPageKey(key)] = WordsToBytes(words);
+      for (const auto& [key, words] : image.ProgramInstructions) {
+        m.Instructions[FoldProgramPageKey(key)] = WordsToBytes(words);
+      }
+    });
+  }
 
   void Load(int key, const std::vector<std::vector<std::wstring>>& networks) {
     ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
@@ -148,6 +162,81 @@ TEST_F(ShippedFxTypeTransfer, ProgramCompilesDownloadsAndUploadsBack) {
   ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
   EXPECT_EQ(transfertest::EncodeCurrent(), original);
   EXPECT_EQ(CurrentProject().Program.GetProgramPage(0).NetworkCount(), 7);
+}
+
+// A PLC that an earlier release programmed uploads: its every-instruction program, with the forms
+// that release wrote and this one compiles otherwise or refuses, becomes the project.
+TEST_F(ShippedFxTypeTransfer, AProgramOfAnEarlierReleaseUploads) {
+  const testsupport::ImageFile file = testsupport::ReadImageFile("fx_35851e0");
+  HoldInPlc(file.image);
+  const Project* before = &CurrentProject();
+  UploadThreadProc(shipped_.Env());
+  ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+  EXPECT_NE(&CurrentProject(), before);
+  std::vector<std::wstring> statements;
+  for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
+    for (const StlLine& line : network.Lines) {
+      std::wstring text;
+      FormatStlLine(line, text);
+      statements.push_back(text);
+    }
+  }
+  for (const wchar_t* statement : {L"OUT  C200, D10", L"PLSY  K1000, D0, Y000Z1", L"SPD  X000Z1, K100, D0"}) {
+    EXPECT_NE(std::find(statements.begin(), statements.end(), statement), statements.end())
+        << platform::ToUtf8Lossy(statement);
+  }
+}
+
+// An upload that meets an instruction it cannot read fails and says where, in the language of
+// the workbench: the page, the network (counted from 0 as the editor shows it) and the words of
+// the instruction. The open project stays as it was.
+TEST_F(ShippedFxTypeTransfer, AnUnreadableInstructionIsNamedAndTheProjectStays) {
+  testsupport::ImageFile file = testsupport::ReadImageFile("fx_35851e0");
+  std::vector<uint32_t>& main = file.image.ProgramInstructions.at(0);
+  // PLSY K1000, D0 with a data register where its output stands (Y000Z1 in the image), and an
+  // instruction code that no instruction has.
+  const std::vector<uint32_t> plsy = {0x0082001Du, 0x00200988u, 0x00000588u, 0x00001081u};
+  const auto output = std::search(main.begin(), main.end(), plsy.begin(), plsy.end());
+  ASSERT_NE(output, main.end());
+  output[3] = 0x00000588u;
+  main.insert(main.end(), {4u, 0x7FFF0005u});
+  HoldInPlc(file.image);
+
+  Load(0, {{L"LD X000", L"OUT Y000"}});
+  AppEnvironment& env = shipped_.Env();
+  env.ProjectPath = L"/tmp/open.lqw";
+  env.Modified = false;
+  const Project* before = &CurrentProject();
+  const BinaryImage original = transfertest::EncodeCurrent();
+  const int last = static_cast<int>(std::count(main.begin(), main.end(), 4u)) - 1;
+  const struct {
+    int language;
+    std::wstring message;
+  } cases[] = {
+      {kLanguageEnglish,
+       L"Parse Binary Error"
+       L"\r\n  MAIN (INT0), NETWORK 388: Parse Program Block (Instruction) Error"
+       L"\r\n  instruction words 0082001D 00200988 00000588 00000588"
+       L"\r\n  MAIN (INT0), NETWORK " + std::to_wstring(last) + L": Parse Program Block (Instruction) Error"
+       L"\r\n  instruction words 7FFF0005"},
+      {kLanguageChinese,
+       L"解析数据错误"
+       L"\r\n  MAIN (INT0)，网络 388：解析程序块(指令)错误"
+       L"\r\n  指令字 0082001D 00200988 00000588 00000588"
+       L"\r\n  MAIN (INT0)，网络 " + std::to_wstring(last) + L"：解析程序块(指令)错误"
+       L"\r\n  指令字 7FFF0005"},
+  };
+  for (const auto& c : cases) {
+    SetCurrentLanguage(c.language);
+    ui_.Messages.clear();
+    UploadThreadProc(env);
+    EXPECT_EQ(ui_.Messages, std::vector<std::wstring>{c.message});
+    ASSERT_EQ(env.ProjectList.size(), 1u);
+    EXPECT_EQ(&CurrentProject(), before);
+    EXPECT_EQ(transfertest::EncodeCurrent(), original);
+    EXPECT_EQ(env.ProjectPath, L"/tmp/open.lqw");
+    EXPECT_FALSE(env.Modified.load());
+  }
 }
 
 }  // namespace

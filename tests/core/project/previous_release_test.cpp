@@ -32,27 +32,16 @@
 #include "core/project/project_reset.h"
 #include "core/project/status_chart.h"
 #include "platform/text_codec.h"
+#include "support/hex_words.h"
 #include "support/shipped_catalog.h"
 #include "support/test_paths.h"
 
 namespace {
 
 using namespace Brenno;
+using testsupport::HexWords;
 
 std::string U(const std::wstring& text) { return platform::ToUtf8Lossy(text); }
-
-std::string Hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", word);
-  return text;
-}
-
-// The words in hex, separated by spaces.
-std::string HexWords(const std::vector<uint32_t>& words) {
-  std::string text;
-  for (const uint32_t w : words) text += (text.empty() ? "" : " ") + Hex(w);
-  return text;
-}
 
 // The program, data rows and chart cells as make_projects.cpp lists them.
 std::vector<std::string> Describe(const Project& project) {
