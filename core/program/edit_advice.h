@@ -21,6 +21,14 @@ namespace Brenno {
 // Empty when the text makes an element or holds no name at all.
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state);
 
+// What the editor says of an element it placed whose instruction does not take some of its
+// operands as written (they are kept and shown in red): each such operand as the compile report
+// names it ("OUT K 50 (K1 ~ K32767): write K50 (...)", "ATCH INT 2 (the project has no interrupt
+// routine INT2)"), in the order of the instruction. Operands left out and names that are neither
+// numbers nor addresses of the PLC type (a symbol not defined yet) are not named. Empty when there
+// is nothing to say.
+std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
+
 // Why the element cannot stand at the state's cursor cell: a box whose input operands, which
 // are written in the cell to its left, would lie left of the first column. Empty when it can
 // stand there (perhaps replacing what is in the way).
