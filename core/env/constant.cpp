@@ -121,10 +121,6 @@ std::wstring CanonicalInteger(const IntegerReading& reading, int dataType) {
   return reading.prefix + number;
 }
 
-std::wstring DecimalPrefix(const MemoryAreaManager& manager) {
-  return manager.PrefixAutoBase == 10 ? std::wstring() : manager.Prefix10;
-}
-
 std::wstring Hexadecimal(const MemoryAreaManager& manager, uint32_t value, int digits) {
   std::wstring number;
   FormatInt64Text(16, true, digits, L'0', value, number);
@@ -132,7 +128,7 @@ std::wstring Hexadecimal(const MemoryAreaManager& manager, uint32_t value, int d
 }
 
 std::wstring Decimal(const MemoryAreaManager& manager, int64_t value) {
-  return DecimalPrefix(manager) + std::to_wstring(value);
+  return FormatIntegerInRadix(manager, kDataTypeDint, value, 10);
 }
 
 std::wstring IndexSuffix(int index) {

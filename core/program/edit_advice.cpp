@@ -83,10 +83,6 @@ std::wstring SlotNames(const std::vector<const OperandDef*>& slots) {
   return JoinOperands(names);
 }
 
-bool OperandFitsSlot(const std::wstring& typed, const OperandDef& slot, const PageViewState& state) {
-  return SlotTakesWritten(typed, slot, state);
-}
-
 // The lines that say how the typed operands miss the definition: their number, or each one
 // that its slot does not take, with what the slot takes.
 std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstring>& operands,
@@ -103,7 +99,7 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
   }
   std::wstring text;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (OperandFitsSlot(operands[i], *slots[i], state)) continue;
+    if (SlotTakesWritten(operands[i], *slots[i], state)) continue;
     std::wstring takes;
     try {
       DescribeOperandSlot(takes, *slots[i], services.MemoryMap(), L", ");

@@ -1,8 +1,8 @@
 // What the program editor tells the user about input it cannot take as it stands, in the
 // user's language: a line of instruction text that names no ladder element (with the element
-// that stands for a statement-list instruction, or the way a subroutine is called), an element
-// that cannot stand at the cursor, what a placement would remove, and statement list typed
-// into a network comment. The texts are the user's own words plus what the cell expects; the
+// that stands for a statement-list instruction, or the way a subroutine is called), operands of
+// a placed element that its instruction does not take, an element that cannot stand at the
+// cursor, what a placement would remove, and statement list typed into a network comment. The texts are the user's own words plus what the cell expects; the
 // editor shows them and changes nothing.
 #pragma once
 
