@@ -595,6 +595,30 @@ std::wstring DescribeFileWriteFailure(const FileWriteFailure& failure, const std
   return {};
 }
 
+std::wstring FileWriteFailureReason(const FileWriteFailure& failure, bool chinese) {
+  auto pick = [chinese](const wchar_t* english, const wchar_t* chineseText) {
+    return std::wstring(chinese ? chineseText : english);
+  };
+  switch (failure.What) {
+    case FileWriteFailure::ReadOnly: return pick(L"The file is read-only", L"文件为只读");
+    case FileWriteFailure::NotAFile: return pick(L"It is not a regular file", L"不是普通文件");
+    default: break;
+  }
+  switch (failure.Errno) {
+    case ENOSPC: return pick(L"The disk is full", L"磁盘已满");
+    case EDQUOT: return pick(L"The disk quota is used up", L"磁盘配额已用完");
+    case EFBIG: return pick(L"The file is larger than the system allows", L"文件大小超出系统限制");
+    case EACCES:
+    case EPERM: return pick(L"Access is denied", L"拒绝访问");
+    case EROFS: return pick(L"The file system is read-only", L"文件系统为只读");
+    case ENOENT:
+    case ENOTDIR: return pick(L"The folder does not exist", L"文件夹不存在");
+    case ELOOP: return pick(L"Too many symbolic links", L"符号链接过多");
+    case EIO: return pick(L"The disk reports an input/output error", L"磁盘输入/输出错误");
+    default: return FromUtf8Lossy(std::strerror(failure.Errno));
+  }
+}
+
 bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes, std::wstring* error) {
   return WriteFileBytes(path, bytes.data(), bytes.size(), error);
 }

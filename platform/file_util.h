@@ -112,6 +112,11 @@ bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes,
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size, std::wstring* error = nullptr);
 // "cannot write '<path>': ..." in English.
 std::wstring DescribeFileWriteFailure(const FileWriteFailure& failure, const std::wstring& path);
+// Why a whole-file write failed, for a message box, in English or Chinese: "The file is
+// read-only" / "文件为只读", "The disk is full" / "磁盘已满", "The file is larger than the system
+// allows" / "文件大小超出系统限制" (past the file-size limit), ...; the system's own text for a
+// reason without one of these. Neither the path nor a kept copy is named.
+std::wstring FileWriteFailureReason(const FileWriteFailure& failure, bool chinese);
 
 // The whole copies that writes of the path left beside the file it names (through symbolic
 // links) when an overwrite in place stopped part-way: "<name>.orvisto-copy", then

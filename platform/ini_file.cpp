@@ -121,6 +121,11 @@ bool IniFile::Save(const std::wstring& path, std::wstring* error) const {
   return WriteFileBytes(path, bytes.data(), bytes.size(), error);
 }
 
+bool IniFile::Save(const std::wstring& path, FileWriteFailure& failure) const {
+  const std::string bytes = Serialize();
+  return WriteFileBytes(path, bytes.data(), bytes.size(), failure);
+}
+
 const IniFile::Section* IniFile::FindSection(std::string_view section) const {
   const auto found = sectionIndex_.find(FoldName(section));
   return found == sectionIndex_.end() ? nullptr : &sections_[found->second];

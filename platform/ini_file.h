@@ -20,6 +20,8 @@
 
 namespace platform {
 
+struct FileWriteFailure;
+
 class IniFile {
  public:
   // Reads a file. A missing file gives an empty profile and true; a file that exists but
@@ -31,6 +33,8 @@ class IniFile {
   std::string Serialize() const;
   // Writes the whole profile atomically: the old file stays untouched on any failure.
   bool Save(const std::wstring& path, std::wstring* error = nullptr) const;
+  // The same, with why it failed (FileWriteFailureReason says it to the user).
+  bool Save(const std::wstring& path, FileWriteFailure& failure) const;
 
   // The value of a key, blanks trimmed at both ends and one pair of enclosing double quotes
   // removed; nullopt when the section or the key is missing.

@@ -30,6 +30,21 @@ std::wstring TitleOrKey(const Table& table, int key) {
   return title.empty() ? std::to_wstring(key) : title;
 }
 
+// The capacities of the PLC type bound nothing the compiler writes; a block past its capacity is
+// said in a warning line under the size line, so that the report does not read as a success:
+// "    Program Block    Warning : instructions: <used> Byte(s), more than the <capacity> Byte(s)
+// the PLC holds; the block does not fit the PLC" (no part named for a block of one part).
+void ReportOverCapacity(CompileReport& report, const wchar_t* englishBlock, const wchar_t* chineseBlock,
+                        const std::wstring& part, long long used, int capacity) {
+  if (capacity <= 0 || used <= capacity) return;
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring text = part.empty() ? std::wstring() : part + (chinese ? L"：" : L": ");
+  text += chinese ? std::to_wstring(used) + L" 字节，超过 PLC 可容纳的 " + std::to_wstring(capacity) + L" 字节；该块装不进 PLC"
+                  : std::to_wstring(used) + L" Byte(s), more than the " + std::to_wstring(capacity) +
+                        L" Byte(s) the PLC holds; the block does not fit the PLC";
+  report.WriteLine(ReportWarningLine(PickText(englishBlock, chineseBlock), text));
+}
+
 }  // namespace
 
 std::wstring FormatSizePercent(long long used, int capacity) {
@@ -86,12 +101,14 @@ void ReportDataBlockSize(int capacity, CompileReport& report, long long used) {
   if (!report.Print) return;
   report.WriteLine(SizeLine(L"Size of Data Block", L"数据块大小", std::to_wstring(used), FormatSizePercent(used, capacity) +
                                                                                            (capacity > 0 ? L"%" : L"")));
+  ReportOverCapacity(report, L"Data Block", L"数据块", {}, used, capacity);
 }
 
 void ReportSystemBlockSize(int capacity, CompileReport& report, long long used) {
   if (!report.Print) return;
   report.WriteLine(SizeLine(L"Size of System Block", L"系统块大小", std::to_wstring(used),
                             FormatSizePercent(used, capacity) + (capacity > 0 ? L"%" : L"")));
+  ReportOverCapacity(report, L"System Block", L"系统块", {}, used, capacity);
 }
 
 void ReportProgramBlockSize(int constantCapacity, long long instructionBytes, CompileReport& report,
@@ -106,6 +123,10 @@ void ReportProgramBlockSize(int constantCapacity, long long instructionBytes, Co
   }
   report.WriteLine(SizeLine(L"Size of Program Block", L"程序块大小",
                             std::to_wstring(constantBytes) + L" + " + std::to_wstring(instructionBytes), percent));
+  ReportOverCapacity(report, L"Program Block", L"程序块", PickText(L"constants", L"常数"), constantBytes,
+                     constantCapacity);
+  ReportOverCapacity(report, L"Program Block", L"程序块", PickText(L"instructions", L"指令"), instructionBytes,
+                     instructionCapacity);
 }
 
 std::wstring DecodedPageTitle(const DataBlockTable& table, int key) { return TitleOrKey(table, key); }

@@ -37,7 +37,11 @@ void ReportIncompleteDataRows(CompileReport& report, const DataBlockTable& table
 
 // ---- Size lines (written when printing; they count nothing). The percentage is
 // used x 100 / capacity with one decimal; a capacity of 0 or less gives no percentage part,
-// since no share of it can be stated.
+// since no share of it can be stated. A block (or a part of the program block) larger than its
+// capacity is followed by a warning line (ReportWarningLine, counting nothing) titled with the
+// block: "    Program Block    Warning : instructions: <used> Byte(s), more than the <capacity>
+// Byte(s) the PLC holds; the block does not fit the PLC" / "    程序块    警告 : 指令：<used> 字节，
+// 超过 PLC 可容纳的 <capacity> 字节；该块装不进 PLC"; the data and system blocks name no part.
 // "Size of Data Block : <used> Byte(s) (<p>%)" / "数据块大小 : <used> 字节 (<p>%)".
 void ReportDataBlockSize(int capacity, CompileReport& report, long long used);
 // "Size of System Block : ..." / "系统块大小 : ...".

@@ -122,40 +122,13 @@ uint32_t EncodeConstantOperand(BinaryImage& image, const MemoryAreaManager& mana
   return word;
 }
 
-// "\r\n  PID LOOP 8 (0 ~ 7)": the instruction, the operand's name (or its number when it has
-// none), the text that was refused and what the slot takes: the values of a slot that takes
-// constants, the addresses it admits for a text written as an address ("DMOV S D7999 (D0 ~
-// D4094, ...)").
-std::wstring NameRefusedOperand(const FunStlRecord& definition, const OperandDef& def, size_t j,
-                               const std::wstring& text) {
-  std::wstring detail = L"\r\n  " + definition.Name + L" ";
-  detail += def.Name.empty() ? std::wstring(PickText(L"operand ", L"操作数 ")) + std::to_wstring(j + 1) : def.Name;
-  return detail + L" " + (text.empty() ? std::wstring(L"\"\"") : text);
-}
-
-std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const FunStlRecord& definition,
-                                    const OperandDef& def, size_t j, const std::wstring& text) {
-  std::wstring detail = NameRefusedOperand(definition, def, j, text);
-  try {
-    const std::wstring takes = SlotTakesText(manager, def, text);
-    if (!takes.empty()) detail += L" (" + takes + L")";
-  } catch (const ExceptionError&) {
-    // a malformed format names nothing
-  }
-  return detail;
-}
-
 // The constant names an interrupt routine (ATCH INT): the program must hold it.
 void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& manager, const FunStlRecord& definition,
                            const OperandDef& def, size_t j, const std::wstring& text) {
-  ConstantOperand constant;
-  if (!def.InterruptRoutine || !ParseSlotConstant(constant, manager, def, text) || constant.index != -1) return;
-  const int key = InterruptUnitKey(static_cast<int>(SlotTypedValue(def, constant.value)));
-  if (project.Program.InterruptTable.HasWorkingPage(key)) return;
+  const int routine = NamedInterruptRoutine(manager, def, text);
+  if (routine < 0 || project.Program.InterruptTable.HasWorkingPage(InterruptUnitKey(routine))) return;
   ExceptionParseBinaryInstructionError error;
-  error.AppendDetail(NameRefusedOperand(definition, def, j, text) + L" (" +
-                     PickText(L"the project has no interrupt routine ", L"项目中没有中断程序 ") + ProgramUnitAddress(key) +
-                     L")");
+  error.AppendDetail(L"\r\n  " + DescribeMissingInterruptRoutine(definition.Name, def, j, text, routine));
   throw error;
 }
 
@@ -312,7 +285,7 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
       try {
         words.push_back(EncodeConstantOperand(image, manager, def, text, ipAddress));
       } catch (ExceptionError& error) {
-        error.AppendDetail(DescribeRefusedOperand(manager, definition, def, j, text));
+        error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text));
         throw;
       }
       CheckInterruptRoutine(project, manager, definition, def, j, text);

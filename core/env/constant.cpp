@@ -1,9 +1,11 @@
 #include "core/env/constant.h"
 
 #include <cstring>
+#include <limits>
 
 #include "core/env/data_type.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/number_text.h"
 #include "core/env/utilities.h"
 
@@ -56,8 +58,12 @@ bool FitToType(IntegerReading& read, int dataType) {
   return false;
 }
 
-bool ReadInteger(const MemoryAreaManager& manager, const std::wstring& text, int dataType, IntegerReading& reading) {
-  IntegerReading read;
+bool IsRadix(int radix) { return radix == 8 || radix == 10 || radix == 16; }
+
+// The radix and the prefix as written: the first of the map's prefixes the text starts with,
+// else the default radix without a prefix. False when the text has no prefix and the map no
+// default radix.
+bool ReadRadix(const MemoryAreaManager& manager, const std::wstring& text, IntegerReading& read) {
   if (StartsWith(text, manager.Prefix8)) {
     read.radix = 8;
     read.prefix = manager.Prefix8;
@@ -69,8 +75,14 @@ bool ReadInteger(const MemoryAreaManager& manager, const std::wstring& text, int
     read.prefix = manager.Prefix16;
   } else {
     read.radix = manager.PrefixAutoBase;
-    if (read.radix != 8 && read.radix != 10 && read.radix != 16) return false;
+    read.prefix.clear();
   }
+  return IsRadix(read.radix);
+}
+
+bool ReadInteger(const MemoryAreaManager& manager, const std::wstring& text, int dataType, IntegerReading& reading) {
+  IntegerReading read;
+  if (!ReadRadix(manager, text, read)) return false;
   if (!ParseInt64Text(read.radix, text.substr(read.prefix.size()), read.value, TrailingText::Refused)) {
     return false;
   }
@@ -109,10 +121,6 @@ std::wstring CanonicalInteger(const IntegerReading& reading, int dataType) {
   return reading.prefix + number;
 }
 
-std::wstring DecimalPrefix(const MemoryAreaManager& manager) {
-  return manager.PrefixAutoBase == 10 ? std::wstring() : manager.Prefix10;
-}
-
 std::wstring Hexadecimal(const MemoryAreaManager& manager, uint32_t value, int digits) {
   std::wstring number;
   FormatInt64Text(16, true, digits, L'0', value, number);
@@ -120,7 +128,7 @@ std::wstring Hexadecimal(const MemoryAreaManager& manager, uint32_t value, int d
 }
 
 std::wstring Decimal(const MemoryAreaManager& manager, int64_t value) {
-  return DecimalPrefix(manager) + std::to_wstring(value);
+  return FormatIntegerInRadix(manager, kDataTypeDint, value, 10);
 }
 
 std::wstring IndexSuffix(int index) {
@@ -237,29 +245,93 @@ bool FormatConstantOperand(const MemoryAreaManager& manager, const ConstantOpera
   return true;
 }
 
+namespace {
+
+// "low ~ high" of an integer type in the radix: the type's range, for a Byte, Word or Dword named
+// in decimal from the most negative number that stands for its two's complement.
+std::wstring IntegerRangeIn(const MemoryAreaManager& manager, int dataType, int radix) {
+  const IntegerTypeRange& range = IntegerTypeRangeTable[dataType];
+  const int64_t low =
+      radix == 10 && IsBitPatternType(dataType) ? -(int64_t{1} << (ValueBits(dataType) - 1)) : range.Minimum;
+  return FormatIntegerInRadix(manager, dataType, low, radix) + L" ~ " +
+         FormatIntegerInRadix(manager, dataType, range.Maximum, radix);
+}
+
+bool IsDigitOf(wchar_t c, int radix) {
+  if (c >= L'0' && c <= L'9') return c - L'0' < radix;
+  return radix == 16 && ((c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'));
+}
+
+// A sign at most, then one digit of the radix or more.
+bool IsNumberOf(const std::wstring& text, int radix) {
+  const size_t first = !text.empty() && (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
+  if (first == text.size()) return false;
+  for (size_t i = first; i < text.size(); ++i) {
+    if (!IsDigitOf(text[i], radix)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::wstring FormatTypeRangeText(const MemoryAreaManager& manager, std::wstring& text, int dataType) {
   if (dataType < 0 || dataType > kDataTypeReal) throw ExceptionFormatError();
-  if (dataType == kDataTypeReal) {
-    text = L"REAL";
-    return text;
-  }
-  const IntegerTypeRange& range = IntegerTypeRangeTable[dataType];
-  const bool hexadecimal = dataType == kDataTypeByte || dataType == kDataTypeWord || dataType == kDataTypeDword;
-  std::wstring low;
-  std::wstring high;
-  if (hexadecimal) {
-    const std::wstring prefix = manager.PrefixAutoBase == 16 ? std::wstring() : manager.Prefix16;
-    FormatInt64Text(16, true, ConstantDigitTable[dataType], L'0', range.Minimum, low);
-    FormatInt64Text(16, true, ConstantDigitTable[dataType], L'0', range.Maximum, high);
-    low = prefix + low;
-    high = prefix + high;
-  } else {
-    const std::wstring prefix = DecimalPrefix(manager);
-    low = prefix + std::to_wstring(range.Minimum);
-    high = prefix + std::to_wstring(range.Maximum);
-  }
-  text = low + L" ~ " + high;
+  text = dataType == kDataTypeReal ? L"REAL" : IntegerRangeIn(manager, dataType, RefusalRadix(dataType, 0));
   return text;
+}
+
+int ConstantTextRadix(const MemoryAreaManager& manager, const std::wstring& text) {
+  std::wstring valueText;
+  int index = -1;
+  IntegerReading read;
+  if (!SplitIndexSuffix(manager, text, valueText, index) || !ReadRadix(manager, valueText, read)) return 0;
+  return IsNumberOf(valueText.substr(read.prefix.size()), read.radix) ? read.radix : 0;
+}
+
+int RefusalRadix(int dataType, int radix) {
+  if (IsSignedType(dataType)) return 10;
+  if (IsRadix(radix)) return radix;
+  return IsBitPatternType(dataType) ? 16 : 10;
+}
+
+std::wstring FormatIntegerInRadix(const MemoryAreaManager& manager, int dataType, int64_t value, int radix) {
+  RequireDataType(dataType);
+  const std::wstring prefix = radix == manager.PrefixAutoBase ? std::wstring()
+                              : radix == 8                    ? manager.Prefix8
+                              : radix == 16                   ? manager.Prefix16
+                                                              : manager.Prefix10;
+  if (radix != 8 && radix != 16) return prefix + std::to_wstring(value);
+  if (value < 0) value += int64_t{1} << ValueBits(dataType);
+  std::wstring number;
+  FormatInt64Text(radix, true, (radix == 8 ? 2 : 1) * ConstantDigitTable[dataType], L'0', value, number);
+  return prefix + number;
+}
+
+std::wstring TakenRangeText(const MemoryAreaManager& manager, int dataType, const std::wstring& text) {
+  if (dataType < 0 || dataType > kDataTypeReal) throw ExceptionFormatError();
+  if (dataType == kDataTypeReal) {
+    std::wstring highest;
+    FormatRealText(std::numeric_limits<float>::max(), highest);
+    return L"-" + highest + L" ~ " + highest;
+  }
+  return IntegerRangeIn(manager, dataType, RefusalRadix(dataType, ConstantTextRadix(manager, text)));
+}
+
+std::wstring PrefixAdvice(const MemoryAreaManager& manager, const std::wstring& text,
+                          const std::function<bool(const std::wstring&)>& takes) {
+  if (IsRadix(manager.PrefixAutoBase) || manager.Prefix10.empty()) return {};
+  std::wstring valueText;
+  int index = -1;
+  if (!SplitIndexSuffix(manager, text, valueText, index) || !IsNumberOf(valueText, 10)) return {};
+  const std::wstring prefixed = manager.Prefix10 + valueText + IndexSuffix(index);
+  if (!takes(prefixed)) return {};
+  const std::wstring& hexadecimal = manager.Prefix16;
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"：应写作 " + prefixed + L"（常数以 " + manager.Prefix10 + L" 开头" +
+           (hexadecimal.empty() ? L"" : L"，十六进制常数以 " + hexadecimal + L" 开头") + L"）";
+  }
+  return L": write " + prefixed + L" (constants are written with " + manager.Prefix10 +
+         (hexadecimal.empty() ? L"" : L", hexadecimal ones with " + hexadecimal) + L")";
 }
 
 }  // namespace Brenno

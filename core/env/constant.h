@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/env/memory_area_manager.h"
@@ -47,5 +48,37 @@ bool FormatConstantOperand(const MemoryAreaManager& manager, const ConstantOpera
 // "minimum ~ maximum" of the type ("-128 ~ 127", "16#00 ~ 16#FF", "REAL"), also stored in text.
 // A type outside 0..10 throws ExceptionFormatError.
 std::wstring FormatTypeRangeText(const MemoryAreaManager& manager, std::wstring& text, int dataType);
+
+// ---- What a refusal of a constant text names.
+
+// The radix the text is written in: 8, 10 or 16 by its prefix, else the map's default radix, when
+// what follows is a number of that radix (a sign, then digits; an index suffix aside); 0 for any
+// other text, a bare number on a map without a default radix among them.
+int ConstantTextRadix(const MemoryAreaManager& manager, const std::wstring& text);
+
+// The radix in which a refusal names the values of an integer type for a text written in
+// `radix` (ConstantTextRadix): a signed type in decimal, where its values read as they are;
+// another type in the radix written, and for a text written in none in the radix the type is
+// shown in (hexadecimal for Byte, Word and Dword, else decimal).
+int RefusalRadix(int dataType, int radix);
+
+// A value of an integer type written in a radix as the type's values are named: the radix prefix
+// unless the radix is the map's default, the type's digit count in radix 8 and 16 (a negative
+// value there as its bit pattern), a decimal value with its sign.
+std::wstring FormatIntegerInRadix(const MemoryAreaManager& manager, int dataType, int64_t value, int radix);
+
+// The values the type takes, named in the radix RefusalRadix gives for the text, so that every
+// value inside the range is taken as the text is written: "-32768 ~ 65535" for a Word written in
+// decimal (a negative number is its two's complement), "16#0000 ~ 16#FFFF" written in
+// hexadecimal, the range text of the type for a text written in no radix; for a Real the finite
+// values ("-3.4028235e+38 ~ 3.4028235e+38"). A type outside 0..10 throws ExceptionFormatError.
+std::wstring TakenRangeText(const MemoryAreaManager& manager, int dataType, const std::wstring& text);
+
+// How to type a bare decimal number on a map whose constants all carry a prefix (FX writes K50
+// and H32): ": write K50 (constants are written with K, hexadecimal ones with H)" in the user's
+// language, when `takes` takes the text with the decimal prefix in front; empty for any other
+// text or map.
+std::wstring PrefixAdvice(const MemoryAreaManager& manager, const std::wstring& text,
+                          const std::function<bool(const std::wstring&)>& takes);
 
 }  // namespace Brenno

@@ -7,8 +7,10 @@
 
 #include "core/env/data_type.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
+#include "core/env/page_names.h"
 #include "core/env/utilities.h"
 
 namespace Brenno {
@@ -336,17 +338,16 @@ OperandDef SlotInInstruction(const MemoryAreaManager& manager, const std::vector
   return slot;
 }
 
-std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& slot) {
-  std::wstring text;
-  if (!slot.HasRange() || !IsIntegerType(slot.Const)) return FormatTypeRangeText(manager, text, slot.Const);
+std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  if (!slot.HasRange() || !IsIntegerType(slot.Const)) return TakenRangeText(manager, slot.Const, text);
+  const int radix = RefusalRadix(slot.Const, ConstantTextRadix(manager, text));
+  std::wstring ranges;
   for (const ValueRange& range : slot.Ranges) {
-    std::wstring low;
-    std::wstring high;
-    FormatConstantValue(slot.Const, manager, static_cast<uint32_t>(range.Min), low);
-    FormatConstantValue(slot.Const, manager, static_cast<uint32_t>(range.Max), high);
-    text += (text.empty() ? L"" : L", ") + (range.Min == range.Max ? low : low + L" ~ " + high);
+    const std::wstring low = FormatIntegerInRadix(manager, slot.Const, range.Min, radix);
+    const std::wstring high = FormatIntegerInRadix(manager, slot.Const, range.Max, radix);
+    ranges += (ranges.empty() ? L"" : L", ") + (range.Min == range.Max ? low : low + L" ~ " + high);
   }
-  return text;
+  return ranges;
 }
 
 std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
@@ -388,7 +389,8 @@ std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& s
   const bool constants = SlotTakesConstants(slot);
   OperandAddress address;
   bool written = false;
-  if (ScanOperandText(text, address)) {
+  // A word without digits ("inf") is no address, whatever letter it starts with.
+  if (text.find_first_of(L"0123456789") != std::wstring::npos && ScanOperandText(text, address)) {
     for (const MemoryRegion& region : manager.Regions) {
       if (region.Area != kAreaConst && address.prefix.rfind(region.Name, 0) == 0) written = true;
     }
@@ -397,7 +399,43 @@ std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& s
     const std::wstring addresses = SlotAddressText(manager, slot, text);
     if (!addresses.empty() || !constants) return addresses;
   }
-  return SlotRangeText(manager, slot);
+  return SlotRangeText(manager, slot, text);
+}
+
+std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDef& slot, size_t index,
+                                const std::wstring& text) {
+  const std::wstring name =
+      slot.Name.empty() ? std::wstring(PickText(L"operand ", L"操作数 ")) + std::to_wstring(index + 1) : slot.Name;
+  return instruction + L" " + name + L" " + (text.empty() ? std::wstring(L"\"\"") : text);
+}
+
+std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                    const OperandDef& slot, size_t index, const std::wstring& text) {
+  std::wstring detail = NameRefusedOperand(instruction, slot, index, text);
+  try {
+    const std::wstring takes = SlotTakesText(manager, slot, text);
+    if (!takes.empty()) detail += L" (" + takes + L")";
+    detail += PrefixAdvice(manager, text, [&](const std::wstring& prefixed) {
+      ConstantOperand constant;
+      return SlotTakesConstants(slot) && ParseSlotConstant(constant, manager, slot, prefixed);
+    });
+  } catch (const ExceptionError&) {
+    // a malformed format names nothing
+  }
+  return detail;
+}
+
+int NamedInterruptRoutine(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  ConstantOperand constant;
+  if (!slot.InterruptRoutine || !ParseSlotConstant(constant, manager, slot, text) || constant.index != -1) return -1;
+  return static_cast<int>(SlotTypedValue(slot, constant.value));
+}
+
+std::wstring DescribeMissingInterruptRoutine(const std::wstring& instruction, const OperandDef& slot, size_t index,
+                                             const std::wstring& text, int routine) {
+  return NameRefusedOperand(instruction, slot, index, text) + L" (" +
+         PickText(L"the project has no interrupt routine ", L"项目中没有中断程序 ") +
+         ProgramUnitAddress(InterruptUnitKey(routine)) + L")";
 }
 
 bool DescribeOperandSlot(std::wstring& text, const OperandDef& slot, const MemoryAreaManager& manager,

@@ -60,9 +60,10 @@ OperandDef SlotInInstruction(const MemoryAreaManager& manager, const std::vector
                              const std::vector<std::wstring>& texts, std::size_t index);
 
 // The values a constant of the slot may take: "0 ~ 7" for a slot with a range, "-64 ~ -1, 1 ~ 64"
-// for one with two (written as its data type writes values), else the range text of the data
-// type.
-std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& slot);
+// for one with two, else the values of its data type (TakenRangeText). They are named in the
+// radix a refusal of the text names them in (RefusalRadix): "16#01 ~ 16#04" for a text written
+// in hexadecimal, as the data type shows values for a text written in none.
+std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text = {});
 
 // The addresses the slot admits that are of the kind of the text and, where there are such, of
 // its region name: "D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254" for the refused D7999 of a 32-bit
@@ -70,9 +71,28 @@ std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& s
 std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text);
 
 // What a refused operand text should have been: the addresses the slot admits (SlotAddressText)
-// when the text is written as an address of the PLC type or the slot takes no constant, else the
-// values it takes (SlotRangeText).
+// when the text is written as an address of the PLC type (a region's name, then digits) or the
+// slot takes no constant, else the values it takes (SlotRangeText).
 std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text);
+
+// How a refusal names an operand of an instruction: the instruction, the operand's name (or
+// "operand <n>", counted from 1, for one without) and the text as written ("" for none):
+// "OUT K 50".
+std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDef& slot, size_t index,
+                                const std::wstring& text);
+// The refused operand named with what the slot takes (SlotTakesText) and, for a bare decimal
+// number the slot takes with the decimal prefix, how to type it (PrefixAdvice): "PID LOOP 8
+// (0 ~ 7)", "OUT K 50 (K1 ~ K32767): write K50 (...)".
+std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                    const OperandDef& slot, size_t index, const std::wstring& text);
+
+// The interrupt routine the constant of an operand names, where the slot names one (ATCH INT):
+// its number, or -1 for another slot or a text that is no constant of the slot.
+int NamedInterruptRoutine(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text);
+// The refusal of such an operand whose routine the program lacks: "ATCH INT 2 (the project has
+// no interrupt routine INT2)".
+std::wstring DescribeMissingInterruptRoutine(const std::wstring& instruction, const OperandDef& slot, size_t index,
+                                             const std::wstring& text, int routine);
 
 // FX program files (and the projects of earlier versions, whose FX constants were read unsigned)
 // write a signed constant as the unsigned number of its bits: K65535 for K-1 in a 16-bit slot,

@@ -6,12 +6,15 @@
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
 #include "core/env/instruction_library.h"
+#include "core/env/ip_address.h"
 #include "core/env/language.h"
 #include "core/env/memory_area_manager.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/utilities.h"
 #include "core/program/ladder_edit.h"
+#include "core/program/ladder_geometry.h"
+#include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
 
@@ -80,21 +83,6 @@ std::wstring SlotNames(const std::vector<const OperandDef*>& slots) {
   return JoinOperands(names);
 }
 
-bool OperandFitsSlot(const std::wstring& typed, const OperandDef& slot, const PageViewState& state) {
-  const ProgramServices& services = CurrentProgramServices();
-  const MemoryAreaManager& map = services.MemoryMap();
-  std::wstring text = typed;
-  services.LookupSymbolNamePrefixed(text, state.PageId);
-  try {
-    OperandWord word{};
-    if (ParseSlotAddress(text, map, slot, word)) return true;
-    ConstantOperand constant;
-    return (ParseOperandFormatFlags(slot.Capacity) & kFormatConstant) != 0 && ParseSlotConstant(constant, map, slot, text);
-  } catch (const ExceptionError&) {
-    return false;
-  }
-}
-
 // The lines that say how the typed operands miss the definition: their number, or each one
 // that its slot does not take, with what the slot takes.
 std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstring>& operands,
@@ -111,7 +99,7 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
   }
   std::wstring text;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (OperandFitsSlot(operands[i], *slots[i], state)) continue;
+    if (SlotTakesWritten(operands[i], *slots[i], state)) continue;
     std::wstring takes;
     try {
       DescribeOperandSlot(takes, *slots[i], services.MemoryMap(), L", ");
@@ -261,7 +249,78 @@ std::wstring GeneralRefusal(const std::wstring& name) {
                   L"项目树的“指令”下列出了全部元件。");
 }
 
+// Whether a refusal of an element names the text: a number, or an address as the PLC type
+// writes it (a region's name and access, then digits). Any other name may be a symbol that is not
+// defined yet; the compile report names it.
+bool WrittenAsOperand(const MemoryAreaManager& map, const std::wstring& text) {
+  const std::wstring upper = Upper(text);
+  if (upper.empty()) return false;
+  if ((upper[0] >= L'0' && upper[0] <= L'9') || upper[0] == L'-' || upper[0] == L'+' ||
+      ConstantTextRadix(map, upper) != 0) {
+    return true;
+  }
+  OperandAddress address;
+  std::wstring printed;
+  std::wstring compact = upper;
+  std::erase(compact, L' ');
+  if (!ScanOperandText(upper, address) || !PrintOperandAddress(address, printed) || printed != compact) return false;
+  return std::any_of(map.Regions.begin(), map.Regions.end(), [&](const MemoryRegion& region) {
+    return std::any_of(region.Accesses.begin(), region.Accesses.end(), [&](const MemoryAccess& access) {
+      return address.prefix == region.Name + access.Name;
+    });
+  });
+}
+
 }  // namespace
+
+std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
+  const FunLadRecord* def = LadElement::FindDefinition(element);
+  if (def == nullptr) return {};
+  const ProgramServices& services = CurrentProgramServices();
+  const MemoryAreaManager& map = services.MemoryMap();
+  // The operands with their slots, as the painter pairs them: list by list, the slots limited by
+  // one another as the whole instruction limits them.
+  struct Pair {
+    const ElementOperand* operand;
+    const OperandDef* slot;
+    bool ipAddress;
+  };
+  std::vector<Pair> pairs;
+  std::vector<const OperandDef*> slots;
+  std::vector<std::wstring> written;
+  const std::pair<const std::vector<OperandDef>*, const std::vector<ElementOperand>*> lists[] = {
+      {&def->OperandId, &element.OperandId}, {&def->OperandIn, &element.OperandIn}, {&def->OperandOut, &element.OperandOut}};
+  for (const auto& [defined, operands] : lists) {
+    for (std::size_t i = 0; i < defined->size() && i < operands->size(); ++i) {
+      const bool ipAddress = operands == &element.OperandIn && i == 0 && element.Name == kIpAddressElementName;
+      pairs.push_back({&(*operands)[i], &(*defined)[i], ipAddress});
+      slots.push_back(&(*defined)[i]);
+      written.push_back((*operands)[i].Text);
+    }
+  }
+  std::vector<OperandDef> limited;
+  if (SlotsOfInstruction(slots, written, state, limited)) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) pairs[k].slot = &limited[k];
+  }
+  std::wstring lines;
+  const std::vector<const ElementOperand*> order = LadElement::OperandsInInstructionOrder(element);
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.operand == order[index]; });
+    if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
+    std::wstring text = pair->operand->Text;
+    services.LookupSymbolNamePrefixed(text, state.PageId);
+    if (!WrittenAsOperand(map, text) || SlotTakesWritten(pair->operand->Text, *pair->slot, state, pair->ipAddress)) continue;
+    const int routine = NamedInterruptRoutine(map, *pair->slot, text);
+    lines += L"\n" + std::wstring(kIndent) +
+             (routine >= 0 ? DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine)
+                           : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text));
+  }
+  if (lines.empty()) return {};
+  return PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
+                  L"are shown in red, and the program does not compile until they are corrected:",
+                  L"元件已放置，但指令不接受下列操作数的写法；它们显示为红色，改正之前程序无法编译：") +
+         lines;
+}
 
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state) {
   TypedInstruction typed;

@@ -1,8 +1,8 @@
 // What the program editor tells the user about input it cannot take as it stands, in the
 // user's language: a line of instruction text that names no ladder element (with the element
-// that stands for a statement-list instruction, or the way a subroutine is called), an element
-// that cannot stand at the cursor, what a placement would remove, and statement list typed
-// into a network comment. The texts are the user's own words plus what the cell expects; the
+// that stands for a statement-list instruction, or the way a subroutine is called), operands of
+// a placed element that its instruction does not take, an element that cannot stand at the
+// cursor, what a placement would remove, and statement list typed into a network comment. The texts are the user's own words plus what the cell expects; the
 // editor shows them and changes nothing.
 #pragma once
 
@@ -20,6 +20,14 @@ namespace Brenno {
 // it is named, with the typed operands and, where they do not fit that element, which of them.
 // Empty when the text makes an element or holds no name at all.
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state);
+
+// What the editor says of an element it placed whose instruction does not take some of its
+// operands as written (they are kept and shown in red): each such operand as the compile report
+// names it ("OUT K 50 (K1 ~ K32767): write K50 (...)", "ATCH INT 2 (the project has no interrupt
+// routine INT2)"), in the order of the instruction. Operands left out and names that are neither
+// numbers nor addresses of the PLC type (a symbol not defined yet) are not named. Empty when there
+// is nothing to say.
+std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
 
 // Why the element cannot stand at the state's cursor cell: a box whose input operands, which
 // are written in the cell to its left, would lie left of the first column. Empty when it can

@@ -129,9 +129,6 @@ std::vector<OperandRef> OperandSequence(const LadElement& e) {
   return refs;
 }
 
-// An operand nobody has written yet: empty, or the "???" a new element starts with.
-bool IsEmptyOperand(const ElementOperand& operand) { return operand.Text.empty() || operand.Text == L"???"; }
-
 Rect OperandTextRect(const LadElement& e, int x, int y, OperandRef ref) {
   switch (ref.list) {
     case 0: return OperandIdTextRect(e, x, y, ref.index);
@@ -191,6 +188,8 @@ void OpenOperandAt(PageViewState& state, const LadElement& e, OperandRef ref) {
 }
 
 }  // namespace
+
+bool IsEmptyOperand(const ElementOperand& operand) { return operand.Text.empty() || operand.Text == L"???"; }
 
 PagePoint LadElementOrigin(const LadElement& element, int bodyX, int bodyY) {
   const LadderMetrics& m = GetLadderMetrics();

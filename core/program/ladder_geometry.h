@@ -34,6 +34,9 @@ Rect OperandOutTextRect(const LadElement& element, int x, int y, int i);
 Rect OperandInLabelRect(const LadElement& element, int x, int y, int i);
 Rect OperandOutLabelRect(const LadElement& element, int x, int y, int i);
 
+// An operand nobody has written yet: empty, or the "???" a new element starts with.
+bool IsEmptyOperand(const ElementOperand& operand);
+
 // Where a click hits the element, relative to its origin.
 std::vector<Rect> ElementHitRects(const LadElement& element);
 Rect VerticalLinkHitRect(const LadElement& element);

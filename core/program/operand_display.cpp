@@ -42,7 +42,47 @@ bool SlotAdmitsConstants(const OperandDef& slot) {
   }
 }
 
+// What a written operand is to its slot, with what the display shows of it.
+struct WrittenOperand {
+  enum Kind { Address, Constant, Refused };
+  Kind kind = Refused;
+  bool symbol = false;  // written as a symbol name
+  OperandAddress address;
+  OperandFields fields;
+  std::wstring marker;
+  ConstantOperand constant;  // index -2 for a dotted IPv4 address
+};
+
+WrittenOperand ReadWrittenOperand(const std::wstring& written, const OperandDef& slot, const PageViewState& page,
+                                  bool ipAddress) {
+  const ProgramServices& services = CurrentProgramServices();
+  const MemoryAreaManager& map = services.MemoryMap();
+  WrittenOperand read;
+  std::wstring working = written;
+  read.symbol = services.LookupSymbolNamePrefixed(working, page.PageId);
+  if (MatchSlotMarker(working, slot, map, read.address, read.fields, read.marker)) {
+    read.kind = WrittenOperand::Address;
+    return read;
+  }
+  if (SlotAdmitsConstants(slot) && IsDataType(slot.Const) && ParseSlotConstant(read.constant, map, slot, working)) {
+    // An interrupt routine the program does not hold is refused as the compiler refuses it.
+    const int routine = NamedInterruptRoutine(map, slot, working);
+    if (routine < 0 || services.HasInterruptRoutine(routine)) read.kind = WrittenOperand::Constant;
+    return read;
+  }
+  std::wstring dotted;
+  if (ipAddress && CanonicalIpv4Text(working, dotted)) {
+    read.kind = WrittenOperand::Constant;
+    read.constant.index = -2;
+  }
+  return read;
+}
+
 }  // namespace
+
+bool SlotTakesWritten(const std::wstring& written, const OperandDef& slot, const PageViewState& page, bool ipAddress) {
+  return ReadWrittenOperand(written, slot, page, ipAddress).kind != WrittenOperand::Refused;
+}
 
 std::wstring CompactRealText(double value, int digits) {
   wchar_t buffer[64];
@@ -89,20 +129,14 @@ void AppendOperandDisplay(const std::wstring& written, const OperandDef& slot, c
                           std::vector<ColorRun>& runs, OperandValueFlag& flag, bool ipAddress,
                           OperandValueSpan* span) {
   auto colour = [selected](int c) { return selected ? 13 : c; };
-  const ProgramServices& services = CurrentProgramServices();
-  const MemoryAreaManager& map = services.MemoryMap();
+  const MemoryAreaManager& map = CurrentProgramServices().MemoryMap();
   flag = OperandValueFlag{};
 
-  std::wstring working = written;
-  const bool symbol = services.LookupSymbolNamePrefixed(working, page.PageId);
-
-  OperandAddress address;
-  OperandFields fields;
-  std::wstring marker;
-  if (MatchSlotMarker(working, slot, map, address, fields, marker)) {
-    AppendRun(text, runs, written, colour(symbol ? 3 : 0));
+  const WrittenOperand read = ReadWrittenOperand(written, slot, page, ipAddress);
+  if (read.kind == WrittenOperand::Address) {
+    AppendRun(text, runs, written, colour(read.symbol ? 3 : 0));
     std::wstring value;
-    const bool known = ReadCachedValueText(online, fields, address.groups != -1, slot.Const, value);
+    const bool known = ReadCachedValueText(online, read.fields, read.address.groups != -1, slot.Const, value);
     std::wstring shown;
     if (known) {
       shown = value;
@@ -112,8 +146,8 @@ void AppendOperandDisplay(const std::wstring& written, const OperandDef& slot, c
       }
     } else if (!value.empty()) {
       shown = value;  // online, value not read yet: "Unknown"
-    } else if (slot.Marker != 0 && !marker.empty()) {
-      shown = marker;
+    } else if (slot.Marker != 0 && !read.marker.empty()) {
+      shown = read.marker;
     }
     if (!shown.empty()) {
       AppendRun(text, runs, L" ", colour(0));
@@ -124,16 +158,9 @@ void AppendOperandDisplay(const std::wstring& written, const OperandDef& slot, c
     }
     return;
   }
-
-  ConstantOperand constant;
-  if (SlotAdmitsConstants(slot) && IsDataType(slot.Const) && ParseSlotConstant(constant, map, slot, working)) {
+  if (read.kind == WrittenOperand::Constant) {
     AppendRun(text, runs, written, colour(6));
-    if (constant.index == -1) flag = OperandValueFlag{1, static_cast<int>(constant.value)};
-    return;
-  }
-  std::wstring dotted;
-  if (ipAddress && CanonicalIpv4Text(working, dotted)) {
-    AppendRun(text, runs, written, colour(6));
+    if (read.constant.index == -1) flag = OperandValueFlag{1, static_cast<int>(read.constant.value)};
     return;
   }
   AppendRun(text, runs, written, colour(10));

@@ -30,6 +30,13 @@ void AppendOperandDisplay(const std::wstring& written, const OperandDef& slot, c
                           std::vector<ColorRun>& runs, OperandValueFlag& flag, bool ipAddress = false,
                           OperandValueSpan* span = nullptr);
 
+// Whether the slot takes the operand as written, its symbols read with the page: an address of
+// the slot's format and address ranges, a constant of its data type and ranges (one that names an
+// interrupt routine, ATCH INT, only when the program holds the routine), or, with ipAddress, a
+// dotted IPv4 address. AppendOperandDisplay shows in the error colour what this refuses.
+bool SlotTakesWritten(const std::wstring& written, const OperandDef& slot, const PageViewState& page,
+                      bool ipAddress = false);
+
 // The slots of one instruction as its operands limit one another (SlotInInstruction): a count
 // of bits to what is left of its start operand's area, a count to another count. The written
 // operand texts are read with the page's symbols. False, limited untouched, when no slot of the

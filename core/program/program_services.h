@@ -36,6 +36,10 @@ class ProgramServices {
   virtual bool ReplacePageAddressByName(std::wstring& text) const = 0;
   virtual bool ReplacePageNameByAddress(std::wstring& text) const = 0;
 
+  // Whether the program holds the interrupt routine of that number (INT2 for 2). True by default:
+  // services that know no program refuse no routine.
+  virtual bool HasInterruptRoutine(int /*number*/) const { return true; }
+
   // Whether operands show as symbol names (the workbench's configuration). False by default.
   virtual bool SymbolicAddressing() const { return false; }
   // The symbol sizes of the current project's symbol table (the local variable limits among

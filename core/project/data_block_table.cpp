@@ -238,10 +238,14 @@ std::wstring ExplainIncompleteDataRow(const DataBlockTable& table, const DataRow
       if (row.Value.empty()) {
         reasons.push_back(PickText(L"no initial value", L"没有初始值"));
       } else {
-        std::wstring range;
-        FormatTypeRangeText(manager, range, row.Type);
-        reasons.push_back(chinese ? L"值 " + row.Value + L" 不是 " + type + L" 类型的常数（" + range + L"）"
-                                  : L"the value " + row.Value + L" is no " + type + L" constant (" + range + L")");
+        const std::wstring range = TakenRangeText(manager, row.Type, row.Value);
+        const std::wstring advice = PrefixAdvice(manager, row.Value, [&](const std::wstring& prefixed) {
+          std::wstring value = prefixed;
+          return CanonicalValue(manager, row.Type, value);
+        });
+        reasons.push_back((chinese ? L"值 " + row.Value + L" 不是 " + type + L" 类型的常数（" + range + L"）"
+                                   : L"the value " + row.Value + L" is no " + type + L" constant (" + range + L")") +
+                          advice);
       }
     }
   }

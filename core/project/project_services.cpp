@@ -56,6 +56,10 @@ bool CurrentProjectServices::ReplacePageNameByAddress(std::wstring& text) const 
   return Brenno::ReplacePageNameByAddress(CurrentProject().Program.SubroutineTable, text);
 }
 
+bool CurrentProjectServices::HasInterruptRoutine(int number) const {
+  return CurrentProject().Program.InterruptTable.HasWorkingPage(InterruptUnitKey(number));
+}
+
 bool CurrentProjectServices::SymbolicAddressing() const {
   const ProjectEnvironment* environment = InstalledEnvironment();
   return environment != nullptr && environment->Config.SymbolicAddr != 0;

@@ -19,6 +19,7 @@ class CurrentProjectServices final : public ProgramServices {
   bool ReplaceReferenceNameByPageName(std::wstring& text) const override;
   bool ReplacePageAddressByName(std::wstring& text) const override;
   bool ReplacePageNameByAddress(std::wstring& text) const override;
+  bool HasInterruptRoutine(int number) const override;
   bool SymbolicAddressing() const override;
   const SymbolVarSizes* SymbolSizes() const override;
   // With the current project's symbol table, or an empty one when there is no project.

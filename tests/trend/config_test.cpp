@@ -137,6 +137,8 @@ TEST(TrendConfig, UnreadableFileIsNeitherReadNorReplaced) {
   const std::string folder = dir.File("TrendConf.CFG");
   std::filesystem::create_directory(folder);
   CurveList curves;
-  EXPECT_FALSE(SaveTrendConfig(W(folder), curves));
+  std::wstring reason;
+  EXPECT_FALSE(SaveTrendConfig(W(folder), curves, &reason));
+  EXPECT_EQ(reason, L"这是一个文件夹");
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 }

@@ -390,6 +390,64 @@ TEST(TrendProgram, UnreachableSlaveShowsNotConnectedAndSavedSettingsReplaceTheLi
   app.ExitInstance();
 }
 
+// A save that fails is said with its reason; the dialog stays open with what was typed, and
+// neither the file nor the viewer's settings change: a read-only settings file for the link
+// settings, the file-size limit for the curve list.
+TEST(TrendProgram, AFailedSaveIsSaidAndKeepsTheDialogOpen) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir dir;
+  const std::string conf = dir.File("TrendConf.CFG");
+  WriteConfig(conf, static_cast<uint16_t>(trendtest::FreeTcpPort()), 10, 8);
+  auto contents = [&conf] {
+    std::ifstream in(conf, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = contents();
+  CTrendApp app(W(dir.path()));
+  ASSERT_TRUE(app.InitInstance());
+  CMainFrame* frame = app.MainFrame();
+  CTrendView* view = frame->View();
+  const TrendSettings settings = view->Settings();
+  MessageCatcher catcher;
+
+  fs::permissions(conf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CCommSetDlg*>(QApplication::activeModalWidget());
+    if (dlg == nullptr) return;
+    dlg->HostPortEdit()->setText(QStringLiteral("502"));
+    dlg->accept();
+    stayedOpen = dlg->isVisible() && dlg->HostPortEdit()->text() == QStringLiteral("502");
+    dlg->reject();
+  });
+  frame->Action(ID_COMM_CONFIG)->trigger();
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(catcher.messages.size(), 1u);
+  EXPECT_EQ(catcher.messages[0], ToQString(SaveFailedMessage(W(conf), L"文件为只读")));
+  EXPECT_EQ(view->Settings(), settings);
+
+  fs::permissions(conf, fs::perms::owner_write, fs::perm_options::add);
+  stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CCurveListDlg*>(QApplication::activeModalWidget());
+    if (dlg == nullptr) return;
+    dlg->AskParams = [](CurveParamFields&) { return true; };
+    dlg->OnAdd();
+    {
+      const testsupport::ScopedFileSizeLimit limit(before.size());
+      dlg->accept();
+    }
+    stayedOpen = dlg->isVisible() && dlg->List()->rowCount() == 2;
+    dlg->reject();
+  });
+  frame->Action(ID_CURVE_CONFIG)->trigger();
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(catcher.messages.size(), 2u);
+  EXPECT_EQ(catcher.messages[1], ToQString(SaveFailedMessage(W(conf), L"文件大小超出系统限制")));
+  EXPECT_EQ(contents(), before);
+  app.ExitInstance();
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

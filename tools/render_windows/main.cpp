@@ -221,6 +221,12 @@ class Renderer {
     ok = Capture("message_refused_operands", [&] {
       MessageBoxOk(ExplainRefusedElementText(L"MOVW VW200, IB3", cell), kMessageIconWarning);
     }) && ok;
+    LadElement attach;  // the project has no INT2
+    if (ParseLadElementText(L"ATCH 2, 10", attach, cell)) {
+      ok = Capture("message_placed_refused_operand", [&] {
+        MessageBoxOk(ExplainRefusedOperands(attach, cell), kMessageIconWarning);
+      }) && ok;
+    }
     LadElement box;
     if (ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, cell)) {
       ok = Capture("message_first_column", [&] { MessageBoxOk(ExplainRefusedPlacement(box, cell), kMessageIconWarning); }) &&

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/file_util.h"
+
 namespace vandrel {
 
 namespace {
@@ -103,18 +105,36 @@ void LoadTrendConfig(const std::wstring& path, TrendSettings& settings, CurveLis
   ReadTrendConfig(ini, settings, curves);
 }
 
-bool SaveTrendConfig(const std::wstring& path, const CurveList& curves) {
+namespace {
+
+// Reads the file, lets `write` change its sections and writes it back whole.
+template <typename Write>
+bool SaveSections(const std::wstring& path, std::wstring* reason, Write write) {
   platform::IniFile ini;
-  if (!ini.Load(path)) return false;
-  WriteTrendCurves(ini, curves);
-  return ini.Save(path);
+  if (!ini.Load(path)) {
+    // Its other lines would be lost with a file written afresh.
+    if (reason) *reason = platform::FolderExists(path) ? L"这是一个文件夹" : L"现有文件无法读取";
+    return false;
+  }
+  write(ini);
+  platform::FileWriteFailure failure;
+  if (ini.Save(path, failure)) return true;
+  if (reason) *reason = platform::FileWriteFailureReason(failure, true);
+  return false;
 }
 
-bool SaveCommSettings(const std::wstring& path, const TrendSettings& settings) {
-  platform::IniFile ini;
-  if (!ini.Load(path)) return false;
-  WriteCommSettings(ini, settings);
-  return ini.Save(path);
+}  // namespace
+
+bool SaveTrendConfig(const std::wstring& path, const CurveList& curves, std::wstring* reason) {
+  return SaveSections(path, reason, [&](platform::IniFile& ini) { WriteTrendCurves(ini, curves); });
+}
+
+bool SaveCommSettings(const std::wstring& path, const TrendSettings& settings, std::wstring* reason) {
+  return SaveSections(path, reason, [&](platform::IniFile& ini) { WriteCommSettings(ini, settings); });
+}
+
+std::wstring SaveFailedMessage(const std::wstring& path, const std::wstring& reason) {
+  return L"配置未能保存到“" + path + L"”：" + reason + L"。\n请排除问题后再保存，或取消。";
 }
 
 }  // namespace vandrel

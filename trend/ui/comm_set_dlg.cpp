@@ -117,6 +117,12 @@ void CCommSetDlg::accept() {
     ShowInfoMessage(this, ToQString(*message));
     return;
   }
+  if (Save) {
+    if (auto failed = Save(Fields())) {
+      ShowWarningMessage(this, ToQString(*failed));
+      return;
+    }
+  }
   QDialog::accept();
 }
 

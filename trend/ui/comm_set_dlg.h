@@ -3,6 +3,10 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "trend/config/dialog_checks.h"
 
 class QComboBox;
@@ -18,6 +22,10 @@ class CCommSetDlg : public QDialog {
 
   void SetFields(const CommSetFields& fields);
   CommSetFields Fields() const;
+
+  // Keeps the checked fields when OK is pressed (the view saves them); a message back says why
+  // they could not be kept, and the dialog stays open with them. Unset, OK only checks.
+  std::function<std::optional<std::wstring>(const CommSetFields&)> Save;
 
   QComboBox* InterfaceBox() const { return interface_; }
   QLineEdit* TimeoutEdit() const { return timeout_; }

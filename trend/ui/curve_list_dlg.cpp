@@ -96,6 +96,16 @@ void CCurveListDlg::OnDelete() {
   Refill();
 }
 
+void CCurveListDlg::accept() {
+  if (Save) {
+    if (auto failed = Save()) {
+      ShowWarningMessage(this, ToQString(*failed));
+      return;
+    }
+  }
+  QDialog::accept();
+}
+
 void CCurveListDlg::OnEdit() {
   const auto selected = list_->selectionModel()->selectedRows();
   if (!selected.isEmpty()) {

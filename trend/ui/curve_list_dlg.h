@@ -4,6 +4,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "trend/config/dialog_checks.h"
 
@@ -21,6 +23,9 @@ class CCurveListDlg : public QDialog {
   // How one curve's parameters are asked for: by default the parameter dialog; tests
   // put their own answer here. True when the user confirmed.
   std::function<bool(CurveParamFields&)> AskParams;
+  // Saves the list when "保存" is pressed; a message back says why it could not, and the dialog
+  // stays open with the list. Unset, "保存" only closes.
+  std::function<std::optional<std::wstring>()> Save;
 
   QTableWidget* List() const { return list_; }
   void Refill();
@@ -28,6 +33,9 @@ class CCurveListDlg : public QDialog {
   void OnAdd();
   void OnDelete();
   void OnEdit();
+
+ public slots:
+  void accept() override;
 
  private:
   bool RunParamDialog(CurveParamFields& fields);

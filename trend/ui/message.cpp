@@ -16,6 +16,11 @@ void ShowInfoMessage(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QStringLiteral("Vandrel"), text);
 }
 
+void ShowWarningMessage(QWidget* parent, const QString& text) {
+  if (Handler()) return Handler()(text);
+  QMessageBox::warning(parent, QStringLiteral("Vandrel"), text);
+}
+
 void SetInfoMessageHandler(std::function<void(const QString&)> handler) { Handler() = std::move(handler); }
 
 QString ToQString(const std::wstring& text) { return QString::fromStdWString(text); }

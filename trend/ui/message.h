@@ -1,4 +1,4 @@
-// The viewer's message boxes (information icon, caption "Vandrel"); tests replace the box.
+// The viewer's message boxes (caption "Vandrel"); tests replace the box.
 #pragma once
 
 #include <QString>
@@ -9,6 +9,8 @@
 namespace vandrel {
 
 void ShowInfoMessage(QWidget* parent, const QString& text);
+// The same with the warning icon, for what failed.
+void ShowWarningMessage(QWidget* parent, const QString& text);
 // Replaces the message box (an empty handler restores it).
 void SetInfoMessageHandler(std::function<void(const QString&)> handler);
 

@@ -55,7 +55,7 @@ void CTrendView::LoadTrendConfig() {
   PublishToPoller();
 }
 
-bool CTrendView::SaveTrendConfig() { return vandrel::SaveTrendConfig(confFile_, curves_); }
+bool CTrendView::SaveTrendConfig(std::wstring* reason) { return vandrel::SaveTrendConfig(confFile_, curves_, reason); }
 
 void CTrendView::PublishToPoller() {
   poller_->SetSettings(settings_);
@@ -130,20 +130,30 @@ bool CTrendView::IsCommandChecked(int id) const {
 void CTrendView::OnCommConfig() {
   CCommSetDlg dlg(this);
   dlg.SetFields(CommSetFieldsFrom(settings_));
+  // The settings take effect once they are in the file; a failed save keeps the dialog open.
+  dlg.Save = [this](const CommSetFields& fields) -> std::optional<std::wstring> {
+    const TrendSettings settings = CommSettingsFrom(fields, settings_);
+    std::wstring reason;
+    if (!SaveCommSettings(confFile_, settings, &reason)) return SaveFailedMessage(confFile_, reason);
+    settings_ = settings;
+    return std::nullopt;
+  };
   if (dlg.exec() != QDialog::Accepted) return;
-  settings_ = CommSettingsFrom(dlg.Fields(), settings_);
-  SaveCommSettings(confFile_, settings_);
   poller_->SetSettings(settings_);
   poller_->MarkLinkKindNone();
 }
 
 void CTrendView::OnCurveConfig() {
   CCurveListDlg dlg(curves_, this);
+  dlg.Save = [this]() -> std::optional<std::wstring> {
+    std::wstring reason;
+    if (SaveTrendConfig(&reason)) return std::nullopt;
+    return SaveFailedMessage(confFile_, reason);
+  };
   const bool save = dlg.exec() == QDialog::Accepted;
   if (save) {
     StopPollThread();
     chart_->ResetAll();
-    SaveTrendConfig();
     PublishToPoller();
     StartPollThread();
   } else {

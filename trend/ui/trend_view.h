@@ -38,7 +38,8 @@ class CTrendView : public QWidget {
   ~CTrendView() override;
 
   void LoadTrendConfig();
-  bool SaveTrendConfig();
+  // Saves the curve list; false with the reason (Chinese) when the file could not be written.
+  bool SaveTrendConfig(std::wstring* reason = nullptr);
   void StartPollThread();
   void StopPollThread();
   void WriteTraceLine(const std::wstring& text);

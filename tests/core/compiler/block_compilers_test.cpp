@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/project/local_var_table.h"
 #include "core/convert/program_view_switch.h"
 #include "core/project/symbol_table.h"
+#include "support/shipped_catalog.h"
 
 using namespace Brenno;
 using compilertest::CompilerFixture;
@@ -390,3 +392,45 @@ TEST_F(BlockCompilersTest, ALadderProgramShowingSymbolsEncodesAsItsStatementList
 }
 
 }  // namespace
+
+// The capacities of a shipped type bound nothing the compiler writes, but a program past its
+// program memory is said under the size line, in both languages; no error is counted.
+TEST(ShippedTypeCompile, AProgramLargerThanThePlcIsSaidSo) {
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    testsupport::ShippedEnvironment shipped(testsupport::kShippedFxMode0Type, language);
+    Project& project = CurrentProject();
+    project.Program.FillDefaultProgramBlocks();
+    project.Program.ViewMode = kViewModeStl;
+    ProgramPage& main = project.Program.GetProgramPage(0);
+    main.ViewState.ViewMode = kViewModeStl;
+    const long long capacity = project.Type->Description.ProgramBlock.SizeBinaryInstruction;
+    // LD I0.0, then coils of two words each, past the capacity.
+    std::wstring text = L"NETWORK\r\nLD I0.0\r\n";
+    const long long coils = capacity / 8 + 1;
+    for (long long k = 0; k < coils; ++k) text += L"= Q0.0\r\n";
+    main.LoadFromText(L"\r\n", text);
+
+    CompileReport report(true);
+    BinaryImage image;
+    EncodeDataBlocks(report, image);
+    EncodeSystemBlock(report, image);
+    EncodeProgramBlocks(report, image);
+    report.PrintTotal();
+    const long long used = 4 * CountImageItems(image.ProgramInstructions);
+    ASSERT_GT(used, capacity);
+    const std::wstring warning =
+        language == kLanguageEnglish
+            ? L"    Program Block    Warning : instructions: " + std::to_wstring(used) + L" Byte(s), more than the " +
+                  std::to_wstring(capacity) + L" Byte(s) the PLC holds; the block does not fit the PLC"
+            : L"    程序块    警告 : 指令：" + std::to_wstring(used) + L" 字节，超过 PLC 可容纳的 " +
+                  std::to_wstring(capacity) + L" 字节；该块装不进 PLC";
+    const auto size = std::find_if(report.Lines.begin(), report.Lines.end(), [](const std::wstring& line) {
+      return line.starts_with(PickText(L"Size of Program Block", L"程序块大小"));
+    });
+    ASSERT_NE(size, report.Lines.end());
+    ASSERT_NE(size + 1, report.Lines.end());
+    EXPECT_EQ(size[1], warning);
+    EXPECT_EQ(report.TotalErrors(), 0);
+    EXPECT_EQ(report.Lines.back(), PickText(L"Total 0 Error(s)", L"总计 0 错误"));
+  }
+}

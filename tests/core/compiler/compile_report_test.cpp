@@ -80,34 +80,56 @@ TEST(CompileReportTest, EndingWithAnOpenSectionCountsItAndDoesNotThrow) {
 }
 
 TEST(CompileReportTest, SizeLines) {
+  // Each block's size line, and a warning under it for a block (a part of the program block)
+  // larger than the PLC holds; the capacities bound nothing and count no error.
+  enum Block { Data, System, Program };
   struct Case {
     int language;
-    int capacity;
-    long long used;
-    std::wstring line;
+    Block block;
+    long long used;      // the program's instructions
+    int capacity;        // the program's instruction capacity
+    std::vector<std::wstring> lines;
+    long long constants = 8;
+    int constantCapacity = 4096;
   };
   const std::vector<Case> cases = {
-      {kLanguageEnglish, 8000, 200, L"Size of Data Block : 200 Byte(s) (2.5%)"},
-      {kLanguageEnglish, 8000, 0, L"Size of Data Block : 0 Byte(s) (0.0%)"},
-      {kLanguageEnglish, 8000, 8000, L"Size of Data Block : 8000 Byte(s) (100.0%)"},
-      {kLanguageChinese, 8000, 200, L"数据块大小 : 200 字节 (2.5%)"},
-      // No capacity: no share of it can be stated.
-      {kLanguageEnglish, 0, 12, L"Size of Data Block : 12 Byte(s)"},
+      {kLanguageEnglish, Data, 200, 8000, {L"Size of Data Block : 200 Byte(s) (2.5%)"}},
+      {kLanguageEnglish, Data, 0, 8000, {L"Size of Data Block : 0 Byte(s) (0.0%)"}},
+      {kLanguageEnglish, Data, 8000, 8000, {L"Size of Data Block : 8000 Byte(s) (100.0%)"}},
+      {kLanguageChinese, Data, 200, 8000, {L"数据块大小 : 200 字节 (2.5%)"}},
+      // No capacity: no share of it can be stated, nor passed.
+      {kLanguageEnglish, Data, 12, 0, {L"Size of Data Block : 12 Byte(s)"}},
+      {kLanguageEnglish, Data, 8004, 8000,
+       {L"Size of Data Block : 8004 Byte(s) (100.1%)",
+        L"    Data Block    Warning : 8004 Byte(s), more than the 8000 Byte(s) the PLC holds; the block does not "
+        L"fit the PLC"}},
+      {kLanguageEnglish, System, 91, 2048, {L"Size of System Block : 91 Byte(s) (4.4%)"}},
+      {kLanguageChinese, System, 3000, 2048,
+       {L"系统块大小 : 3000 字节 (146.5%)", L"    系统块    警告 : 3000 字节，超过 PLC 可容纳的 2048 字节；该块装不进 PLC"}},
+      {kLanguageEnglish, Program, 48, 32768, {L"Size of Program Block : 8 + 48 Byte(s) (0.2% + 0.1%)"}},
+      {kLanguageEnglish, Program, 894804, 32768,
+       {L"Size of Program Block : 8 + 894804 Byte(s) (0.2% + 2730.7%)",
+        L"    Program Block    Warning : instructions: 894804 Byte(s), more than the 32768 Byte(s) the PLC holds; "
+        L"the block does not fit the PLC"}},
+      {kLanguageChinese, Program, 40000, 32768,
+       {L"程序块大小 : 4100 + 40000 字节 (100.1% + 122.1%)",
+        L"    程序块    警告 : 常数：4100 字节，超过 PLC 可容纳的 4096 字节；该块装不进 PLC",
+        L"    程序块    警告 : 指令：40000 字节，超过 PLC 可容纳的 32768 字节；该块装不进 PLC"},
+       4100},
   };
   for (const Case& c : cases) {
     LanguageGuard language(c.language);
     CompileReport report;
-    ReportDataBlockSize(c.capacity, report, c.used);
-    ASSERT_EQ(report.Lines.size(), 1u);
-    EXPECT_EQ(report.Lines[0], c.line);
+    switch (c.block) {
+      case Data: ReportDataBlockSize(c.capacity, report, c.used); break;
+      case System: ReportSystemBlockSize(c.capacity, report, c.used); break;
+      case Program: ReportProgramBlockSize(c.constantCapacity, c.used, report, c.constants, c.capacity); break;
+    }
+    EXPECT_EQ(report.Lines, c.lines);
+    EXPECT_EQ(report.ErrorCount, 0);
   }
-  CompileReport report;
-  ReportSystemBlockSize(2048, report, 91);
-  ReportProgramBlockSize(4096, 48, report, 8, 32768);
-  EXPECT_EQ(report.Lines, (std::vector<std::wstring>{L"Size of System Block : 91 Byte(s) (4.4%)",
-                                                      L"Size of Program Block : 8 + 48 Byte(s) (0.2% + 0.1%)"}));
   CompileReport silent(false);
-  ReportSystemBlockSize(2048, silent, 91);
+  ReportSystemBlockSize(2048, silent, 9100);
   EXPECT_TRUE(silent.Lines.empty());
 }
 

@@ -159,7 +159,7 @@ TEST_F(InstructionWordsTest, EncodingFailuresAreReportedWithTheNetworkPosition) 
   EXPECT_EQ(report.Lines, (std::vector<std::wstring>{
                               L"    MAIN (INT0), NETWORK 1    Error : Parse Program Block (Instruction) Error",
                               L"    MAIN (INT0), NETWORK 2    Error : Parse Program Block (Instruction) Error"
-                              L"\r\n  S N 300 (16#00 ~ 16#FF)"}));
+                              L"\r\n  S N 300 (-128 ~ 255)"}));
 }
 
 TEST_F(InstructionWordsTest, TheIpAddressOperandIsStoredFirstNumberHigh) {

@@ -327,6 +327,16 @@ TEST_P(ShippedInstructionSet, AnAttachNamesAnInterruptRoutineTheProjectHolds) {
   EXPECT_NE(lines.find(L"NETWORK 1"), std::wstring::npos) << U(lines);
   EXPECT_NE(lines.find(L"ATCH INT 2 (the project has no interrupt routine INT2)"), std::wstring::npos) << U(lines);
   EXPECT_EQ(lines.find(L"NETWORK 2"), std::wstring::npos) << U(lines);
+  // The statement list marks the routine the project does not hold as it is typed.
+  for (const auto& [typed, marked] : {std::pair{L"ATCH  2, 10", true}, std::pair{L"ATCH  1, 10", false}}) {
+    PageViewState page;
+    StlLine line;
+    ASSERT_TRUE(ParseStlLine(typed, line, page));
+    StlLineView view;
+    OnlineCacheSnapshot offline;
+    BuildStlLineView(line, page, offline, view);
+    EXPECT_EQ(testsupport::MarksError(view.Runs), marked) << U(typed);
+  }
 
   text = L"NETWORK\r\nLD SM0.1\r\nATCH 2, 10\r\n";
   main.LoadFromText(L"\r\n", text);

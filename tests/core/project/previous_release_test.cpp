@@ -327,13 +327,15 @@ TEST(PreviousReleaseMark, EveryDataRowLeftOutIsNamed) {
     const std::vector<std::string> expected =
         language == kLanguageEnglish
             ? std::vector<std::string>{
-                  "    DAT_0 (DAT0)    Warning : row 1 (D0) left out: the value 100 is no INT constant (K-32768 ~ K32767)",
+                  "    DAT_0 (DAT0)    Warning : row 1 (D0) left out: the value 100 is no INT constant (K-32768 ~ K32767): "
+                  "write K100 (constants are written with K, hexadecimal ones with H)",
                   "    DAT_0 (DAT0)    Warning : row 2 (D2) left out: another row gives the same address",
                   "    DAT_0 (DAT0)    Warning : row 3 (D2) left out: another row gives the same address",
                   "    DAT_0 (DAT0)    Warning : row 4 (X000) left out: X000 is no INT address",
                   "    DAT_0 (DAT0)    Warning : row 5 (D10) left out: no initial value"}
             : std::vector<std::string>{
-                  "    DAT_0 (DAT0)    警告 : 第 1 行（D0）未编译：值 100 不是 INT 类型的常数（K-32768 ~ K32767）",
+                  "    DAT_0 (DAT0)    警告 : 第 1 行（D0）未编译：值 100 不是 INT 类型的常数（K-32768 ~ K32767）："
+                  "应写作 K100（常数以 K 开头，十六进制常数以 H 开头）",
                   "    DAT_0 (DAT0)    警告 : 第 2 行（D2）未编译：另一行使用同一地址",
                   "    DAT_0 (DAT0)    警告 : 第 3 行（D2）未编译：另一行使用同一地址",
                   "    DAT_0 (DAT0)    警告 : 第 4 行（X000）未编译：X000 不是 INT 类型的地址",

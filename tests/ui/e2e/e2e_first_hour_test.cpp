@@ -192,6 +192,15 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
   Key(&view->OperandEditor(), Qt::Key_Return, QStringLiteral("\r"));
   ASSERT_FALSE(ElementAt(0, 1, 0)->OperandIn.empty());
   EXPECT_EQ(ElementAt(0, 1, 0)->OperandIn[0].Text, L"VW0");
+
+  // An operand the instruction does not take goes in as typed, shown in red, and is said in words.
+  facade_.asked.clear();
+  TypeIntoCell(view, 0, 4, 0, QStringLiteral("ATCH 2, 10"));
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(Asked(L"ATCH INT 2 (the project has no interrupt routine INT2)"))
+      << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  ASSERT_NE(ElementAt(0, 4, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 4, 0)->Name, L"ATCH");
 }
 
 TEST_F(E2eFirstHour, APlacementBesideABoxAsksBeforeRemovingIt) {

@@ -958,6 +958,11 @@ bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text) {
   if (!PlaceElement(element, RemovedByText(text), [&] { return page.InsertElementByText(text); })) {
     return false;
   }
+  // An operand the instruction does not take stays as typed, in red; the user is told why once
+  // the event that placed it is over.
+  if (std::wstring refused = ExplainRefusedOperands(element, page.ViewState); !refused.empty()) {
+    QTimer::singleShot(0, this, [this, refused = std::move(refused)] { TellUser(refused, kMessageIconWarning); });
+  }
   // Elements typed one after another form a rung: the next goes into the cell after this one
   // (a coil or a box that ends the rung keeps the cursor), while Enter still opens the operands
   // of the element just placed.

@@ -1,0 +1,176 @@
+// What a refusal of a typed value says, on the shipped types and in both languages: a line of
+// statement list as the compiler names its operand, the same instruction typed into a ladder
+// cell as the editor says it when the element is placed, and the value of a data row as the
+// compile report names the row. The range named is what is taken, written as the user wrote the
+// value (or in the slot's signed decimal form), and a bare FX decimal is told how it is typed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/compiler/binary_image.h"
+#include "core/compiler/instruction_words.h"
+#include "core/convert/stl_analysis.h"
+#include "core/env/exception_error.h"
+#include "core/env/language.h"
+#include "core/program/edit_advice.h"
+#include "core/program/ladder_edit.h"
+#include "core/program/ladder_painter.h"
+#include "core/program/stl_line.h"
+#include "core/project/data_block_table.h"
+#include "core/project/project.h"
+#include "platform/text_codec.h"
+#include "support/shipped_catalog.h"
+
+namespace Brenno {
+namespace {
+
+std::string U(const std::wstring& text) { return platform::ToUtf8Lossy(text); }
+
+enum class Typed { Line, Cell, Row };
+
+struct Case {
+  const char* type;
+  int language;
+  Typed where;
+  const wchar_t* typed;  // a statement-list line, a ladder cell's text, or a data row's value
+  const wchar_t* said;   // the refusal of the operand or the row's reason; null: taken
+  int rowType = kDataTypeInt;
+};
+
+constexpr int kEn = kLanguageEnglish;
+constexpr int kZh = kLanguageChinese;
+constexpr char kFx[] = "CPU-Feldrin-FX";
+constexpr char kCm3[] = "CPU-Feldrin-CM3";
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      // A bare FX decimal inside the range: how it is typed.
+      {kFx, kEn, Typed::Line, L"OUT  T200, 50",
+       L"OUT K 50 (K1 ~ K32767): write K50 (constants are written with K, hexadecimal ones with H)"},
+      {kFx, kEn, Typed::Cell, L"OUT T200, 50",
+       L"OUT K 50 (K1 ~ K32767): write K50 (constants are written with K, hexadecimal ones with H)"},
+      {kFx, kEn, Typed::Line, L"MOV  -5Z1, D0",
+       L"MOV S -5Z1 (K-32768 ~ K32767): write K-5Z1 (constants are written with K, hexadecimal ones with H)"},
+      {kFx, kEn, Typed::Row, L"100",
+       L"the value 100 is no INT constant (K-32768 ~ K32767): write K100 (constants are written with K, "
+       L"hexadecimal ones with H)"},
+      {kFx, kZh, Typed::Line, L"OUT  T200, 50", L"OUT K 50 (K1 ~ K32767)：应写作 K50（常数以 K 开头，十六进制常数以 H 开头）"},
+      {kFx, kZh, Typed::Row, L"100",
+       L"值 100 不是 INT 类型的常数（K-32768 ~ K32767）：应写作 K100（常数以 K 开头，十六进制常数以 H 开头）"},
+      // Outside the range, with or without its K, only the range; written with K it is taken.
+      {kFx, kEn, Typed::Line, L"OUT  T200, 40000", L"OUT K 40000 (K1 ~ K32767)"},
+      {kFx, kEn, Typed::Cell, L"OUT T200, K0", L"OUT K K0 (K1 ~ K32767)"},
+      {kFx, kEn, Typed::Cell, L"OUT T200, K50", nullptr},
+      {kFx, kEn, Typed::Row, L"H10000", L"the value H10000 is no INT constant (K-32768 ~ K32767)"},
+      // CM3: the range in the base the value was typed in.
+      {kCm3, kEn, Typed::Line, L"FND  VW0, 5, VW2, 16#0A", L"FND CMD 16#0A (16#01 ~ 16#04)"},
+      {kCm3, kEn, Typed::Line, L"FND  VW0, 5, VW2, 10", L"FND CMD 10 (1 ~ 4)"},
+      {kCm3, kEn, Typed::Cell, L"TBL_FIND VW0, 5, VW2, 16#0A", L"TBL_FIND CMD 16#0A (16#01 ~ 16#04)"},
+      {kCm3, kEn, Typed::Line, L"MOVW  -32769, VW0", L"MOVW IN -32769 (-32768 ~ 65535)"},
+      {kCm3, kEn, Typed::Line, L"MOVW  -32768, VW0", nullptr},
+      {kCm3, kEn, Typed::Line, L"MOVW  16#10000, VW0", L"MOVW IN 16#10000 (16#0000 ~ 16#FFFF)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_W 70000, VW0", L"MOV_W IN 70000 (-32768 ~ 65535)"},
+      {kCm3, kEn, Typed::Row, L"-32769", L"the value -32769 is no WORD constant (-32768 ~ 65535)", kDataTypeWord},
+      {kCm3, kEn, Typed::Row, L"16#100", L"the value 16#100 is no BYTE constant (16#00 ~ 16#FF)", kDataTypeByte},
+      // A signed slot names its values in signed decimal, whatever base they were typed in.
+      {kCm3, kEn, Typed::Line, L"TOF  T37, 16#FFFF", L"TOF PT 16#FFFF (0 ~ 32767)"},
+      {kCm3, kEn, Typed::Row, L"16#18000", L"the value 16#18000 is no INT constant (-32768 ~ 32767)"},
+      // A real names the real values, not the addresses its letters start.
+      {kCm3, kEn, Typed::Line, L"MOVR  inf, VD0", L"MOVR IN inf (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R 1e39, VD0", L"MOV_R IN 1e39 (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Row, L"1e39", L"the value 1e39 is no REAL constant (-3.4028235e+38 ~ 3.4028235e+38)",
+       kDataTypeReal},
+      // An interrupt routine the project does not have, in a ladder cell as in the statement list.
+      {kCm3, kEn, Typed::Line, L"ATCH  2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
+      {kCm3, kEn, Typed::Cell, L"ATCH 2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
+      {kCm3, kZh, Typed::Cell, L"ATCH 2, 10", L"ATCH INT 2 (项目中没有中断程序 INT2)"},
+      {kCm3, kEn, Typed::Cell, L"ATCH 1, 10", nullptr},
+      // Addresses still name the addresses; a name that may be a symbol still to come is left to
+      // the compile report.
+      {kCm3, kEn, Typed::Cell, L"TON T0, 100", L"TON T T0 (T32 ~ T63, T96 ~ T255)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_W Speed, VW0", nullptr},
+  };
+  return cases;
+}
+
+// The refusal the compiler gives for the line: the detail that names its operand.
+std::wstring LineRefusal(const std::wstring& typed) {
+  PageViewState page;
+  StlLine line;
+  EXPECT_TRUE(ParseStlLine(typed, line, page));
+  std::vector<StlElement> elements;
+  ParseStlLines(CurrentProject().Instructions, {line}, elements);
+  BinaryImage image;
+  std::vector<uint32_t> words;
+  try {
+    EncodeInstructions(image, elements, words);
+  } catch (const ExceptionParseBinaryInstructionError& error) {
+    const std::wstring message = error.Message();
+    const size_t detail = message.rfind(L"\r\n  ");
+    return detail == std::wstring::npos ? message : message.substr(detail + 4);
+  }
+  return {};
+}
+
+// What the editor says when the element is placed, without its heading; the operand it names is
+// also shown in red.
+std::wstring CellRefusal(const std::wstring& typed) {
+  PageViewState page;
+  LadElement element;
+  EXPECT_TRUE(ParseLadElementText(typed, element, page));
+  const std::wstring said = ExplainRefusedOperands(element, page);
+  ElementDisplay display;
+  OnlineCacheSnapshot offline;
+  BuildElementDisplay(element, page, offline, display);
+  bool red = false;
+  for (const auto* list : {&display.OperandId, &display.OperandIn, &display.OperandOut}) {
+    for (const OperandDisplay& shown : *list) red |= testsupport::MarksError(shown.Runs);
+  }
+  EXPECT_TRUE(said.empty() || red) << "said but not marked";
+  const size_t line = said.find(L"\n    ");
+  return line == std::wstring::npos ? said : said.substr(line + 5);
+}
+
+// A row of the type at an address of its width, with the value.
+std::wstring RowRefusal(const std::wstring& value, int type) {
+  const bool fx = CurrentProject().MemoryAreas.FxMode != 0;
+  const std::wstring address = fx                      ? L"D0"
+                               : type == kDataTypeByte ? L"VB0"
+                               : type == kDataTypeReal ? L"VD0"
+                                                       : L"VW0";
+  DataBlockTable& table = CurrentProject().DataBlocks;
+  FillDefaultDataBlocks(table);
+  auto& rows = table.Working.begin()->second.Rows;
+  rows = {{0, type, address, value, L""}};
+  ValidateDataRows(table);
+  return ExplainIncompleteDataRow(table, rows[0]);
+}
+
+TEST(TypedRefusals, SayWhatToType) {
+  std::unique_ptr<testsupport::ShippedEnvironment> shipped;
+  std::string loaded;
+  int language = 0;
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(std::string(c.type) + " " + U(c.typed) + (c.language == kZh ? " (Chinese)" : ""));
+    if (loaded != c.type || language != c.language) {
+      shipped.reset();
+      shipped = std::make_unique<testsupport::ShippedEnvironment>(c.type, c.language);
+      CurrentProject().Program.FillDefaultProgramBlocks();
+      CurrentProject().Program.AddInterrupt();  // INT1; INT2 is none of the project's
+      loaded = c.type;
+      language = c.language;
+    }
+    std::wstring said;
+    switch (c.where) {
+      case Typed::Line: said = LineRefusal(c.typed); break;
+      case Typed::Cell: said = CellRefusal(c.typed); break;
+      case Typed::Row: said = RowRefusal(c.typed, c.rowType); break;
+    }
+    EXPECT_EQ(U(said), c.said == nullptr ? "" : U(c.said));
+  }
+}
+
+}  // namespace
+}  // namespace Brenno
