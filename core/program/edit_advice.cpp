@@ -469,6 +469,10 @@ std::wstring TextNetworkNeedsStlView(int network) {
                   L" 是没有梯形图形式的指令表；请用视图 > STL 以指令表显示并编辑。");
 }
 
+std::wstring TextTypingNeedsStlView(int network) {
+  return PickText(L"Nothing typed: ", L"未输入：") + TextNetworkNeedsStlView(network);
+}
+
 std::wstring TextPageNotEditable(bool locked) {
   if (locked) {
     return PickText(L"Nothing typed: this subroutine is protected by a password (Show Context in its menu opens it).",

@@ -63,6 +63,8 @@ std::wstring TextTypingNeedsLadderView(int network);
 // A statement-list network without a ladder form, shown so in ladder view, takes no ladder
 // element: View > STL edits it.
 std::wstring TextNetworkNeedsStlView(int network);
+// The same for a character typed on such a network, for the status bar.
+std::wstring TextTypingNeedsStlView(int network);
 std::wstring TextPageNotEditable(bool locked);
 
 // True when the lines, typed as a network comment, read as statement list: at least one line

@@ -15,7 +15,6 @@
 #include "ui/shell/small_dialogs.h"
 #include "ui/shell/ui_dispatcher.h"
 #include "ui/widgets/command_icons.h"
-#include "ui/widgets/inplace_focus.h"
 
 #include <algorithm>
 

@@ -12,6 +12,7 @@
 
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/views/instruction/editor_input_dlg.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -333,6 +334,21 @@ TEST_F(E2eKeyRule, ATypedElementReplacesAnotherOnlyWhenTheUserAgrees) {
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.5")));
   EXPECT_EQ(facade_.asked.size(), 3u);
+
+  // A double click edits the element in the instruction input box: what is typed there replaces
+  // it without a question.
+  ClickCell(view, 0, 0, 0, true);
+  CEditorInputDlg* box = frame_->InstructionInputBox();
+  ASSERT_TRUE(box->isVisible());
+  QApplication::processEvents();
+  ASSERT_EQ(KeyboardTarget(), box->Edit());
+  EXPECT_EQ(box->Edit()->text(), QStringLiteral("I0.5"));  // the contact's operand
+  Press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("I0.6")));
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(facade_.asked.size(), 3u);
+  ASSERT_NE(ElementAt(0, 0, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 0, 0)->OperandIn[0].Text, L"I0.6");
 
   // A coil typed where a box's operand texts lie: No keeps the coil's text.
   ClickCell(view, 1, 2, 0);

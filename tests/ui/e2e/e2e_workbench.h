@@ -257,13 +257,14 @@ class E2eWorkbench : public ::testing::Test {
     return view;
   }
 
-  // Clicks the middle of a ladder cell of the main page.
-  void ClickCell(CProgramEditorMainView* view, int network, int column, int row) {
+  // Clicks (or double-clicks) the middle of a ladder cell of the main page.
+  void ClickCell(CProgramEditorMainView* view, int network, int column, int row, bool doubleClick = false) {
     ProgramPage probe = MainPage();  // the cell's place, found without moving the user's cursor
     ASSERT_TRUE(probe.SetSelection(network, network, column, row));
     const Rect cell = GetCursorRect(probe);
     const Rect visible = view->PageRectInView();
-    Click(view->viewport(), QPoint((cell.left + cell.right) / 2 - visible.left, (cell.top + cell.bottom) / 2 - visible.top));
+    Click(view->viewport(), QPoint((cell.left + cell.right) / 2 - visible.left, (cell.top + cell.bottom) / 2 - visible.top),
+          doubleClick);
     QApplication::processEvents();
   }
 

@@ -1,5 +1,6 @@
 #include "ui/views/instruction/editor_input_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 
 #include "core/project/project.h"
 #include "ui/views/instruction/instruction_dialog_runner.h"
+#include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
 
@@ -151,6 +153,12 @@ void CEditorInputDlg::ClearAndHide() {
     edit_->clear();
   }
   hide();
+  // Where no window manager gives the activation back, the window the box belongs to takes the
+  // keys again, at the widget that had them there (the program view the text went into).
+  if (QApplication::activeWindow() == nullptr && parentWidget() != nullptr) {
+    QWidget* owner = parentWidget()->window();
+    GiveKeyboardFocus(owner->focusWidget() != nullptr ? owner->focusWidget() : owner);
+  }
 }
 
 }  // namespace Brenno

@@ -17,6 +17,7 @@
 #include "core/env/language.h"
 #include "core/link/comm_state.h"
 #include "core/project/project.h"
+#include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
 
@@ -230,9 +231,7 @@ bool IsCommOfflineNow() {
 }
 
 void ReturnKeyboardTo(QWidget* edit) {
-  if (edit == nullptr) return;
-  edit->window()->activateWindow();
-  edit->setFocus(Qt::OtherFocusReason);
+  if (edit != nullptr) GiveKeyboardFocus(edit);
 }
 
 int CommandIdBaseNow() { return CurrentLanguage() == kLanguageChinese ? 2000 : 1000; }

@@ -271,24 +271,26 @@ bool CProgramEditorMainView::HasFocusWithin() const {
          stlEdit_.isAncestorOf(focus) || elementList_.isAncestorOf(focus);
 }
 
-QWidget* CProgramEditorMainView::OpenInplaceEditor() const {
-  for (const QWidget* editor :
-       std::initializer_list<const QWidget*>{&instructionEdit_, &operandEdit_, &elementList_, &commentEdit_, &stlEdit_}) {
-    if (editor->isVisible()) return const_cast<QWidget*>(editor);
+std::pair<QWidget*, InplaceEditorState*> CProgramEditorMainView::OpenEditor() {
+  const std::pair<QWidget*, InplaceEditorState*> editors[] = {{&instructionEdit_, &instructionEdit_},
+                                                               {&operandEdit_, &operandEdit_},
+                                                               {&elementList_, &elementList_},
+                                                               {&commentEdit_, &commentEdit_},
+                                                               {&stlEdit_, &stlEdit_}};
+  for (const auto& editor : editors) {
+    if (editor.first->isVisible()) return editor;
   }
-  return nullptr;
+  return {nullptr, nullptr};
 }
+
+QWidget* CProgramEditorMainView::OpenInplaceEditor() { return OpenEditor().first; }
 
 bool CProgramEditorMainView::EndOpenEdit() {
   if (!PageExists()) return true;
-  const QWidget* open = OpenInplaceEditor();
+  InplaceEditorState* open = OpenEditor().second;
   if (open == nullptr) return true;
   endingForCommand_ = true;
-  bool closed = true;
-  for (InplaceEditorState* editor : std::initializer_list<InplaceEditorState*>{
-           &instructionEdit_, &operandEdit_, &elementList_, &commentEdit_, &stlEdit_}) {
-    if (open == dynamic_cast<QWidget*>(editor)) closed = editor->EndAsFocusLoss();
-  }
+  const bool closed = open->EndAsFocusLoss();
   endingForCommand_ = false;
   return closed;
 }
@@ -432,6 +434,7 @@ bool CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
 // ---- Mouse ------------------------------------------------------------------------------------
 
 void CProgramEditorMainView::mousePressEvent(QMouseEvent* event) {
+  boxEditNetwork_ = -1;  // whatever the box was opened on, the user works in the view again
   setFocus(Qt::MouseFocusReason);
   if (event->button() != Qt::LeftButton || !PageExists()) return;
   // An editor that kept its text when it lost the focus (a refusal or a declined placement is
@@ -578,6 +581,7 @@ bool CProgramEditorMainView::viewportEvent(QEvent* event) {
 
 void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  boxEditNetwork_ = -1;
   // An open editor takes every key, also one that reached the view (the focus came back to the
   // view while the editor stayed open).
   if (QWidget* editor = OpenInplaceEditor()) {
@@ -689,7 +693,7 @@ void CProgramEditorMainView::OnChar(wchar_t ch, bool ctrl) {
   if (IsLadder() && page.HasCursor()) {
     const int network = page.ViewState.SelectionFirst;
     if (page.Networks()[static_cast<size_t>(network)].Kind != kNetworkLad) {
-      return SayInStatusBar(PickText(L"Nothing typed: ", L"未输入：") + TextNetworkNeedsStlView(network));
+      return SayInStatusBar(TextTypingNeedsStlView(network));
     }
     if (!OpensInstructionEditor(ch)) return SayInStatusBar(TextTypedCharacterStartsNothing(ch));
     return OpenInstructionEditor(ch);
@@ -939,23 +943,21 @@ bool CProgramEditorMainView::PlaceInstructionText(const std::wstring& text, bool
     TellUser(refused, kMessageIconWarning);
     return false;
   }
-  return PlaceAcceptedText(text);
+  return PlaceAcceptedText(text, fromOutside);
 }
 
-std::vector<LadElement> CProgramEditorMainView::RemovedByText(const std::wstring& text) {
+std::vector<LadElement> CProgramEditorMainView::RemovedByText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
   std::vector<LadElement> removed = page.ElementsRemovedByText(text);
-  if (boxEditNetwork_ == page.ViewState.SelectionFirst) {
-    std::erase(removed, boxEditElement_);
-  }
+  if (fromOutside && boxEditNetwork_ == page.ViewState.SelectionFirst) std::erase(removed, boxEditElement_);
   return removed;
 }
 
-bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text) {
+bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
   LadElement element;
   if (!ParseLadElementText(text, element, page.ViewState)) return false;  // nothing typed
-  if (!PlaceElement(element, RemovedByText(text), [&] { return page.InsertElementByText(text); })) {
+  if (!PlaceElement(element, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); })) {
     return false;
   }
   // An operand the instruction does not take stays as typed, in red; the user is told why once

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/env/utilities.h"
@@ -145,8 +146,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
  private:
   ProgramPage& Page() const;
   bool PageExists() const;
-  // The in-place editor window that is open, or null.
-  QWidget* OpenInplaceEditor() const;
+  // The in-place editor that is open (its window and its editing state), or nulls.
+  std::pair<QWidget*, InplaceEditorState*> OpenEditor();
+  QWidget* OpenInplaceEditor();
   // A word in the main window's status bar (why a key did nothing).
   void SayInStatusBar(const std::wstring& text);
   // Opens the comment or statement-list editor at the cursor for a typed character and types it
@@ -192,10 +194,10 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // it.
   bool PlaceInstructionText(const std::wstring& text, bool fromOutside);
   // Places an instruction text that passed those checks.
-  bool PlaceAcceptedText(const std::wstring& text);
-  // What placing the text at the cursor removes and the user is asked about (not the element the
-  // instruction input box is editing).
-  std::vector<LadElement> RemovedByText(const std::wstring& text);
+  bool PlaceAcceptedText(const std::wstring& text, bool fromOutside = false);
+  // What placing the text at the cursor removes and the user is asked about; for a text from the
+  // instruction input box, not the element a double click opened in it.
+  std::vector<LadElement> RemovedByText(const std::wstring& text, bool fromOutside);
   bool PlaceDefinition(int definitionIndex, bool fromOutside);
   // The element built for the cursor cell, selected once placed.
   bool PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
@@ -257,7 +259,7 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The user answered No to the last question before a placement.
   bool placementDeclined_ = false;
   // The element a double click opened in the instruction input box, with its network: the box's
-  // text replaces it without asking.
+  // text replaces it without asking. A key or a click in the view ends that.
   int boxEditNetwork_ = -1;
   LadElement boxEditElement_;
 };
