@@ -1,12 +1,14 @@
 // Binary images uploaded from a PLC: the data, system and program decoders rebuild a project of
 // a fixture type (FxMode 0 "TypeA" or FxMode 1 "TypeFx") from whatever words arrive. They must
 // count every bad page or network in the report and never throw out of the middle; an image they
-// accept must compile again.
+// accept must compile again, save the instructions whose operands were read as written (an
+// address the slot no longer takes), each of which the compile report names.
 //
 // Input: byte 0 picks the type (bit 0) and symbolic addressing (bit 1); then records of
 // [tag][key low][key high][count] followed by count words (4 bytes, least significant first) or,
 // for system pages, count bytes. Tag % 5: 0 data page, 1 system page, 2 constants, 3 argument
 // words, 4 instruction words; tag bit 7 moves the key into the subroutine range (0x10000 + key).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -163,14 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (errors != 0) return 0;
 
-  // What was accepted compiles again.
+  // What was accepted compiles again, but for instructions whose operands were read as written
+  // (an address the slot no longer takes): those the report names, one error each.
   Brenno::BinaryImage again;
   Brenno::CompileReport encode(true);  // kept for the crash report
   try {
     Brenno::EncodeDataBlocks(encode, again);
     Brenno::EncodeSystemBlock(encode, again);
     Brenno::EncodeProgramBlocks(encode, again);
-    if (encode.TotalErrors() != 0) Fail(encode.Lines);
+    const std::wstring refusedOperand = Brenno::ExceptionParseBinaryInstructionError().Message();
+    const auto named = std::count_if(encode.Lines.begin(), encode.Lines.end(), [&](const std::wstring& line) {
+      return line.find(L"Error : " + refusedOperand) != std::wstring::npos;
+    });
+    if (encode.TotalErrors() != named) Fail(encode.Lines);
   } catch (const Brenno::ExceptionError& error) {
     Fail({error.Message()});
   }
