@@ -250,14 +250,22 @@ std::wstring GeneralRefusal(const std::wstring& name) {
 }
 
 // Whether a refusal of an element names the text: a number, or an address as the PLC type
-// writes it (a region's name and access, then digits). Any other name may be a symbol that is not
-// defined yet; the compile report names it.
-bool WrittenAsOperand(const MemoryAreaManager& map, const std::wstring& text) {
+// writes it (a region's name and access, then digits); in a slot of real constants also the words
+// of the values no real constant holds (inf, nan), which are numbers there as -inf is. Any other
+// name may be a symbol that is not defined yet; the compile report names it.
+bool WrittenAsOperand(const MemoryAreaManager& map, const OperandDef& slot, const std::wstring& text) {
   const std::wstring upper = Upper(text);
   if (upper.empty()) return false;
   if ((upper[0] >= L'0' && upper[0] <= L'9') || upper[0] == L'-' || upper[0] == L'+' ||
       ConstantTextRadix(map, upper) != 0) {
     return true;
+  }
+  if (slot.Const == kDataTypeReal && (upper == L"INF" || upper == L"INFINITY" || upper == L"NAN")) {
+    try {
+      return (ParseOperandFormatFlags(slot.Capacity) & kFormatConstant) != 0;
+    } catch (const ExceptionError&) {
+      return false;  // a malformed format takes nothing
+    }
   }
   OperandAddress address;
   std::wstring printed;
@@ -309,7 +317,7 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
     if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
     std::wstring text = pair->operand->Text;
     services.LookupSymbolNamePrefixed(text, state.PageId);
-    if (!WrittenAsOperand(map, text) || SlotTakesWritten(pair->operand->Text, *pair->slot, state, pair->ipAddress)) continue;
+    if (!WrittenAsOperand(map, *pair->slot, text) || SlotTakesWritten(pair->operand->Text, *pair->slot, state, pair->ipAddress)) continue;
     const int routine = NamedInterruptRoutine(map, *pair->slot, text);
     lines += L"\n" + std::wstring(kIndent) +
              (routine >= 0 ? DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine)

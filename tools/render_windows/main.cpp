@@ -227,6 +227,12 @@ class Renderer {
         MessageBoxOk(ExplainRefusedOperands(attach, cell), kMessageIconWarning);
       }) && ok;
     }
+    LadElement real;  // no real constant holds infinity
+    if (ParseLadElementText(L"ADD_R inf, VD0, VD4", real, cell)) {
+      ok = Capture("message_placed_refused_real", [&] {
+        MessageBoxOk(ExplainRefusedOperands(real, cell), kMessageIconWarning);
+      }) && ok;
+    }
     LadElement box;
     if (ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, cell)) {
       ok = Capture("message_first_column", [&] { MessageBoxOk(ExplainRefusedPlacement(box, cell), kMessageIconWarning); }) &&

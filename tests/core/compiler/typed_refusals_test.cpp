@@ -82,6 +82,14 @@ const std::vector<Case>& Cases() {
       {kCm3, kEn, Typed::Cell, L"MOV_R 1e39, VD0", L"MOV_R IN 1e39 (-3.4028235e+38 ~ 3.4028235e+38)"},
       {kCm3, kEn, Typed::Row, L"1e39", L"the value 1e39 is no REAL constant (-3.4028235e+38 ~ 3.4028235e+38)",
        kDataTypeReal},
+      // A real box names the real range for the words of the values no real holds, as for -inf.
+      {kCm3, kEn, Typed::Cell, L"MOV_R inf, VD0", L"MOV_R IN inf (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R INF, VD0", L"MOV_R IN INF (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R nan, VD0", L"MOV_R IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R -inf, VD0", L"MOV_R IN -inf (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Cell, L"ADD_R inf, VD0, VD4", L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kZh, Typed::Cell, L"ADD_R inf, VD0, VD4", L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kZh, Typed::Line, L"MOVR  nan, VD0", L"MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
       // An interrupt routine the project does not have, in a ladder cell as in the statement list.
       {kCm3, kEn, Typed::Line, L"ATCH  2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
       {kCm3, kEn, Typed::Cell, L"ATCH 2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
