@@ -1,6 +1,7 @@
 #include "core/env/operand_slot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -131,6 +132,65 @@ std::optional<int64_t> ConstantOf(const MemoryAreaManager& manager, const Operan
   return SlotTypedValue(slot, constant.value);
 }
 
+// An address that starts inside a region and access of the slot's format but runs past the
+// region's end (the 32-bit D7999, whose pair would reach D8000): the region, the access and the
+// bits it covers.
+struct Overrun {
+  const MemoryRegion* region = nullptr;
+  const MemoryAccess* access = nullptr;
+  BitSpan span;
+};
+
+std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  OperandAddress address;
+  if (!ScanOperandText(text, address) || address.kind != kKindValue) return std::nullopt;
+  std::vector<OperandCandidate> candidates;
+  CollectOperandCandidates(slot.Capacity, manager, candidates);
+  for (const OperandCandidate& candidate : candidates) {
+    const MemoryRegion& region = *candidate.region;
+    const MemoryAccess& access = *candidate.access;
+    OperandFields fields;
+    if ((candidate.flags & kKindValue) == 0 || region.Name + access.Name != address.prefix ||
+        !ComputeOperandOffset(region, access, address, fields) || fields.byte % WidthBytes(access.Step) != 0) {
+      continue;
+    }
+    const BitSpan span = SpanOf(region, access, fields);
+    if (span.first >= 0 && span.first < 8 * region.Size() && span.last >= 8 * region.Size()) {
+      return Overrun{&region, &access, span};
+    }
+  }
+  return std::nullopt;
+}
+
+// Why the slot refuses an address that runs past the end of its region, where that is why: ": as a
+// 32-bit operand, D7999 reaches D8000, past the end of its area", naming the last unit of the
+// access's step it would cover; empty for any other text.
+std::wstring DescribeOverrun(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  OperandAddress address;
+  OperandFields taken;
+  if (!ScanOperandText(text, address) || MatchOperandTextWithFormat(slot.Capacity, manager, address, taken)) return {};
+  const std::optional<Overrun> overrun = FindOverrun(manager, slot, text);
+  if (!overrun) return {};
+  const auto unit = std::find_if(overrun->region->Accesses.begin(), overrun->region->Accesses.end(),
+                                 [&](const MemoryAccess& a) { return a.Width == overrun->access->Step; });
+  if (unit == overrun->region->Accesses.end()) return {};
+  const int64_t stepBits = WidthBits(overrun->access->Step);
+  const int64_t last = overrun->span.last - overrun->span.last % stepBits;
+  OperandFields fields;
+  fields.kind = kKindValue;
+  fields.byte = static_cast<int>(last / 8);
+  fields.bit = static_cast<int>(last % 8);
+  OperandAddress reached;
+  std::wstring reachedText;
+  if (!BuildOperandAddress(fields, *unit, *overrun->region, reached) || !PrintOperandAddress(reached, reachedText)) {
+    return {};
+  }
+  const std::wstring bits = std::to_wstring(overrun->span.last - overrun->span.first + 1);
+  return CurrentLanguage() == kLanguageChinese
+             ? L"：作为 " + bits + L" 位操作数，" + text + L" 延伸到 " + reachedText + L"，超出其所在区域"
+             : L": as a " + bits + L"-bit operand, " + text + L" reaches " + reachedText + L", past the end of its area";
+}
+
 }  // namespace
 
 int64_t SlotTypedValue(const OperandDef& slot, uint32_t value) {
@@ -149,31 +209,86 @@ int64_t SlotTypedValue(const OperandDef& slot, uint32_t value) {
 
 namespace {
 
-// How many operands the slots take, in turn.
-size_t OperandsTaken(std::initializer_list<const std::vector<OperandDef>*> lists,
-                     const std::vector<std::wstring>& operands, const MemoryAreaManager& manager) {
-  size_t taken = 0;
+// Whether the text is of a kind the slot takes, though not as written: an address of a region
+// and access its format names (C256 for a counter), or a number where it takes constants
+// (K100000 for a 16-bit set value).
+bool OfSlotKind(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  if (SlotTakesConstants(slot)) {
+    ConstantOperand constant;
+    for (const int type : {kDataTypeDint, kDataTypeUdint, kDataTypeReal}) {
+      if (ParseConstantOperand(constant, manager, type, text)) return true;
+    }
+  }
+  OperandAddress address;
+  if (!ScanOperandText(text, address)) return false;
+  std::vector<OperandCandidate> candidates;
+  CollectOperandCandidates(slot.Capacity, manager, candidates);
+  return std::any_of(candidates.begin(), candidates.end(), [&](const OperandCandidate& candidate) {
+    return candidate.region->Name + candidate.access->Name == address.prefix;
+  });
+}
+
+// How near a slot comes to taking an operand text, from farthest to nearest: not at all; of a
+// kind it takes (OfSlotKind); an address that starts inside an area of the slot's format but runs
+// past its end (FindOverrun); taken by its format or data type, whatever the slot's ranges
+// (SlotTakesOperand).
+enum class SlotFit { None, Kind, Overrun, Format };
+
+SlotFit FitOfOperand(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  try {
+    if (SlotTakesOperand(manager, slot, text)) return SlotFit::Format;
+    if (FindOverrun(manager, slot, text)) return SlotFit::Overrun;
+    return OfSlotKind(manager, slot, text) ? SlotFit::Kind : SlotFit::None;
+  } catch (const ExceptionError&) {
+    return SlotFit::None;  // a malformed format takes nothing
+  }
+}
+
+// How well a definition's slots fit the operands, compared as a whole: first how many are at
+// least of a kind they take, then how many they take (CountOperandsTaken), then how many come at
+// least as near as an overrun. A definition that takes them all fits best. OUT C255, D7999 fits
+// the 32-bit counter coil better than the 16-bit one, though each takes one operand and knows the
+// other's kind: its D7999 only runs past the end of its area, where C255 is no 16-bit counter at
+// all; OUT T256, K100000 fits the 16-bit coil, which knows T256 for a timer.
+using DefinitionFit = std::array<size_t, 3>;
+
+DefinitionFit FitOfOperands(std::initializer_list<const std::vector<OperandDef>*> lists,
+                            const std::vector<std::wstring>& operands, const MemoryAreaManager& manager) {
+  DefinitionFit fit{};
   size_t k = 0;
   for (const std::vector<OperandDef>* list : lists) {
     for (const OperandDef& slot : *list) {
-      if (k < operands.size() && SlotTakesOperand(manager, slot, operands[k])) ++taken;
+      const SlotFit level = k < operands.size() ? FitOfOperand(manager, slot, operands[k]) : SlotFit::None;
+      if (level >= SlotFit::Kind) ++fit[0];
+      if (level >= SlotFit::Format) ++fit[1];
+      if (level >= SlotFit::Overrun) ++fit[2];
       ++k;
     }
   }
-  return taken;
+  return fit;
 }
 
-// The definition whose `taken` is largest, the first of equals.
-template <typename Record, typename Taken>
-const Record* ChooseDefinition(const std::vector<const Record*>& defs, Taken taken_of) {
+DefinitionFit FitOfOperands(const FunStlRecord& def, const std::vector<std::wstring>& operands,
+                            const MemoryAreaManager& manager) {
+  return FitOfOperands({&def.Operands}, operands, manager);
+}
+
+DefinitionFit FitOfOperands(const FunLadRecord& def, const std::vector<std::wstring>& operands,
+                            const MemoryAreaManager& manager) {
+  return FitOfOperands({&def.OperandId, &def.OperandIn, &def.OperandOut}, operands, manager);
+}
+
+// The definition that fits best (FitOfOperands), the first of equals.
+template <typename Record, typename Fit>
+const Record* ChooseDefinition(const std::vector<const Record*>& defs, Fit fit_of) {
   if (defs.size() <= 1) return defs.empty() ? nullptr : defs.front();
   const Record* best = nullptr;
-  size_t bestTaken = 0;
+  DefinitionFit bestFit{};
   for (const Record* def : defs) {
-    const size_t taken = taken_of(*def);
-    if (best == nullptr || taken > bestTaken) {
+    const DefinitionFit fit = fit_of(*def);
+    if (best == nullptr || fit > bestFit) {
       best = def;
-      bestTaken = taken;
+      bestFit = fit;
     }
   }
   return best;
@@ -195,22 +310,22 @@ bool SlotTakesOperand(const MemoryAreaManager& manager, const OperandDef& slot, 
 
 size_t CountOperandsTaken(const FunStlRecord& def, const std::vector<std::wstring>& operands,
                           const MemoryAreaManager& manager) {
-  return OperandsTaken({&def.Operands}, operands, manager);
+  return FitOfOperands(def, operands, manager)[1];
 }
 
 size_t CountOperandsTaken(const FunLadRecord& def, const std::vector<std::wstring>& operands,
                           const MemoryAreaManager& manager) {
-  return OperandsTaken({&def.OperandId, &def.OperandIn, &def.OperandOut}, operands, manager);
+  return FitOfOperands(def, operands, manager)[1];
 }
 
 const FunStlRecord* ChooseStlDefinition(const std::vector<const FunStlRecord*>& defs,
                                         const std::vector<std::wstring>& operands, const MemoryAreaManager& manager) {
-  return ChooseDefinition(defs, [&](const FunStlRecord& def) { return CountOperandsTaken(def, operands, manager); });
+  return ChooseDefinition(defs, [&](const FunStlRecord& def) { return FitOfOperands(def, operands, manager); });
 }
 
 const FunLadRecord* ChooseLadDefinition(const std::vector<const FunLadRecord*>& defs,
                                         const std::vector<std::wstring>& operands, const MemoryAreaManager& manager) {
-  return ChooseDefinition(defs, [&](const FunLadRecord& def) { return CountOperandsTaken(def, operands, manager); });
+  return ChooseDefinition(defs, [&](const FunLadRecord& def) { return FitOfOperands(def, operands, manager); });
 }
 
 const FunLadRecord* ChooseTypedLadDefinition(const InstructionLibrary& library,
@@ -222,7 +337,7 @@ const FunLadRecord* ChooseTypedLadDefinition(const InstructionLibrary& library,
     for (size_t k = 0; k < order.size(); ++k) {
       if (order[k] >= 0 && static_cast<size_t>(order[k]) < typed.size()) sequence[k] = typed[static_cast<size_t>(order[k])];
     }
-    return CountOperandsTaken(def, sequence, manager);
+    return FitOfOperands(def, sequence, manager);
   });
 }
 
@@ -415,6 +530,7 @@ std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std:
   try {
     const std::wstring takes = SlotTakesText(manager, slot, text);
     if (!takes.empty()) detail += L" (" + takes + L")";
+    detail += DescribeOverrun(manager, slot, text);
     detail += PrefixAdvice(manager, text, [&](const std::wstring& prefixed) {
       ConstantOperand constant;
       return SlotTakesConstants(slot) && ParseSlotConstant(constant, manager, slot, prefixed);

@@ -80,9 +80,11 @@ std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& s
 // "OUT K 50".
 std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDef& slot, size_t index,
                                 const std::wstring& text);
-// The refused operand named with what the slot takes (SlotTakesText) and, for a bare decimal
-// number the slot takes with the decimal prefix, how to type it (PrefixAdvice): "PID LOOP 8
-// (0 ~ 7)", "OUT K 50 (K1 ~ K32767): write K50 (...)".
+// The refused operand named with what the slot takes (SlotTakesText); for an address that starts
+// inside an area the slot takes but runs past its end, why: "DMOV S D7999 (D0 ~ D4094, D4000 ~
+// D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past the end of its area"; for
+// a bare decimal number the slot takes with the decimal prefix, how to type it (PrefixAdvice):
+// "PID LOOP 8 (0 ~ 7)", "OUT K 50 (K1 ~ K32767): write K50 (...)".
 std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
                                     const OperandDef& slot, size_t index, const std::wstring& text);
 
@@ -116,8 +118,15 @@ size_t CountOperandsTaken(const FunLadRecord& def, const std::vector<std::wstrin
 
 // Of definitions that share a name and operand count (the FX timer and counter coil of the
 // 16-bit devices and that of the 32-bit counters), the one the operands are written for: the one
-// whose slots take the most of them (CountOperandsTaken), the first of equals. The only one
-// when there is one, null when there is none. Symbols must have been replaced by their addresses.
+// with the most operands of a kind its slots take (an address of a region the slot's format
+// names, a number where it takes constants); of those, the one whose slots take the most of them
+// (CountOperandsTaken), then the one with the most operands that at least start inside an area
+// their slot takes (the 32-bit D7999, whose pair would reach D8000); the first of equals. A
+// definition that takes them all is chosen; when none does, the refusal comes from the one that
+// fits best and names the operand that fails there: OUT C255, D7999 is refused for its D7999, as
+// the set value of the 32-bit counter, not for C255 as a 16-bit counter; OUT T256, K100000 for
+// T256 as a timer. The only one when there is one, null when there is none. Symbols must have
+// been replaced by their addresses.
 const FunStlRecord* ChooseStlDefinition(const std::vector<const FunStlRecord*>& defs,
                                         const std::vector<std::wstring>& operands, const MemoryAreaManager& manager);
 const FunLadRecord* ChooseLadDefinition(const std::vector<const FunLadRecord*>& defs,

@@ -391,6 +391,34 @@ TEST_F(BlockCompilersTest, ALadderProgramShowingSymbolsEncodesAsItsStatementList
   EXPECT_EQ(main.ViewState.ViewMode, kViewModeLad);
 }
 
+// Compiles the three blocks of the current project with a printing report whose total is written.
+CompileReport CompileAll(BinaryImage& image) {
+  CompileReport report(true);
+  EncodeDataBlocks(report, image);
+  EncodeSystemBlock(report, image);
+  EncodeProgramBlocks(report, image);
+  report.PrintTotal();
+  return report;
+}
+
+// The main program of a new project of the shipped type as statement-list networks.
+void LoadMainProgram(const std::vector<std::wstring>& networks) {
+  Project& project = CurrentProject();
+  project.Program.FillDefaultProgramBlocks();
+  project.Program.ViewMode = kViewModeStl;
+  ProgramPage& main = project.Program.GetProgramPage(0);
+  main.ViewState.ViewMode = kViewModeStl;
+  std::wstring text;
+  for (const std::wstring& network : networks) text += L"NETWORK\r\n" + network;
+  main.LoadFromText(L"\r\n", text);
+}
+
+std::string Joined(const std::vector<std::wstring>& lines) {
+  std::wstring text;
+  for (const std::wstring& line : lines) text += line + L"\n";
+  return platform::ToUtf8Lossy(text);
+}
+
 }  // namespace
 
 // The capacities of a shipped type bound nothing the compiler writes, but a program past its
@@ -398,24 +426,15 @@ TEST_F(BlockCompilersTest, ALadderProgramShowingSymbolsEncodesAsItsStatementList
 TEST(ShippedTypeCompile, AProgramLargerThanThePlcIsSaidSo) {
   for (const int language : {kLanguageEnglish, kLanguageChinese}) {
     testsupport::ShippedEnvironment shipped(testsupport::kShippedFxMode0Type, language);
-    Project& project = CurrentProject();
-    project.Program.FillDefaultProgramBlocks();
-    project.Program.ViewMode = kViewModeStl;
-    ProgramPage& main = project.Program.GetProgramPage(0);
-    main.ViewState.ViewMode = kViewModeStl;
-    const long long capacity = project.Type->Description.ProgramBlock.SizeBinaryInstruction;
+    const long long capacity = CurrentProject().Type->Description.ProgramBlock.SizeBinaryInstruction;
     // LD I0.0, then coils of two words each, past the capacity.
-    std::wstring text = L"NETWORK\r\nLD I0.0\r\n";
+    std::wstring text = L"LD I0.0\r\n";
     const long long coils = capacity / 8 + 1;
     for (long long k = 0; k < coils; ++k) text += L"= Q0.0\r\n";
-    main.LoadFromText(L"\r\n", text);
+    LoadMainProgram({text});
 
-    CompileReport report(true);
     BinaryImage image;
-    EncodeDataBlocks(report, image);
-    EncodeSystemBlock(report, image);
-    EncodeProgramBlocks(report, image);
-    report.PrintTotal();
+    const CompileReport report = CompileAll(image);
     const long long used = 4 * CountImageItems(image.ProgramInstructions);
     ASSERT_GT(used, capacity);
     const std::wstring warning =
@@ -432,5 +451,40 @@ TEST(ShippedTypeCompile, AProgramLargerThanThePlcIsSaidSo) {
     EXPECT_EQ(size[1], warning);
     EXPECT_EQ(report.TotalErrors(), 0);
     EXPECT_EQ(report.Lines.back(), PickText(L"Total 0 Error(s)", L"总计 0 错误"));
+  }
+}
+
+
+// Compile All names the operand an instruction refuses, in both languages: of the two FX counter
+// coils the one that fits best, naming the set value of the 32-bit C255 whose pair would reach
+// D8000; a real that names a value no real holds.
+TEST(ShippedTypeCompile, ARefusedOperandIsNamedWithWhy) {
+  struct Case {
+    const char* type;
+    int language;
+    std::wstring network;
+    std::wstring error;  // the report's error line for the network
+  };
+  const std::vector<Case> cases = {
+      {"CPU-Feldrin-FX", kLanguageEnglish, L"LD M8000\r\nOUT C255, D7999\r\n",
+       L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error\r\n  OUT K D7999 (D0 ~ D4094, "
+       L"D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past the end of its area"},
+      {"CPU-Feldrin-FX", kLanguageChinese, L"LD M8000\r\nOUT C255, D7999\r\n",
+       L"    MAIN (INT0), NETWORK 0    错误 : 解析程序块(指令)错误\r\n  OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, "
+       L"D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
+      {"CPU-Feldrin-CM3", kLanguageEnglish, L"LD SM0.0\r\nMOVR inf, VD0\r\n",
+       L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error\r\n  MOVR IN inf "
+       L"(-3.4028235e+38 ~ 3.4028235e+38)"},
+      {"CPU-Feldrin-CM3", kLanguageChinese, L"LD SM0.0\r\nMOVR nan, VD0\r\n",
+       L"    MAIN (INT0), NETWORK 0    错误 : 解析程序块(指令)错误\r\n  MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.language == kLanguageChinese ? " Chinese" : " English"));
+    testsupport::ShippedEnvironment shipped(c.type, c.language);
+    LoadMainProgram({c.network});
+    BinaryImage image;
+    const CompileReport report = CompileAll(image);
+    EXPECT_NE(std::find(report.Lines.begin(), report.Lines.end(), c.error), report.Lines.end()) << Joined(report.Lines);
+    EXPECT_EQ(report.Lines.back(), PickText(L"Total 1 Error(s)", L"总计 1 错误"));
   }
 }

@@ -90,6 +90,32 @@ const std::vector<Case>& Cases() {
       {kCm3, kEn, Typed::Cell, L"ADD_R inf, VD0, VD4", L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)"},
       {kCm3, kZh, Typed::Cell, L"ADD_R inf, VD0, VD4", L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)"},
       {kCm3, kZh, Typed::Line, L"MOVR  nan, VD0", L"MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
+      // Of the two FX counter coils the one that fits best names the operand that fails there: the
+      // set value of the 32-bit C255, whose pair from D7999 would reach D8000, not C255 as a
+      // 16-bit counter.
+      {kFx, kEn, Typed::Line, L"OUT  C255, D7999",
+       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
+       L"the end of its area"},
+      {kFx, kEn, Typed::Cell, L"OUT C255, D7999",
+       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
+       L"the end of its area"},
+      {kFx, kZh, Typed::Line, L"OUT  C255, D7999",
+       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
+      {kFx, kZh, Typed::Cell, L"OUT C255, D7999",
+       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
+      {kFx, kEn, Typed::Line, L"OUT  C255, D7998", nullptr},
+      {kFx, kEn, Typed::Line, L"OUT  C255, D8255",
+       L"OUT K D8255 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D8255 reaches D8256, past "
+       L"the end of its area"},
+      {kFx, kEn, Typed::Line, L"DMOV  D7999, D0",
+       L"DMOV S D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
+       L"the end of its area"},
+      // Where neither coil takes both, the one that knows the device names it: a timer, whose
+      // set value the 32-bit coil alone would take, is named with the timers (the editor names
+      // each operand refused).
+      {kFx, kEn, Typed::Line, L"OUT  T256, K100000", L"OUT D T256 (T0 ~ T255)"},
+      {kFx, kEn, Typed::Cell, L"OUT T256, K100000", L"OUT D T256 (T0 ~ T255)\n    OUT K K100000 (K1 ~ K32767)"},
+      {kFx, kEn, Typed::Line, L"OUT  C100, K100000", L"OUT K K100000 (K1 ~ K32767)"},
       // An interrupt routine the project does not have, in a ladder cell as in the statement list.
       {kCm3, kEn, Typed::Line, L"ATCH  2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
       {kCm3, kEn, Typed::Cell, L"ATCH 2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
