@@ -222,6 +222,7 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlF
   if (report.EndSection() != 0) return;
 
   report.BeginSection();
+  ConstantTableOverflow overflow;
   for (const int key : keys) {
     if (report.Print) ReportProgramPageName(report, program, key);
     // The page's networks as statement lists of addresses, made aside one page at a time: the
@@ -238,8 +239,11 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlF
     if (report.EndSection() == 0) {
       report.BeginSection();
       std::vector<uint32_t> words;
-      EncodeNetworks(image, report, program, key, networks, words);
-      if (report.EndSection() == 0) image.ProgramInstructions.insert_or_assign(key, std::move(words));
+      const int overflowed = overflow.Networks;
+      EncodeNetworks(image, report, program, key, networks, words, &overflow);
+      if (report.EndSection() == 0 && overflow.Networks == overflowed) {
+        image.ProgramInstructions.insert_or_assign(key, std::move(words));
+      }
     }
     // The converted lines, no longer needed here, are the forms the caller asked for.
     if (pageForms != nullptr) {
@@ -248,15 +252,23 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlF
       }
     }
   }
-  if (report.EndSection() == 0) {
-    long long words = 0;
-    for (const int key : keys) {
-      const auto found = image.ProgramInstructions.find(key);
-      if (found != image.ProgramInstructions.end()) words += static_cast<long long>(found->second.size());
-    }
-    ReportProgramBlockSize(ConstantCapacity(project), 4 * words, report,
-                           4 * static_cast<long long>(image.ProgramConsts.size()), InstructionCapacity(project));
+  // A table the program outgrew is one error, said once the whole program has added its
+  // constants: where it overflowed first and how many constants the program needs.
+  if (overflow.Network >= 0) {
+    ReportProgramNetworkError(program, overflow.Key, ConstantTableFullError(overflow.Operand, image.ProgramConsts.size()),
+                              report, overflow.Network);
   }
+  const long long constantBytes = 4 * static_cast<long long>(image.ProgramConsts.size());
+  if (report.EndSection() != 0) {
+    ReportProgramConstantsOverCapacity(ConstantCapacity(project), report, constantBytes);
+    return;
+  }
+  long long words = 0;
+  for (const int key : keys) {
+    const auto found = image.ProgramInstructions.find(key);
+    if (found != image.ProgramInstructions.end()) words += static_cast<long long>(found->second.size());
+  }
+  ReportProgramBlockSize(ConstantCapacity(project), 4 * words, report, constantBytes, InstructionCapacity(project));
 }
 
 // ---------------------------------------------------------------- decoders

@@ -24,7 +24,11 @@ class CompileReport;
 void EncodeDataBlocks(CompileReport& report, BinaryImage& image);
 void EncodeSystemBlock(CompileReport& report, BinaryImage& image);
 // Arguments of every page first; any argument failure stops before the networks. A page whose
-// conversion to statement list or any network fails gets no instruction entry.
+// conversion to statement list or any network fails gets no instruction entry. Networks whose
+// constants the constant table cannot hold are one error, written after the pages: where the
+// table overflowed first and how many constants the program needs (ConstantTableFullError). When
+// the networks counted errors the size line is left out, but a constant table past the PLC's
+// capacity is still warned about (ReportProgramConstantsOverCapacity).
 void EncodeProgramBlocks(CompileReport& report, BinaryImage& image);
 // The same; `forms` also receives, by page key and network index, the statement-list form of
 // every ladder network that converted (with its operands as addresses), for a switch of the

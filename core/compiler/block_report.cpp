@@ -123,10 +123,15 @@ void ReportProgramBlockSize(int constantCapacity, long long instructionBytes, Co
   }
   report.WriteLine(SizeLine(L"Size of Program Block", L"程序块大小",
                             std::to_wstring(constantBytes) + L" + " + std::to_wstring(instructionBytes), percent));
-  ReportOverCapacity(report, L"Program Block", L"程序块", PickText(L"constants", L"常数"), constantBytes,
-                     constantCapacity);
+  ReportProgramConstantsOverCapacity(constantCapacity, report, constantBytes);
   ReportOverCapacity(report, L"Program Block", L"程序块", PickText(L"instructions", L"指令"), instructionBytes,
                      instructionCapacity);
+}
+
+void ReportProgramConstantsOverCapacity(int constantCapacity, CompileReport& report, long long constantBytes) {
+  if (!report.Print) return;
+  ReportOverCapacity(report, L"Program Block", L"程序块", PickText(L"constants", L"常数"), constantBytes,
+                     constantCapacity);
 }
 
 std::wstring DecodedPageTitle(const DataBlockTable& table, int key) { return TitleOrKey(table, key); }

@@ -49,6 +49,10 @@ void ReportSystemBlockSize(int capacity, CompileReport& report, long long used);
 // "Size of Program Block : <c> + <i> Byte(s) (<pc>% + <pi>%)" / "程序块大小 : ... 字节 ...".
 void ReportProgramBlockSize(int constantCapacity, long long instructionBytes, CompileReport& report,
                             long long constantBytes, int instructionCapacity);
+// The warning line of the program's constants alone, as ReportProgramBlockSize writes it under the
+// size line; for a program block that did not compile (no size line) whose constant table, which
+// keeps the constants of failed networks too, is past the capacity all the same.
+void ReportProgramConstantsOverCapacity(int constantCapacity, CompileReport& report, long long constantBytes);
 
 // The percentage text of a size line: "2.5"; empty for a capacity of 0 or less.
 std::wstring FormatSizePercent(long long used, int capacity);

@@ -86,8 +86,11 @@ uint32_t ParseIpAddressConstant(const std::wstring& text, const MemoryAreaManage
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-uint32_t EncodeConstantOperand(BinaryImage& image, const MemoryAreaManager& manager, const OperandDef& def,
-                               const std::wstring& text, bool ipAddress) {
+// The operand word of a constant, its value added to the image's constant table; nothing when the
+// value's position lies past what an operand word can point at (the value stays in the table,
+// which so holds every constant the program needs).
+std::optional<uint32_t> EncodeConstantOperand(BinaryImage& image, const MemoryAreaManager& manager,
+                                              const OperandDef& def, const std::wstring& text, bool ipAddress) {
   if ((ParseOperandFormatFlags(def.Capacity) & kFormatConstant) == 0) throw ExceptionParseBinaryInstructionError();
   ConstantOperand constant;
   if (ipAddress) {
@@ -99,12 +102,8 @@ uint32_t EncodeConstantOperand(BinaryImage& image, const MemoryAreaManager& mana
   // An FX program holds a 16-bit constant as its 16 bits: K-1 there is the value 0000FFFF, as
   // the FX program files and earlier versions, which wrote it K65535, have it.
   if (manager.FxMode != 0 && width == kWidthWord) constant.value &= 0xFFFFu;
-  const auto& table = image.ProgramConsts;
-  if (std::find(table.begin(), table.end(), constant.value) == table.end() &&
-      table.size() >= ConstantCapacity(manager.FxMode)) {
-    throw ExceptionParseBinaryInstructionError();
-  }
   const int position = IndexOfValue(image, constant.value);
+  if (static_cast<size_t>(position) >= ConstantCapacity(manager.FxMode)) return std::nullopt;
   OperandFields fields;
   fields.kind = constant.index < 0 ? kKindValue : kKindIndexed;
   fields.slot = manager.ConstSlot;
@@ -251,10 +250,25 @@ int IndexOfValue(BinaryImage& image, uint32_t value) {
   return static_cast<int>(table.size() - 1);
 }
 
-void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& elements, std::vector<uint32_t>& words) {
+ExceptionParseBinaryInstructionError ConstantTableFullError(const std::wstring& operand, size_t needed) {
+  const std::wstring holds = std::to_wstring(ConstantCapacity(CurrentProject().MemoryAreas.FxMode));
+  const std::wstring needs = std::to_wstring(needed);
+  ExceptionParseBinaryInstructionError error;
+  error.AppendDetail(L"\r\n  " + operand + L" (" +
+                     (CurrentLanguage() == kLanguageChinese
+                          ? L"常数表已满：可容纳 " + holds + L" 个常数，程序需要 " + needs + L" 个"
+                          : L"the constant table is full: it holds " + holds + L" constants, the program needs " +
+                                needs) +
+                     L")");
+  return error;
+}
+
+void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& elements, std::vector<uint32_t>& words,
+                        std::wstring* overflow) {
   const Project& project = CurrentProject();
   const InstructionLibrary& library = project.Instructions;
   const MemoryAreaManager& manager = project.MemoryAreas;
+  std::wstring past;  // the first operand whose constant lies past the table
   for (const StlElement& element : elements) {
     if (element.definition < 0 || static_cast<size_t>(element.definition) >= library.FunStlList.size()) {
       throw ExceptionParseBinaryInstructionError();
@@ -282,19 +296,26 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
         continue;
       }
       const bool ipAddress = element.definition == kIpAddressInstructionIndex && j == 0;
+      std::optional<uint32_t> constant;
       try {
-        words.push_back(EncodeConstantOperand(image, manager, def, text, ipAddress));
+        constant = EncodeConstantOperand(image, manager, def, text, ipAddress);
       } catch (ExceptionError& error) {
         error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text));
         throw;
       }
+      if (!constant && past.empty()) past = NameRefusedOperand(definition.Name, def, j, text);
+      words.push_back(constant.value_or(0));
       CheckInterruptRoutine(project, manager, definition, def, j, text);
     }
   }
+  if (past.empty()) return;
+  if (overflow == nullptr) throw ConstantTableFullError(past, image.ProgramConsts.size());
+  if (overflow->empty()) *overflow = past;
 }
 
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    const std::vector<Network>& networks, std::vector<uint32_t>& words) {
+                    const std::vector<Network>& networks, std::vector<uint32_t>& words,
+                    ConstantTableOverflow* overflow) {
   const Project& project = CurrentProject();
   const uint32_t separator = NetworkSeparatorWord(project.MemoryAreas.FxMode);
   for (size_t i = 0; i < networks.size(); ++i) {
@@ -309,8 +330,17 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
         elements.clear();
       }
       std::vector<uint32_t> instructionWords;
-      EncodeInstructions(image, elements, instructionWords);
+      std::wstring past;
+      EncodeInstructions(image, elements, instructionWords, overflow != nullptr ? &past : nullptr);
       words.insert(words.end(), instructionWords.begin(), instructionWords.end());
+      if (!past.empty()) {
+        if (overflow->Network < 0) {
+          overflow->Key = key;
+          overflow->Network = static_cast<int>(i);
+          overflow->Operand = past;
+        }
+        ++overflow->Networks;
+      }
     } catch (const ExceptionError& error) {
       ReportProgramNetworkError(program, key, error, report, static_cast<int>(i));
     }

@@ -17,11 +17,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/compiler/binary_image.h"
 #include "core/compiler/block_report.h"
 #include "core/convert/converter_model.h"
+#include "core/env/exception_error.h"
 #include "core/program/network.h"
 
 namespace Brenno {
@@ -33,18 +35,41 @@ class ProgramPage;
 // Separator word of the current layout.
 uint32_t NetworkSeparatorWord(int fxMode);
 
+// Where the program's constants first outgrew the constant table, the most constants an operand
+// word can point at (16384 in FxMode 0, 2048 in FxMode 1): the page's key, the network's position
+// and the operand as a refusal names it ("DMOV S K102048"); Network -1 while they fit. Networks
+// counts the networks whose constants did not all fit.
+struct ConstantTableOverflow {
+  int Key = -1;
+  int Network = -1;
+  std::wstring Operand;
+  int Networks = 0;
+};
+
 // Appends the words of the networks of the page with the key. Every network that fails (a
 // ladder network, a line that matches no definition, an operand that compiles to nothing) is
 // counted and reported once under the page's name and its position, and the next network
 // follows; the words of a failed network stay, so the caller must not use the page's words when
-// any network failed.
+// any network failed. With `overflow`, a network whose constants do not all fit the table is
+// neither counted nor reported but noted there, so that the caller can say once, when the whole
+// program has added its constants, where the table overflowed and how many constants the program
+// needs (ConstantTableFullError); the caller must not use the page's words either.
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    const std::vector<Network>& networks, std::vector<uint32_t>& words);
+                    const std::vector<Network>& networks, std::vector<uint32_t>& words,
+                    ConstantTableOverflow* overflow = nullptr);
 // Appends the head and operand words of the elements, adding constants to the image's table.
-// Throws ExceptionParseBinaryInstructionError for what does not compile, among them a
-// constant table that outgrows the operand word's byte field, more operands than the head
-// word's count field holds, and a variant above 15.
-void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& elements, std::vector<uint32_t>& words);
+// Throws ExceptionParseBinaryInstructionError for what does not compile, among them more
+// operands than the head word's count field holds and a variant above 15. A constant past what
+// the table holds is still added to it and its operand word is 0; the first such operand is named
+// in `overflow` when given (where it holds nothing yet), else, once every element has added its
+// constants, ConstantTableFullError names it and throws.
+void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& elements, std::vector<uint32_t>& words,
+                        std::wstring* overflow = nullptr);
+// The refusal of a constant table that the program outgrew, with the operand where it overflowed
+// and how many constants the program needs: "DMOV S K102048 (the constant table is full: it holds
+// 2048 constants, the program needs 2200)" / "DMOV S K102048 (常数表已满：可容纳 2048 个常数，程序需要
+// 2200 个)".
+ExceptionParseBinaryInstructionError ConstantTableFullError(const std::wstring& operand, size_t needed);
 
 // Replaces the page's networks by those decoded from the words and empties its undo history.
 // A network that fails is counted and reported once (numbered by the networks decoded before

@@ -413,6 +413,18 @@ void LoadMainProgram(const std::vector<std::wstring>& networks) {
   main.LoadFromText(L"\r\n", text);
 }
 
+// A network that moves the constants first, first + 1, ... (count of them, each 100000 + its
+// number) into registers, one statement-list line each.
+std::wstring ConstantMoves(bool fx, int first, int count) {
+  std::wstring text = fx ? L"LD M8000\r\n" : L"LD SM0.0\r\n";
+  for (int i = first; i < first + count; ++i) {
+    const std::wstring value = std::to_wstring(100000 + i);
+    text += fx ? L"DMOV K" + value + L", D" + std::to_wstring(2 * (i % 1000)) + L"\r\n"
+               : L"MOVD " + value + L", VD" + std::to_wstring(4 * (i % 1000)) + L"\r\n";
+  }
+  return text;
+}
+
 std::string Joined(const std::vector<std::wstring>& lines) {
   std::wstring text;
   for (const std::wstring& line : lines) text += line + L"\n";
@@ -454,6 +466,65 @@ TEST(ShippedTypeCompile, AProgramLargerThanThePlcIsSaidSo) {
   }
 }
 
+
+// What Compile All says of a program with more distinct constants than the PLC's constant table
+// holds. The CM3 table holds 1024 constants, but an operand word points at any of 16384: the
+// program compiles and its size line is followed by the warning. An FX operand word points at no
+// more than the 2048 constants its table holds: the operand where the table overflows first is
+// named once, with how many constants the program needs, and the warning still follows, though
+// the size line does not.
+TEST(ShippedTypeCompile, AConstantTableTheProgramOutgrowsIsSaidWhereAndByHowMuch) {
+  struct Case {
+    const char* type;
+    int language;
+    std::vector<int> constants;  // per network
+    std::vector<std::wstring> last;  // the report's last lines
+  };
+  const wchar_t* fxError = L"    MAIN (INT0), NETWORK 1    Error : Parse Program Block (Instruction) Error\r\n  ";
+  const wchar_t* fxErrorZh = L"    MAIN (INT0), NETWORK 1    错误 : 解析程序块(指令)错误\r\n  ";
+  const std::vector<Case> cases = {
+      {"CPU-Feldrin-FX", kLanguageEnglish, {2000, 49},
+       {fxError + std::wstring(L"DMOV S K102048 (the constant table is full: it holds 2048 constants, the program "
+                               L"needs 2049)"),
+        L"    Program Block    Warning : constants: 8196 Byte(s), more than the 8192 Byte(s) the PLC holds; the "
+        L"block does not fit the PLC",
+        L"Total 1 Error(s)"}},
+      // The 2,200 lines: one error, however many networks the table leaves out.
+      {"CPU-Feldrin-FX", kLanguageChinese, {2000, 100, 100},
+       {fxErrorZh + std::wstring(L"DMOV S K102048 (常数表已满：可容纳 2048 个常数，程序需要 2200 个)"),
+        L"    程序块    警告 : 常数：8800 字节，超过 PLC 可容纳的 8192 字节；该块装不进 PLC", L"总计 1 错误"}},
+      {"CPU-Feldrin-FX", kLanguageEnglish, {2000, 48}, {L"Total 0 Error(s)"}},
+      {"CPU-Feldrin-CM3", kLanguageEnglish, {1000, 25},
+       {L"    Program Block    Warning : constants: 4100 Byte(s), more than the 4096 Byte(s) the PLC holds; the "
+        L"block does not fit the PLC",
+        L"Total 0 Error(s)"}},
+      {"CPU-Feldrin-CM3", kLanguageChinese, {1000, 25},
+       {L"    程序块    警告 : 常数：4100 字节，超过 PLC 可容纳的 4096 字节；该块装不进 PLC", L"总计 0 错误"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.language == kLanguageChinese ? " Chinese" : " English"));
+    testsupport::ShippedEnvironment shipped(c.type, c.language);
+    const bool fx = CurrentProject().MemoryAreas.FxMode != 0;
+    std::vector<std::wstring> networks;
+    int first = 0;
+    for (const int count : c.constants) {
+      networks.push_back(ConstantMoves(fx, first, count));
+      first += count;
+    }
+    LoadMainProgram(networks);
+    BinaryImage image;
+    const CompileReport report = CompileAll(image);
+    ASSERT_GE(report.Lines.size(), c.last.size());
+    EXPECT_EQ(std::vector<std::wstring>(report.Lines.end() - static_cast<std::ptrdiff_t>(c.last.size()),
+                                        report.Lines.end()),
+              c.last)
+        << Joined(report.Lines);
+    if (c.last.size() == 1) {  // compiled within its capacity: the size line comes last
+      EXPECT_TRUE(report.Lines[report.Lines.size() - 2].starts_with(L"Size of Program Block : 8192 + "))
+          << Joined(report.Lines);
+    }
+  }
+}
 
 // Compile All names the operand an instruction refuses, in both languages: of the two FX counter
 // coils the one that fits best, naming the set value of the 32-bit C255 whose pair would reach
