@@ -892,6 +892,13 @@ bool ProgramPage::MoveCursorAlongRung() {
   return true;
 }
 
+bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
+  kept.clear();
+  return RunLadderCommand(*this, [&](LadderGrid& grid, PageViewState& state) {
+    return FitCallBoxesToSubroutines(grid, state, kept);
+  });
+}
+
 bool ProgramPage::CanInsertElementByText(const std::wstring& text) const {
   if (ViewState.ViewMode != 2 || !HasCursor()) return false;
   if (text.empty()) return true;

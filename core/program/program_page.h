@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
 #include "core/program/network_undo_log.h"
@@ -169,6 +170,10 @@ class ProgramPage {
   // too, where a box typed next writes its input operands. False (nothing moves) when the cell
   // holds no element, a coil (which ends the rung) or a line.
   bool MoveCursorAlongRung();
+  // Selected subroutine call boxes of the cursor's network whose subroutine's variables changed
+  // after they were placed take the subroutine's operands now (FitCallBoxesToSubroutines), as one
+  // undo step; true when the network changed. `kept` receives the boxes that stay as they were.
+  bool FitSelectedCallBoxes(std::vector<CallBoxKept>& kept);
   // The open comment editor's lines become the statement list of its network, whose comment
   // stays as it was: one undo step. False unless the comment editor is open on a statement-list
   // network in statement-list view.
