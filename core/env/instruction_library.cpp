@@ -224,6 +224,14 @@ void FilterLadElementDefsByOperandCount(std::vector<const FunLadRecord*>& out, c
   }
 }
 
+bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& library) {
+  const std::vector<FunLadRecord>& table = library.FunLadList;
+  if (table.empty() || &def < table.data() || &def >= table.data() + table.size()) return false;
+  const long index = &def - table.data();
+  const long first = static_cast<long>(table.size()) - library.SubroutineCount;
+  return index >= first;
+}
+
 int LadElementDefIndex(const InstructionLibrary& library, const FunLadRecord& record) {
   return IndexInList(library.FunLadList, record);
 }

@@ -139,6 +139,9 @@ void FilterLadElementDefsByName(std::vector<const FunLadRecord*>& out, const Ins
 void FilterLadElementDefsByOperandCount(std::vector<const FunLadRecord*>& out, const InstructionLibrary& library,
                                         const std::wstring& name, std::size_t count);
 
+// True for one of the subroutine-call definitions at the end of the library's FunLad list.
+bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& library);
+
 // The index of a record in its list of the library, from its position. A record that does not
 // lie in that list throws ExceptionLogicError.
 int LadElementDefIndex(const InstructionLibrary& library, const FunLadRecord& record);

@@ -491,6 +491,38 @@ std::wstring TextPageNotEditable(bool locked) {
                   L"未输入：程序只能在脱机时编辑（调试 > 离线，或等待传送结束）。");
 }
 
+std::wstring TextReturnNeedsElement() {
+  return PickText(L"Nothing to write: click an element of a ladder network, then press Return to write its operands.",
+                  L"没有可写的操作数：请先单击梯形图网络中的元件，再按回车键写入其操作数。");
+}
+
+std::wstring TextElementTakesNoOperands(const LadElement& element, const PageViewState& state) {
+  const std::wstring name = element.Kind == kLadKindLine ? DescribeLadElement(element, state) : element.Name;
+  return PickText(L"Nothing to write: ", L"没有可写的操作数：") + name +
+         PickText(L" takes no operands.", L" 没有操作数。");
+}
+
+std::wstring TextCallBoxKept(const CallBoxKept& kept) {
+  const std::wstring& call = kept.Box.Name;
+  if (kept.Orphans.empty()) {
+    return call + PickText(L" has new operands, but the pins they need have no room beside the elements below or "
+                           L"left of its box. Make room (Insert > Row in the context menu, or move those elements), "
+                           L"then press Return again.",
+                           L" 有了新的操作数，但其方框下方或左侧的元件使新引脚没有位置。请先腾出位置（右键菜单中的"
+                           L"插入 > 行，或移开这些元件），再按回车键。");
+  }
+  std::wstring held;
+  std::wstring names;
+  for (const ElementOperand& operand : kept.Orphans) {
+    held += (held.empty() ? L"" : L", ") + operand.Name + L" " + operand.Text;
+    names += (names.empty() ? L"" : L", ") + operand.Name;
+  }
+  return call + PickText(L"'s box stays as it is: it holds ", L" 的方框保持不变：其中有 ") + held +
+         PickText(L", and ", L"，而 ") + call + PickText(L" has no variable ", L" 已没有变量 ") + names +
+         PickText(L" any more. Give the variable back to ", L"。请在 ") + call +
+         PickText(L", or delete the box and type the call again.", L" 中恢复该变量，或删除方框后重新输入调用。");
+}
+
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state) {
   bool any = false;
   for (const std::wstring& line : lines) {

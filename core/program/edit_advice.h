@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/page_view_state.h"
 
@@ -66,6 +67,14 @@ std::wstring TextNetworkNeedsStlView(int network);
 // The same for a character typed on such a network, for the status bar.
 std::wstring TextTypingNeedsStlView(int network);
 std::wstring TextPageNotEditable(bool locked);
+
+// Why Return opened no operand editor, for the status bar: no element of a ladder network is
+// chosen; the chosen element takes no operands; a subroutine call box stays out of step with its
+// subroutine's variables (it holds operands for variables the subroutine no longer has, or its
+// new pins have no room).
+std::wstring TextReturnNeedsElement();
+std::wstring TextElementTakesNoOperands(const LadElement& element, const PageViewState& state);
+std::wstring TextCallBoxKept(const CallBoxKept& kept);
 
 // True when the lines, typed as a network comment, read as statement list: at least one line
 // holds something, and every line that does parses as an instruction of the library.

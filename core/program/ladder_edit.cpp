@@ -11,6 +11,7 @@
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/utilities.h"
+#include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/definition_choice.h"
 #include "core/program/program_services.h"
@@ -425,6 +426,81 @@ bool PlaceElementByText(const PageViewState& state, const std::wstring& text, La
   LadElement element;
   if (!ParseLadElementText(text, element, state)) return false;
   return PlaceAtCursor(std::move(element), state, grid);
+}
+
+// ---- Call boxes and their subroutines.
+
+const FunLadRecord* OutOfStepCallDefinition(const LadElement& element) {
+  if (!element.InCell || element.Kind == kLadKindLine || LadElement::FindDefinition(element) != nullptr) return nullptr;
+  const ProgramServices& services = CurrentProgramServices();
+  std::wstring name = element.Name;
+  services.ReplacePageNameByReferenceName(name);
+  const InstructionLibrary& library = services.Library();
+  for (const FunLadRecord& def : library.FunLadList) {
+    if (def.Look == element.Kind && def.Keyword == name && IsSubroutineCallDef(def, library)) return &def;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The box rebuilt to the call definition's operands, each taking the text of the box's operand of
+// the same name; false (the box unchanged) when an operand written for a name the definition no
+// longer has would be lost, each such operand in `orphans`.
+bool FitCallBox(LadElement& box, const FunLadRecord& def, std::vector<ElementOperand>& orphans) {
+  LadElement fitted = ElementShellFromDef(def, box.Variant);
+  fitted.Column = box.Column;
+  fitted.Row = box.Row;
+  fitted.Name = box.Name;
+  fitted.Comments = box.Comments;
+  DealOperandsOfDef(fitted, CurrentProgramServices().Library(), def, {},
+                    [](const std::wstring& typed, const OperandDef&) { return typed; });
+  std::vector<const ElementOperand*> held;
+  ForEachOperandList(box, [&](const std::vector<ElementOperand>& list) {
+    for (const ElementOperand& operand : list) held.push_back(&operand);
+  });
+  ForEachOperandList(fitted, [&](std::vector<ElementOperand>& list) {
+    for (ElementOperand& operand : list) {
+      const auto same = std::find_if(held.begin(), held.end(), [&](const ElementOperand* old) {
+        return old != nullptr && old->Name == operand.Name;
+      });
+      if (same == held.end()) continue;
+      operand.Text = (*same)->Text;
+      *same = nullptr;
+    }
+  });
+  orphans.clear();
+  for (const ElementOperand* old : held) {
+    if (old != nullptr && !IsEmptyOperand(*old)) orphans.push_back(*old);
+  }
+  if (!orphans.empty()) return false;
+  box = std::move(fitted);
+  return true;
+}
+
+}  // namespace
+
+bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept) {
+  bool changed = false;
+  for (const int index : SelectedElementIndexes(grid, state)) {
+    LadElement& box = grid.Elements[static_cast<std::size_t>(index)];
+    const FunLadRecord* def = OutOfStepCallDefinition(box);
+    if (def == nullptr) continue;
+    const LadElement before = box;
+    std::vector<ElementOperand> orphans;
+    if (!FitCallBox(box, *def, orphans)) {
+      kept.push_back({before, std::move(orphans)});
+      continue;
+    }
+    if (!IsLadderGridConsistent(grid.Elements)) {
+      box = before;
+      kept.push_back({before, {}});
+      continue;
+    }
+    changed = true;
+  }
+  if (changed) UpdateLadderExtent(grid);
+  return changed;
 }
 
 // ---- Rows and columns.

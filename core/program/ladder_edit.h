@@ -65,6 +65,25 @@ bool PlaceHorizontalLine(const PageViewState& state, LadderGrid& grid);
 bool PlaceElementByDef(const PageViewState& state, LadderGrid& grid, int definitionIndex);
 bool PlaceElementByText(const PageViewState& state, const std::wstring& text, LadderGrid& grid);
 
+// A subroutine call box left as it was by FitCallBoxesToSubroutines: the box, and the operands it
+// holds for variables its subroutine no longer has (empty when the box has no room for the pins
+// of its new operands beside the elements around it).
+struct CallBoxKept {
+  LadElement Box;
+  std::vector<ElementOperand> Orphans;
+};
+
+// The call definition of a subroutine call box whose operands its subroutine's variables no
+// longer match (they were changed after the box was placed, so no definition takes the box as it
+// is); null for every other element.
+const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
+// Each selected call box out of step with its subroutine takes the operands of the subroutine's
+// variables now: an operand written before goes with the variable of its name, the others are
+// "???". A box that would lose an operand written for a variable the subroutine no longer has,
+// or whose new pins have no room, stays as it was and is listed in `kept`. True when a box
+// changed.
+bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept);
+
 // Row and column edits at the cursor. Elements on the deleted row (column) go, those below
 // (right of) it move up (left); inserting moves the cursor row (column) and everything below
 // (right of) it down (right). Elements reaching across are neither cut nor moved. False when

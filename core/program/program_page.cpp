@@ -860,14 +860,43 @@ void ProgramPage::SelectCursorElement() {
   editor.IdIndex = editor.InIndex = editor.OutIndex = -1;
 }
 
+namespace {
+
+// Columns from a box without power output to the first cell after it that an element typed next
+// can take without a question: right of every mark of the box, and on the rows below its top
+// row one column further, as a box typed there writes its input operands in the cell to its
+// left.
+int ColumnsPastBox(const LadElement& box) {
+  int columns = 1;
+  for (const LadderMark& mark : CollectElementMarks(box)) columns = std::max(columns, mark.Column + (mark.Row > 0 ? 2 : 1));
+  return columns;
+}
+
+}  // namespace
+
 bool ProgramPage::MoveCursorAlongRung() {
   const LadElement* element = CursorElement(*this);
-  // A coil, or a box without power output, ends the rung.
-  if (element == nullptr || element->PowerOut.empty()) return false;
-  const int row = element->Kind == kLadKindBlock ? element->PowerOut.front().Slot : 0;
-  ViewState.CursorColumn = element->Column + LadElement::WidthInCells(*element);
-  ViewState.CursorRow = element->Row + row;
+  if (element == nullptr) return false;
+  const bool box = element->Kind == kLadKindBlock || element->Kind == kLadKindFxBlock;
+  if (!element->PowerOut.empty()) {
+    // The rung goes on from the power output.
+    const int row = element->Kind == kLadKindBlock ? element->PowerOut.front().Slot : 0;
+    ViewState.CursorColumn = element->Column + LadElement::WidthInCells(*element);
+    ViewState.CursorRow = element->Row + row;
+    return true;
+  }
+  // A coil ends the rung; a line has no power pins of its own. A box that takes the power flow
+  // in and gives none out still has the cells past it free for the next element typed.
+  if (!box) return false;
+  ViewState.CursorColumn = element->Column + ColumnsPastBox(*element);
   return true;
+}
+
+bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
+  kept.clear();
+  return RunLadderCommand(*this, [&](LadderGrid& grid, PageViewState& state) {
+    return FitCallBoxesToSubroutines(grid, state, kept);
+  });
 }
 
 bool ProgramPage::CanInsertElementByText(const std::wstring& text) const {

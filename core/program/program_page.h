@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
 #include "core/program/network_undo_log.h"
@@ -162,10 +163,17 @@ class ProgramPage {
   // not written yet, whatever was edited before); nothing without a cell cursor on a ladder
   // network.
   void SelectCursorElement();
-  // The cursor goes on along the rung from the element in its cell to the cell after it (on the
-  // row of its power output), the selection staying on the element; false (nothing moves) when
-  // the cell holds no element or one that ends the rung (a coil, a box without power output).
+  // The cursor goes on along the rung from the element in its cell, the selection staying on the
+  // element: after a contact, or a box with a power output, to the cell on the other side of it
+  // (on the row of its power output); after any other box to the first cell past everything the
+  // box draws on any of its rows, with the column in front of that cell free on the rows below
+  // too, where a box typed next writes its input operands. False (nothing moves) when the cell
+  // holds no element, a coil (which ends the rung) or a line.
   bool MoveCursorAlongRung();
+  // Selected subroutine call boxes of the cursor's network whose subroutine's variables changed
+  // after they were placed take the subroutine's operands now (FitCallBoxesToSubroutines), as one
+  // undo step; true when the network changed. `kept` receives the boxes that stay as they were.
+  bool FitSelectedCallBoxes(std::vector<CallBoxKept>& kept);
   // The open comment editor's lines become the statement list of its network, whose comment
   // stays as it was: one undo step. False unless the comment editor is open on a statement-list
   // network in statement-list view.

@@ -265,6 +265,7 @@ TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
   fxContact.Kind = Brenno::kLadKindFxCont;
   Brenno::LadElement fxBox = FxBox(6, 0, 0, 1, 1);
   fxBox.PowerOut = {{0, L"OUT"}};
+  const Brenno::LadElement counter = Box(2, 1, 3, 0, 1, 0, 1);  // CU, CD, R; C above, PV in front
   struct Case {
     Brenno::LadElement element;
     bool moves;
@@ -275,9 +276,15 @@ TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
       {fxContact, true, 1, 0},
       {HLine(5, 0), false, 5, 0},         // a line has no power pins of its own
       {Coil(3, 0), false, 3, 0},          // a coil ends the rung
-      {Box(1, 0, 1, 0, 1, 1), false, 1, 0},  // so does a box without power output (MOV_B)
       {enoBox, true, 5, 3},
       {fxBox, true, 9, 0},                 // past the name and both operand cells
+      // A box without power output: past everything it draws, the column in front of the cell
+      // free on its lower rows for the input operands of a box typed next.
+      {Box(1, 0, 1, 0, 1, 1), true, 4, 0},  // MOV_W: IN in front, OUT behind
+      {Box(1, 0, 1, 0, 2, 0), true, 3, 0},  // ATCH: two inputs, no output
+      {Box(1, 0, 1, 0, 0, 0), true, 2, 0},  // a call of a subroutine without variables
+      {counter, true, 4, 1},
+      {FxBox(6, 0, 0, 1, 1), true, 9, 0},  // an FX box ending the rung
   };
   for (const Case& c : cases) {
     ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);
@@ -298,6 +305,14 @@ TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
     EXPECT_EQ(page.ViewState.CursorColumn, c.column) << c.element.Kind;
     EXPECT_EQ(page.ViewState.CursorRow, c.row) << c.element.Kind;
     EXPECT_EQ(page.ViewState.SelectedCells, selected);  // Enter still opens the placed element's operands
+    // Whatever comes next fits there beside it: a contact, a coil, a box with inputs (a box's
+    // power output is followed at once, by what it feeds).
+    if (c.moves && (c.element.Kind != Brenno::kLadKindBlock || c.element.PowerOut.empty())) {
+      for (const Brenno::LadElement& next : {Contact(c.column, c.row), Coil(c.column, c.row),
+                                             Box(c.column, c.row, 1, 0, 2, 1), FxBox(c.column, c.row, 0, 1, 1)}) {
+        EXPECT_TRUE(Brenno::CanPlaceElement(grid.Elements, next)) << c.element.Kind << " then " << next.Kind;
+      }
+    }
   }
   // An empty cell: nothing moves.
   ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);

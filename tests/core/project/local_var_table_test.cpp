@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/exception_error.h"
+#include "core/program/ladder_edit.h"
 #include "core/program/program_test_support.h"
 
 namespace {
@@ -212,6 +213,76 @@ TEST_F(LocalVarTableTest, SettersAndText) {
   EXPECT_EQ(text, L"old");
   EXPECT_TRUE(Brenno::CopyLocalVarsAsText(Symbols(), kSbr0, 1, 3, text));
   EXPECT_EQ(text, L"LW0\tLevel\tIN_OUT\tINT\ttank\r\n\t\tOUT\tBOOL\t\r\n");
+}
+
+// A call box placed before its subroutine's variables changed takes them on: each operand written
+// stays with the variable of its name, a new variable gets "???". One written for a variable the
+// subroutine lost, or new pins without room beside the elements around, leave the box as it was.
+TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
+  using Operands = std::vector<std::pair<std::wstring, std::wstring>>;  // name, text
+  const auto texts = [](const std::vector<Brenno::ElementOperand>& list) {
+    Operands out;
+    for (const Brenno::ElementOperand& operand : list) out.emplace_back(operand.Name, operand.Text);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    Brenno::LocalVarTable now;
+    bool contactBelowLeft;  // a contact in the cell left of the box, two rows down
+    bool fitted;
+    Operands in;           // the box's inputs after (as before when it was not fitted)
+    Operands orphans;
+  } cases[] = {
+      {"an input added", {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(0, 0, L"b"), Var(2, 0, L"z")}, false, true,
+       {{L"a", L"VW0"}, {L"x", L"???"}, {L"b", L"???"}}, {}},
+      {"an input added before", {Var(0, 0, L"b"), Var(0, 0, L"a"), Var(0, 0, L"x"), Var(2, 0, L"z")}, false, true,
+       {{L"b", L"???"}, {L"a", L"VW0"}, {L"x", L"???"}}, {}},
+      {"an unwritten input removed", {Var(0, 0, L"a"), Var(2, 0, L"z")}, false, true, {{L"a", L"VW0"}}, {}},
+      {"a written input renamed as another is added",
+       {Var(0, 0, L"b"), Var(0, 0, L"x"), Var(0, 0, L"lvl"), Var(2, 0, L"z")}, false, false,
+       {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
+      {"no room for the new pins",
+       {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(0, 0, L"b"), Var(0, 0, L"lvl"), Var(2, 0, L"z")}, true, false,
+       {{L"a", L"VW0"}, {L"x", L"???"}}, {}},
+  };
+  Brenno::InstructionLibrary& library = Project().Instructions;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(kSbr0, {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(2, 0, L"z")});
+    Brenno::PageViewState state;
+    Brenno::LadElement box;
+    ASSERT_TRUE(Brenno::BuildLadElementFromDef(
+        Brenno::LadElementDefIndex(library, Brenno::GetSubroutineFunLad(kSbr0, library)), box, state));
+    box.Column = 1;
+    box.OperandIn[0].Text = L"VW0";
+    box.OperandOut[0].Text = L"VW4";
+    Brenno::LadderGrid grid;
+    grid.Elements = {box};
+    if (c.contactBelowLeft) {
+      Brenno::LadElement contact;
+      ASSERT_TRUE(Brenno::ParseLadElementText(L"LD I0.0", contact, state));
+      contact.Row = 2;
+      grid.Elements.push_back(contact);
+    }
+    Brenno::UpdateLadderExtent(grid);
+    state.SelectedCells = {{1, 0, true}};
+    std::vector<Brenno::CallBoxKept> kept;
+    EXPECT_FALSE(Brenno::FitCallBoxesToSubroutines(grid, state, kept));  // in step: nothing to do
+    EXPECT_TRUE(kept.empty());
+
+    Load(kSbr0, c.now);
+    ASSERT_NE(Brenno::OutOfStepCallDefinition(grid.Elements[0]), nullptr);
+    EXPECT_EQ(Brenno::FitCallBoxesToSubroutines(grid, state, kept), c.fitted);
+    const Brenno::LadElement& after = grid.Elements[0];
+    EXPECT_EQ(texts(after.OperandIn), c.in);
+    EXPECT_EQ(texts(after.OperandOut), (Operands{{L"z", L"VW4"}}));
+    EXPECT_EQ(Brenno::OutOfStepCallDefinition(after) == nullptr, c.fitted);
+    ASSERT_EQ(kept.size(), c.fitted ? 0u : 1u);
+    if (!c.fitted) {
+      EXPECT_EQ(kept[0].Box, box);
+      EXPECT_EQ(texts(kept[0].Orphans), c.orphans);
+    }
+  }
 }
 
 }  // namespace

@@ -71,12 +71,13 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
   ASSERT_NE(view, nullptr);
   CInplaceEdit& operand = view->OperandEditor();
 
-  // NETWORK 0: a contact and a box behind it; the box ends the rung, so the cursor stays on it.
+  // NETWORK 0: a contact and a box behind it; the cursor goes on past the box (its IN in front,
+  // its OUT behind, and room for the inputs of a box typed next), the box stays selected.
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_R")));
   ASSERT_NE(ElementAt(0, 1, 0), nullptr);
-  EXPECT_EQ(MainPage().ViewState.CursorColumn, 1);
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 4);
   // Enter: IN; its value Enter: OUT; its value Enter: done, the keys back in the ladder (a "V"
   // typed into the element never asks for a vertical line over it).
   Enter();

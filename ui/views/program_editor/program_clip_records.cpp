@@ -34,14 +34,6 @@ void ListLadDefsOfKind(std::vector<const FunLadRecord*>& out, const InstructionL
   }
 }
 
-bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& library) {
-  const std::vector<FunLadRecord>& table = library.FunLadList;
-  if (table.empty() || &def < table.data() || &def >= table.data() + table.size()) return false;
-  const long index = &def - table.data();
-  const long first = static_cast<long>(table.size()) - library.SubroutineCount;
-  return index >= first;
-}
-
 int FindCallTargetPage(const ProgramBlock& program, const FunLadRecord& def) {
   int key = FindPageKeyByAddress(program.InterruptTable, def.Name, kWorkingPages);
   if (key == -1) key = FindPageKeyByAddress(program.SubroutineTable, def.Name, kWorkingPages);

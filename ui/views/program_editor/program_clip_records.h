@@ -33,8 +33,6 @@ void ReadClipElementRecord(std::string_view key, StreamBuffer buffer, std::vecto
 
 // Empties the list, then appends every ladder element definition of that kind, in table order.
 void ListLadDefsOfKind(std::vector<const FunLadRecord*>& out, const InstructionLibrary& library, int kind);
-// True for one of the subroutine-call definitions at the end of the library's table.
-bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& library);
 // The key of the working page whose address equals the definition's name (interrupt table
 // first, then subroutine table); -1 when neither holds one.
 int FindCallTargetPage(const ProgramBlock& program, const FunLadRecord& def);

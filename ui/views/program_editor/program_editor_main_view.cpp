@@ -616,8 +616,7 @@ bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
   };
   switch (action) {
     case ProgramKeyAction::OpenOperandEditor:
-      page.OpenOperandEditorAtCursor();
-      ShowOperandEditor();
+      OpenOperandToWrite();
       break;
     case ProgramKeyAction::ChooseSelectTool:
       OnCommand(PvToolSelect);
@@ -729,6 +728,31 @@ bool CProgramEditorMainView::TypeIntoTextEditor(wchar_t ch) {
 }
 
 // ---- In-place editors -------------------------------------------------------------------------
+
+void CProgramEditorMainView::OpenOperandToWrite() {
+  ProgramPage& page = Page();
+  // A call box whose subroutine's variables changed first takes the subroutine's operands, so
+  // that a new input gets its pin and is written like any other. One that cannot stays red, and
+  // its old operands are not offered as if nothing were amiss.
+  std::vector<CallBoxKept> kept;
+  if (page.FitSelectedCallBoxes(kept)) PublishChange();
+  if (!kept.empty()) return SayInStatusBar(TextCallBoxKept(kept.front()));
+  page.OpenOperandEditorAtCursor();
+  ShowOperandEditor();
+  if (page.IsOperandEditorOpen()) return;
+  if (!page.HasCursor()) return SayInStatusBar(TextReturnNeedsElement());
+  const int network = page.ViewState.SelectionFirst;
+  const Network& net = page.Networks()[static_cast<size_t>(network)];
+  if (net.Kind != kNetworkLad) return SayInStatusBar(TextNetworkNeedsStlView(network));
+  for (const SelectedCell& cell : page.ViewState.SelectedCells) {
+    for (const LadElement& element : net.Grid.Elements) {
+      if (element.Column == cell.Column && element.Row == cell.Row && element.InCell == cell.InCell) {
+        return SayInStatusBar(TextElementTakesNoOperands(element, page.ViewState));
+      }
+    }
+  }
+  SayInStatusBar(TextReturnNeedsElement());
+}
 
 void CProgramEditorMainView::OpenInstructionEditor(wchar_t ch) {
   if (!IsLadder()) return;

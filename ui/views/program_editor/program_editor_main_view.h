@@ -154,6 +154,11 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // Opens the comment or statement-list editor at the cursor for a typed character and types it
   // after the text there (on a line of its own); false when none opens.
   bool TypeIntoTextEditor(wchar_t ch);
+  // Return: the operand editor opens on the first operand of the selected elements not written
+  // yet, else on their first operand. A selected call box whose subroutine's variables changed
+  // first takes their operands; where it cannot, or no operand is there, the status bar says
+  // why.
+  void OpenOperandToWrite();
   int ViewMode() const;
   bool IsLadder() const { return ViewMode() == kViewModeLad; }
   // Scroll bars, repaint and EvProgramEdited.
