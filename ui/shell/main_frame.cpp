@@ -68,6 +68,7 @@
 #include "ui/views/instruction/instruction_dialog_runner.h"
 #include "ui/widgets/command_icons.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
@@ -136,6 +137,8 @@ bool CMainFrame::OnCreate() {
   BuildMenus();
   BuildStatusBar();
   BuildToolBars();
+  // Once the element tool bar's commands exist too.
+  ConnectViewCommands();
   progress_ = new CMainProgressDlg(this);
   progress_->hide();
   // The find and replace dialog is made once and afterwards only shown and hidden.
@@ -243,7 +246,7 @@ void CMainFrame::BuildMenus() {
       action->setCheckable(true);
       action->setChecked(window == mdiArea_->activeSubWindow());
       connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
-        if (target.isNull()) return;
+        if (target.isNull() || !EndOpenEditing()) return;
         if (target->isMinimized()) target->showNormal();
         mdiArea_->setActiveSubWindow(target);
       });
@@ -341,7 +344,6 @@ void CMainFrame::BuildMenus() {
   }
 
   ConnectCommands();
-  ConnectViewCommands();
   connect(Command(CmdHelpAbout), &QAction::triggered, this, [this] {
     if (app_ != nullptr && IsIdleState(env_.CommState.load())) app_->OnAppAbout();
   });
@@ -519,7 +521,7 @@ void CMainFrame::BuildPanes() {
         PaneCommand{CmdFrameOutput, outputPane_}, PaneCommand{CmdFrameDebug, debugPane_}}) {
     QDockWidget* pane = entry.pane;
     connect(Command(entry.offset), &QAction::triggered, this, [this, pane] {
-      if (IsIdleState(env_.CommState.load())) ShowPane(pane);
+      if (IsIdleState(env_.CommState.load()) && EndOpenEditing()) ShowPane(pane);
       UpdateCommandStates();
     });
   }
@@ -656,6 +658,8 @@ void CMainFrame::OpenChildFrame(ChildFrameKind kind) {
   // The frame goes with its window: closing it destroys the frame and its views.
   QMdiSubWindow* window = mdiArea_->addSubWindow(parts.Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // Closing it first ends the open in-place editor (eventFilter).
+  window->installEventFilter(this);
   // The child window's own menu keeps its entries but not their keys: the workbench's key
   // table gives Ctrl+W and Ctrl+F4 no meaning, and a key must not close an editor unasked.
   if (QMenu* menu = window->systemMenu()) {
@@ -734,6 +738,11 @@ const CMainFrame::OpenChild* CMainFrame::ActiveChild() const {
 }
 
 bool CMainFrame::UpdateViewCommand(int offset, CommandStatus& status) {
+  // The Edit commands of the text of the in-place editor that has the keys, whatever view owns it.
+  if (FocusedEditorTakes(offset)) {
+    status.Enabled = true;
+    return true;
+  }
   if (StatusChartTakes(offset)) {
     status.Enabled = statusChartPane_->IsCommandEnabled(offset);
     return true;
@@ -754,6 +763,8 @@ bool CMainFrame::UpdateViewCommand(int offset, CommandStatus& status) {
 }
 
 void CMainFrame::RunViewCommand(int offset) {
+  // On the open in-place editor's text, or once the open editor has ended.
+  if (HandledByOpenEditor(offset)) return;
   if (StatusChartTakes(offset)) {
     statusChartPane_->OnCmdMsg(offset);
     return;
@@ -787,7 +798,9 @@ void CMainFrame::ConnectViewCommands() {
       {L"&Invert Line\tF4", L"能流取反(&I)\tF4"}};
   // Their keys (F2 to F8, H, V, F4) are the program editor view's own keys, not accelerators.
   for (int i = 0; i < 9; ++i) {
-    if (commands_.count(20241 + i) == 0) AddCommand(nullptr, 20241 + i, kElements[i][0], kElements[i][1]);
+    if (commands_.count(20241 + i) == 0) {
+      DecorateCommand(AddCommand(nullptr, 20241 + i, kElements[i][0], kElements[i][1]), 20241 + i);
+    }
   }
   for (const int offset : kViewCommands) {
     QAction* action = Command(offset);
@@ -813,11 +826,6 @@ void CMainFrame::ShowPane(QDockWidget* pane, bool takeFocus) {
   pane->show();
   pane->raise();
   if (takeFocus) pane->setFocus();
-}
-
-bool CMainFrame::EndOpenEdits() {
-  CProgramEditorFrm* editor = ProgramEditor();
-  return editor == nullptr || editor->EndOpenEdit();
 }
 
 void CMainFrame::ShowProgress(const ProgressInfo* info) {
@@ -862,11 +870,11 @@ void CMainFrame::OnCommand(int offset, std::function<void()> handler) {
     // Through an accelerator a command may arrive while its entry is disabled: it acts only when
     // the rules allow it now.
     if (!MainFrameCommands(ReadCommandGates()).Acts(offset)) return;
-    // The text of an open in-place editor goes into the page first; one the page refuses stays,
-    // said, and holds the command back.
-    if (!EndOpenEdits()) return;
     // After the command's dialogs and messages the keys go on where they were going.
     const LostFocusReturn keys;
+    // The text of an open in-place editor goes into its page or table first; one that is refused
+    // stays, said, and holds the command back.
+    if (!EndOpenEditing()) return;
     handler();
     UpdateCommandStates();
   });
@@ -1197,9 +1205,20 @@ void CMainFrame::ShowAsLeft() {
   if (!state.isEmpty()) restoreState(state);
 }
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A child window closes only once the text of an open in-place editor is in the project; a
+  // refused one keeps it open.
+  if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow*>(watched) != nullptr && !closeApproved_ &&
+      !EndOpenEditing()) {
+    event->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // The open editor's text is part of the project the close asks to save.
-  if (!closeApproved_ && !EndOpenEdits()) {
+  if (!closeApproved_ && !EndOpenEditing()) {
     event->ignore();
     return;
   }

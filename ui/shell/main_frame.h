@@ -89,7 +89,6 @@ class CMainFrame : public QMainWindow,
   // MainFrameSink: the route-update and status-text messages.
   void RouteUpdate(uint16_t code, intptr_t value) override;
   void SetStatusText(const std::wstring& text, bool blue) override;
-  bool EndOpenEdits() override;
   // The codes of group 0x80.
   void OnPaneRequest(uint16_t code, intptr_t value) override;
   PaneRequestReceiver* FindReceiver(PaneReceiver receiver) override;
@@ -128,6 +127,7 @@ class CMainFrame : public QMainWindow,
   void SetChildFrameFactory(ChildFrameKind kind, ChildFrameFactory factory);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -37,11 +37,6 @@ int SmallestWorkingKey(const Table& table) {
 void InstallMainFrameSink(MainFrameSink* sink) { g_sink.store(sink); }
 MainFrameSink* InstalledMainFrameSink() { return g_sink.load(); }
 
-bool EndOpenEditing() {
-  MainFrameSink* sink = InstalledMainFrameSink();
-  return sink == nullptr || sink->EndOpenEdits();
-}
-
 int FirstProgramPageKey(const ProgramBlock& program) {
   if (!program.InterruptTable.Working.empty()) return program.InterruptTable.Working.begin()->first;
   if (!program.SubroutineTable.Working.empty()) return program.SubroutineTable.Working.begin()->first;

@@ -26,18 +26,10 @@ class MainFrameSink {
   virtual void RouteUpdate(uint16_t code, intptr_t value) = 0;
   // The communication text of the status bar, blue or red.
   virtual void SetStatusText(const std::wstring& text, bool blue) = 0;
-  // Ends the in-place editor open in the program editor (EndOpenEditing).
-  virtual bool EndOpenEdits() { return true; }
 };
 
 void InstallMainFrameSink(MainFrameSink* sink);
 MainFrameSink* InstalledMainFrameSink();
-
-// What every command that changes what the program editor shows or works on calls first: the
-// in-place editor open there ends as the loss of the focus ends it, its text going into the page.
-// False when it holds a text the page refuses (or whose placement the user declined): the text
-// stays, the user has been told why, and the command must not run.
-bool EndOpenEditing();
 
 struct PaneUpdateCall {
   uint16_t Code;

@@ -7,7 +7,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QMouseEvent>
+#include <QPoint>
 #include <QPen>
 
 #include <optional>
@@ -18,6 +18,7 @@
 #include "ui/shell/main_frame_commands.h"
 #include "ui/views/grid_table_model.h"
 #include "ui/views/table_commands.h"
+#include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/table_view_ctrl.h"
 
 namespace Brenno {
@@ -145,7 +146,10 @@ class ModelTableView : public CTableViewCtrl {
   // The state of Cut, Copy, Paste and Select All: on an open in-place edit's text, else on the
   // rows. A model that only copies rows keeps Cut and Paste off. False for other commands.
   bool UpdateRowEditCommand(int offset, CommandStatus& status) {
-    if (UpdateInplaceEditCommand(*this, offset, status)) return true;
+    if (FocusedEditorTakes(offset, this)) {
+      status.Enabled = true;
+      return true;
+    }
     const GridCursor cursor = CursorOf(*this);
     switch (offset) {
       case kTableCmdCut:
@@ -179,15 +183,12 @@ class ModelTableView : public CTableViewCtrl {
     this->InvalidateGrid();
   }
 
-  void mouseReleaseEvent(QMouseEvent* event) override {
+  void ShowContextMenu(const QPoint& globalPos) override {
     const std::vector<TableMenuItem>& items = ContextMenuItems();
-    if (event->button() == Qt::RightButton && !items.empty()) {
-      ShowTableMenu(
-          items, [this](int offset, CommandStatus& status) { return UpdateEditorCommand(offset, status); },
-          [this](int offset) { OnEditorCommand(offset); }, this, event->globalPosition().toPoint());
-      return;
-    }
-    CTableViewCtrl::mouseReleaseEvent(event);
+    if (items.empty()) return;
+    ShowTableMenu(
+        items, [this](int offset, CommandStatus& status) { return UpdateEditorCommand(offset, status); },
+        [this](int offset) { OnEditorCommand(offset); }, this, globalPos);
   }
 
   // A model that can refuse a value with a reason (TakeRefusal) has it shown by the grid.

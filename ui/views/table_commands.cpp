@@ -10,12 +10,6 @@ namespace Brenno {
 
 namespace {
 
-bool IsEditCommand(int offset) {
-  return offset == kTableCmdCut || offset == kTableCmdCopy || offset == kTableCmdPaste || offset == kTableCmdSelectAll;
-}
-
-bool EditShown(CExtendListCtrl& grid) { return !grid.InplaceEdit().isHidden(); }
-
 void AddItems(QMenu* menu, const std::vector<TableMenuItem>& items,
               const std::function<bool(int, CommandStatus&)>& update, const std::function<void(int)>& run) {
   for (const TableMenuItem& item : items) {
@@ -89,32 +83,6 @@ void ShowTableMenu(const std::vector<TableMenuItem>& items, const std::function<
   QMenu* menu = BuildTableMenu(items, update, run, owner);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(globalPos);
-}
-
-bool UpdateInplaceEditCommand(CExtendListCtrl& grid, int offset, CommandStatus& status) {
-  if (!IsEditCommand(offset) || !EditShown(grid)) return false;
-  status.Enabled = true;
-  return true;
-}
-
-bool RunInplaceEditCommand(CExtendListCtrl& grid, int offset) {
-  if (!IsEditCommand(offset) || !EditShown(grid)) return false;
-  CExtendInplaceEdit& edit = grid.InplaceEdit();
-  switch (offset) {
-    case kTableCmdCut:
-      edit.cut();
-      break;
-    case kTableCmdCopy:
-      edit.copy();
-      break;
-    case kTableCmdPaste:
-      edit.paste();
-      break;
-    default:
-      edit.selectAll();  // leaves the caret at the end, scrolled into view
-      break;
-  }
-  return true;
 }
 
 }  // namespace Brenno

@@ -1,5 +1,7 @@
-// The commands of the table views (ids relative to the command-id base), their context menus and
-// the Edit commands' share that acts on an open in-place edit.
+// The commands of the table views (ids relative to the command-id base) and their context menus.
+// Every command of a table view first goes through the rule for the open in-place editor
+// (HandledByOpenEditor): Cut, Copy, Paste and Select All act on the text of its edit while that
+// has the keys, and any other command ends the edit first.
 #pragma once
 
 #include <QPoint>
@@ -60,11 +62,6 @@ QMenu* BuildTableMenu(const std::vector<TableMenuItem>& items,
 // Shows the menu at the screen point and runs the chosen command.
 void ShowTableMenu(const std::vector<TableMenuItem>& items, const std::function<bool(int, CommandStatus&)>& update,
                    const std::function<void(int)>& run, QWidget* owner, const QPoint& globalPos);
-
-// While the grid's in-place edit is open, Cut, Copy, Paste and Select All act on its text: true
-// (and `status` enabled) for those four commands then; false otherwise.
-bool UpdateInplaceEditCommand(CExtendListCtrl& grid, int offset, CommandStatus& status);
-bool RunInplaceEditCommand(CExtendListCtrl& grid, int offset);
 
 // A child frame hands a command to its table view (UpdateEditorCommand / OnEditorCommand) only
 // while the view or one of its editors has the focus; false without a view.

@@ -20,6 +20,7 @@
 
 #include "core/draw/draw_context.h"
 #include "core/project/message_box.h"
+#include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno {
@@ -482,6 +483,7 @@ void CExtendListCtrl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CExtendListCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) return ShowContextMenu(event->globalPosition().toPoint());
   if (event->button() != Qt::LeftButton) return;
   resizingColumn_ = -1;
   // The release that ends a double click follows no press here: the double click may have sent
@@ -532,10 +534,29 @@ bool CExtendListCtrl::MoveTabFocus(bool forward) {
   return moved;
 }
 
+bool CExtendListCtrl::ForwardKeyToOpenEditor(const QKeyEvent& key) {
+  QWidget* editor = !edit_.isHidden() ? static_cast<QWidget*>(&edit_) : !list_.isHidden() ? &list_ : nullptr;
+  // A key the editor itself let through comes here too: that one is the grid's.
+  if (editor == nullptr || editor->hasFocus() || forwardingKey_) return false;
+  forwardingKey_ = true;
+  GiveKeyboardFocus(editor);
+  QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                 static_cast<ushort>(key.count()));
+  QApplication::sendEvent(editor, &copy);
+  forwardingKey_ = false;
+  return true;
+}
+
 bool CExtendListCtrl::event(QEvent* event) {
-  // Tab and Shift+Tab move between the cells while there is a focus cell, instead of moving the
-  // keyboard focus to the next window.
   if (event->type() == QEvent::KeyPress) {
+    // An open editor takes every key, also one that reached the grid (the grid got the focus back
+    // while the editor stayed open with a value the view refused).
+    if (ForwardKeyToOpenEditor(*static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+    // Tab and Shift+Tab move between the cells while there is a focus cell, instead of moving
+    // the keyboard focus to the next window.
     const int tab = TabExitKey(*static_cast<QKeyEvent*>(event));
     if (tab != 0 && grid_.HasFocusCell()) {
       MoveTabFocus(tab == kInplaceExitTab);
@@ -691,6 +712,17 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   return 0;
 }
 
+bool CExtendListCtrl::EndEditForCommand(InplaceEditorState& editor) {
+  endingForCommand_ = true;
+  const bool ended = editor.EndAsFocusLoss();
+  endingForCommand_ = false;
+  return ended;
+}
+
+void CExtendListCtrl::OnInplaceContextMenu(InplaceEditorState&, const QPoint& globalPos) { ShowContextMenu(globalPos); }
+
+void CExtendListCtrl::ShowContextMenu(const QPoint&) {}
+
 bool CExtendListCtrl::EditorKeptOpen() const { return editorKept_ && (!edit_.isHidden() || !list_.isHidden()); }
 
 void CExtendListCtrl::ReportRefusedEdit(const std::wstring& message, bool keepEditing) {
@@ -706,11 +738,20 @@ bool CExtendListCtrl::StoreCellValue(const GridCell& c, bool choice, const std::
   keep = false;
   if (!refusal) return stored;
   keep = refusal->keepEditing;
+  // A command waits for the answer: the message comes at once.
+  if (endingForCommand_) {
+    ++refusalsSaidForCommands_;
+    ShowRefusal(refusal->message, keep);
+    return stored;
+  }
   // The window lost the activation (the user went to another program): the text waits in the
   // editor, and the next Enter there asks again.
   if (keep && !isActiveWindow()) return stored;
-  // The message comes once the event that ended the edit is over, not from inside it.
-  QTimer::singleShot(0, this, [this, message = refusal->message, keep] { ShowRefusal(message, keep); });
+  // The message comes once the event that ended the edit is over, not from inside it, unless a
+  // command has said it meanwhile.
+  QTimer::singleShot(0, this, [this, message = refusal->message, keep, said = refusalsSaidForCommands_] {
+    if (said == refusalsSaidForCommands_) ShowRefusal(message, keep);
+  });
   return stored;
 }
 

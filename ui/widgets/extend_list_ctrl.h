@@ -24,8 +24,12 @@
 // that begins with it highlighted). The editors report back through OnInplaceNotify; Enter, Tab
 // or leaving the editor stores (SetCellText / SetCellChoice), Escape does not; after Tab the
 // focus cell moves on, so that what is typed next goes to the new cell. A view that cannot take
-// a value says why with ReportRefusedEdit. Double clicks and the right button do nothing here (a
-// view may handle the right button's release in its own mouseReleaseEvent for its context menu).
+// a value says why with ReportRefusedEdit. Double clicks and the right button do nothing here;
+// the right button's release, on the grid or on an open editor, shows the view's context menu
+// (ShowContextMenu), whose Edit commands act on the editor's text while one has the keys. An open
+// editor takes every key, also one that reaches the grid. A command ends the open editor first
+// (EndEditForCommand): a refused value is said at once and stays in its editor, and the command
+// waits.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -127,6 +131,8 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   virtual bool SetCellChoice(int record, int group, int line, int column, int choice);
   // Draws list item `item` (every cell of one row) with the painter on the viewport.
   virtual void DrawItem(QPainter& painter, int item);
+  // The view's context menu at the screen point; none by default.
+  virtual void ShowContextMenu(const QPoint& globalPos);
 
   // ---- state the views read and set ----
   bool HasFocusCell() const { return grid_.HasFocusCell(); }
@@ -166,6 +172,10 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void RedrawNow();
 
   int OnInplaceNotify(int controlId, const InplaceNotify& notify) override;
+  // The value typed goes into its cell; one the view refuses is said now, and an editor kept open
+  // with it holds the command back (false).
+  bool EndEditForCommand(InplaceEditorState& editor) override;
+  void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos) override;
 
   // For a view's SetCellText or SetCellChoice that refuses the value: the message (what was
   // wrong and what the cell takes) is shown once the edit has ended, when the control's window
@@ -213,6 +223,9 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void ShowRefusal(const std::wstring& message, bool refocus);
   // An editor is open with a value the view refused, for the user to correct.
   bool EditorKeptOpen() const;
+  // A key that reached the grid while an editor is open and does not have the focus goes to that
+  // editor, which gets the focus; true when it went there.
+  bool ForwardKeyToOpenEditor(const QKeyEvent& key);
 
   int controlId_ = 0;
   bool created_ = false;
@@ -232,8 +245,15 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   std::optional<Refusal> refusal_;
   // Set while ShowRefusal's message box is up.
   bool showingRefusal_ = false;
+  // The refusals said at once for commands: a message waiting for its event to end is not said
+  // when a command has said the refusal meanwhile.
+  int refusalsSaidForCommands_ = 0;
   // The open editor's last notification was answered "stay open": the view refused its value.
   bool editorKept_ = false;
+  // A command is ending the open editor: a refusal is said at once, not after the event.
+  bool endingForCommand_ = false;
+  // Set while a key goes on to the open editor.
+  bool forwardingKey_ = false;
   // A left press arrived and its release has not.
   bool leftPressed_ = false;
   int resizingColumn_ = -1;

@@ -14,7 +14,6 @@ CInplaceLineEditBase::CInplaceLineEditBase(QWidget* parent, bool wantAllKeys, bo
     : QLineEdit(parent), InplaceEditorState(this), wantAllKeys_(wantAllKeys), tabEnds_(tabEnds) {
   setFrame(true);
   setTextMargins(0, 0, 0, 0);
-  setContextMenuPolicy(Qt::NoContextMenu);
   hide();
 }
 
@@ -74,6 +73,18 @@ void CInplaceLineEditBase::keyPressEvent(QKeyEvent* e) {
 void CInplaceLineEditBase::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   CommitOnFocusOut(*e);
+}
+
+void CInplaceLineEditBase::contextMenuEvent(QContextMenuEvent* e) { ShowOwnerContextMenu(*e); }
+
+void CInplaceLineEditBase::RunTextCommand(InplaceTextCommand command) {
+  switch (command) {
+    case InplaceTextCommand::Cut: cut(); break;
+    case InplaceTextCommand::Copy: copy(); break;
+    case InplaceTextCommand::Paste: paste(); break;
+    case InplaceTextCommand::Delete: del(); break;
+    case InplaceTextCommand::SelectAll: selectAll(); break;
+  }
 }
 
 CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent) : CInplaceLineEditBase(parent, false, true) {}

@@ -6,7 +6,8 @@
 //
 // Use: construct, Create(parent, id) once (the editor stays hidden), set its font (and palette
 // for a text colour), then Open(...) for each edit; the owner's OnInplaceNotify answer 0 closes
-// it again. Alt+character does not reach the menus while the editor has the focus.
+// it again. Alt+character does not reach the menus while the editor has the focus. The right
+// button shows the owner's context menu, whose Edit commands act on the editor's text.
 #pragma once
 
 #include <QElapsedTimer>
@@ -28,6 +29,8 @@ class CInplaceLineEditBase : public QLineEdit, public InplaceEditorState {
   // Tab and Shift+Tab end the editing (exit keys 9 and -9), so that the owner moves on to its
   // next or previous field.
   void SetTabEnds(bool ends) { tabEnds_ = ends; }
+  bool TakesTextCommands() const override { return true; }
+  void RunTextCommand(InplaceTextCommand command) override;
 
  protected:
   // wantAllKeys: Tab and Shift+Tab are swallowed; tabEnds: they end the editing.
@@ -40,6 +43,7 @@ class CInplaceLineEditBase : public QLineEdit, public InplaceEditorState {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   std::wstring openingText_;

@@ -15,7 +15,6 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
     : QPlainTextEdit(parent), InplaceEditorState(this) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setTabChangesFocus(false);
-  setContextMenuPolicy(Qt::NoContextMenu);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   document()->setDocumentMargin(1);
@@ -134,6 +133,24 @@ void CInplaceMultiLineEditBase::wheelEvent(QWheelEvent* e) {
     QCoreApplication::sendEvent(target, &copy);
   }
   e->accept();
+}
+
+void CInplaceMultiLineEditBase::contextMenuEvent(QContextMenuEvent* e) { ShowOwnerContextMenu(*e); }
+
+void CInplaceMultiLineEditBase::RunTextCommand(InplaceTextCommand command) {
+  switch (command) {
+    case InplaceTextCommand::Cut: cut(); break;
+    case InplaceTextCommand::Copy: copy(); break;
+    case InplaceTextCommand::Paste: paste(); break;
+    case InplaceTextCommand::Delete: {
+      // The selection, or the character after the caret, as the Delete key takes it.
+      QTextCursor cursor = textCursor();
+      cursor.deleteChar();
+      setTextCursor(cursor);
+      break;
+    }
+    case InplaceTextCommand::SelectAll: selectAll(); break;
+  }
 }
 
 CInplaceEditComment::CInplaceEditComment(QWidget* parent) : CInplaceMultiLineEditBase(parent) {}

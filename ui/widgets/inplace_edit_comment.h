@@ -4,7 +4,8 @@
 // (40) or the loss of the focus (13). Whenever the number of lines changes, the editor's rect
 // grows to top + lines x 13 + 4 and the owner gets a notification with exit key 45 (the editor
 // stays open whatever it answers); the owner moves the editor onto the new EditRect. Wheel turns go
-// to the owner, which scrolls. Values 1 and 2 are always 0.
+// to the owner, which scrolls, and the right button shows the owner's context menu. Values 1 and
+// 2 are always 0.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -27,6 +28,8 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   int LineCount() const { return lineCount_; }
   // The editor's text.
   std::wstring Text() const { return toPlainText().toStdWString(); }
+  bool TakesTextCommands() const override { return true; }
+  void RunTextCommand(InplaceTextCommand command) override;
 
  protected:
   explicit CInplaceMultiLineEditBase(QWidget* parent);
@@ -39,6 +42,7 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   std::wstring openingText_;

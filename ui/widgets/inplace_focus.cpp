@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 
+#include <initializer_list>
+
 namespace Brenno {
 
 void ReturnFocusToOwner(QWidget* editor, InplaceNotifyOwner* owner) {
@@ -28,18 +30,41 @@ void GiveKeyboardFocus(QWidget* target) {
   target->setFocus(Qt::OtherFocusReason);
 }
 
-FocusReturn::FocusReturn(QWidget* fallback) : before_(QApplication::focusWidget()), fallback_(fallback) {}
-
-FocusReturn::~FocusReturn() {
-  QWidget* target = before_ != nullptr && before_->isVisible() ? before_.data() : fallback_.data();
-  if (target != nullptr && target->isVisible()) GiveKeyboardFocus(target);
+QWidget* InplaceEditorOwnerOf(QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    if (auto* editor = dynamic_cast<InplaceEditorState*>(widget)) {
+      QWidget* owner = dynamic_cast<QWidget*>(editor->NotifyOwner());
+      return owner != nullptr ? owner : widget->parentWidget();
+    }
+  }
+  return nullptr;
 }
 
-LostFocusReturn::LostFocusReturn() : before_(QApplication::focusWidget()) {}
+namespace {
+
+// The first of the widgets that is shown, or null.
+QWidget* FirstShown(std::initializer_list<QWidget*> widgets) {
+  for (QWidget* widget : widgets) {
+    if (widget != nullptr && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FocusReturn::FocusReturn(QWidget* fallback)
+    : before_(QApplication::focusWidget()), editorOwner_(InplaceEditorOwnerOf(before_)), fallback_(fallback) {}
+
+FocusReturn::~FocusReturn() {
+  if (QWidget* target = FirstShown({before_, editorOwner_, fallback_})) GiveKeyboardFocus(target);
+}
+
+LostFocusReturn::LostFocusReturn()
+    : before_(QApplication::focusWidget()), editorOwner_(InplaceEditorOwnerOf(before_)) {}
 
 LostFocusReturn::~LostFocusReturn() {
   if (QApplication::activeWindow() != nullptr && QApplication::focusWidget() != nullptr) return;
-  if (before_ != nullptr && before_->isVisible()) GiveKeyboardFocus(before_);
+  if (QWidget* target = FirstShown({before_, editorOwner_})) GiveKeyboardFocus(target);
 }
 
 }  // namespace Brenno

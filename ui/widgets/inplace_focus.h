@@ -23,9 +23,13 @@ QWidget* WheelTargetOf(QWidget* editor, InplaceNotifyOwner* owner);
 // keys would then go nowhere.
 void GiveKeyboardFocus(QWidget* target);
 
-// Puts the keyboard focus back, when it goes out of scope, where it was when it was made (the
-// fallback, when given, when that widget is gone or hidden by then). Made around a message box,
-// so that the keys after it go on where they were going.
+// The window the in-place editor that `widget` is (or lies in) reports to; null when it is none.
+QWidget* InplaceEditorOwnerOf(QWidget* widget);
+
+// Puts the keyboard focus back, when it goes out of scope, where it was when it was made: to that
+// widget, or when it is gone or hidden by then, to the window of the in-place editor it was (the
+// box ended the editor, as losing the focus does), else to the fallback when given. Made around a
+// message box, so that the keys after it go on where they were going.
 class FocusReturn {
  public:
   explicit FocusReturn(QWidget* fallback = nullptr);
@@ -35,13 +39,15 @@ class FocusReturn {
 
  private:
   QPointer<QWidget> before_;
+  QPointer<QWidget> editorOwner_;
   QPointer<QWidget> fallback_;
 };
 
 // Puts the keyboard focus back where it was when it was made, but only when, as it goes out of
 // scope, the keys would go nowhere (no window active, or none of its widgets with the focus): what
 // a dialog closed on a desktop without window manager leaves behind. A command that sent the keys
-// somewhere on purpose leaves them there. Made around a command of the main window.
+// somewhere on purpose leaves them there. Made around a command of the main window. When the keys
+// were in an in-place editor that the command closed, they go to the window it reported to.
 class LostFocusReturn {
  public:
   LostFocusReturn();
@@ -51,6 +57,7 @@ class LostFocusReturn {
 
  private:
   QPointer<QWidget> before_;
+  QPointer<QWidget> editorOwner_;
 };
 
 }  // namespace Brenno

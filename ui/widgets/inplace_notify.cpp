@@ -4,6 +4,31 @@
 
 namespace Brenno {
 
+namespace {
+
+// The editors of the process, made and destroyed on the GUI thread only.
+std::vector<InplaceEditorState*>& Registry() {
+  static std::vector<InplaceEditorState*> editors;
+  return editors;
+}
+
+}  // namespace
+
+bool InplaceNotifyOwner::EndEditForCommand(InplaceEditorState& editor) { return editor.EndAsFocusLoss(); }
+
+void InplaceNotifyOwner::OnInplaceContextMenu(InplaceEditorState&, const QPoint&) {}
+
+InplaceEditorState::InplaceEditorState(QWidget* self) : self_(self) { Registry().push_back(this); }
+
+InplaceEditorState::~InplaceEditorState() { std::erase(Registry(), this); }
+
+const std::vector<InplaceEditorState*>& InplaceEditorState::AllEditors() { return Registry(); }
+
+void InplaceEditorState::ShowOwnerContextMenu(QContextMenuEvent& e) {
+  e.accept();
+  if (InplaceNotifyOwner* owner = NotifyOwner()) owner->OnInplaceContextMenu(*this, e.globalPos());
+}
+
 InplaceNotifyOwner* InplaceEditorState::NotifyOwner() const {
   if (owner_ != nullptr) return owner_;
   return dynamic_cast<InplaceNotifyOwner*>(self_->parentWidget());

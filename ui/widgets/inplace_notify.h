@@ -6,10 +6,14 @@
 // it, anything else leaves it open for correction. Editors never check what was typed.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 #include "core/env/utilities.h"
 
@@ -47,6 +51,11 @@ struct InplaceNotify {
   int exitKey = kInplaceExitEscape;
 };
 
+// The Edit commands an editor with a text runs on that text, as its keys do there.
+enum class InplaceTextCommand { Cut, Copy, Paste, Delete, SelectAll };
+
+class InplaceEditorState;
+
 // The window an editor reports to: its parent when the parent implements this, or the owner
 // set with SetNotifyOwner.
 class InplaceNotifyOwner {
@@ -54,6 +63,14 @@ class InplaceNotifyOwner {
   virtual ~InplaceNotifyOwner() = default;
   // controlId is the editor's id (also in notify.hdr.idFrom). 0 closes the editor.
   virtual int OnInplaceNotify(int controlId, const InplaceNotify& notify) = 0;
+  // A command is about to run: the open editor ends as the loss of the focus ends it, its text
+  // going where Enter would put it. False when the owner refused the text and keeps the editor
+  // open, the user told why at once: the command must not run. By default the editor simply
+  // ends as it does when it loses the focus.
+  virtual bool EndEditForCommand(InplaceEditorState& editor);
+  // The right button on the open editor: the owner shows its context menu at the screen point,
+  // whose Edit commands then act on the editor's text. Nothing by default.
+  virtual void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos);
 };
 
 // What every in-place editor holds besides its control. The owner may read the public fields.
@@ -86,9 +103,23 @@ class InplaceEditorState {
   // the editor is hidden or a notification is being sent. True when the editor is closed after.
   bool EndAsFocusLoss();
 
+  // The editor's window.
+  QWidget* Widget() const { return self_; }
+  // Open: shown by its owner and not closed since (its window may be out of sight, in a tab or
+  // pane not in front).
+  bool IsOpen() const { return !self_->isHidden(); }
+  // An editor with a text (an edit box, not a list) runs the Edit commands on it.
+  virtual bool TakesTextCommands() const { return false; }
+  virtual void RunTextCommand(InplaceTextCommand) {}
+
+  // Every in-place editor that exists, in the order they were made.
+  static const std::vector<InplaceEditorState*>& AllEditors();
+
  protected:
-  explicit InplaceEditorState(QWidget* self) : self_(self) {}
-  virtual ~InplaceEditorState() = default;
+  explicit InplaceEditorState(QWidget* self);
+  virtual ~InplaceEditorState();
+  InplaceEditorState(const InplaceEditorState&) = delete;
+  InplaceEditorState& operator=(const InplaceEditorState&) = delete;
   // Sends the notification and closes the editor (ResetEditor) when the owner answers 0.
   virtual void Commit() = 0;
   // Empties and hides the editor and gives the focus back to its owner.
@@ -111,6 +142,8 @@ class InplaceEditorState {
   // Losing the focus ends the edit as Enter does, except when the focus went to a popup, the
   // editor is hidden or a notification is being sent.
   void CommitOnFocusOut(const QFocusEvent& e);
+  // The right button on the editor: its owner's context menu (OnInplaceContextMenu).
+  void ShowOwnerContextMenu(QContextMenuEvent& e);
 
   int controlId_ = 0;
   int busy_ = 0;

@@ -3,16 +3,33 @@
 // open editor as the loss of the focus does (a refused text stays, and the command waits); after
 // every message or dialog the keys go back where they were; a printable key with no editor open
 // opens the editor at the cursor, or the status bar says why; and a typed element removes
-// another only when the user agrees, No keeping the typed text in its editor.
+// another only when the user agrees, No keeping the typed text in its editor. The rule tests type
+// seeded random texts, in the program view and then in every table of the workbench, and find
+// every one in the saved project or in what the user saw.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
 
+#include <cstdlib>
 #include <random>
 
+#include "core/env/language.h"
+#include "core/project/data_block_table.h"
+#include "core/project/project_file.h"
+#include "core/project/status_chart.h"
+#include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/views/data_blocks/data_block_frm.h"
+#include "ui/views/data_blocks/data_block_view.h"
 #include "ui/views/instruction/editor_input_dlg.h"
+#include "ui/views/status_chart/status_chart_pane.h"
+#include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/var_table/program_var_table.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -34,6 +51,123 @@ class E2eKeyRule : public E2eWorkbench {
     QApplication::processEvents();
   }
   QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
+
+  // ---- The ledger of the rule tests: every text typed, and what the user was shown or gave up.
+  struct Typed {
+    std::wstring Mark;  // the part of the text no other text holds
+    bool Accounted = false;
+  };
+  std::vector<Typed> typed_;
+  // Messages and status words the user was shown, texts given up with Escape, typed over or cut.
+  std::wstring seen_;
+  // The number that makes the next text's mark unique (always three digits).
+  int next_ = 100;
+
+  std::wstring NextNumber() {
+    const std::wstring number = std::to_wstring(next_);
+    next_ += 2;
+    return number;
+  }
+  // What every open in-place editor of the workbench holds.
+  static std::wstring OpenEditorTexts() {
+    std::wstring text;
+    for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+      if (!editor->IsOpen()) continue;
+      if (const auto* line = qobject_cast<const QLineEdit*>(editor->Widget())) text += line->text().toStdWString();
+      if (const auto* lines = qobject_cast<const QPlainTextEdit*>(editor->Widget())) {
+        text += lines->toPlainText().toStdWString();
+      }
+      text += L"\n";
+    }
+    return text;
+  }
+  // In an open text editor the keys go on at the end of its text: a text is never split in its
+  // middle (where the parts would read as other operands).
+  static void ToTheEnd() {
+    if (qobject_cast<QLineEdit*>(KeyboardTarget()) != nullptr) Press(Qt::Key_End);
+    if (qobject_cast<QPlainTextEdit*>(KeyboardTarget()) != nullptr) Press(Qt::Key_End, Qt::ControlModifier);
+  }
+  // Types the text where the keys go; `mark` is its part no other text holds. In an open editor
+  // it goes at the end, or over what is selected there (the user types over a selection on
+  // purpose when `overSelection` says so); a status word that says why no editor opened accounts
+  // for it.
+  void TypeAndNote(const std::wstring& text, const std::wstring& mark, const std::function<bool()>& overSelection) {
+    typed_.push_back({mark});
+    frame_->statusBar()->clearMessage();
+    if (auto* line = qobject_cast<QLineEdit*>(KeyboardTarget())) {
+      if (!line->hasSelectedText() || !overSelection()) ToTheEnd();
+      seen_ += line->selectedText().toStdWString() + L"\n";
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(KeyboardTarget())) {
+      if (!lines->textCursor().hasSelection() || !overSelection()) ToTheEnd();
+      seen_ += lines->textCursor().selectedText().toStdWString() + L"\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(Keys(QString::fromStdWString(text)));
+    seen_ += StatusMessage().toStdWString() + L"\n";
+    if (!StatusMessage().isEmpty()) typed_.back().Accounted = true;
+  }
+  // Escape in the editor that has the keys gives up what the open editors hold.
+  void EscapeAndNote() {
+    seen_ += OpenEditorTexts();
+    Press(Qt::Key_Escape);
+  }
+  // Every message the user was shown, into the ledger.
+  void NoteMessages() {
+    for (const auto& asked : facade_.asked) seen_ += asked.Text + L"\n";
+  }
+  // Every text of the current project: its program pages (comments, statement lists, operands)
+  // and its tables (symbols, local variables, status chart addresses, data rows).
+  std::wstring ProjectTexts() {
+    std::wstring saved;
+    Project& project = Current();
+    for (const int key : project.Program.ListProgramBlockKeys()) {
+      const ProgramPage& page = project.Program.GetProgramPage(key);
+      for (int i = 0; i < page.NetworkCount(); ++i) {
+        const Network& net = page.Networks()[static_cast<size_t>(i)];
+        for (const std::wstring& line : net.Comments) saved += line + L"\n";
+        saved += NetworkText(page, i);
+        for (const LadElement& element : net.Grid.Elements) {
+          for (const auto* operands : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
+            for (const auto& operand : *operands) saved += operand.Text + L"\n";
+          }
+        }
+      }
+      for (const VarEntry& entry : page.LocalVars) saved += entry.Name + L"\n" + entry.Comment + L"\n";
+    }
+    for (const int key : project.Symbols.ListKeys()) {
+      for (const VarEntry& entry : project.Symbols.GetPage(key)) {
+        saved += entry.Name + L"\n" + entry.Address + L"\n" + entry.Comment + L"\n";
+      }
+    }
+    for (const int key : project.StatusChart.ListKeys()) {
+      for (const StatusRow& row : project.StatusChart.GetPage(key)) saved += row.Address + L"\n";
+    }
+    for (const int key : project.DataBlocks.ListKeys()) {
+      for (const DataRow& row : project.DataBlocks.GetPage(key)) {
+        saved += row.Address + L"\n" + row.Value + L"\n" + row.Comment + L"\n";
+      }
+    }
+    return saved;
+  }
+  // Every text typed is in the saved project or in what the user saw or gave up. The statement
+  // list is stored with its own spacing, and a text typed behind another runs on from it: texts
+  // are compared without blanks, line breaks, tabs and commas.
+  void ExpectEveryTypedTextFound(std::wstring saved) {
+    const auto bare = [](std::wstring text) {
+      std::erase_if(text, [](wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t' || c == L','; });
+      return text;
+    };
+    saved = bare(saved);
+    const std::wstring seen = bare(seen_);
+    int missing = 0;
+    for (const Typed& text : typed_) {
+      if (text.Accounted || saved.find(text.Mark) != std::wstring::npos || seen.find(text.Mark) != std::wstring::npos) {
+        continue;
+      }
+      ++missing;
+      ADD_FAILURE() << "lost: " << platform::ToUtf8Lossy(text.Mark);
+    }
+    EXPECT_EQ(missing, 0) << typed_.size() << " texts typed";
+  }
 };
 
 // Case: a view switch keeps the text of the editor that is open, in each of its editors; a
@@ -379,64 +513,26 @@ TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
   facade_.chosenPath = File("random.lqw");
   std::mt19937 random(20261211u);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const auto editorTexts = [&] {
-    std::wstring text;
-    for (QWidget* editor : {static_cast<QWidget*>(&view->InstructionEditor()), static_cast<QWidget*>(&view->OperandEditor())}) {
-      if (editor->isVisible()) text += static_cast<QLineEdit*>(editor)->text().toStdWString() + L"\n";
-    }
-    for (const QPlainTextEdit* editor : {static_cast<QPlainTextEdit*>(&view->StlEditor()),
-                                         static_cast<QPlainTextEdit*>(&view->CommentEditor())}) {
-      if (editor->isVisible()) text += editor->toPlainText().toStdWString() + L"\n";
-    }
-    return text;
-  };
-  struct Typed {
-    std::wstring Mark;  // the part of the text no other text holds
-    bool Accounted = false;
-  };
-  // In an open text editor the keys go on at the end of its text: a text is never split in its
-  // middle (where the parts would read as other operands).
-  const auto toTheEnd = [&] {
-    if (qobject_cast<QLineEdit*>(KeyboardTarget()) != nullptr) Press(Qt::Key_End);
-    if (qobject_cast<QPlainTextEdit*>(KeyboardTarget()) != nullptr) Press(Qt::Key_End, Qt::ControlModifier);
-  };
-  std::vector<Typed> typed;
-  std::wstring seen;  // messages and status words the user was shown, editors given up with Escape
-  int next = 100;
   for (int step = 0; step < 300 && !HasFatalFailure(); ++step) {
     const int what = pick(100);
     if (what < 30) {
       // A text in one of the forms a user types: a contact, a coil, an operand, a line of
       // statement list.
-      const std::wstring number = std::to_wstring(next);
-      next += 2;
+      const std::wstring number = NextNumber();
       const std::wstring forms[] = {L"LD V" + number + L".0", L"= V" + number + L".1", L"MOVW VW" + number + L", VW0",
                                     L"AN V" + number + L".2"};
       const int form = pick(4);
       const std::wstring text = forms[form];
-      typed.push_back({form == 2 ? L"VW" + number : text.substr(text.find(L'V'))});
-      frame_->statusBar()->clearMessage();
-      // In an open editor the text goes at the end, or over what is selected there (the user
-      // types over a selection on purpose).
-      if (auto* line = qobject_cast<QLineEdit*>(KeyboardTarget())) {
-        if (!line->hasSelectedText() || pick(2) == 0) toTheEnd();
-        seen += line->selectedText().toStdWString() + L"\n";
-      } else if (auto* lines = qobject_cast<QPlainTextEdit*>(KeyboardTarget())) {
-        if (!lines->textCursor().hasSelection() || pick(2) == 0) toTheEnd();
-        seen += lines->textCursor().selectedText().toStdWString() + L"\n";
-      }
-      ASSERT_NO_FATAL_FAILURE(Keys(QString::fromStdWString(text)));
-      seen += StatusMessage().toStdWString() + L"\n";
-      if (!StatusMessage().isEmpty()) typed.back().Accounted = true;  // said why nothing opened
+      ASSERT_NO_FATAL_FAILURE(
+          TypeAndNote(text, form == 2 ? L"VW" + number : text.substr(text.find(L'V')), [&] { return pick(2) != 0; }));
     } else if (what < 45) {
-      toTheEnd();
+      ToTheEnd();
       Enter();
     } else if (what < 50) {
-      toTheEnd();
+      ToTheEnd();
       Press(Qt::Key_Tab);
     } else if (what < 55) {
-      seen += editorTexts();  // Escape gives up what the open editor holds
-      Press(Qt::Key_Escape);
+      EscapeAndNote();
     } else if (what < 67) {
       const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
       Press(keys[pick(4)]);
@@ -461,47 +557,272 @@ TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
     // The keys never go nowhere.
     ASSERT_NE(KeyboardTarget(), nullptr) << "step " << step;
   }
-  seen += editorTexts();
-  for (const auto& asked : facade_.asked) seen += asked.Text + L"\n";
+  seen_ += OpenEditorTexts();
+  NoteMessages();
   if (view->InstructionEditor().isVisible() || view->OperandEditor().isVisible() || view->StlEditor().isVisible() ||
       view->CommentEditor().isVisible()) {
     Press(Qt::Key_Escape);
   }
   ASSERT_TRUE(Pick(CmdFileSave));
   ASSERT_TRUE(Pick(CmdFileOpen));
-  // The saved project, every page's networks as text.
-  std::wstring saved;
-  for (const int key : Current().Program.ListProgramBlockKeys()) {
-    const ProgramPage& page = Current().Program.GetProgramPage(key);
-    for (int i = 0; i < page.NetworkCount(); ++i) {
-      const Network& net = page.Networks()[static_cast<size_t>(i)];
-      for (const std::wstring& line : net.Comments) saved += line + L"\n";
-      saved += NetworkText(page, i);
-      for (const LadElement& element : net.Grid.Elements) {
-        for (const auto* operands : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
-          for (const auto& operand : *operands) saved += operand.Text + L"\n";
-        }
-      }
-    }
-  }
-  // The statement list is stored with its own spacing, and a text typed behind another runs on
-  // from it: texts are compared without blanks, line breaks, tabs and commas.
-  const auto bare = [](std::wstring text) {
-    std::erase_if(text, [](wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t' || c == L','; });
-    return text;
-  };
-  saved = bare(saved);
-  seen = bare(seen);
-  int missing = 0;
-  for (const Typed& text : typed) {
-    if (text.Accounted || saved.find(text.Mark) != std::wstring::npos || seen.find(text.Mark) != std::wstring::npos) {
-      continue;
-    }
-    ++missing;
-    ADD_FAILURE() << "lost: " << platform::ToUtf8Lossy(text.Mark);
-  }
-  EXPECT_EQ(missing, 0) << typed.size() << " texts typed";
+  ExpectEveryTypedTextFound(ProjectTexts());
 }
+
+// The number of seeds the whole-workbench rule test runs: ORVISTO_RULE_SEEDS when it is set (a run
+// by hand over many seeds), else a few.
+int RuleTestSeeds() {
+  const char* text = std::getenv("ORVISTO_RULE_SEEDS");
+  const int seeds = text != nullptr ? std::atoi(text) : 0;
+  return seeds > 0 ? seeds : 2;
+}
+
+// The rule over the whole workbench, one seed each: the program view and the four tables.
+class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface<int> {
+ protected:
+  enum Target { kProgram, kSymbols, kLocals, kChart, kData, kTargetCount };
+
+  std::mt19937 random_;
+  int Draw(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+  CExtendListCtrl* Grid(int target) {
+    switch (target) {
+      case kSymbols: {
+        auto* frame = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
+        return frame != nullptr ? frame->ActiveView() : nullptr;
+      }
+      case kLocals: return dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View());
+      case kChart: return frame_->StatusChartPane()->ActiveView();
+      case kData: {
+        auto* frame = dynamic_cast<CDataBlockFrm*>(frame_->ChildFrame(ChildFrameKind::DataBlocks));
+        return frame != nullptr ? frame->ActiveView() : nullptr;
+      }
+      default: return nullptr;
+    }
+  }
+  // The table the widget belongs to (the grid, its viewport or one of its editors), or kProgram.
+  int TargetOf(const QWidget* widget) {
+    for (int target = kSymbols; target < kTargetCount; ++target) {
+      const CExtendListCtrl* grid = Grid(target);
+      if (grid != nullptr && widget != nullptr && (widget == grid || grid->isAncestorOf(widget))) return target;
+    }
+    return kProgram;
+  }
+  // The columns of a table that take typed text, each with the letters of its texts.
+  static std::vector<std::pair<int, std::wstring>> TextColumns(int target) {
+    switch (target) {
+      case kSymbols:
+        return {{VarSymbolTable::kColumnSymbol, L"Nm"}, {VarSymbolTable::kColumnAddress, L"MW"},
+                {VarSymbolTable::kColumnComment, L"Cm"}};
+      case kLocals: return {{ProgramVarTable::kColumnSymbol, L"Tv"}, {ProgramVarTable::kColumnComment, L"Cv"}};
+      // A value is refused while offline, with a word that names it.
+      case kChart: return {{0, L"VB"}, {2, L"Vv"}};
+      case kData:
+        return {{DataBlockRows::kColumnAddress, L"VW"}, {DataBlockRows::kColumnValue, L"Dv"},
+                {DataBlockRows::kColumnComment, L"Dc"}};
+      default: return {};
+    }
+  }
+  // The child window a target lies in is brought to the front by its View > Component command.
+  void BringToFront(int target) {
+    // The status chart's pane shares its place with the output pane, which a compile brings up.
+    if (target == kChart) {
+      if (!Grid(kChart)->isVisible()) Pick(CmdFrameStatusChart);
+      return;
+    }
+    const ChildFrameKind kinds[] = {ChildFrameKind::ProgramEditor, ChildFrameKind::VariableSymbols,
+                                    ChildFrameKind::ProgramEditor, ChildFrameKind::Count, ChildFrameKind::DataBlocks};
+    const int commands[] = {CmdViewProgramEditor, CmdViewVariableSymbol, CmdViewProgramEditor, 0, CmdViewDataBlock};
+    if (kinds[target] == ChildFrameKind::Count) return;
+    QMdiSubWindow* active = frame_->findChild<QMdiArea*>(QStringLiteral("MdiArea"))->activeSubWindow();
+    if (active == nullptr || active->widget() != frame_->ChildFrame(kinds[target])) Pick(commands[target]);
+  }
+
+  // A text where the keys go, in the form the window there takes; nothing where no text goes.
+  void TypeSomething() {
+    QWidget* target = KeyboardTarget();
+    const InplaceEditorState* editor = FocusedInplaceEditor();
+    if (editor != nullptr && !editor->TakesTextCommands()) return;  // a choice list
+    const int where = TargetOf(target);
+    const std::wstring number = NextNumber();
+    const auto overSelection = [this] { return Draw(2) != 0; };
+    if (where == kProgram) {
+      if (editor == nullptr && qobject_cast<CProgramEditorMainView*>(target) == nullptr) return;
+      const std::wstring forms[] = {L"LD V" + number + L".0", L"= V" + number + L".1",
+                                    L"MOVW VW" + number + L", VW0", L"AN V" + number + L".2"};
+      const int form = Draw(4);
+      const std::wstring& text = forms[form];
+      ASSERT_NO_FATAL_FAILURE(
+          TypeAndNote(text, form == 2 ? L"VW" + number : text.substr(text.find(L'V')), overSelection));
+      return;
+    }
+    CExtendListCtrl* grid = Grid(where);
+    const GridCell cell = grid->FocusCell();
+    if (!grid->HasFocusCell()) return;
+    if (grid->GetCellEditKind(cell.record, cell.group, cell.line, cell.column) != CellEditText) return;
+    std::wstring letters = L"Xx";
+    for (const auto& [column, prefix] : TextColumns(where)) {
+      if (column == cell.column) letters = prefix;
+    }
+    // A few addresses the chart cannot watch: refused, with a word that names them.
+    if (where == kChart && cell.column == 0 && Draw(6) == 0) letters = L"QZ";
+    // Typed on a cell without its editor open, the text replaces what the cell holds.
+    if (editor == nullptr) seen_ += grid->GetCellEditText(cell.record, cell.group, cell.line, cell.column) + L"\n";
+    const std::wstring text = letters + number;
+    ASSERT_NO_FATAL_FAILURE(TypeAndNote(text, text, overSelection));
+  }
+
+  // A click on a cell of a window, brought to the front first.
+  void ClickSomewhere() {
+    const int target = Draw(kTargetCount);
+    BringToFront(target);
+    if (target == kProgram) {
+      // The cells of the main program's page.
+      if (Pane()->ActiveView() == nullptr || Pane()->ActiveView()->BlockKey() != 0) ClickTab(0);
+      CProgramEditorMainView* view = Pane()->ActiveView();
+      if (view == nullptr || view->BlockKey() != 0) return;
+      const int network = Draw(4);
+      if (Draw(3) == 0) {
+        ClickNetworkTitle(view, network);
+      } else {
+        ClickCell(view, network, Draw(4), Draw(2));
+      }
+      return;
+    }
+    CExtendListCtrl* grid = Grid(target);
+    if (grid == nullptr || grid->GetRecordCount() == 0) return;
+    const auto columns = TextColumns(target);
+    const int record = Draw(std::min(3, grid->GetRecordCount()));
+    const int column = columns[static_cast<size_t>(Draw(static_cast<int>(columns.size())))].first;
+    ClickGridCell(*grid, record, column);
+  }
+
+  // An Edit command from the Edit menu or the tool bar.
+  void FromMenuOrToolBar(int offset) {
+    if (Draw(2) == 0) {
+      Pick(offset);
+    } else {
+      ClickToolButton(frame_->StandardToolBar(), offset);
+    }
+  }
+
+  // One of the commands: save, compile, the view switches, Exit answered Cancel, a page, a table
+  // opened from the tree, a window brought forward, Cut, Copy, Paste and Select All from the menu
+  // or the tool bar (Cut and Paste only on an editor's text: on rows and networks they move them).
+  void RunACommand() {
+    const bool onText = FocusedInplaceEditor() != nullptr && FocusedInplaceEditor()->TakesTextCommands();
+    const int command = Draw(12);
+    switch (command) {
+      case 0: Press(Qt::Key_S, Qt::ControlModifier); break;
+      case 1: Pick(Draw(2) == 0 ? CmdPlcCompile : CmdPlcCompileAll); break;
+      case 2: Pick(CmdViewLad); break;
+      case 3: Pick(CmdViewStl); break;
+      case 4:
+        // With a change to save, Exit asks; Cancel keeps the window (what an open editor held is
+        // in the project by then). Without one it would close at once.
+        if (!Env().Modified.load()) break;
+        facade_.answers = {kIdCancel};
+        Pick(CmdFileExit);
+        facade_.answers.clear();
+        ASSERT_TRUE(frame_->isVisible());
+        break;
+      case 5: {
+        QTabBar* bar = Pane()->Tabs()->tabBar();
+        Click(bar, bar->tabRect(Draw(bar->count())).center());
+        break;
+      }
+      case 6: {
+        const TreeItemKind folders[] = {TreeItemKind::VariableSymbolFolder, TreeItemKind::StatusChartFolder,
+                                        TreeItemKind::DataBlockFolder, TreeItemKind::ProgramBlockFolder};
+        ASSERT_NO_FATAL_FAILURE(OpenTreeItem(FirstTreeItem(folders[Draw(4)])));
+        break;
+      }
+      case 7: BringToFront(Draw(kTargetCount)); break;
+      case 8:
+      case 10: {
+        // Cut takes the selected text away, Paste puts the clipboard's text over it, or at the end
+        // of the text: a text is never split in its middle.
+        if (!onText) break;
+        const auto* line = qobject_cast<const QLineEdit*>(KeyboardTarget());
+        const auto* lines = qobject_cast<const QPlainTextEdit*>(KeyboardTarget());
+        const QString selected = line != nullptr    ? line->selectedText()
+                                 : lines != nullptr ? lines->textCursor().selectedText()
+                                                    : QString();
+        seen_ += selected.toStdWString() + L"\n";
+        if (command == 10 && selected.isEmpty()) ToTheEnd();
+        FromMenuOrToolBar(command == 8 ? 20123 : 20125);
+        break;
+      }
+      case 9: FromMenuOrToolBar(20124); break;
+      default: Pick(20129); break;
+    }
+  }
+};
+
+TEST_P(E2eWorkbenchRule, EveryTypedTextEndsSomewhereTheUserSaw) {
+  const unsigned seed = 20270100u + static_cast<unsigned>(GetParam());
+  random_.seed(seed);
+  UseLanguage(seed % 2 == 0 ? kLanguageEnglish : kLanguageChinese);
+  Start();
+  MessagesTakeTheFocus();
+  // A message that refuses what an open editor holds is read with the editor in view: the user has
+  // seen the text there, and may give it up with a click elsewhere as with Escape.
+  facade_.whileShown = [this, takeTheFocus = facade_.whileShown] {
+    seen_ += OpenEditorTexts();
+    takeTheFocus();
+  };
+  facade_.chosenPath = File("workbench.lqw");
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenTreeItem(FirstTreeItem(TreeItemKind::VariableSymbolFolder)));
+  ASSERT_TRUE(Pick(CmdViewDataBlock));
+  for (int target = kSymbols; target < kTargetCount; ++target) ASSERT_NE(Grid(target), nullptr) << target;
+  for (int step = 0; step < 250 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
+    const int what = Draw(100);
+    if (what < 30) {
+      ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    } else if (what < 42) {
+      ToTheEnd();
+      Enter();
+    } else if (what < 46) {
+      ToTheEnd();
+      Press(Qt::Key_Tab);
+    } else if (what < 50) {
+      EscapeAndNote();
+    } else if (what < 56) {
+      // In a table only up and down: the columns beside take choices, not text.
+      const bool table = TargetOf(KeyboardTarget()) != kProgram;
+      const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+      Press(keys[Draw(table ? 2 : 4)]);
+    } else if (what < 72) {
+      ASSERT_NO_FATAL_FAILURE(ClickSomewhere());
+    } else {
+      ASSERT_NO_FATAL_FAILURE(RunACommand());
+    }
+    // A message said after the event that ended an edit gives the activation back to the window
+    // when it closes; the window system then hands the keys on.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    // The keys never go nowhere.
+    ASSERT_NE(KeyboardTarget(), nullptr);
+  }
+  // What the editors still hold was seen; Escape gives it up, and Exit's question is answered Yes.
+  seen_ += OpenEditorTexts();
+  for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+    if (editor->IsOpen()) Key(editor->Widget(), Qt::Key_Escape);
+  }
+  facade_.answers = {kIdYes};
+  ASSERT_TRUE(Pick(CmdFileExit));
+  ASSERT_FALSE(frame_->isVisible());
+  NoteMessages();
+  std::wstring saved;
+  if (fs::exists(fs::path(File("workbench.lqw")))) {
+    OpenProjectAsCurrent(File("workbench.lqw"));
+    saved = ProjectTexts();
+  }
+  ExpectEveryTypedTextFound(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, E2eWorkbenchRule, ::testing::Range(0, RuleTestSeeds()));
 
 }  // namespace
 }  // namespace Brenno::e2e

@@ -17,11 +17,14 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "core/env/plc_config.h"
 #include "core/link/app_environment.h"
 #include "core/program/network.h"
 #include "core/program/page_painter.h"
@@ -36,6 +39,8 @@
 #include "ui/shell/main_frame.h"
 #include "ui/views/program_editor/program_editor_frm.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
+#include "ui/views/project_tree/project_manager_pane.h"
+#include "ui/views/project_tree/project_manager_view.h"
 #include "ui/widgets/extend_list_ctrl.h"
 
 namespace Brenno::e2e {
@@ -58,6 +63,15 @@ class E2eWorkbench : public ::testing::Test {
     app_.UseMessageFacade(&facade_);
   }
   ~E2eWorkbench() override { app_.ExitInstance(); }
+
+  // The language the workbench starts in (kLanguageEnglish, kLanguageChinese), written to its
+  // configuration; call before Start.
+  void UseLanguage(int language) {
+    PlcConfig config;
+    config.ReadPlcConfig(File("Orvisto.xml"));
+    config.Lang = language;
+    config.WritePlcConfig(File("Orvisto.xml"));
+  }
 
   // Starts the workbench, shown and active.
   void Start() {
@@ -82,6 +96,33 @@ class E2eWorkbench : public ::testing::Test {
     action->trigger();
     QApplication::processEvents();
     return true;
+  }
+
+  // A click on the command's button of the tool bar, as the user clicks it: only when it is
+  // enabled now. The button takes no focus; the keys stay where they were.
+  bool ClickToolButton(QToolBar* bar, int offset) {
+    frame_->UpdateCommandStates();
+    QWidget* button = bar->widgetForAction(frame_->Command(offset));
+    if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
+    Click(button, button->rect().center());
+    QApplication::processEvents();
+    return true;
+  }
+
+  // A double click on the label of the item of the project tree, which opens it.
+  void OpenTreeItem(QTreeWidgetItem* item) {
+    ASSERT_NE(item, nullptr);
+    CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+    if (item->parent() != nullptr) tree->expandItem(item->parent());
+    tree->scrollToItem(item);
+    tree->setFocus();
+    Click(tree->viewport(), tree->visualItemRect(item).center(), true);
+    QApplication::processEvents();
+  }
+  // The first page item under a folder of the project tree (USR_0 under the variable tables).
+  QTreeWidgetItem* FirstTreeItem(TreeItemKind folder) {
+    QTreeWidgetItem* item = frame_->ProjectManagerPane()->View()->FixedItem(folder);
+    return item != nullptr && item->childCount() > 0 ? item->child(0) : nullptr;
   }
 
   static void Key(QWidget* target, int key, const QString& text = QString(),
@@ -209,13 +250,17 @@ class E2eWorkbench : public ::testing::Test {
 
   // A message box as a real one treats the windows: it takes the activation and the focus, and
   // closing it leaves no window active (there is no window manager to give it back).
+  // (A box that comes up while another is up gives the activation back when it closes.)
   void MessagesTakeTheFocus() {
     facade_.whileShown = [this] {
+      const int shown = ++boxesShown_;
       QDialog box(frame_);
       QTimer::singleShot(0, &box, [&box] { box.accept(); });
       box.exec();
       QApplication::processEvents();
-      EXPECT_FALSE(frame_->isActiveWindow());
+      if (boxesShown_ == shown) {
+        EXPECT_FALSE(frame_->isActiveWindow());
+      }
     };
   }
 
@@ -309,6 +354,7 @@ class E2eWorkbench : public ::testing::Test {
   shelltest::ScriptedMessageFacade facade_{false};
   CBrennoLadApp app_;
   CMainFrame* frame_ = nullptr;
+  int boxesShown_ = 0;
 };
 
 }  // namespace Brenno::e2e

@@ -14,6 +14,7 @@
 #include "core/project/project.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/symbols/page_tab_plan.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
@@ -49,6 +50,7 @@ CDataBlockFrm::CDataBlockFrm(QWidget* parent) : QWidget(parent) {
   tabs_->setTabsClosable(false);
   layout->addWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { OnActiveTabChanged(); });
+  EndEditingBeforeTabSwitch(tabs_);
   RebuildTabs();
   const std::vector<int> keys = Blocks().ListKeys();
   if (!keys.empty()) SelectBlockTab(keys.front());

@@ -83,7 +83,7 @@ bool CDataBlockView::UpdateEditorCommand(int offset, CommandStatus& status) {
 }
 
 bool CDataBlockView::OnEditorCommand(int offset) {
-  if (RunInplaceEditCommand(*this, offset)) return true;
+  if (HandledByOpenEditor(offset, this)) return true;
   const GridCursor cursor = CursorOf(*this);
   switch (offset) {
     case kTableCmdCut:

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabBar>
@@ -20,6 +19,7 @@
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
 #include "ui/views/program_editor/program_page_lock.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
@@ -105,7 +105,9 @@ CProgramEditorMainPane::CProgramEditorMainPane(AppEnvironment& env, QWidget* par
   tabs_->setTabsClosable(false);
   layout->addWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, &CProgramEditorMainPane::OnCurrentChanged);
-  tabs_->tabBar()->installEventFilter(this);
+  // A click on another page's tab first ends the open editor; one that holds a refused text
+  // keeps its page in front.
+  EndEditingBeforeTabSwitch(tabs_);
   RebuildTabs();
   if (!env_.ProjectList.empty()) {
     const ProgramBlock& program = env_.ProjectList.back().Program;
@@ -230,16 +232,6 @@ void CProgramEditorMainPane::OnPaneUpdate(uint16_t code, intptr_t value) {
   if (CProgramEditorMainView* view = ActiveView()) view->OnPaneUpdate(code, value);
 }
 
-bool CProgramEditorMainPane::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
-    const auto* press = static_cast<QMouseEvent*>(event);
-    const int index = tabs_->tabBar()->tabAt(press->position().toPoint());
-    CProgramEditorMainView* view = ActiveView();
-    if (index >= 0 && index != tabs_->currentIndex() && view != nullptr && !view->EndOpenEdit()) return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void CProgramEditorMainPane::focusInEvent(QFocusEvent*) {
   if (CProgramEditorMainView* view = ActiveView()) view->setFocus(Qt::OtherFocusReason);
 }
@@ -276,16 +268,6 @@ int CProgramEditorFrm::GetActiveBlockId() { return mainPane_ == nullptr ? -1 : m
 bool CProgramEditorFrm::InsertInstructionText(const std::wstring& text) {
   CProgramEditorMainView* view = mainPane_ == nullptr ? nullptr : mainPane_->ActiveView();
   return view != nullptr && view->InsertInstructionText(text);
-}
-
-bool CProgramEditorFrm::EndOpenEdit() {
-  if (mainPane_ == nullptr) return true;
-  QTabWidget* tabs = mainPane_->Tabs();
-  for (int i = 0; i < tabs->count(); ++i) {
-    auto* view = qobject_cast<CProgramEditorMainView*>(tabs->widget(i));
-    if (view != nullptr && !view->EndOpenEdit()) return false;
-  }
-  return true;
 }
 
 void CProgramEditorFrm::OnPaneRequest(uint16_t code, intptr_t value) {

@@ -82,9 +82,6 @@ class CProgramEditorMainPane : public QWidget {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
-  // A click on another page's tab first ends the open editor; one that holds a refused text
-  // keeps its page in front.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnCurrentChanged(int index);
@@ -108,9 +105,6 @@ class CProgramEditorFrm : public QWidget, public PaneRequestReceiver, public Ins
   int GetActiveBlockId() override;
   // `UpdLadInsertText` from the instruction input box: placed by the view of the active tab.
   bool InsertInstructionText(const std::wstring& text) override;
-  // Ends the in-place editor open in any page's view (CProgramEditorMainView::EndOpenEdit).
-  bool EndOpenEdit();
-
   // The update codes of the groups 0x89, 0x8A, 0x8B: to the upper row, then to the lower row.
   void OnPaneRequest(uint16_t code, intptr_t value) override;
 

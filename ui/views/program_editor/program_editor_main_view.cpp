@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/link/app_environment.h"
 #include "core/env/language.h"
@@ -28,6 +29,7 @@
 #include "ui/views/program_editor/program_page_lock.h"
 #include "ui/views/program_location.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno {
@@ -271,28 +273,24 @@ bool CProgramEditorMainView::HasFocusWithin() const {
          stlEdit_.isAncestorOf(focus) || elementList_.isAncestorOf(focus);
 }
 
-std::pair<QWidget*, InplaceEditorState*> CProgramEditorMainView::OpenEditor() {
-  const std::pair<QWidget*, InplaceEditorState*> editors[] = {{&instructionEdit_, &instructionEdit_},
-                                                               {&operandEdit_, &operandEdit_},
-                                                               {&elementList_, &elementList_},
-                                                               {&commentEdit_, &commentEdit_},
-                                                               {&stlEdit_, &stlEdit_}};
-  for (const auto& editor : editors) {
-    if (editor.first->isVisible()) return editor;
+QWidget* CProgramEditorMainView::OpenInplaceEditor() {
+  for (QWidget* editor : std::initializer_list<QWidget*>{&instructionEdit_, &operandEdit_, &elementList_, &commentEdit_,
+                                                         &stlEdit_}) {
+    if (editor->isVisible()) return editor;
   }
-  return {nullptr, nullptr};
+  return nullptr;
 }
 
-QWidget* CProgramEditorMainView::OpenInplaceEditor() { return OpenEditor().first; }
-
-bool CProgramEditorMainView::EndOpenEdit() {
+bool CProgramEditorMainView::EndEditForCommand(InplaceEditorState& editor) {
   if (!PageExists()) return true;
-  InplaceEditorState* open = OpenEditor().second;
-  if (open == nullptr) return true;
   endingForCommand_ = true;
-  const bool closed = open->EndAsFocusLoss();
+  const bool closed = editor.EndAsFocusLoss();
   endingForCommand_ = false;
   return closed;
+}
+
+void CProgramEditorMainView::OnInplaceContextMenu(InplaceEditorState&, const QPoint& globalPos) {
+  ShowContextMenu(globalPos);
 }
 
 void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) {
@@ -423,7 +421,7 @@ void CProgramEditorMainView::InsertLibraryElement(int definitionIndex) {
 }
 
 bool CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
-  if (!EndOpenEdit()) return false;
+  if (!EndOpenEditing()) return false;
   setFocus(Qt::OtherFocusReason);
   if (!PageExists() || !CanEditBlock()) return false;
   const bool placed = PlaceInstructionText(text, true);
@@ -474,13 +472,7 @@ void CProgramEditorMainView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CProgramEditorMainView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) {
-    if (QMenu* menu = ContextMenuForPage()) {
-      UpdateMenuStates(menu);
-      menu->popup(event->globalPosition().toPoint());
-    }
-    return;
-  }
+  if (event->button() == Qt::RightButton) return ShowContextMenu(event->globalPosition().toPoint());
   if (event->button() != Qt::LeftButton || !PageExists() || !CanShowBlock()) return;
   if (OpenInplaceEditor() != nullptr) return;
   ProgramPage& page = Page();

@@ -12,9 +12,12 @@
 //   the page, and a printable character opens the editor at the cursor with that character: the
 //   instruction editor of a ladder cell, the statement-list editor of a statement-list network,
 //   the comment editor at comment level. Where none can open, the status bar says why;
-// - a command that changes what the view shows or works on first ends the open editor as the
-//   loss of the focus does (EndOpenEdit); a text the page refuses stays in its editor, the user
-//   told why, and the command does not run;
+// - a command first ends the open editor as the loss of the focus does (EndEditForCommand, this
+//   view's part of the workbench's rule in ui/widgets/open_inplace_editor.h); a text the page
+//   refuses stays in its editor, the user told why, and the command does not run. Cut, Copy,
+//   Paste, Erase and Select All act on the text of the editor that has the keys instead, from the
+//   menu, the tool bar and the context menu (the right button on an editor shows the view's menu)
+//   as from their keys;
 // - a typed element removes another only when the user agrees; No, like a refusal, leaves the
 //   typed text in its editor, selected.
 #pragma once
@@ -80,11 +83,6 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
 
   // The view or one of its editors has the keyboard focus.
   bool HasFocusWithin() const;
-  // Ends the in-place editor that is open as the loss of the focus does, so that its text goes
-  // into the page before a command changes what the view shows. A text the page refuses (or whose
-  // placement the user declined) stays in its editor, which has the keys again, and the user has
-  // been told why: false then, and the command must not run. True when no editor is open after.
-  bool EndOpenEdit();
   // Centres the selection when it is not in view (the caller repaints).
   void ScrollSelectionIntoView();
   // Scrolls as little as brings the rectangle (page coordinates) into view.
@@ -132,6 +130,12 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
 
   // InplaceNotifyOwner.
   int OnInplaceNotify(int controlId, const InplaceNotify& notify) override;
+  // Ends the open editor as the loss of the focus does, so that its text goes into the page before
+  // a command runs. A text the page refuses (or whose placement the user declined) stays in its
+  // editor, which has the keys again, and the user has been told why: false then, and the command
+  // must not run. True when the editor is closed after.
+  bool EndEditForCommand(InplaceEditorState& editor) override;
+  void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -146,8 +150,7 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
  private:
   ProgramPage& Page() const;
   bool PageExists() const;
-  // The in-place editor that is open (its window and its editing state), or nulls.
-  std::pair<QWidget*, InplaceEditorState*> OpenEditor();
+  // The in-place editor that is open, or null.
   QWidget* OpenInplaceEditor();
   // A word in the main window's status bar (why a key did nothing).
   void SayInStatusBar(const std::wstring& text);
@@ -225,6 +228,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void BuildContextMenus();
   QAction* AddMenuCommand(QMenu* menu, int offset, const wchar_t* english, const wchar_t* chinese);
   void UpdateMenuStates(QMenu* menu);
+  // The menu of the page's view mode at the screen point, its commands enabled as they are now.
+  void ShowContextMenu(const QPoint& globalPos);
 
   // Command bodies (program_editor_main_view_commands.cpp).
   void CutOrCopy(bool cut);
@@ -259,7 +264,7 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The text the user was last told is refused; given up without a word when the editor then
   // loses the focus unchanged (a click elsewhere), as Escape gives it up.
   std::wstring refusedText_;
-  // A command is ending the open editor (EndOpenEdit).
+  // A command is ending the open editor (EndEditForCommand).
   bool endingForCommand_ = false;
   // The user answered No to the last question before a placement.
   bool placementDeclined_ = false;

@@ -26,6 +26,7 @@
 #include "ui/views/program_editor/program_password_dialogs.h"
 #include "ui/widgets/command_icons.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
@@ -164,6 +165,13 @@ QMenu* CProgramEditorMainView::ContextMenuForPage() const {
   return mode == kViewModeStl ? stlMenu_ : mode == kViewModeLad ? ladMenu_ : nullptr;
 }
 
+void CProgramEditorMainView::ShowContextMenu(const QPoint& globalPos) {
+  if (QMenu* menu = ContextMenuForPage()) {
+    UpdateMenuStates(menu);
+    menu->popup(globalPos);
+  }
+}
+
 void CProgramEditorMainView::UpdateMenuStates(QMenu*) {
   for (QAction* action : menuActions_) {
     CommandStatus status;
@@ -205,7 +213,8 @@ ProgramCommandGates CProgramEditorMainView::CommandGates() const {
 
 bool CProgramEditorMainView::UpdateCommand(int offset, CommandStatus& status) const {
   if (!IsProgramViewCommand(offset)) return false;
-  status = ProgramCommandStatus(offset, CommandGates());
+  // The Edit commands of the text of the editor that has the keys.
+  status = FocusedEditorTakes(offset, this) ? CommandStatus{true, false} : ProgramCommandStatus(offset, CommandGates());
   return true;
 }
 
@@ -214,10 +223,9 @@ bool CProgramEditorMainView::UpdateCommand(int offset, CommandStatus& status) co
 bool CProgramEditorMainView::OnCommand(int offset) {
   if (!IsProgramViewCommand(offset)) return false;
   if (!PageExists()) return true;
-  // Cut, Copy and Paste work inside an open editor; every other command first ends it, and waits
-  // while it holds a text the page refuses.
-  const bool clipboard = offset == PvCut || offset == PvCopy || offset == PvPaste;
-  if (!clipboard && !EndOpenEdit()) return true;
+  // Cut, Copy, Paste, Erase and Select All act on the text of the editor that has the keys; every
+  // other command first ends the open editor, and waits while it holds a text the page refuses.
+  if (HandledByOpenEditor(offset, this)) return true;
   switch (offset) {
     case PvCut:
       CutOrCopy(true);
@@ -364,20 +372,7 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
       if (cut && page.CutNetworks(networks)) PublishChange();
       return;
     }
-    if (page.IsAtCommentLevel()) {
-      if (commentEdit_.isVisible()) cut ? commentEdit_.cut() : commentEdit_.copy();
-      return;
-    }
-    if (!page.HasCursor()) return;
-    if (ViewMode() == kViewModeStl) {
-      if (stlEdit_.isVisible()) cut ? stlEdit_.cut() : stlEdit_.copy();
-      return;
-    }
-    if (!IsLadder()) return;
-    if (operandEdit_.isVisible()) {
-      cut ? operandEdit_.cut() : operandEdit_.copy();
-      return;
-    }
+    if (page.IsAtCommentLevel() || !page.HasCursor() || !IsLadder()) return;
     setFocus(Qt::OtherFocusReason);
     std::vector<LadElement> elements;
     const bool copyChanged = page.CopyLadderCells(elements);
@@ -399,20 +394,7 @@ void CProgramEditorMainView::Paste() {
     setFocus(Qt::OtherFocusReason);
     content = ReadClipboardForPaste(false, page.ViewState.SelectionFirst);
   } else {
-    if (page.IsAtCommentLevel()) {
-      if (commentEdit_.isVisible()) commentEdit_.paste();
-      return;
-    }
-    if (!page.HasCursor()) return;
-    if (ViewMode() == kViewModeStl) {
-      if (stlEdit_.isVisible()) stlEdit_.paste();
-      return;
-    }
-    if (!IsLadder()) return;
-    if (operandEdit_.isVisible()) {
-      operandEdit_.paste();
-      return;
-    }
+    if (page.IsAtCommentLevel() || !page.HasCursor() || !IsLadder()) return;
     setFocus(Qt::OtherFocusReason);
     content = ReadClipboardForPaste(true, page.ViewState.SelectionFirst);
   }

@@ -19,6 +19,7 @@
 #include "core/project/project.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/shell/small_dialogs.h"
+#include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 #include "ui/views/project_tree/shared_image_lists.h"
 
@@ -236,7 +237,8 @@ bool CProjectManagerView::IsCommandEnabled(int command) const {
 bool CProjectManagerView::OnCommand(int command) {
   if (!ProjectTreeCommands::Knows(command)) return false;
   if (!IsCommandEnabled(command)) return true;
-  // The program editor's open text goes into its page before pages are added, removed or renamed.
+  // The text of an open in-place editor goes into its page or table before pages are added,
+  // removed or renamed.
   if (!EndOpenEditing()) return true;
   const TreeItemRef selected = SelectedItem();
   Guarded([&] { commands_.Run(command, selected); });

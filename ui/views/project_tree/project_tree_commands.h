@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/views/data_blocks/data_block_rows.h"
 #include "ui/views/project_tree/project_tree_items.h"
 
 namespace Brenno {
@@ -34,9 +35,6 @@ enum ProjectTreeCommand : int {
   TreeCmdInsertStatusChart = 20301,
   TreeCmdDeleteStatusChart = 20302,
 };
-
-// The head address the PID dialog starts with.
-inline constexpr unsigned kPidDefaultHeadAddress = 2000;
 
 // The menu text and the status text (empty when it has none) of a command, in the current
 // language.

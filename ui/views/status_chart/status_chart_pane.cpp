@@ -12,6 +12,7 @@
 #include "core/project/status_chart.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/status_chart/status_chart_view.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
@@ -39,6 +40,7 @@ CStatusChartPane::CStatusChartPane(const QString& title, QWidget* parent) : QDoc
   setWidget(tabs_);
   setFocusPolicy(Qt::StrongFocus);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnActiveTabChanged(index); });
+  EndEditingBeforeTabSwitch(tabs_);
   RebuildTabs();
   if (StatusChart* chart = CurrentChart()) {
     const std::vector<int> keys = chart->ListKeys();

@@ -1,7 +1,5 @@
 #include "ui/views/status_chart/status_chart_view.h"
 
-#include <QMouseEvent>
-
 #include <cwctype>
 
 #include "core/link/app_environment.h"
@@ -12,6 +10,7 @@
 #include "core/project/status_chart.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/table_commands.h"
+#include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno {
@@ -349,9 +348,10 @@ bool CStatusChartView::IsCommandEnabled(int offset) {
   StatusChart* chart = Chart();
   switch (offset) {
     case kCmdEditCut:
-    case kCmdEditCopy: return EditShown() || (editing && HasSelection());
-    case kCmdEditPaste: return EditShown() || (editing && HasFocusCell());
-    case kCmdEditSelectAll: return EditShown() || (editing && GetRecordCount() != 0 && GetGroupCount() != 0);
+    case kCmdEditCopy: return FocusedEditorTakes(offset, this) || (editing && HasSelection());
+    case kCmdEditPaste: return FocusedEditorTakes(offset, this) || (editing && HasFocusCell());
+    case kCmdEditSelectAll:
+      return FocusedEditorTakes(offset, this) || (editing && GetRecordCount() != 0 && GetGroupCount() != 0);
     case kCmdInsertStatusChart: return isVisible() && editing && chart != nullptr && CanAddTablePage(*chart);
     case kCmdDeleteStatusChart: return isVisible() && editing && Page() != nullptr;
     default: return false;
@@ -359,22 +359,24 @@ bool CStatusChartView::IsCommandEnabled(int offset) {
 }
 
 bool CStatusChartView::OnCmdMsg(int offset) {
+  void (CStatusChartView::*run)() = nullptr;
   switch (offset) {
-    case kCmdEditCut: OnEditCut(); return true;
-    case kCmdEditCopy: OnEditCopy(); return true;
-    case kCmdEditPaste: OnEditPaste(); return true;
-    case kCmdEditSelectAll: OnEditSelectAll(); return true;
-    case kCmdInsertStatusChart: OnInsertStatusChart(); return true;
-    case kCmdDeleteStatusChart: OnDeleteStatusChart(); return true;
+    case kCmdEditCut: run = &CStatusChartView::OnEditCut; break;
+    case kCmdEditCopy: run = &CStatusChartView::OnEditCopy; break;
+    case kCmdEditPaste: run = &CStatusChartView::OnEditPaste; break;
+    case kCmdEditSelectAll: run = &CStatusChartView::OnEditSelectAll; break;
+    case kCmdInsertStatusChart: run = &CStatusChartView::OnInsertStatusChart; break;
+    case kCmdDeleteStatusChart: run = &CStatusChartView::OnDeleteStatusChart; break;
     default: return false;
   }
+  // On the text of the open edit, or once the open edit has ended.
+  if (!HandledByOpenEditor(offset, this)) (this->*run)();
+  return true;
 }
 
 static_assert(CStatusChartView::kCmdEditCut == kTableCmdCut && CStatusChartView::kCmdEditCopy == kTableCmdCopy &&
               CStatusChartView::kCmdEditPaste == kTableCmdPaste &&
               CStatusChartView::kCmdEditSelectAll == kTableCmdSelectAll);
-
-bool CStatusChartView::ActOnShownEdit(int command) { return EditShown() && RunInplaceEditCommand(*this, command); }
 
 bool CStatusChartView::CopySelectedRows(bool cut) {
   setFocus();
@@ -391,17 +393,16 @@ bool CStatusChartView::CopySelectedRows(bool cut) {
 }
 
 void CStatusChartView::OnEditCut() {
-  if (ActOnShownEdit(kCmdEditCut) || !CopySelectedRows(true)) return;
+  if (!CopySelectedRows(true)) return;
   RebuildListRows();
   Announce(EvStatusChartEdited, 0);
 }
 
 void CStatusChartView::OnEditCopy() {
-  if (!ActOnShownEdit(kCmdEditCopy)) CopySelectedRows(false);
+  CopySelectedRows(false);
 }
 
 void CStatusChartView::OnEditPaste() {
-  if (ActOnShownEdit(kCmdEditPaste)) return;
   setFocus();
   StatusChart* chart = Page();
   if (!IsEditingStateNow() || chart == nullptr || !HasFocusCell() || !HasSelection()) return;
@@ -416,7 +417,6 @@ void CStatusChartView::OnEditPaste() {
 }
 
 void CStatusChartView::OnEditSelectAll() {
-  if (ActOnShownEdit(kCmdEditSelectAll)) return;
   setFocus();
   const int records = GetRecordCount();
   const int groups = GetGroupCount();
@@ -463,12 +463,6 @@ void CStatusChartView::OnPaneUpdate(uint16_t code, intptr_t) {
   }
 }
 
-void CStatusChartView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) {
-    popup_.popup(viewport()->mapToGlobal(event->position().toPoint()));
-    return;
-  }
-  CTableViewCtrl::mouseReleaseEvent(event);
-}
+void CStatusChartView::ShowContextMenu(const QPoint& globalPos) { popup_.popup(globalPos); }
 
 }  // namespace Brenno

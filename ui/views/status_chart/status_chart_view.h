@@ -4,8 +4,9 @@
 // Nothing of a cell is kept here: every paint reads the model (and the online cache) again.
 //
 // Commands (offsets of the command-id base): Cut 20123, Copy 20124, Paste 20125, Select All
-// 20129 (on the open in-place edit's text while it is shown), Insert Status Chart 20301, Delete
-// Status Chart 20302. The pane offers them through OnCmdMsg while the grid has the focus.
+// 20129 (on the open in-place edit's text while it has the keys), Insert Status Chart 20301,
+// Delete Status Chart 20302; any of them first ends the open edit otherwise. The pane offers them
+// through OnCmdMsg while the grid has the focus.
 #pragma once
 
 #include <QMenu>
@@ -95,7 +96,7 @@ class CStatusChartView : public CTableViewCtrl {
   bool SetCellChoice(int record, int group, int line, int column, int choice) override;
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void ShowContextMenu(const QPoint& globalPos) override;
 
  private:
   // The current project's chart when this view's page is one of its working pages.
@@ -103,9 +104,6 @@ class CStatusChartView : public CTableViewCtrl {
   StatusChart* Chart();
   // The name of the cell's display format; empty for a cell without an operand.
   std::wstring FormatName(const StatusChart& chart, int record, int group) const;
-  bool EditShown() const { return InplaceEdit().isVisible(); }
-  // While the in-place edit is shown, the Edit command `command` acts on its text (then true).
-  bool ActOnShownEdit(int command);
   // Puts the text of the selected rows on the clipboard, for `cut` taking them out of the chart;
   // false when the state, the focus or the selection does not let it.
   bool CopySelectedRows(bool cut);

@@ -80,7 +80,7 @@ bool CSymbolFunView::UpdateEditorCommand(int offset, CommandStatus& status) {
 }
 
 bool CSymbolFunView::OnEditorCommand(int offset) {
-  if (RunInplaceEditCommand(*this, offset)) return true;
+  if (HandledByOpenEditor(offset, this)) return true;
   const GridCursor cursor = CursorOf(*this);
   int select = -1;
   switch (offset) {

@@ -13,6 +13,7 @@
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/project_tree/shared_image_lists.h"
 #include "ui/views/symbols/page_tab_plan.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
@@ -80,7 +81,7 @@ void CSymbolVarView::SelectAndRebuild(int record) {
 }
 
 bool CSymbolVarView::OnEditorCommand(int offset) {
-  if (RunInplaceEditCommand(*this, offset)) return true;
+  if (HandledByOpenEditor(offset, this)) return true;
   const GridCursor cursor = CursorOf(*this);
   switch (offset) {
     case kTableCmdCut:
@@ -138,6 +139,7 @@ CSymbolVarFrm::CSymbolVarFrm(QWidget* parent) : QWidget(parent) {
   const std::vector<int> keys = CurrentProject().Symbols.ListKeys();
   if (!keys.empty()) SelectPageTabByKey(keys.front());
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { OnActiveTabChanged(); });
+  EndEditingBeforeTabSwitch(tabs_);
 }
 
 CSymbolVarView* CSymbolVarFrm::ActiveView() const { return dynamic_cast<CSymbolVarView*>(tabs_->currentWidget()); }

@@ -87,7 +87,7 @@ void CProgramEditorVarView::SelectAndReload(int record) {
 }
 
 bool CProgramEditorVarView::OnEditorCommand(int offset) {
-  if (RunInplaceEditCommand(*this, offset)) return true;
+  if (HandledByOpenEditor(offset, this)) return true;
   const GridCursor cursor = CursorOf(*this);
   switch (offset) {
     case kTableCmdCut:

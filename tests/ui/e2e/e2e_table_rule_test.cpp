@@ -1,0 +1,238 @@
+// The rule for the open in-place editor across the workbench, with the keys sent where the
+// keyboard sends them, in English and in Chinese: a text typed into a cell of any table and not
+// entered is saved by Ctrl+S, counts as a change that Exit asks about, and Yes saves it; Cut,
+// Copy, Paste, Erase and Select All from the menu, the tool bar and the context menu act on the
+// text of the editor that has the keys, in the program view and in the tables.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "core/env/language.h"
+#include "core/project/data_block_table.h"
+#include "core/project/local_var_table.h"
+#include "core/project/project_file.h"
+#include "core/project/status_chart.h"
+#include "core/project/symbol_table.h"
+#include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/shell/message_facade.h"
+#include "ui/views/data_blocks/data_block_frm.h"
+#include "ui/views/data_blocks/data_block_view.h"
+#include "ui/views/status_chart/status_chart_pane.h"
+#include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/var_table/program_var_table.h"
+
+namespace Brenno::e2e {
+namespace {
+
+class E2eTableRule : public E2eWorkbench, public ::testing::WithParamInterface<int> {
+ protected:
+  // The variable table USR_0, opened from the project tree.
+  CSymbolVarView* OpenSymbols() {
+    OpenTreeItem(FirstTreeItem(TreeItemKind::VariableSymbolFolder));
+    auto* frame = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
+    return frame != nullptr ? frame->ActiveView() : nullptr;
+  }
+  // The local variable table above the program pages.
+  CExtendListCtrl* Locals() {
+    return dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View());
+  }
+  CStatusChartView* Chart() { return frame_->StatusChartPane()->ActiveView(); }
+  CDataBlockView* DataBlock() {
+    auto* frame = dynamic_cast<CDataBlockFrm*>(frame_->ChildFrame(ChildFrameKind::DataBlocks));
+    return frame != nullptr ? frame->ActiveView() : nullptr;
+  }
+  // A click on the cell, then another that opens its editor; then the characters, without Enter.
+  void TypeIntoCell(CExtendListCtrl* grid, int record, int column, const QString& text) {
+    ASSERT_NE(grid, nullptr);
+    ClickGridCell(*grid, record, column);
+    ClickGridCell(*grid, record, column);
+    ASSERT_EQ(KeyboardTarget(), &grid->InplaceEdit());
+    ASSERT_NO_FATAL_FAILURE(Keys(text));
+    ASSERT_EQ(grid->InplaceEdit().text(), text);
+  }
+  // Triggers the command of a context menu that the view has just opened, then closes it.
+  void PickInOpenMenu(QWidget* owner, int offset) {
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : owner->findChildren<QMenu*>()) {
+      if (candidate->isVisible()) menu = candidate;
+    }
+    ASSERT_NE(menu, nullptr) << "no menu open";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->findChildren<QAction*>()) {
+      // The program view's entries carry the command id, the tables' the offset.
+      const int data = action->data().toInt();
+      if (data == offset || data == Env().CommandIdBase() + offset) chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(chosen->isEnabled());
+    chosen->trigger();
+    menu->hide();
+    QApplication::processEvents();
+  }
+  // The right button on an open editor.
+  static void RightClick(QWidget* editor) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), editor->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(editor, &event);
+    QApplication::processEvents();
+  }
+};
+
+// The cases of the table control: text left in a cell editor of each table is saved by Ctrl+S;
+// Exit asks for one left in the symbol table, Cancel keeps the window, Yes saves it.
+TEST_P(E2eTableRule, TextLeftInACellIsSavedAndExitAsksForIt) {
+  UseLanguage(GetParam());
+  Start();
+  MessagesTakeTheFocus();
+  facade_.chosenPath = File("cells.lqw");
+  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  ASSERT_FALSE(Env().Modified.load());
+
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  const int symbolPage = symbols->PageKey();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(symbols, 0, VarSymbolTable::kColumnSymbol, QStringLiteral("StartBtn")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Env().Modified.load());
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, symbolPage, 0), L"StartBtn");
+  EXPECT_TRUE(symbols->InplaceEdit().isHidden());
+  EXPECT_EQ(KeyboardTarget(), symbols);
+
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Locals(), 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp1")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Env().Modified.load());
+
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("I0.5")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Env().Modified.load());
+
+  ASSERT_TRUE(Pick(CmdViewDataBlock));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(DataBlock(), 0, DataBlockRows::kColumnAddress, QStringLiteral("VB0")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Env().Modified.load());
+  EXPECT_TRUE(facade_.asked.empty());
+
+  // Exit with a symbol in its cell: the question comes; Cancel keeps the window and the symbol,
+  // now in the project.
+  ASSERT_TRUE(Pick(CmdViewVariableSymbol));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(symbols, 1, VarSymbolTable::kColumnSymbol, QStringLiteral("StopBtn")));
+  facade_.answers = {kIdCancel};
+  ASSERT_TRUE(Pick(CmdFileExit));
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_EQ(facade_.asked[0].Text, TextAskSaveChanges());
+  EXPECT_TRUE(frame_->isVisible());
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, symbolPage, 1), L"StopBtn");
+  // Yes saves it and closes.
+  facade_.answers = {kIdYes};
+  ASSERT_TRUE(Pick(CmdFileExit));
+  EXPECT_EQ(facade_.asked.size(), 2u);
+  EXPECT_FALSE(frame_->isVisible());
+
+  // The file holds every text.
+  OpenProjectAsCurrent(File("cells.lqw"));
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, symbolPage, 0), L"StartBtn");
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, symbolPage, 1), L"StopBtn");
+  EXPECT_EQ(GetLocalVarName(0, 0), L"Tmp1");
+  const StatusChart& chart = Current().StatusChart;
+  ASSERT_FALSE(chart.ListKeys().empty());
+  EXPECT_EQ(GetChartAddress(chart, chart.ListKeys().front(), 0, 0), L"I0.5");
+  const DataBlockTable& blocks = Current().DataBlocks;
+  ASSERT_FALSE(blocks.ListKeys().empty());
+  EXPECT_EQ(GetDataRowAddress(blocks, blocks.ListKeys().front(), 0), L"VB0");
+}
+
+// A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason.
+TEST_P(E2eTableRule, ARefusedCellTextHoldsTheCommandBack) {
+  UseLanguage(GetParam());
+  Start();
+  MessagesTakeTheFocus();
+  facade_.chosenPath = File("refused.lqw");
+  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("Q9Z")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_NE(facade_.asked[0].Text.find(L"Q9Z"), std::wstring::npos);
+  EXPECT_EQ(KeyboardTarget(), &Chart()->InplaceEdit());
+  EXPECT_EQ(Chart()->InplaceEdit().selectedText(), QStringLiteral("Q9Z"));
+  ASSERT_TRUE(Pick(CmdFileExit));
+  EXPECT_EQ(facade_.asked.size(), 2u);
+  EXPECT_TRUE(frame_->isVisible());
+  // Corrected, the next Ctrl+S saves it.
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("Q0.1")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(facade_.asked.size(), 2u);
+  EXPECT_FALSE(Env().Modified.load());
+  EXPECT_EQ(GetChartAddress(Current().StatusChart, Chart()->PageKey(), 0, 0), L"Q0.1");
+}
+
+// Point by point in the program view: typed without Return, the element text is selected from
+// the Edit menu, cut by the tool bar's Cut, pasted back from the Edit menu, its first character
+// erased by the element tool bar's Erase and typed again, copied from the view's context menu on
+// the editor; Return then places it. The same commands in a cell of the symbol table.
+TEST_P(E2eTableRule, EditCommandsActOnTheTextOfTheOpenEditor) {
+  UseLanguage(GetParam());
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  QClipboard* clipboard = QApplication::clipboard();
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("LD I0.0")));
+  CInplaceEdit& editor = view->InstructionEditor();
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  ASSERT_TRUE(Pick(20129));
+  EXPECT_EQ(editor.selectedText(), QStringLiteral("LD I0.0"));
+  ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20123));
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_TRUE(editor.text().isEmpty());
+  EXPECT_EQ(clipboard->text(), QStringLiteral("LD I0.0"));
+  EXPECT_TRUE(Elements(0).empty());
+  EXPECT_EQ(KeyboardTarget(), &editor);
+  ASSERT_TRUE(Pick(20125));
+  EXPECT_EQ(editor.text(), QStringLiteral("LD I0.0"));
+  Press(Qt::Key_Home);
+  ASSERT_TRUE(ClickToolButton(frame_->InstructionToolBar(), 20141));
+  EXPECT_EQ(editor.text(), QStringLiteral("D I0.0"));
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("L")));
+  Press(Qt::Key_A, Qt::ControlModifier);
+  clipboard->clear();
+  RightClick(&editor);
+  ASSERT_NO_FATAL_FAILURE(PickInOpenMenu(view, PvCopy));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("LD I0.0"));
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  Enter();
+  ASSERT_NE(ElementAt(0, 0, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 0, 0)->OperandIn[0].Text, L"I0.0");
+  EXPECT_TRUE(facade_.asked.empty());
+
+  // A cell of the symbol table.
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NO_FATAL_FAILURE(TypeIntoCell(symbols, 0, VarSymbolTable::kColumnComment, QStringLiteral("pump on")));
+  CExtendInplaceEdit& cell = symbols->InplaceEdit();
+  ASSERT_TRUE(Pick(20129));
+  ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20123));
+  EXPECT_TRUE(cell.isVisible());
+  EXPECT_TRUE(cell.text().isEmpty());
+  EXPECT_EQ(clipboard->text(), QStringLiteral("pump on"));
+  ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20125));
+  ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20125));
+  EXPECT_EQ(cell.text(), QStringLiteral("pump onpump on"));
+  RightClick(&cell);
+  ASSERT_NO_FATAL_FAILURE(PickInOpenMenu(symbols, kTableCmdSelectAll));
+  EXPECT_EQ(cell.selectedText(), QStringLiteral("pump onpump on"));
+  ASSERT_EQ(KeyboardTarget(), &cell);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("pump off")));
+  Enter();
+  EXPECT_EQ(GetSymbolEntryComment(Current().Symbols, symbols->PageKey(), 0), L"pump off");
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, E2eTableRule, ::testing::Values(kLanguageEnglish, kLanguageChinese),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == kLanguageChinese ? "Chinese" : "English";
+                         });
+
+}  // namespace
+}  // namespace Brenno::e2e

@@ -1,0 +1,146 @@
+#include "ui/widgets/open_inplace_editor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/widgets/inplace_focus.h"
+
+namespace Brenno {
+
+namespace {
+
+// The editor whose window this is, while it still exists.
+InplaceEditorState* EditorOfWidget(const QWidget* widget) {
+  const std::vector<InplaceEditorState*>& editors = InplaceEditorState::AllEditors();
+  const auto found = std::find_if(editors.begin(), editors.end(),
+                                  [widget](const InplaceEditorState* editor) { return editor->Widget() == widget; });
+  return found == editors.end() ? nullptr : *found;
+}
+
+// Holds a tab switch back until the open editors have ended.
+class TabSwitchGuard : public QObject {
+ public:
+  explicit TabSwitchGuard(QTabWidget* tabs) : QObject(tabs), tabs_(tabs), bar_(tabs->tabBar()) {
+    tabs->installEventFilter(this);
+    bar_->installEventFilter(this);
+    // The page that had the keys is hidden by the switch: when that left them nowhere (its window
+    // was not active again yet after a message), they go to the page now in front.
+    connect(tabs, &QTabWidget::currentChanged, this, [tabs] {
+      QWidget* page = tabs->currentWidget();
+      if (QApplication::focusWidget() == nullptr && page != nullptr && page->isVisible()) GiveKeyboardFocus(page);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (SwitchesTab(watched, *event) && !EndOpenEditing()) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  // Only the events of the two widgets are looked at (they arrive also while the widgets are
+  // being destroyed: nothing else of them is touched then).
+  bool SwitchesTab(const QObject* watched, const QEvent& event) const {
+    if (watched == bar_ && event.type() == QEvent::MouseButtonPress) {
+      const auto& press = static_cast<const QMouseEvent&>(event);
+      const int index = bar_->tabAt(press.position().toPoint());
+      return press.button() == Qt::LeftButton && index >= 0 && index != bar_->currentIndex();
+    }
+    if (watched == bar_ && event.type() == QEvent::Wheel) return true;
+    if (watched == tabs_ && event.type() == QEvent::KeyPress) {
+      const auto& key = static_cast<const QKeyEvent&>(event);
+      return (key.modifiers() & Qt::ControlModifier) && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab);
+    }
+    return false;
+  }
+
+  const QObject* tabs_;
+  QTabBar* bar_;
+};
+
+}  // namespace
+
+InplaceEditorState* FocusedInplaceEditor() {
+  QWidget* focus = QApplication::activePopupWidget() == nullptr ? QApplication::focusWidget() : nullptr;
+  for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+    QWidget* widget = editor->Widget();
+    if (!editor->IsOpen() || !widget->isVisible()) continue;
+    const QWidget* keys = focus != nullptr ? focus : widget->window()->focusWidget();
+    // An open editor takes every key, also those that reach the window it lies over.
+    const auto* owner = dynamic_cast<const QWidget*>(editor->NotifyOwner());
+    if (owner == nullptr) owner = widget->parentWidget();
+    const bool takesKeys = keys != nullptr && (keys == widget || widget->isAncestorOf(keys) || keys == owner ||
+                                               (owner != nullptr && owner->isAncestorOf(keys)));
+    if (takesKeys) return editor;
+  }
+  return nullptr;
+}
+
+bool EndOpenEditing() {
+  // The editor that takes the keys first, then any other left open (in a tab or pane out of
+  // sight, or kept open with a refused text when its window lost the activation).
+  std::vector<QPointer<QWidget>> open;
+  InplaceEditorState* focused = FocusedInplaceEditor();
+  if (focused != nullptr) open.emplace_back(focused->Widget());
+  for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+    if (editor != focused && editor->IsOpen()) open.emplace_back(editor->Widget());
+  }
+  for (const QPointer<QWidget>& widget : open) {
+    // Ending one editor may have closed or destroyed another (its owner rebuilt).
+    InplaceEditorState* editor = widget.isNull() ? nullptr : EditorOfWidget(widget.data());
+    if (editor == nullptr || !editor->IsOpen()) continue;
+    InplaceNotifyOwner* owner = editor->NotifyOwner();
+    const bool ended = owner != nullptr ? owner->EndEditForCommand(*editor) : editor->EndAsFocusLoss();
+    if (!ended) return false;
+  }
+  return true;
+}
+
+std::optional<InplaceTextCommand> TextCommandOfOffset(int offset) {
+  switch (offset) {
+    case 20123: return InplaceTextCommand::Cut;
+    case 20124: return InplaceTextCommand::Copy;
+    case 20125: return InplaceTextCommand::Paste;
+    case 20129: return InplaceTextCommand::SelectAll;
+    case 20141: return InplaceTextCommand::Delete;
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+// The editor with a text that takes the keys and the Edit command of the offset, when both are
+// there (and the editor reports to `owner`, when one is given).
+InplaceEditorState* EditorTakingCommand(int offset, const InplaceNotifyOwner* owner) {
+  if (!TextCommandOfOffset(offset)) return nullptr;
+  InplaceEditorState* editor = FocusedInplaceEditor();
+  if (editor == nullptr || !editor->TakesTextCommands()) return nullptr;
+  return owner == nullptr || editor->NotifyOwner() == owner ? editor : nullptr;
+}
+
+}  // namespace
+
+bool FocusedEditorTakes(int offset, const InplaceNotifyOwner* owner) {
+  return EditorTakingCommand(offset, owner) != nullptr;
+}
+
+bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner) {
+  if (InplaceEditorState* editor = EditorTakingCommand(offset, owner)) {
+    editor->RunTextCommand(*TextCommandOfOffset(offset));
+    return true;
+  }
+  return !EndOpenEditing();
+}
+
+void EndEditingBeforeTabSwitch(QTabWidget* tabs) {
+  if (tabs != nullptr) new TabSwitchGuard(tabs);
+}
+
+}  // namespace Brenno
