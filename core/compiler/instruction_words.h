@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/compiler/binary_image.h"
@@ -55,13 +56,23 @@ void DecodeNetworks(const BinaryImage& image, CompileReport& report, const Progr
 // slot's format; an address the format does not admit is still read as it was written when its
 // region is one the format names (earlier versions wrote it so: a one-word data register as the
 // set value of a 32-bit counter, an index register on a pulse output), and compiling then says
-// which operand the instruction no longer takes. Throws ExceptionParseBinaryInstructionError for a
-// bad head word, an operand count above the words left, a code and count that name no
-// definition, or an operand word that no definition of them reads; ExceptionParseBinaryError for
-// a constant position outside the table. The error's message ends with the words of the
-// instruction that failed ("instruction words 0082001D 00000038 ...").
+// which operand the instruction no longer takes. Every instruction read compiles back to its
+// words (constants by value), or compiling names the operand it refuses: a word whose text
+// compiles to another (a double word where the slot reads a word, digit groups on a bit, a
+// counter's value where it reads the counter's contact) is not read. Throws
+// ExceptionParseBinaryInstructionError for a bad head word, an operand count above the words
+// left, a code and count that name no definition, or an operand word that no definition of them
+// reads back; ExceptionParseBinaryError for a constant position outside the table. The error's
+// message ends with the words of the instruction that failed ("instruction words 0082001D
+// 00000038 ...").
 void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uint32_t>& constants,
                         const std::vector<uint32_t>& words);
+
+// The format earlier versions compiled a slot with where it took more than the catalog's format
+// now takes (an index register on the FX pulse outputs, a high-speed counter as the source of a
+// CM3 real operation), by the FxMode, the instruction's name and the operand's name; null for
+// every other slot. What that format admits is read from an uploaded image as it was written.
+const wchar_t* EarlierSlotFormat(int fxMode, const std::wstring& instruction, const std::wstring& operand);
 
 // Position of the value in the image's constant table, appended when absent.
 int IndexOfValue(BinaryImage& image, uint32_t value);
