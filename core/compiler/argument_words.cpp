@@ -1,7 +1,10 @@
 #include "core/compiler/argument_words.h"
 
+#include <cwchar>
+
 #include "core/compiler/data_words.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
@@ -16,6 +19,27 @@ const std::wstring& LocalFormat(const SymbolTable& table, int type) {
     throw ExceptionParseBinaryArgumentError();
   }
   return table.LocalAddressFormats[static_cast<size_t>(type)];
+}
+
+
+// A decoded argument must compile back to the word the PLC holds: "IN1 LB0 cannot stand for the
+// argument word 00000010 the PLC holds".
+void CheckArgumentReadsBack(const VarEntry& entry, uint32_t word) {
+  std::vector<uint32_t> back;
+  try {
+    EncodeArguments({entry}, back);
+  } catch (const ExceptionError&) {
+    back.clear();
+  }
+  if (back == std::vector<uint32_t>{word}) return;
+  wchar_t hex[16];
+  std::swprintf(hex, sizeof hex / sizeof hex[0], L"%08X", static_cast<unsigned>(word));
+  ExceptionParseBinaryArgumentError error;
+  error.AppendDetail(L"\r\n  " + entry.Name + L" " + entry.Address +
+                     (CurrentLanguage() == kLanguageChinese ? L" 无法表示 PLC 中的参数字 " + std::wstring(hex)
+                                                            : L" cannot stand for the argument word " +
+                                                                  std::wstring(hex) + L" the PLC holds"));
+  throw error;
 }
 
 }  // namespace
@@ -75,6 +99,7 @@ void DecodeArguments(LocalVarTable& variables, const std::vector<uint32_t>& word
     OperandAddress address;
     if (!MatchOperandWordWithFormat(format, manager, fields, address)) throw ExceptionParseBinaryArgumentError();
     if (!PrintOperandAddress(address, entry.Address)) throw ExceptionParseBinaryArgumentError();
+    CheckArgumentReadsBack(entry, word);
     variables.push_back(std::move(entry));
   }
 }

@@ -1,9 +1,11 @@
 #include "core/compiler/data_words.h"
 
+#include <cwchar>
 #include <string>
 
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
@@ -42,6 +44,35 @@ uint32_t EncodeRowAddress(const DataRow& row, const DataBlockTable& table, const
   // The pair would read as an empty one.
   if (word == kEmptyImageWord) throw ExceptionParseBinaryDataError();
   return word;
+}
+
+std::wstring HexPair(uint32_t first, uint32_t second) {
+  wchar_t text[24];
+  std::swprintf(text, sizeof text / sizeof text[0], L"%08X %08X", static_cast<unsigned>(first),
+                static_cast<unsigned>(second));
+  return text;
+}
+
+// A decoded row must compile back to the pair the PLC holds: "VB0 16#00 cannot stand for the data
+// words 00000101 00000100 the PLC holds".
+void CheckRowReadsBack(const DataRow& row, const DataBlockTable& table, const MemoryAreaManager& manager,
+                       uint32_t word, uint32_t value) {
+  bool same = false;
+  try {
+    ConstantOperand parsed;
+    same = EncodeRowAddress(row, table, manager) == word &&
+           ParseConstantOperand(parsed, manager, row.Type, row.Value) && parsed.index == -1 && parsed.value == value;
+  } catch (const ExceptionError&) {
+    same = false;
+  }
+  if (same) return;
+  ExceptionParseBinaryDataError error;
+  const std::wstring held = HexPair(word, value);
+  error.AppendDetail(L"\r\n  " + row.Address + L" " + row.Value +
+                     (CurrentLanguage() == kLanguageChinese ? L" 无法表示 PLC 中的数据字 " + held
+                                                            : L" cannot stand for the data words " + held +
+                                                                  L" the PLC holds"));
+  throw error;
 }
 
 }  // namespace
@@ -103,6 +134,7 @@ void DecodeDataRows(std::vector<DataRow>& rows, const std::vector<uint32_t>& wor
       formatted = false;
     }
     if (!formatted) throw ExceptionParseBinaryDataError();
+    CheckRowReadsBack(row, project.DataBlocks, manager, word, value);
     rows.push_back(std::move(row));
   }
 }
