@@ -1,10 +1,8 @@
 #include "core/compiler/argument_words.h"
 
-#include <cwchar>
-
+#include "core/compiler/block_report.h"
 #include "core/compiler/data_words.h"
 #include "core/env/exception_error.h"
-#include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
@@ -21,9 +19,8 @@ const std::wstring& LocalFormat(const SymbolTable& table, int type) {
   return table.LocalAddressFormats[static_cast<size_t>(type)];
 }
 
-
-// A decoded argument must compile back to the word the PLC holds: "IN1 LB0 cannot stand for the
-// argument word 00000010 the PLC holds".
+// A decoded argument must compile back to the word the PLC holds: "IN1 L2 cannot stand for the
+// argument word 00200138 the PLC holds".
 void CheckArgumentReadsBack(const VarEntry& entry, uint32_t word) {
   std::vector<uint32_t> back;
   try {
@@ -32,13 +29,9 @@ void CheckArgumentReadsBack(const VarEntry& entry, uint32_t word) {
     back.clear();
   }
   if (back == std::vector<uint32_t>{word}) return;
-  wchar_t hex[16];
-  std::swprintf(hex, sizeof hex / sizeof hex[0], L"%08X", static_cast<unsigned>(word));
   ExceptionParseBinaryArgumentError error;
-  error.AppendDetail(L"\r\n  " + entry.Name + L" " + entry.Address +
-                     (CurrentLanguage() == kLanguageChinese ? L" 无法表示 PLC 中的参数字 " + std::wstring(hex)
-                                                            : L" cannot stand for the argument word " +
-                                                                  std::wstring(hex) + L" the PLC holds"));
+  error.AppendDetail(L"\r\n  " +
+                     DescribeWordsNotReadBack(entry.Name + L" " + entry.Address, L"argument word", L"参数字", {word}));
   throw error;
 }
 

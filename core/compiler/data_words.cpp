@@ -1,11 +1,10 @@
 #include "core/compiler/data_words.h"
 
-#include <cwchar>
 #include <string>
 
+#include "core/compiler/block_report.h"
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
-#include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
@@ -46,15 +45,8 @@ uint32_t EncodeRowAddress(const DataRow& row, const DataBlockTable& table, const
   return word;
 }
 
-std::wstring HexPair(uint32_t first, uint32_t second) {
-  wchar_t text[24];
-  std::swprintf(text, sizeof text / sizeof text[0], L"%08X %08X", static_cast<unsigned>(first),
-                static_cast<unsigned>(second));
-  return text;
-}
-
-// A decoded row must compile back to the pair the PLC holds: "VB0 16#00 cannot stand for the data
-// words 00000101 00000100 the PLC holds".
+// A decoded row must compile back to the pair the PLC holds: "D10 -2 cannot stand for the data
+// words 00A05408 0001FFFE the PLC holds".
 void CheckRowReadsBack(const DataRow& row, const DataBlockTable& table, const MemoryAreaManager& manager,
                        uint32_t word, uint32_t value) {
   bool same = false;
@@ -67,11 +59,8 @@ void CheckRowReadsBack(const DataRow& row, const DataBlockTable& table, const Me
   }
   if (same) return;
   ExceptionParseBinaryDataError error;
-  const std::wstring held = HexPair(word, value);
-  error.AppendDetail(L"\r\n  " + row.Address + L" " + row.Value +
-                     (CurrentLanguage() == kLanguageChinese ? L" 无法表示 PLC 中的数据字 " + held
-                                                            : L" cannot stand for the data words " + held +
-                                                                  L" the PLC holds"));
+  error.AppendDetail(L"\r\n  " +
+                     DescribeWordsNotReadBack(row.Address + L" " + row.Value, L"data words", L"数据字", {word, value}));
   throw error;
 }
 

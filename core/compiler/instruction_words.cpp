@@ -215,12 +215,6 @@ bool FormatOperandWordAsWritten(const MemoryAreaManager& manager, const std::vec
   return OtherDefinitionTakes(manager, found, definition, j, word) && OperandWordToText(manager, text, word);
 }
 
-std::wstring HexWord(uint32_t word) {
-  wchar_t hex[16];
-  std::swprintf(hex, sizeof hex / sizeof hex[0], L"%08X", static_cast<unsigned>(word));
-  return hex;
-}
-
 const MemoryRegion* RegionOfSlot(const MemoryAreaManager& manager, int slot) {
   const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
                                    [&](const MemoryRegion& r) { return r.Slot == slot; });
@@ -393,11 +387,8 @@ int64_t ReadConstant(uint32_t value, int width, bool withSign) {
 // "OUT D M8000 cannot stand for the operand word 00000330 the PLC holds", "MOVR IN nan cannot
 // stand for the constant 7FC00001 the PLC holds".
 [[noreturn]] void ThrowCannotStandFor(const std::wstring& operand, uint32_t held, bool constant = false) {
-  if (CurrentLanguage() == kLanguageChinese) {
-    ThrowNotReadBack(operand + L" 无法表示 PLC 中的" + (constant ? L"常数 " : L"操作数字 ") + HexWord(held));
-  }
-  ThrowNotReadBack(operand + L" cannot stand for the " + (constant ? L"constant " : L"operand word ") + HexWord(held) +
-                   L" the PLC holds");
+  ThrowNotReadBack(constant ? DescribeWordsNotReadBack(operand, L"constant", L"常数", {held})
+                            : DescribeWordsNotReadBack(operand, L"operand word", L"操作数字", {held}));
 }
 
 // An instruction read from the PLC must compile back to the words it was read from: its head word
