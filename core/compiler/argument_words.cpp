@@ -1,5 +1,6 @@
 #include "core/compiler/argument_words.h"
 
+#include "core/compiler/block_report.h"
 #include "core/compiler/data_words.h"
 #include "core/env/exception_error.h"
 #include "core/env/operand_address.h"
@@ -16,6 +17,22 @@ const std::wstring& LocalFormat(const SymbolTable& table, int type) {
     throw ExceptionParseBinaryArgumentError();
   }
   return table.LocalAddressFormats[static_cast<size_t>(type)];
+}
+
+// A decoded argument must compile back to the word the PLC holds: "IN1 L2 cannot stand for the
+// argument word 00200138 the PLC holds".
+void CheckArgumentReadsBack(const VarEntry& entry, uint32_t word) {
+  std::vector<uint32_t> back;
+  try {
+    EncodeArguments({entry}, back);
+  } catch (const ExceptionError&) {
+    back.clear();
+  }
+  if (back == std::vector<uint32_t>{word}) return;
+  ExceptionParseBinaryArgumentError error;
+  error.AppendDetail(L"\r\n  " +
+                     DescribeWordsNotReadBack(entry.Name + L" " + entry.Address, L"argument word", L"参数字", {word}));
+  throw error;
 }
 
 }  // namespace
@@ -75,6 +92,7 @@ void DecodeArguments(LocalVarTable& variables, const std::vector<uint32_t>& word
     OperandAddress address;
     if (!MatchOperandWordWithFormat(format, manager, fields, address)) throw ExceptionParseBinaryArgumentError();
     if (!PrintOperandAddress(address, entry.Address)) throw ExceptionParseBinaryArgumentError();
+    CheckArgumentReadsBack(entry, word);
     variables.push_back(std::move(entry));
   }
 }

@@ -1,5 +1,6 @@
 #include "core/compiler/block_compilers.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -66,6 +67,27 @@ void CheckDecodedArguments(const ProgramBlock& program, const SymbolTable& symbo
   if (limit >= 0 && variables.size() > static_cast<size_t>(limit)) throw ExceptionParseBinaryArgumentError();
   for (size_t i = 1; i < variables.size(); ++i) {
     if (variables[i].Area < variables[i - 1].Area) throw ExceptionParseBinaryArgumentError();
+  }
+  // Normalising lays the arguments out one after the other (and adds rows for the areas the unit
+  // lacks); one the PLC holds elsewhere would compile to another word: "IN2 L0.0 compiles to
+  // L0.1: the arguments lie one after another".
+  LocalVarTable laidOut = variables;
+  NormalizeLocalVars(laidOut, true, limit, symbols, CurrentProject().MemoryAreas);
+  for (const VarEntry& variable : variables) {
+    const auto found = std::find_if(laidOut.begin(), laidOut.end(),
+                                    [&](const VarEntry& entry) { return entry.Name == variable.Name; });
+    if (found != laidOut.end() && found->Address == variable.Address) continue;
+    const bool chinese = CurrentLanguage() == kLanguageChinese;
+    std::wstring detail = variable.Name + L" " + variable.Address;
+    if (found == laidOut.end()) {
+      detail += chinese ? L" 超出该单元的变量表" : L" does not fit the unit's table";
+    } else {
+      detail += chinese ? L" 编译为 " + found->Address + L"：参数依次相接"
+                        : L" compiles to " + found->Address + L": the arguments lie one after another";
+    }
+    ExceptionParseBinaryArgumentError error;
+    error.AppendDetail(L"\r\n  " + detail);
+    throw error;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/compiler/block_report.h"
 
 #include <cstdio>
+#include <cwchar>
 
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
@@ -157,6 +158,20 @@ void AppendDecodeFailures(ExceptionError& error, const DecodeFailures& failures)
   const std::wstring more = std::to_wstring(failures.size() - kListedDecodeFailures);
   error.AppendDetail(CurrentLanguage() == kLanguageChinese ? L"\r\n  另有 " + more + L" 处错误"
                                                            : L"\r\n  and " + more + L" more");
+}
+
+std::wstring HexWord(uint32_t word) {
+  wchar_t hex[16];
+  std::swprintf(hex, sizeof hex / sizeof hex[0], L"%08X", static_cast<unsigned>(word));
+  return hex;
+}
+
+std::wstring DescribeWordsNotReadBack(const std::wstring& text, const wchar_t* english, const wchar_t* chinese,
+                                      const std::vector<uint32_t>& words) {
+  std::wstring hex;
+  for (const uint32_t word : words) hex += L" " + HexWord(word);
+  if (CurrentLanguage() == kLanguageChinese) return text + L" 无法表示 PLC 中的" + chinese + hex;
+  return text + L" cannot stand for the " + english + hex + L" the PLC holds";
 }
 
 }  // namespace Brenno

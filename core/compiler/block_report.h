@@ -3,6 +3,7 @@
 // block (core/program/compile_report.h has the report and the program block's lines).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,13 @@ void NoteDecodeFailure(DecodeFailures* failures, const std::wstring& page, int n
 // Appends the first ten texts to the error's message, each on a line of its own, and then how
 // many more there are.
 void AppendDecodeFailures(ExceptionError& error, const DecodeFailures& failures);
+
+// A word as the failure texts write it: eight hexadecimal digits ("0000560D").
+std::wstring HexWord(uint32_t word);
+// The detail of words read from a PLC that their text does not give back: "OUT D M8000 cannot
+// stand for the operand word 00000330 the PLC holds" / "OUT D M8000 无法表示 PLC 中的操作数字
+// 00000330"; `english` and `chinese` name the words ("operand word", "操作数字").
+std::wstring DescribeWordsNotReadBack(const std::wstring& text, const wchar_t* english, const wchar_t* chinese,
+                                      const std::vector<uint32_t>& words);
 
 }  // namespace Brenno

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/compiler/block_report.h"
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
 #include "core/env/operand_address.h"
@@ -42,6 +43,25 @@ uint32_t EncodeRowAddress(const DataRow& row, const DataBlockTable& table, const
   // The pair would read as an empty one.
   if (word == kEmptyImageWord) throw ExceptionParseBinaryDataError();
   return word;
+}
+
+// A decoded row must compile back to the pair the PLC holds: "D10 -2 cannot stand for the data
+// words 00A05408 0001FFFE the PLC holds".
+void CheckRowReadsBack(const DataRow& row, const DataBlockTable& table, const MemoryAreaManager& manager,
+                       uint32_t word, uint32_t value) {
+  bool same = false;
+  try {
+    ConstantOperand parsed;
+    same = EncodeRowAddress(row, table, manager) == word &&
+           ParseConstantOperand(parsed, manager, row.Type, row.Value) && parsed.index == -1 && parsed.value == value;
+  } catch (const ExceptionError&) {
+    same = false;
+  }
+  if (same) return;
+  ExceptionParseBinaryDataError error;
+  error.AppendDetail(L"\r\n  " +
+                     DescribeWordsNotReadBack(row.Address + L" " + row.Value, L"data words", L"数据字", {word, value}));
+  throw error;
 }
 
 }  // namespace
@@ -103,6 +123,7 @@ void DecodeDataRows(std::vector<DataRow>& rows, const std::vector<uint32_t>& wor
       formatted = false;
     }
     if (!formatted) throw ExceptionParseBinaryDataError();
+    CheckRowReadsBack(row, project.DataBlocks, manager, word, value);
     rows.push_back(std::move(row));
   }
 }

@@ -13,6 +13,7 @@
 #include "core/convert/stl_analysis.h"
 #include "core/convert/stl_generation.h"
 #include "core/env/constant.h"
+#include "core/env/data_type.h"
 #include "core/env/exception_error.h"
 #include "core/env/ip_address.h"
 #include "core/env/instruction_library.h"
@@ -23,6 +24,7 @@
 #include "core/env/operand_word.h"
 #include "core/env/page_names.h"
 #include "core/program/compile_report.h"
+#include "core/program/definition_choice.h"
 #include "core/program/program_block.h"
 #include "core/project/project.h"
 
@@ -131,34 +133,160 @@ void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& mana
   throw error;
 }
 
-// Whether the format names the region: one of its "+" items names it; a format without such a
-// list names every region.
-bool FormatNamesRegion(const std::wstring& format, const std::wstring& region) {
-  OperandFormat parsed;
-  ParseOperandFormat(parsed, format);
-  return parsed.sign != L'+' || std::any_of(parsed.items.begin(), parsed.items.end(),
-                                             [&](const OperandFormatItem& item) { return item.name == region; });
+// The word compiling operand j of the element writes, a constant added to the image's table;
+// nothing when the constant lies past what an operand word can point at. A text the slot does not
+// take throws ExceptionParseBinaryInstructionError naming the operand and what the slot takes.
+std::optional<uint32_t> EncodeOperand(BinaryImage& image, const Project& project, const FunStlRecord& definition,
+                       const StlElement& element, size_t j) {
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  // The slot as the other operands of the instruction limit it (S Q15.0, N: N at most 8); a slot
+  // without relations stays as it is.
+  const OperandDef& plain = definition.Operands[j];
+  std::optional<OperandDef> limited;
+  if (plain.HasRelations()) {
+    std::vector<const OperandDef*> slots;
+    for (const OperandDef& def : definition.Operands) slots.push_back(&def);
+    limited.emplace(SlotInInstruction(manager, slots, element.operands, j));
+  }
+  const OperandDef& def = limited ? *limited : plain;
+  const std::wstring& text = element.operands[j];
+  OperandWord word = 0;
+  if (ParseSlotAddress(text, manager, def, word)) return word;
+  const bool ipAddress = element.definition == kIpAddressInstructionIndex && j == 0;
+  std::optional<uint32_t> constant;
+  try {
+    constant = EncodeConstantOperand(image, manager, def, text, ipAddress);
+  } catch (ExceptionError& error) {
+    error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text));
+    throw;
+  }
+  CheckInterruptRoutine(project, manager, definition, def, j, text);
+  return constant;
 }
 
-// The address an operand word names, read as it was written: any width and kind its region has,
-// as long as the region is one the slot's format names. Images compiled by earlier versions hold
-// operands the slot's format no longer admits (a data register of one word as the set value of a
-// 32-bit counter, an index register on a pulse output, a high-speed counter as the source of a
-// real operation): an upload keeps them as they stand, and compiling says which operand the
-// instruction no longer takes.
-bool FormatOperandWordAsWritten(const MemoryAreaManager& manager, const OperandDef& def, OperandWord word,
-                                const OperandFields& fields, std::wstring& text) {
+// Whether a definition of the instruction's code and operand count other than `definition` takes
+// the operand word in slot j as it stands: an address its format admits, a constant of its width.
+// Earlier versions had one definition of such a code (the FX timer and counter coil) and wrote
+// what that one took.
+bool OtherDefinitionTakes(const MemoryAreaManager& manager, const std::vector<const FunStlRecord*>& found,
+                          const FunStlRecord& definition, size_t j, OperandWord word) {
+  OperandFields fields;
+  UnpackOperandWord(word, manager, fields);
+  std::wstring text;
+  return std::any_of(found.begin(), found.end(), [&](const FunStlRecord* other) {
+    if (other == &definition || j >= other->Operands.size()) return false;
+    const std::wstring& format = other->Operands[j].Capacity;
+    if (fields.slot != manager.ConstSlot) return FormatOperandWord(manager, format, word, text);
+    return (ParseOperandFormatFlags(format) & kFormatConstant) != 0 && ParseOperandFormatWidth(format) == fields.width;
+  });
+}
+
+// Slots that earlier versions compiled with a wider format than the catalog now gives them, with
+// that format: an index register on the pulse outputs and on the speed input (FX), the characters
+// of ASC as one word (FX), a high-speed counter or an analog input as the source of a real
+// operation (CM3, the first version).
+struct EarlierSlot {
+  int fxMode;
+  const wchar_t* instruction;
+  const wchar_t* operand;
+  const wchar_t* format;
+};
+constexpr EarlierSlot kEarlierSlots[] = {
+    {1, L"PLSY", L"D", L"Tv:+:Yvz:"},   {1, L"DPLSY", L"D", L"Tv:+:Yvz:"}, {1, L"PLSR", L"D", L"Tv:+:Yvz:"},
+    {1, L"DPLSR", L"D", L"Tv:+:Yvz:"},  {1, L"PWM", L"D", L"Tv:+:Yvz:"},   {1, L"SPD", L"S1", L"Tv:+:Xvz:"},
+    {1, L"ASC", L"S", L"Wc:"},          {0, L"+R", L"IN1", L"Dvpc:"},     {0, L"+R", L"IN2", L"Dvpc:"},
+    {0, L"-R", L"IN1", L"Dvpc:"},       {0, L"-R", L"IN2", L"Dvpc:"},     {0, L"*R", L"IN1", L"Dvpc:"},
+    {0, L"*R", L"IN2", L"Dvpc:"},       {0, L"/R", L"IN1", L"Dvpc:"},     {0, L"/R", L"IN2", L"Dvpc:"},
+    {0, L"SQRT", L"IN", L"Dvpc:"},      {0, L"EXP", L"IN", L"Dvpc:"},     {0, L"LN", L"IN", L"Dvpc:"},
+    {0, L"SIN", L"IN", L"Dvpc:"},       {0, L"COS", L"IN", L"Dvpc:"},     {0, L"TAN", L"IN", L"Dvpc:"},
+    {0, L"MOVR", L"IN", L"Dvpc:"},      {0, L"ROUND", L"IN", L"Dvpc:"},   {0, L"TRUNC", L"IN", L"Dvpc:"},
+};
+
+// The address an operand word names, read as it was written where earlier versions wrote what the
+// slot's format no longer admits: what the slot's earlier format admits (EarlierSlotFormat), and
+// what another definition of the code takes (a data register of one word as the set value of a
+// 32-bit counter). An upload keeps them as they stand; compiling names the operand the
+// instruction no longer takes, or writes the register pair the counter reads. Any other address
+// the slot does not admit is not read.
+bool FormatOperandWordAsWritten(const MemoryAreaManager& manager, const std::vector<const FunStlRecord*>& found,
+                                const FunStlRecord& definition, size_t j, OperandWord word, std::wstring& text) {
+  const wchar_t* earlier = EarlierSlotFormat(manager.FxMode, definition.Name, definition.Operands[j].Name);
+  if (earlier != nullptr && FormatOperandWord(manager, earlier, word, text)) return true;
+  return OtherDefinitionTakes(manager, found, definition, j, word) && OperandWordToText(manager, text, word);
+}
+
+const MemoryRegion* RegionOfSlot(const MemoryAreaManager& manager, int slot) {
   const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
-                                   [&](const MemoryRegion& r) { return r.Slot == fields.slot; });
-  return region != manager.Regions.end() && FormatNamesRegion(def.Capacity, region->Name) &&
-         OperandWordToText(manager, text, word);
+                                   [&](const MemoryRegion& r) { return r.Slot == slot; });
+  return region != manager.Regions.end() ? &*region : nullptr;
+}
+
+enum class Unread { Address, NoAddress, Constant, NoConstant };
+
+// The error for an operand word the slot does not read: "PLSY D D0: the instruction does not take
+// this operand (operand word 00000588)", "LD S 000001F1: the operand word names a constant, which
+// the slot does not take".
+template <typename Error = ExceptionParseBinaryInstructionError>
+[[noreturn]] void ThrowUnread(const MemoryAreaManager& manager, const FunStlRecord& definition, size_t j,
+                              OperandWord word, Unread what) {
+  const OperandDef& slot = definition.Operands[j];
+  std::wstring text;
+  try {
+    if (what == Unread::Address && !OperandWordToText(manager, text, word)) what = Unread::NoAddress;
+  } catch (const ExceptionError&) {
+    what = Unread::NoAddress;
+  }
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring detail = NameRefusedOperand(definition.Name, slot, j, what == Unread::Address ? text : HexWord(word));
+  switch (what) {
+    case Unread::Address: {
+      // What the word is, its text being the same for other widths and regions: its width and
+      // the range of its region and access.
+      OperandFields fields;
+      UnpackOperandWord(word, manager, fields);
+      static const wchar_t* const kWidths[2][4] = {{L"bit", L"byte", L"word", L"double word"},
+                                                   {L"位", L"字节", L"字", L"双字"}};
+      std::wstring range;
+      if (const MemoryRegion* region = RegionOfSlot(manager, fields.slot)) {
+        for (const MemoryAccess& access : region->Accesses) {
+          std::wstring first;
+          std::wstring last;
+          if (access.Width != fields.width) continue;
+          DescribeAccessRange(*region, access, first, last);
+          range = first + L" ~ " + last;
+          break;
+        }
+      }
+      const std::wstring width = kWidths[chinese ? 1 : 0][fields.width];
+      const std::wstring hex = HexWord(word);
+      if (chinese) {
+        detail += L" 为 " + range + L" 中的" + width + L"，该指令不取此操作数（操作数字 " + hex + L"）";
+      } else {
+        detail += L" is a " + width + L" of " + range + L", which the instruction does not take (operand word " + hex + L")";
+      }
+      break;
+    }
+    case Unread::NoAddress:
+      detail += PickText(L": the operand word names no address", L"：该操作数字不表示任何地址");
+      break;
+    case Unread::Constant:
+      detail += PickText(L": the operand word names a constant, which the slot does not take",
+                         L"：该操作数字表示常数，而该操作数不取常数");
+      break;
+    case Unread::NoConstant:
+      detail += PickText(L": the operand word names no constant of the table", L"：该操作数字不表示常数表中的常数");
+      break;
+  }
+  Error error;
+  error.AppendDetail(L"\r\n  " + detail);
+  throw error;
 }
 
 // The operand texts of one instruction of the definition from its operand words; with
-// `asWritten` an address the slot's format does not admit is read as it was written
+// `asWritten` an address the slot's format does not admit is read as earlier versions wrote it
 // (FormatOperandWordAsWritten).
-std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, const MemoryAreaManager& manager,
-                                             const std::vector<uint32_t>& constants,
+std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, const std::vector<const FunStlRecord*>& found,
+                                             const MemoryAreaManager& manager, const std::vector<uint32_t>& constants,
                                              std::span<const uint32_t> words, bool asWritten) {
   std::vector<std::wstring> operands;
   for (size_t j = 0; j < words.size(); ++j) {
@@ -168,77 +296,262 @@ std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, con
     try {
       UnpackOperandWord(word, manager, fields);
     } catch (const ExceptionLogicError&) {
-      throw ExceptionParseBinaryInstructionError();
+      ThrowUnread(manager, definition, j, word, Unread::NoAddress);
     }
     std::wstring text;
     if (fields.slot == manager.ConstSlot) {
       if ((ParseOperandFormatFlags(def.Capacity) & kFormatConstant) == 0) {
-        throw ExceptionParseBinaryInstructionError();
+        ThrowUnread(manager, definition, j, word, Unread::Constant);
       }
       // A reference points at the start of a 4-byte entry.
-      if (fields.byte % 4 != 0) throw ExceptionParseBinaryInstructionError();
+      if (fields.byte % 4 != 0) ThrowUnread(manager, definition, j, word, Unread::NoConstant);
       const size_t k = static_cast<size_t>(fields.byte) / 4;
-      if (k >= constants.size()) throw ExceptionParseBinaryError();
+      if (k >= constants.size()) ThrowUnread<ExceptionParseBinaryError>(manager, definition, j, word, Unread::NoConstant);
       const ConstantOperand constant{constants[k], fields.kind == kKindValue ? -1 : fields.index};
-      if (!FormatConstantOperand(manager, constant, def.Const, text)) throw ExceptionParseBinaryInstructionError();
+      if (!FormatConstantOperand(manager, constant, def.Const, text)) {
+        ThrowUnread(manager, definition, j, word, Unread::NoConstant);
+      }
     } else if (!FormatOperandWord(manager, def.Capacity, word, text) &&
-               !(asWritten && FormatOperandWordAsWritten(manager, def, word, fields, text))) {
-      throw ExceptionParseBinaryInstructionError();
+               !(asWritten && FormatOperandWordAsWritten(manager, found, definition, j, word, text))) {
+      ThrowUnread(manager, definition, j, word, Unread::Address);
     }
     operands.push_back(std::move(text));
   }
   return operands;
 }
 
-// The element of one instruction of the definitions found for its code and operand count.
-// Definitions of one code and count (the FX timer and counter coil of the 16-bit devices and that
-// of the 32-bit counters) take different operands: the first that reads them is the one. When
-// none does, the operands are read as they were written, and the definition whose slots take the
-// most of what was read is the one (the first of equals), as compiling the text chooses it.
-StlElement DecodeElement(const InstructionLibrary& library, const MemoryAreaManager& manager,
-                         const std::vector<const FunStlRecord*>& found, const std::vector<uint32_t>& constants,
-                         std::span<const uint32_t> operandWords) {
+// Whether two address fields name the same bytes of memory alike: the same fields, or another
+// region over the same bytes (the data registers D4000 to D4095 lie in two regions, and an
+// earlier version wrote them in the one that now keeps D0 to D3999).
+bool SameAddress(const MemoryAreaManager& manager, OperandFields held, OperandFields compiled) {
+  const MemoryRegion* heldRegion = RegionOfSlot(manager, held.slot);
+  const MemoryRegion* compiledRegion = RegionOfSlot(manager, compiled.slot);
+  if (heldRegion == nullptr || compiledRegion == nullptr || heldRegion->Area != compiledRegion->Area ||
+      int64_t{heldRegion->AreaBegin} + held.byte != int64_t{compiledRegion->AreaBegin} + compiled.byte) {
+    return false;
+  }
+  held.slot = compiled.slot;
+  held.byte = compiled.byte;
+  return held == compiled;
+}
+
+// Whether the text names exactly the address of the word, read in the word's own region and
+// access: nothing of the word (digit groups on a bit, an index register on a plain value) is
+// left out.
+bool TextNamesAddress(const MemoryAreaManager& manager, OperandWord word, const std::wstring& text) {
+  OperandFields held;
+  UnpackOperandWord(word, manager, held);
+  const MemoryRegion* region = RegionOfSlot(manager, held.slot);
+  OperandAddress address;
+  if (region == nullptr || !ScanOperandText(text, address)) return false;
+  return std::any_of(region->Accesses.begin(), region->Accesses.end(), [&](const MemoryAccess& access) {
+    OperandFields read;
+    return access.Width == held.width && ComputeOperandOffset(*region, access, address, read) && read == held;
+  });
+}
+
+// Whether the slot's earlier format took constants of this width (ASC's characters, one word then).
+bool EarlierConstantWidth(const MemoryAreaManager& manager, const FunStlRecord& definition, size_t j, int width) {
+  const wchar_t* earlier = EarlierSlotFormat(manager.FxMode, definition.Name, definition.Operands[j].Name);
+  return earlier != nullptr && (ParseOperandFormatFlags(earlier) & kFormatConstant) != 0 &&
+         ParseOperandFormatWidth(earlier) == width;
+}
+
+// The number a reference of the width reads from a constant entry: its low bits, with their sign
+// when the slot's data type has one.
+int64_t ReadConstant(uint32_t value, int width, bool withSign) {
+  const int bits = WidthBits(width);
+  const uint64_t span = uint64_t{1} << bits;
+  const uint64_t low = value & (span - 1);
+  return withSign && bits > 1 && low >= span / 2 ? static_cast<int64_t>(low) - static_cast<int64_t>(span)
+                                                 : static_cast<int64_t>(low);
+}
+
+[[noreturn]] void ThrowNotReadBack(const std::wstring& detail) {
+  ExceptionParseBinaryInstructionError error;
+  error.AppendDetail(L"\r\n  " + detail);
+  throw error;
+}
+
+// "ADD S2 D4000Z5 compiles to 00005609, not to the operand word 0000560D the PLC holds".
+[[noreturn]] void ThrowCompilesOtherwise(const std::wstring& operand, uint32_t compiled, uint32_t held,
+                                         bool constant) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    ThrowNotReadBack(operand + L" 编译为" + (constant ? L"常数 " : L" ") + HexWord(compiled) + L"，而非 PLC 中的" +
+                     (constant ? L"常数 " : L"操作数字 ") + HexWord(held));
+  }
+  ThrowNotReadBack(operand + L" compiles to " + (constant ? L"the constant " : L"") + HexWord(compiled) + L", not to the " +
+                   (constant ? L"constant " : L"operand word ") + HexWord(held) + L" the PLC holds");
+}
+
+// "OUT D M8000 cannot stand for the operand word 00000330 the PLC holds", "MOVR IN nan cannot
+// stand for the constant 7FC00001 the PLC holds".
+[[noreturn]] void ThrowCannotStandFor(const std::wstring& operand, uint32_t held, bool constant = false) {
+  ThrowNotReadBack(constant ? DescribeWordsNotReadBack(operand, L"constant", L"常数", {held})
+                            : DescribeWordsNotReadBack(operand, L"operand word", L"操作数字", {held}));
+}
+
+// An instruction read from the PLC must compile back to the words it was read from: its head word
+// (the compiler chooses the definition by the text, as it does for a typed line), each address
+// word or one naming the same memory alike, each constant by its value (its place in the table
+// may change). What earlier versions wrote reads back as those versions meant it: a word another
+// definition of the code takes (a one-word set value of a 32-bit counter becomes the register
+// pair it counts to) and a constant of another width that is the same number in both. An operand
+// the compiler refuses is named by Compile All, and its text must still stand for the word as a
+// whole. Anything else the text cannot carry (a double word where the instruction reads a word,
+// digit groups on a bit, a counter's value where it reads the counter's contact) throws
+// ExceptionParseBinaryInstructionError naming the first such operand.
+void CheckCompilesBack(const Project& project, const FunStlRecord& read, const std::vector<const FunStlRecord*>& found,
+                       const std::vector<std::wstring>& operands, const std::vector<uint32_t>& constants,
+                       std::span<const uint32_t> words) {
+  const InstructionLibrary& library = project.Instructions;
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  const FunStlRecord* chosen = FindStlLineDefinition(library, read.Name, operands);
+  if (chosen == nullptr) return;  // the compiler refuses the line and names it
+  StlElement element;
+  element.definition = StlInstructionDefIndex(library, *chosen);
+  element.operands = operands;
+  if (chosen->Slot != read.Slot) {
+    std::wstring line = read.Name;
+    for (size_t j = 0; j < operands.size(); ++j) line += (j == 0 ? L" " : L", ") + operands[j];
+    ThrowNotReadBack(line + PickText(L": another instruction code", L"：另一指令码"));
+  }
+  for (size_t j = 0; j < operands.size(); ++j) {
+    const OperandDef& slot = chosen->Operands[j];
+    const std::wstring operand = NameRefusedOperand(chosen->Name, slot, j, operands[j]);
+    OperandFields held;
+    UnpackOperandWord(words[j], manager, held);
+    const bool constant = held.slot == manager.ConstSlot;
+    BinaryImage scratch;
+    OperandWord compiled = 0;
+    bool named = false;
+    try {
+      // A scratch image holds only this operand's constant, which so always has a position.
+      compiled = EncodeOperand(scratch, project, *chosen, element, j).value_or(0);
+    } catch (const ExceptionError&) {
+      // Compile All names the operand; what it names must be what the PLC holds.
+      named = true;
+      if (!constant) {
+        if (TextNamesAddress(manager, words[j], operands[j])) continue;
+        ThrowCannotStandFor(operand, words[j]);
+      }
+      OperandDef typeOnly = slot;
+      typeOnly.Ranges.clear();
+      try {
+        compiled = EncodeConstantOperand(scratch, manager, typeOnly, operands[j],
+                                         element.definition == kIpAddressInstructionIndex && j == 0)
+                       .value_or(0);
+      } catch (const ExceptionError&) {
+        ThrowCannotStandFor(operand, constants[static_cast<size_t>(held.byte) / 4], true);
+      }
+    }
+    OperandFields fields;
+    UnpackOperandWord(compiled, manager, fields);
+    const bool compiledConstant = fields.slot == manager.ConstSlot;
+    if (constant && compiledConstant) {
+      // A constant is compared by the number the reference reads, wherever the table holds it.
+      const uint32_t heldValue = constants[static_cast<size_t>(held.byte) / 4];
+      const uint32_t value = scratch.ProgramConsts[static_cast<size_t>(fields.byte) / 4];
+      fields.byte = held.byte;
+      PackOperandWord(compiled, manager, fields);
+      OperandFields sameWidth = fields;
+      sameWidth.width = held.width;
+      const bool withSign =
+          slot.Const >= kDataTypeBit && slot.Const < kDataTypeReal && IntegerTypeMin(slot.Const) < 0;
+      if (sameWidth == held && fields.width == held.width) {
+        if (ReadConstant(value, held.width, false) == ReadConstant(heldValue, held.width, false)) continue;
+        if (named) ThrowCannotStandFor(operand, heldValue, true);
+        ThrowCompilesOtherwise(operand, value, heldValue, true);
+      }
+      // Another width where earlier versions wrote it; their one-word constants read without a sign.
+      if (sameWidth == held && held.width >= kWidthByte && fields.width >= kWidthByte &&
+          (OtherDefinitionTakes(manager, found, *chosen, j, words[j]) ||
+           EarlierConstantWidth(manager, *chosen, j, held.width)) &&
+          ReadConstant(heldValue, held.width, withSign && held.width > fields.width) ==
+              ReadConstant(value, fields.width, withSign)) {
+        continue;
+      }
+    } else if (!constant && !compiledConstant) {
+      if (SameAddress(manager, held, fields)) continue;
+      OperandFields widened = held;
+      widened.width = kWidthDword;
+      if (held.width == kWidthWord && SameAddress(manager, widened, fields) &&
+          OtherDefinitionTakes(manager, found, *chosen, j, words[j])) {
+        continue;
+      }
+    }
+    if (named) ThrowCannotStandFor(operand, words[j]);
+    ThrowCompilesOtherwise(operand, compiled, words[j], false);
+  }
+}
+
+// The element of one instruction of the definitions found for its code and operand count, read so
+// that it compiles back to its words (CheckCompilesBack). Definitions of one code and count (the
+// FX timer and counter coil of the 16-bit devices and that of the 32-bit counters) take different
+// operands: the first that reads them is the one. When none does, the operands are read as they
+// were written, and the definition whose slots take the most of what was read is the one (the
+// first of equals), as compiling the text chooses it. When none reads them, the error is that of
+// the first definition that read them but not back, else that of the first.
+StlElement DecodeElement(const Project& project, const std::vector<const FunStlRecord*>& found,
+                         const std::vector<uint32_t>& constants, std::span<const uint32_t> operandWords) {
+  const InstructionLibrary& library = project.Instructions;
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  std::exception_ptr notBack;
+  std::exception_ptr unread;
+  const auto read = [&](const FunStlRecord& definition, bool asWritten) -> std::optional<std::vector<std::wstring>> {
+    std::vector<std::wstring> operands;
+    try {
+      operands = DecodeOperandWords(definition, found, manager, constants, operandWords, asWritten);
+    } catch (const ExceptionError&) {
+      if (!unread) unread = std::current_exception();
+      return std::nullopt;
+    }
+    try {
+      CheckCompilesBack(project, definition, found, operands, constants, operandWords);
+    } catch (const ExceptionError&) {
+      if (!notBack) notBack = std::current_exception();
+      return std::nullopt;
+    }
+    return operands;
+  };
   StlElement element;
   for (const FunStlRecord* definition : found) {
-    try {
-      element.operands = DecodeOperandWords(*definition, manager, constants, operandWords, false);
+    if (std::optional<std::vector<std::wstring>> operands = read(*definition, false)) {
+      element.operands = std::move(*operands);
       element.definition = StlInstructionDefIndex(library, *definition);
       return element;
-    } catch (const ExceptionError&) {
-      // read as written below
     }
   }
-  std::exception_ptr failure;
   size_t taken = 0;
   for (const FunStlRecord* definition : found) {
-    try {
-      std::vector<std::wstring> operands = DecodeOperandWords(*definition, manager, constants, operandWords, true);
-      const size_t count = CountOperandsTaken(*definition, operands, manager);
-      if (element.definition < 0 || count > taken) {
-        element.operands = std::move(operands);
-        element.definition = StlInstructionDefIndex(library, *definition);
-        taken = count;
-      }
-    } catch (const ExceptionError&) {
-      if (!failure) failure = std::current_exception();
+    std::optional<std::vector<std::wstring>> operands = read(*definition, true);
+    if (!operands) continue;
+    const size_t count = CountOperandsTaken(*definition, *operands, manager);
+    if (element.definition < 0 || count > taken) {
+      element.operands = std::move(*operands);
+      element.definition = StlInstructionDefIndex(library, *definition);
+      taken = count;
     }
   }
-  if (element.definition < 0) std::rethrow_exception(failure);
+  if (element.definition < 0) std::rethrow_exception(notBack ? notBack : unread);
   return element;
 }
 
 // "\r\n  instruction words 0082001D 00000038": the words of an instruction that does not decode.
 std::wstring DescribeInstructionWords(std::span<const uint32_t> words) {
   std::wstring text = std::wstring(L"\r\n  ") + PickText(L"instruction words", L"指令字");
-  for (const uint32_t word : words) {
-    wchar_t hex[16];
-    std::swprintf(hex, sizeof hex / sizeof hex[0], L" %08X", static_cast<unsigned>(word));
-    text += hex;
-  }
+  for (const uint32_t word : words) text += L" " + HexWord(word);
   return text;
 }
 
 }  // namespace
+
+const wchar_t* EarlierSlotFormat(int fxMode, const std::wstring& instruction, const std::wstring& operand) {
+  for (const EarlierSlot& slot : kEarlierSlots) {
+    if (slot.fxMode == fxMode && instruction == slot.instruction && operand == slot.operand) return slot.format;
+  }
+  return nullptr;
+}
 
 uint32_t NetworkSeparatorWord(int fxMode) { return fxMode == 0 ? 3u : 4u; }
 
@@ -276,36 +589,10 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
     const FunStlRecord& definition = library.FunStlList[static_cast<size_t>(element.definition)];
     if (element.operands.size() != definition.Operands.size()) throw ExceptionParseBinaryInstructionError();
     words.push_back(MakeHeadWord(definition, element.variant, manager.FxMode));
-    const bool related = std::any_of(definition.Operands.begin(), definition.Operands.end(),
-                                     [](const OperandDef& slot) { return slot.HasRelations(); });
-    std::vector<const OperandDef*> slots;
-    if (related) {
-      for (const OperandDef& def : definition.Operands) slots.push_back(&def);
-    }
     for (size_t j = 0; j < definition.Operands.size(); ++j) {
-      // The slot as the other operands of the instruction limit it (S Q15.0, N: N at most 8); a
-      // slot without relations stays as it is.
-      const OperandDef& plain = definition.Operands[j];
-      std::optional<OperandDef> limited;
-      const OperandDef& def =
-          plain.HasRelations() ? limited.emplace(SlotInInstruction(manager, slots, element.operands, j)) : plain;
-      const std::wstring& text = element.operands[j];
-      OperandWord word = 0;
-      if (ParseSlotAddress(text, manager, def, word)) {
-        words.push_back(word);
-        continue;
-      }
-      const bool ipAddress = element.definition == kIpAddressInstructionIndex && j == 0;
-      std::optional<uint32_t> constant;
-      try {
-        constant = EncodeConstantOperand(image, manager, def, text, ipAddress);
-      } catch (ExceptionError& error) {
-        error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text));
-        throw;
-      }
-      if (!constant && past.empty()) past = NameRefusedOperand(definition.Name, def, j, text);
-      words.push_back(constant.value_or(0));
-      CheckInterruptRoutine(project, manager, definition, def, j, text);
+      const std::optional<uint32_t> word = EncodeOperand(image, project, definition, element, j);
+      if (!word && past.empty()) past = NameRefusedOperand(definition.Name, definition.Operands[j], j, element.operands[j]);
+      words.push_back(word.value_or(0));
     }
   }
   if (past.empty()) return;
@@ -371,8 +658,17 @@ void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uin
       std::vector<const FunStlRecord*> found;
       FindStlInstructionDefsByCode(found, library, code, count);
       if (found.empty()) throw ExceptionParseBinaryInstructionError();
-      StlElement element = DecodeElement(library, manager, found, constants, instruction.subspan(1));
+      StlElement element = DecodeElement(project, found, constants, instruction.subspan(1));
       element.variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
+      // Bits the layout leaves 0 must be 0: the compiler would write the head word without them.
+      const FunStlRecord& definition = library.FunStlList[static_cast<size_t>(element.definition)];
+      const uint32_t compiled = MakeHeadWord(definition, element.variant, manager.FxMode);
+      if (compiled != head) {
+        ThrowNotReadBack(CurrentLanguage() == kLanguageChinese
+                             ? definition.Name + L" 编译为指令头字 " + HexWord(compiled) + L"，而非 PLC 中的 " + HexWord(head)
+                             : definition.Name + L" compiles to the head word " + HexWord(compiled) + L", not to " +
+                                   HexWord(head) + L" the PLC holds");
+      }
       elements.push_back(std::move(element));
     } catch (ExceptionError& error) {
       error.AppendDetail(DescribeInstructionWords(instruction));

@@ -77,16 +77,26 @@ ExceptionParseBinaryInstructionError ConstantTableFullError(const std::wstring& 
 void DecodeNetworks(const BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
                     ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures = nullptr);
 // Appends one element per instruction of one network's words. An operand is read under its
-// slot's format; an address the format does not admit is still read as it was written when its
-// region is one the format names (earlier versions wrote it so: a one-word data register as the
-// set value of a 32-bit counter, an index register on a pulse output), and compiling then says
-// which operand the instruction no longer takes. Throws ExceptionParseBinaryInstructionError for a
-// bad head word, an operand count above the words left, a code and count that name no
-// definition, or an operand word that no definition of them reads; ExceptionParseBinaryError for
-// a constant position outside the table. The error's message ends with the words of the
-// instruction that failed ("instruction words 0082001D 00000038 ...").
+// slot's format; an address the format does not admit is read as it was written only where
+// earlier versions wrote it (the slot's earlier format, EarlierSlotFormat, and what the other
+// definition of the code takes: a one-word data register as the set value of a 32-bit counter),
+// and compiling then names the operand the instruction no longer takes. Every instruction read
+// compiles back to its words (a constant by the number its reference reads), or compiling names
+// the operand it refuses, whose text stands for the whole word: a word whose text compiles to
+// another (digit groups on a bit, a register word between two Z registers, a constant reference
+// of another width) is not read. Throws ExceptionParseBinaryInstructionError for a bad head
+// word, an operand count above the words left, a code and count that name no definition, or an
+// operand word that no definition of them reads back, naming the operand and why;
+// ExceptionParseBinaryError for a constant position outside the table. The error's message ends
+// with the words of the instruction that failed ("instruction words 0082001D 00000038 ...").
 void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uint32_t>& constants,
                         const std::vector<uint32_t>& words);
+
+// The format earlier versions compiled a slot with where it took more than the catalog's format
+// now takes (an index register on the FX pulse outputs, a high-speed counter as the source of a
+// CM3 real operation), by the FxMode, the instruction's name and the operand's name; null for
+// every other slot. What that format admits is read from an uploaded image as it was written.
+const wchar_t* EarlierSlotFormat(int fxMode, const std::wstring& instruction, const std::wstring& operand);
 
 // Position of the value in the image's constant table, appended when absent.
 int IndexOfValue(BinaryImage& image, uint32_t value);

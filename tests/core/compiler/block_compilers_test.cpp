@@ -298,6 +298,16 @@ TEST_F(BlockCompilersTest, ArgumentsAUnitCannotHoldFailTheirPage) {
   EXPECT_EQ(DecodeAll(image, report), 2);
   EXPECT_TRUE(HasLineStartingWith(report, L"    MAIN (INT0)    Error : Parse Program Block (Argument) Error"));
   EXPECT_TRUE(HasLineStartingWith(report, L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error"));
+
+  // Two inputs at one address: compiled, the second would lie after the first.
+  image.ProgramArguments.erase(0);
+  image.ProgramArguments[kSbr0] = {0x00000000u, 0x00000000u};
+  DropNewestProject();
+  AppendFreshProject();
+  CompileReport overlapping;
+  EXPECT_EQ(DecodeAll(image, overlapping), 1);
+  EXPECT_TRUE(HasLineStartingWith(overlapping, L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error"
+                                               L"\r\n  IN2 L0.0 compiles to L0.1: the arguments lie one after another"));
 }
 
 TEST_F(BlockCompilersTest, UploadsBeyondTheTypeLimitsFailInsteadOfBeingCut) {

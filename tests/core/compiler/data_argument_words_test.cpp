@@ -105,6 +105,44 @@ TEST_F(FxDataWordsTest, TypeTravelsInTheIndexFieldAndDamagedKindsAreDataErrors) 
   EXPECT_THROW(EncodeDataRows({Row(15, 5, L"D10", L"K5Z1")}, ignored), ExceptionParseBinaryDataError);
 }
 
+// A row or argument whose words its texts cannot carry (a value beyond the row's type, digit
+// groups in a word address) would compile to other words: the page is refused naming it.
+TEST_F(FxDataWordsTest, WordsTheTextsCannotCarryAreRefusedNamingTheRowOrArgument) {
+  std::vector<uint32_t> row;
+  EncodeDataRows({Row(15, 5, L"D10", L"-2")}, row);
+  std::vector<uint32_t> argument;
+  EncodeArguments({Var(kVarAreaIn, 2, L"a", L"L2")}, argument);
+  ASSERT_EQ(argument.size(), 1u);
+  struct Case {
+    std::vector<uint32_t> words;
+    bool data;
+    std::wstring english;
+    std::wstring chinese;
+  };
+  const std::vector<Case> cases = {
+      {{row[0], 0x0001FFFEu}, true, L"D10 -2 cannot stand for the data words 00A05408 0001FFFE the PLC holds",
+       L"D10 -2 无法表示 PLC 中的数据字 00A05408 0001FFFE"},
+      {{row[0] | 0x30u, 0xFFFFFFFEu}, true, L"D10 -2 cannot stand for the data words 00A05438 FFFFFFFE the PLC holds",
+       L"D10 -2 无法表示 PLC 中的数据字 00A05438 FFFFFFFE"},
+      {{argument[0] | 0x30u}, false, L"IN1 L2 cannot stand for the argument word 00200138 the PLC holds",
+       L"IN1 L2 无法表示 PLC 中的参数字 00200138"},
+  };
+  for (const Case& c : cases) {
+    for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+      SetCurrentLanguage(language);
+      try {
+        std::vector<DataRow> rows;
+        LocalVarTable variables;
+        c.data ? DecodeDataRows(rows, c.words) : DecodeArguments(variables, c.words);
+        ADD_FAILURE() << "read " << c.words[0];
+      } catch (const ExceptionParseBinaryError& error) {
+        EXPECT_TRUE(error.Message().ends_with(L"\r\n  " + (language == kLanguageEnglish ? c.english : c.chinese)))
+            << platform::ToUtf8Lossy(error.Message());
+      }
+    }
+  }
+}
+
 TEST_F(ArgumentWordsTest, InterfaceVariablesCompileTempDoesNot) {
   const LocalVarTable table = {Var(kVarAreaIn, 0, L"a", L"L0.0"), Var(kVarAreaInOut, 2, L"b", L"LW2"),
                                Var(kVarAreaOut, 10, L"c", L"LD4"), Var(kVarAreaTemp, 1, L"t", L"LB8")};

@@ -188,8 +188,8 @@ TEST_F(ShippedFxTypeTransfer, AProgramOfAnEarlierReleaseUploads) {
 }
 
 // An upload that meets an instruction it cannot read fails and says where, in the language of
-// the workbench: the page, the network (counted from 0 as the editor shows it) and the words of
-// the instruction. The open project stays as it was.
+// the workbench: the page, the network (counted from 0 as the editor shows it), the operand it
+// cannot read and the words of the instruction. The open project stays as it was.
 TEST_F(ShippedFxTypeTransfer, AnUnreadableInstructionIsNamedAndTheProjectStays) {
   testsupport::ImageFile file = testsupport::ReadImageFile("fx_35851e0");
   std::vector<uint32_t>& main = file.image.ProgramInstructions.at(0);
@@ -216,12 +216,14 @@ TEST_F(ShippedFxTypeTransfer, AnUnreadableInstructionIsNamedAndTheProjectStays) 
       {kLanguageEnglish,
        L"Parse Binary Error"
        L"\r\n  MAIN (INT0), NETWORK 388: Parse Program Block (Instruction) Error"
+       L"\r\n  PLSY D D0 is a word of D0 ~ D4095, which the instruction does not take (operand word 00000588)"
        L"\r\n  instruction words 0082001D 00200988 00000588 00000588"
        L"\r\n  MAIN (INT0), NETWORK " + std::to_wstring(last) + L": Parse Program Block (Instruction) Error"
        L"\r\n  instruction words 7FFF0005"},
       {kLanguageChinese,
        L"解析数据错误"
        L"\r\n  MAIN (INT0)，网络 388：解析程序块(指令)错误"
+       L"\r\n  PLSY D D0 为 D0 ~ D4095 中的字，该指令不取此操作数（操作数字 00000588）"
        L"\r\n  指令字 0082001D 00200988 00000588 00000588"
        L"\r\n  MAIN (INT0)，网络 " + std::to_wstring(last) + L"：解析程序块(指令)错误"
        L"\r\n  指令字 7FFF0005"},
