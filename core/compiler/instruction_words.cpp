@@ -285,6 +285,41 @@ template <typename Error = ExceptionParseBinaryInstructionError>
 // The operand texts of one instruction of the definition from its operand words; with
 // `asWritten` an address the slot's format does not admit is read as earlier versions wrote it
 // (FormatOperandWordAsWritten).
+// Whether the slot's earlier format took constants of this width (ASC's characters, one word then).
+bool EarlierConstantWidth(const MemoryAreaManager& manager, const FunStlRecord& definition, size_t j, int width) {
+  const wchar_t* earlier = EarlierSlotFormat(manager.FxMode, definition.Name, definition.Operands[j].Name);
+  return earlier != nullptr && (ParseOperandFormatFlags(earlier) & kFormatConstant) != 0 &&
+         ParseOperandFormatWidth(earlier) == width;
+}
+
+// The data type a constant of a wider reference than its slot's is read in, where earlier versions
+// wrote such a reference (the double-word set value of a 16-bit timer, which the other definition
+// of the coil takes): the slot's type widened to the reference, so that the text is the number the
+// PLC holds (OUT T0, K65535, for Compile All to name) rather than what its low bits read. Else the
+// slot's own type.
+int ConstantTypeAsWritten(const MemoryAreaManager& manager, const std::vector<const FunStlRecord*>& found,
+                          const FunStlRecord& definition, size_t j, OperandWord word, int width) {
+  const OperandDef& slot = definition.Operands[j];
+  if (width <= ParseOperandFormatWidth(slot.Capacity) ||
+      !(OtherDefinitionTakes(manager, found, definition, j, word) || EarlierConstantWidth(manager, definition, j, width))) {
+    return slot.Const;
+  }
+  const bool dword = width == kWidthDword;
+  switch (slot.Const) {
+    case kDataTypeSint:
+    case kDataTypeInt:
+      return dword ? kDataTypeDint : kDataTypeInt;
+    case kDataTypeUsint:
+    case kDataTypeUint:
+      return dword ? kDataTypeUdint : kDataTypeUint;
+    case kDataTypeByte:
+    case kDataTypeWord:
+      return dword ? kDataTypeDword : kDataTypeWord;
+    default:
+      return slot.Const;
+  }
+}
+
 std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, const std::vector<const FunStlRecord*>& found,
                                              const MemoryAreaManager& manager, const std::vector<uint32_t>& constants,
                                              std::span<const uint32_t> words, bool asWritten) {
@@ -308,7 +343,8 @@ std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, con
       const size_t k = static_cast<size_t>(fields.byte) / 4;
       if (k >= constants.size()) ThrowUnread<ExceptionParseBinaryError>(manager, definition, j, word, Unread::NoConstant);
       const ConstantOperand constant{constants[k], fields.kind == kKindValue ? -1 : fields.index};
-      if (!FormatConstantOperand(manager, constant, def.Const, text)) {
+      const int type = asWritten ? ConstantTypeAsWritten(manager, found, definition, j, word, fields.width) : def.Const;
+      if (!FormatConstantOperand(manager, constant, type, text)) {
         ThrowUnread(manager, definition, j, word, Unread::NoConstant);
       }
     } else if (!FormatOperandWord(manager, def.Capacity, word, text) &&
@@ -348,13 +384,6 @@ bool TextNamesAddress(const MemoryAreaManager& manager, OperandWord word, const 
     OperandFields read;
     return access.Width == held.width && ComputeOperandOffset(*region, access, address, read) && read == held;
   });
-}
-
-// Whether the slot's earlier format took constants of this width (ASC's characters, one word then).
-bool EarlierConstantWidth(const MemoryAreaManager& manager, const FunStlRecord& definition, size_t j, int width) {
-  const wchar_t* earlier = EarlierSlotFormat(manager.FxMode, definition.Name, definition.Operands[j].Name);
-  return earlier != nullptr && (ParseOperandFormatFlags(earlier) & kFormatConstant) != 0 &&
-         ParseOperandFormatWidth(earlier) == width;
 }
 
 // The number a reference of the width reads from a constant entry: its low bits, with their sign
@@ -434,6 +463,15 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
       if (!constant) {
         if (TextNamesAddress(manager, words[j], operands[j])) continue;
         ThrowCannotStandFor(operand, words[j]);
+      }
+      // A constant read in its wider reference's type is the number the PLC holds.
+      const int wide = ConstantTypeAsWritten(manager, found, *chosen, j, words[j], held.width);
+      std::wstring asHeld;
+      if (wide != slot.Const &&
+          FormatConstantOperand(manager, {constants[static_cast<size_t>(held.byte) / 4], held.kind == kKindValue ? -1 : held.index},
+                                wide, asHeld) &&
+          asHeld == operands[j]) {
+        continue;
       }
       OperandDef typeOnly = slot;
       typeOnly.Ranges.clear();

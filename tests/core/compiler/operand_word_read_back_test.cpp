@@ -88,12 +88,9 @@ const Case kFxCases[] = {
      L"FOR S 00200988: the operand word names no constant of the table"},
     {{0x0020000Du, 0x00100988u}, {5}, Outcome::Refused, {},
      L"FOR S 00100988: the operand word names no constant of the table"},
-    // The text of a refused operand must stand for the whole word: M8000 with digit groups, a
-    // timer's set value of 65535 in a double word that reads as K-1 in a word.
+    // The text of a refused operand must stand for the whole word: M8000 with digit groups.
     {{0xCFFF000Du, 0x00000330u}, {}, Outcome::Refused, {},
      L"OUT D M8000 cannot stand for the operand word 00000330 the PLC holds"},
-    {{0x06FF0015u, 0x00000408u, 0x0000098Cu}, {0xFFFFu}, Outcome::Refused, {},
-     L"OUT K K-1 cannot stand for the operand word 0000098C the PLC holds"},
 
     // Read back as they stand; a word-wide constant by the word it reads, as one earlier version
     // wrote K-1 (all 32 bits set) where the compiler now writes its 16 bits.
@@ -127,6 +124,9 @@ const Case kFxCases[] = {
     {{0xCFFF000Du, 0x00000300u}, {}, Outcome::Named, L"OUT  M8000",
      L"OUT D M8000 (M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255)"},
     {{0x06FF0015u, 0x00000408u, 0x00000988u}, {0}, Outcome::Named, L"OUT  T0, K0", L"OUT K K0 (K1 ~ K32767)"},
+    // A timer's set value of 65535 as an earlier version wrote it, in a double word: the number it
+    // holds, not the K-1 its low word reads.
+    {{0x06FF0015u, 0x00000408u, 0x0000098Cu}, {0xFFFFu}, Outcome::Named, L"OUT  T0, K65535", L"OUT K K65535 (K1 ~ K32767)"},
 };
 
 const Case kCm3Cases[] = {
