@@ -204,6 +204,13 @@ void SimulatedPlc::RefuseCode(uint16_t code) {
   refused_codes_.push_back(code);
 }
 
+void SimulatedPlc::BreakLinkAt(uint16_t code, FaultKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  break_code_ = code;
+  break_kind_ = kind;
+  broken_ = false;
+}
+
 void SimulatedPlc::StopListening() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (listen_fd_ >= 0) ::shutdown(listen_fd_, SHUT_RDWR);
@@ -384,7 +391,11 @@ void SimulatedPlc::Answer(int fd, const std::vector<uint8_t>& envelope, uint16_t
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
-    if (!faults_.empty()) {
+    if (break_code_ != 0 && (broken_ || request.Code == break_code_)) {
+      broken_ = true;
+      fault = MakeFault(break_kind_);
+      faulted = true;
+    } else if (!faults_.empty()) {
       fault = faults_.front();
       faults_.pop_front();
       faulted = true;

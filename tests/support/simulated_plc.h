@@ -131,6 +131,9 @@ class SimulatedPlc {
   void InjectFaults(const std::vector<Fault>& faults);
   // Refuses every request with this code (as an unknown command).
   void RefuseCode(uint16_t code);
+  // Breaks the link at a command: from the first request with this code on, every request takes
+  // the fault `kind` (kNoReply: the PLC has fallen silent; kWrongCode: it refuses everything).
+  void BreakLinkAt(uint16_t code, FaultKind kind);
   // Makes the listening socket refuse connections (the socket transports).
   void StopListening();
 
@@ -171,6 +174,9 @@ class SimulatedPlc {
   std::vector<Request> requests_;
   std::deque<Fault> faults_;
   std::vector<uint16_t> refused_codes_;
+  uint16_t break_code_ = 0;
+  FaultKind break_kind_ = FaultKind::kNone;
+  bool broken_ = false;
   std::map<std::pair<uint16_t, uint16_t>, std::map<uint16_t, std::vector<uint8_t>>> pending_writes_;
   int bad_frames_ = 0;
   int connections_ = 0;
