@@ -12,6 +12,7 @@
 #include "core/link/comm_state.h"
 #include "core/link/monitor_ui.h"
 #include "core/link/upload_job.h"
+#include "core/project/environment_loader.h"
 #include "core/project/local_var_table.h"
 #include "core/project/message_box.h"
 #include "core/project/paged_table.h"
@@ -169,12 +170,15 @@ void UploadThroughLibrary(AppEnvironment& env) {
   }
   MonitorNotify(kNotifyCommChanged, 0);
   const size_t projectsBefore = env.ProjectList.size();
+  TypeSelectionGuard settings(env, projectsBefore != 0 ? env.ProjectList.back().Type : nullptr);
   try {
     PushProjectOfSameType();
     UploadThroughEntries(env, CurrentExchangeEntries());
     CommitReplacedProject(env);
+    settings.Commit();
   } catch (const ExceptionError& error) {
     if (env.ProjectList.size() > projectsBefore) DropNewestProject();
+    settings.Restore();
     if (!error.Message().empty()) MessageBoxOk(error.Message(), kMessageIconStop);
   }
   try {

@@ -1,6 +1,8 @@
 #include "core/link/upload_job.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/link/link_request.h"
 #include "core/link/monitor_ui.h"
 #include "core/program/compile_report.h"
+#include "core/project/environment_loader.h"
 #include "core/project/project.h"
 #include "core/project/project_list.h"
 #include "core/project/project_reset.h"
@@ -54,14 +57,51 @@ void DecodeImageIntoCurrentProject(BinaryImage image, bool withStamps) {
   FillDefaultStatusCharts(project.StatusChart);
 }
 
-void CommitReplacedProject(AppEnvironment& env) {
+namespace {
+
+// The unit password table an upload read from the PLC: the first 128 bytes of its block when the
+// block came whole; none when it came short, empty or not at all.
+using UploadedPasswordTable = std::optional<std::array<uint8_t, 128>>;
+
+// The commit of every upload. `passwords`, of an upload that read the PLC's password table, come
+// into the environment with the project: a whole table replaces the unit passwords and clears the
+// entered ones (every protected unit is locked again); without one the unit passwords are cleared.
+void CommitUpload(AppEnvironment& env, const UploadedPasswordTable* passwords) {
   DropOldestProject();
+  if (passwords != nullptr) {
+    if (passwords->has_value()) {
+      env.PasswordTable1 = **passwords;
+      env.PasswordTable2.fill(0);
+    } else {
+      env.PasswordTable1.fill(0);
+    }
+  }
   env.ProjectPath.clear();
   env.Modified = true;
   MonitorNotify(kNotifyProjectReplaced, 0);
 }
 
+}  // namespace
+
+void CommitReplacedProject(AppEnvironment& env) { CommitUpload(env, nullptr); }
+
 namespace {
+
+// The password row: the PLC's table, kept apart from the environment until the upload commits. A
+// read that fails does not end the upload; it goes on without a table.
+UploadedPasswordTable ReadUploadedPasswords(AppEnvironment& env, LinkTask& task, LinkSettings& settings) {
+  std::vector<uint8_t> block;
+  bool read = false;
+  try {
+    read = CmdReadPassword(env, task, settings, block);
+  } catch (const ExceptionError&) {
+    read = false;
+  }
+  std::array<uint8_t, 128> table{};
+  if (!read || block.size() < table.size()) return std::nullopt;
+  std::copy_n(block.begin(), table.size(), table.begin());
+  return table;
+}
 
 // Steps 3 to 7 of the upload: the transfer table, then the decode into the fresh project.
 void RunUploadTransfer(AppEnvironment& env) {
@@ -115,19 +155,7 @@ void RunUploadTransfer(AppEnvironment& env) {
   keys.clear();
 
   SetTaskStep(task, L"Detach PLC", L"离线PLC", 90, 95);
-  std::vector<uint8_t> block;
-  bool read = false;
-  try {
-    read = CmdReadPassword(env, task, settings, block);
-  } catch (const ExceptionError&) {
-    read = false;
-  }
-  if (read && block.size() >= env.PasswordTable1.size()) {
-    std::copy_n(block.begin(), env.PasswordTable1.size(), env.PasswordTable1.begin());
-    env.PasswordTable2.fill(0);
-  } else {
-    env.PasswordTable1.fill(0);
-  }
+  const UploadedPasswordTable passwords = ReadUploadedPasswords(env, task, settings);
 
   SetTaskStep(task, L"Detach PLC", L"离线PLC", 95, 100);
   CmdDetachPlc(env, task, settings);
@@ -142,7 +170,7 @@ void RunUploadTransfer(AppEnvironment& env) {
   }
 
   DecodeImageIntoCurrentProject(std::move(image), true);
-  CommitReplacedProject(env);
+  CommitUpload(env, &passwords);
 }
 
 }  // namespace
@@ -156,15 +184,19 @@ int UploadThreadProc(AppEnvironment& env) {
   }
   MonitorNotify(kNotifyCommChanged, 0);
   const size_t projectsBefore = env.ProjectList.size();
+  TypeSelectionGuard settings(env, projectsBefore != 0 ? env.ProjectList.back().Type : nullptr);
   try {
     PushProjectOfSameType();
     RunUploadTransfer(env);
+    settings.Commit();
   } catch (const ExceptionError& error) {
     // Only a project this upload appended is dropped; the previous one is current again.
     if (env.ProjectList.size() > projectsBefore) DropNewestProject();
+    settings.Restore();
     MonitorShowError(error.Message());
   } catch (const std::exception&) {
     if (env.ProjectList.size() > projectsBefore) DropNewestProject();
+    settings.Restore();
   }
   try {
     LeaveCommand(env);

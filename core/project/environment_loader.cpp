@@ -51,6 +51,18 @@ bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name) {
   return false;
 }
 
+TypeSelectionGuard::TypeSelectionGuard(ProjectEnvironment& env, const PlcType* restoredType)
+    : env_(env), plcName_(env.Config.PlcName), restoredType_(restoredType) {}
+
+TypeSelectionGuard::~TypeSelectionGuard() { Restore(); }
+
+void TypeSelectionGuard::Restore() {
+  if (done_) return;
+  done_ = true;
+  env_.Config.PlcName = plcName_;
+  if (restoredType_ != nullptr) SetLadderMetrics(env_.Config.ViewZoom, restoredType_->IsFxMode());
+}
+
 void AssignInstructionLibrary(InstructionLibrary& target, const InstructionLibrary& source) { target = source; }
 
 void AssignMemoryAreaManager(MemoryAreaManager& target, const MemoryAreaManager& source) { target = source; }

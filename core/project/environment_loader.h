@@ -23,6 +23,27 @@ void SaveEnvironment(ProjectEnvironment& env);
 // no change when no type has that name.
 bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name);
 
+// What selecting a PLC type changes outside the newest project: the configured type name and the
+// ladder metrics. A command that selects a type for the project it builds takes this first; unless
+// the command commits, they are put back for `restoredType`, the type of the project that is
+// current again when the command fails (by Restore, or at the latest when the guard goes).
+class TypeSelectionGuard {
+ public:
+  TypeSelectionGuard(ProjectEnvironment& env, const PlcType* restoredType);
+  ~TypeSelectionGuard();
+  TypeSelectionGuard(const TypeSelectionGuard&) = delete;
+  TypeSelectionGuard& operator=(const TypeSelectionGuard&) = delete;
+
+  void Commit() { done_ = true; }
+  void Restore();
+
+ private:
+  ProjectEnvironment& env_;
+  std::wstring plcName_;
+  const PlcType* restoredType_;
+  bool done_ = false;
+};
+
 void AssignInstructionLibrary(InstructionLibrary& target, const InstructionLibrary& source);
 void AssignMemoryAreaManager(MemoryAreaManager& target, const MemoryAreaManager& source);
 

@@ -9,7 +9,6 @@
 #include "core/env/page_names.h"
 #include "core/env/plc_type.h"
 #include "core/program/compile_report.h"
-#include "core/program/ladder_metrics.h"
 #include "core/convert/program_view_switch.h"
 #include "core/project/message_box.h"
 #include "core/project/pmw_import.h"
@@ -30,45 +29,29 @@ ProjectEnvironment& Environment() {
   return *environment;
 }
 
-// What selecting a PLC type changes outside the newest project: the configured type name and
-// the ladder metrics. Taken before a replacing command, put back when it fails.
-class TypeSettingsSnapshot {
- public:
-  explicit TypeSettingsSnapshot(const ProjectEnvironment& environment)
-      : plcName_(environment.Config.PlcName),
-        type_(environment.ProjectList.empty() ? nullptr : environment.ProjectList.back().Type) {}
-
-  void Restore(ProjectEnvironment& environment) const {
-    environment.Config.PlcName = plcName_;
-    if (type_ != nullptr) SetLadderMetrics(environment.Config.ViewZoom, type_->IsFxMode());
-  }
-
- private:
-  std::wstring plcName_;
-  const PlcType* type_;
-};
-
 // The replace transaction around one operation that builds the newest project; `note` follows
 // the message of a failure.
 template <class Operation>
 bool RunReplaceTransaction(Operation operation, const std::wstring& note = {}) {
   ProjectEnvironment& environment = Environment();
-  const TypeSettingsSnapshot settings(environment);
+  const PlcType* current = environment.ProjectList.empty() ? nullptr : environment.ProjectList.back().Type;
+  TypeSelectionGuard settings(environment, current);
   PushDefaultProject();
   try {
     operation();
   } catch (const ExceptionError& error) {
     DropNewestProject();
-    settings.Restore(environment);
+    settings.Restore();
     MessageBoxOk(note.empty() ? error.Message() : error.Message() + L"\r\n\r\n" + note, kMessageIconStop);
     return false;
   } catch (...) {
     // Not an error of the workbench (out of memory, for instance): the previous project is made
     // current again before the failure goes on to the caller.
     DropNewestProject();
-    settings.Restore(environment);
+    settings.Restore();
     throw;
   }
+  settings.Commit();
   DropOldestProject();
   return true;
 }

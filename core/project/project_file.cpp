@@ -8,7 +8,6 @@
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
-#include "core/program/ladder_metrics.h"
 #include "core/project/program_stream.h"
 #include "core/project/project_list.h"
 #include "core/project/project_reset.h"
@@ -76,30 +75,6 @@ FileVersion ParseVersion(const std::wstring& marker) {
   if (marker == kProjectFileVersion12) return FileVersion::V12;
   throw ExceptionInitFileVerError();
 }
-
-// What selecting the file's PLC type changes outside the newest project, to be put back when
-// the open fails.
-class TypeSelectionGuard {
- public:
-  explicit TypeSelectionGuard(ProjectEnvironment& environment)
-      : environment_(environment), plcName_(environment.Config.PlcName) {
-    if (environment.ProjectList.size() >= 2) {
-      previousType_ = std::prev(environment.ProjectList.end(), 2)->Type;
-    }
-  }
-  ~TypeSelectionGuard() {
-    if (committed_) return;
-    environment_.Config.PlcName = plcName_;
-    if (previousType_ != nullptr) SetLadderMetrics(environment_.Config.ViewZoom, previousType_->IsFxMode());
-  }
-  void Commit() { committed_ = true; }
-
- private:
-  ProjectEnvironment& environment_;
-  std::wstring plcName_;
-  const PlcType* previousType_ = nullptr;
-  bool committed_ = false;
-};
 
 template <class Bytes>
 void ReadProjectFileBytes(Bytes& bytes, const std::wstring& path) {
@@ -284,7 +259,10 @@ ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
   std::wstring typeName;
   DecodeStringField(kPlcTypeKey, buffer, records, typeName);
 
-  TypeSelectionGuard guard(environment);
+  // Selecting the file's type is undone when the open fails.
+  TypeSelectionGuard guard(environment, environment.ProjectList.size() >= 2
+                                            ? std::prev(environment.ProjectList.end(), 2)->Type
+                                            : nullptr);
   if (!SelectPlcType(environment, typeName)) throw ExceptionInitPlcTypeError();
   ResetProjectForType(project);
 

@@ -156,7 +156,11 @@ SimulatedPlc::SimulatedPlc(Options options) : options_(std::move(options)) {
 }
 
 SimulatedPlc::~SimulatedPlc() {
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    held_changed_.notify_all();  // a held reply goes out whole
+  }
   const char byte = 1;
   [[maybe_unused]] ssize_t written = ::write(wake_pipe_[1], &byte, 1);
   if (thread_.joinable()) thread_.join();
@@ -202,6 +206,22 @@ void SimulatedPlc::InjectFaults(const std::vector<Fault>& faults) {
 void SimulatedPlc::RefuseCode(uint16_t code) {
   std::lock_guard<std::mutex> lock(mutex_);
   refused_codes_.push_back(code);
+}
+
+void SimulatedPlc::BreakLinkAt(uint16_t code, FaultKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  break_code_ = code;
+  break_kind_ = kind;
+  broken_ = false;
+}
+
+bool SimulatedPlc::SendHeldRest(int waitMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!held_changed_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return holding_; })) return false;
+  release_held_ = true;
+  held_changed_.notify_all();
+  held_changed_.wait(lock, [this] { return !holding_; });
+  return true;
 }
 
 void SimulatedPlc::StopListening() {
@@ -384,7 +404,11 @@ void SimulatedPlc::Answer(int fd, const std::vector<uint8_t>& envelope, uint16_t
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
-    if (!faults_.empty()) {
+    if (break_code_ != 0 && (broken_ || request.Code == break_code_)) {
+      broken_ = true;
+      fault = MakeFault(break_kind_);
+      faulted = true;
+    } else if (!faults_.empty()) {
       fault = faults_.front();
       faults_.pop_front();
       faulted = true;
@@ -435,6 +459,19 @@ void SimulatedPlc::Answer(int fd, const std::vector<uint8_t>& envelope, uint16_t
     SendBytes(fd, std::vector<uint8_t>(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(keep)));
     std::this_thread::sleep_for(std::chrono::milliseconds(fault.Ms));
     SendBytes(fd, std::vector<uint8_t>(reply.begin() + static_cast<std::ptrdiff_t>(keep), reply.end()));
+    return;
+  }
+  if (faulted && fault.Kind == FaultKind::kSplitHeld) {
+    const size_t keep = std::min(reply.size(), fault.Keep != 0 ? fault.Keep : reply.size() / 2);
+    SendBytes(fd, std::vector<uint8_t>(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(keep)));
+    std::unique_lock<std::mutex> lock(mutex_);
+    holding_ = true;
+    held_changed_.notify_all();
+    held_changed_.wait(lock, [this] { return release_held_ || stop_; });
+    SendBytes(fd, std::vector<uint8_t>(reply.begin() + static_cast<std::ptrdiff_t>(keep), reply.end()));
+    holding_ = false;
+    release_held_ = false;
+    held_changed_.notify_all();
     return;
   }
   SendBytes(fd, reply);

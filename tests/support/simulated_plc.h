@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -59,6 +60,7 @@ class SimulatedPlc {
     kWrongCode,        // refusal: reply with kRefusalCode, request not carried out
     kDelay,            // reply after Ms milliseconds
     kSplit,            // first Keep bytes, a pause of Ms milliseconds, then the rest
+    kSplitHeld,        // first Keep bytes; the rest only when the test calls SendHeldRest
     kNoReply,          // request ignored (recorded, not carried out, not answered)
     kTruncate,         // only the first Keep bytes of the reply
     kRaw,              // Bytes sent instead of the reply
@@ -131,6 +133,12 @@ class SimulatedPlc {
   void InjectFaults(const std::vector<Fault>& faults);
   // Refuses every request with this code (as an unknown command).
   void RefuseCode(uint16_t code);
+  // Breaks the link at a command: from the first request with this code on, every request takes
+  // the fault `kind` (kNoReply: the PLC has fallen silent; kWrongCode: it refuses everything).
+  void BreakLinkAt(uint16_t code, FaultKind kind);
+  // Sends the rest of a reply held back by kSplitHeld and returns once it is sent. Waits up to
+  // `waitMs` for such a reply to be held; false when none was.
+  bool SendHeldRest(int waitMs = 10000);
   // Makes the listening socket refuse connections (the socket transports).
   void StopListening();
 
@@ -171,6 +179,14 @@ class SimulatedPlc {
   std::vector<Request> requests_;
   std::deque<Fault> faults_;
   std::vector<uint16_t> refused_codes_;
+  uint16_t break_code_ = 0;
+  FaultKind break_kind_ = FaultKind::kNone;
+  bool broken_ = false;
+  // A reply held back by kSplitHeld: the server thread waits in `held_changed_` until the test
+  // lets the rest go.
+  std::condition_variable held_changed_;
+  bool holding_ = false;
+  bool release_held_ = false;
   std::map<std::pair<uint16_t, uint16_t>, std::map<uint16_t, std::vector<uint8_t>>> pending_writes_;
   int bad_frames_ = 0;
   int connections_ = 0;

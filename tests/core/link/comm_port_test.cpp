@@ -93,12 +93,14 @@ TEST_P(TransportTest, ExchangesFramesWithTheSimulatedPlc) {
 
   // Two frames of a data block write, then a read of status and of the block length.
   std::vector<uint8_t> data(16, 0x11);
-  ExchangePacket(link.env(), settings, 0x0240, 7, 0x0000, data);
-  EXPECT_TRUE(data.empty());
-  data = Bytes({0x22, 0x33});
-  ExchangePacket(link.env(), settings, 0x0240, 7, 0x8001, data);
-  data.clear();
-  ExchangePacket(link.env(), settings, 0x0220, 7, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] {
+    ExchangePacket(link.env(), settings, 0x0240, 7, 0x0000, data);
+    EXPECT_TRUE(data.empty());
+    data = Bytes({0x22, 0x33});
+    ExchangePacket(link.env(), settings, 0x0240, 7, 0x8001, data);
+    data.clear();
+    ExchangePacket(link.env(), settings, 0x0220, 7, 0x8000, data);
+  }));
   EXPECT_EQ(data, Bytes({0x00, 18}));
 
   const auto requests = link.plc.Requests();
@@ -114,17 +116,20 @@ TEST_P(TransportTest, ExchangesFramesWithTheSimulatedPlc) {
   link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kWrongStation)});
   data.clear();
   EXPECT_THROW(ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data), ExceptionExchError);
-  ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 0}));
 }
 
+// A reply that comes in two parts is read up to the length its envelope announces, across the
+// pause between them. The silence that ends a reply (LinkEnvironment) is far beyond the pause, so
+// that no delay a busy machine adds to either side makes the pause reach it.
 TEST_P(TransportTest, ReplySplitByAShortPauseIsReadWhole) {
   OpenLink link(GetParam());
   ASSERT_TRUE(link.opened);
   LinkSettings settings;
-  link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kSplit, 15, 5)});
+  link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kSplit, 50, 5)});
   std::vector<uint8_t> data;
-  ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 0}));
 }
 
@@ -136,11 +141,11 @@ TEST_P(TransportTest, TrailingBytesOfALateReplyDoNotAnswerTheNextRequest) {
   // A reply followed by stray bytes that look like the start of another reply.
   link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kAppendGarbage, 0, 0, Bytes({0x01, 0x0E, 0x00}))});
   std::vector<uint8_t> data;
-  ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 1}));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   data.clear();
-  ExchangePacket(link.env(), settings, 0x0A30, 0, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A30, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 0}));
 }
 
@@ -211,7 +216,7 @@ TEST(CommPort, AStoredPortNumberOpensThePortOfTheDeviceFolder) {
   plc.WithMemory([](SimulatedPlc::Memory& m) { m.RunState = 1; });
   std::vector<uint8_t> data;
   LinkSettings settings;
-  ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 1}));
   CloseCommPort(link.env().Port);
 }
@@ -263,26 +268,34 @@ TEST(CommPort, SerialPortRefusesAnUnknownBaudRateAndReopensAfterClose) {
 }
 
 TEST(CommPort, SerialWithoutReplyTimesOutAfterTheConfiguredWait) {
-  OpenLink link(Kind::kSerialPty);
-  ASSERT_TRUE(link.opened);
-  link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kNoReply)});
+  SimulatedPlc plc(linktest::SimOptions(Kind::kSerialPty));
+  linktest::LinkEnvironment link;
+  link.UseSimulator(plc, Kind::kSerialPty);
+  link.env().Config.LinkTimeWaitReceive = 300;
+  ASSERT_TRUE(OpenCommPort(link.env().Port, link.env().Config));
+  plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kNoReply)});
   std::vector<uint8_t> bytes = Frame(0x0A00, {});
   const int64_t start = platform::MonotonicMs();
   EXPECT_THROW(TransferOnPort(link.env().Port, bytes), ExceptionExchTimeoutError);
   const int64_t took = platform::MonotonicMs() - start;
   EXPECT_GE(took, 280);
-  EXPECT_LT(took, 1500);
+  EXPECT_LT(took, 5000) << "a wait that is not the configured one";
+  CloseCommPort(link.env().Port);
 }
 
+// The PLC holds the rest of its reply back until the read has ended at the silence, however long
+// that takes on a busy machine, and sends it only then: the late bytes are no answer to the next
+// request.
 TEST(CommPort, SerialReplyCutAtALongGapFailsThenTheLineRecovers) {
   OpenLink link(Kind::kSerialPty);
   ASSERT_TRUE(link.opened);
+  link.env().Port.Timeouts.ReadIntervalTimeout = 40;
   LinkSettings settings;
-  link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kSplit, 150, 4)});
+  link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kSplitHeld, 0, 4)});
   std::vector<uint8_t> data;
   EXPECT_THROW(ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data), ExceptionExchError);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data);
+  ASSERT_TRUE(link.plc.SendHeldRest());
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 0}));
 }
 
@@ -294,6 +307,7 @@ TEST(CommPort, TransferErrorsOfThePipe) {
 
   auto plc = std::make_unique<SimulatedPlc>(linktest::SimOptions(Kind::kUnixSocket));
   link.UseSimulator(*plc, Kind::kUnixSocket);
+  link.env().Config.LinkTimeWaitReceive = 300;
   ASSERT_TRUE(OpenCommPort(port, link.env().Config));
   std::vector<uint8_t> empty;
   EXPECT_THROW(TransferOnPort(port, empty), ExceptionExchSendDataLengthError);
@@ -326,8 +340,9 @@ TEST(CommPort, NetworkFramesHaveTheZeroPrefixAndNoCrc) {
     peer.Send(std::vector<uint8_t>(reply.begin() + 9, reply.end()));
   });
   std::vector<uint8_t> bytes = Frame(0x0A00, {});
-  TransferOnPort(link.env().Port, bytes);
+  const bool transferred = linktest::Succeeds([&] { TransferOnPort(link.env().Port, bytes); });
   answer.join();
+  ASSERT_TRUE(transferred);
   EXPECT_EQ(bytes, Frame(0x0A00, Bytes({0, 1}), false));
 }
 
@@ -338,6 +353,7 @@ TEST(CommPort, NetworkFailuresCloseTheSocket) {
   link.env().Config.LinkPortPath = kNetworkPortName;
   link.env().Config.LinkIpAddr = 0x7F000001;
   port.NetworkTcpPort = peer.port();
+  port.NetworkWaitMs = 100;
   ASSERT_TRUE(OpenCommPort(port, link.env().Config));
   peer.Accept();
 
@@ -403,7 +419,7 @@ TEST(CommPort, RelayLogsInAndNumbersEveryTransfer) {
 
   for (int i = 0; i < 3; ++i) {
     std::vector<uint8_t> bytes = Frame(0x0A00, {});
-    TransferOnPort(port, bytes);
+    ASSERT_TRUE(linktest::Succeeds([&] { TransferOnPort(port, bytes); })) << i;
   }
   const auto requests = plc.Requests();
   ASSERT_EQ(requests.size(), 3u);

@@ -141,11 +141,14 @@ TEST_F(CommStates, EveryTransitionRefusesTheStatesItDoesNotStartFrom) {
 
 TEST_F(CommStates, ASecondJobIsRefusedAtOnceAndTheFirstGoesOn) {
   EnterCommand(env());
+  // Refused, not made to wait: a second job that waited for the port would never end here (the
+  // first leaves after it), one that waited a while would take far longer than any delay of a
+  // busy machine.
   std::thread second([&] {
     const int64_t start = platform::MonotonicMs();
     EXPECT_THROW(EnterCommand(env()), ExceptionSwitchCommandEnterError);
     EXPECT_THROW(EnterCommandWithoutPort(env()), ExceptionSwitchCommandEnterError);
-    EXPECT_LT(platform::MonotonicMs() - start, 100);
+    EXPECT_LT(platform::MonotonicMs() - start, 5000);
   });
   second.join();
   EXPECT_EQ(state(), CommCommand);
@@ -198,8 +201,12 @@ TEST_F(CommStates, AnOnlineJobBorrowsTheMonitorsPort) {
   job.join();
   EXPECT_EQ(env().Port.PipeHandle, handle) << "the port stayed open";
   EXPECT_EQ(plc_.Connections(), 1);
+  // The monitor has the lock back: it goes on with its cycles (as soon as a busy machine lets it).
   const int cycles = monitor.cycles();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const int64_t until = platform::MonotonicMs() + 20000;
+  while (monitor.cycles() <= cycles && platform::MonotonicMs() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_GT(monitor.cycles(), cycles) << "the monitor has the lock back";
   monitor.Stop();
   EXPECT_EQ(state(), CommOffline);

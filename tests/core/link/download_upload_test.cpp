@@ -12,6 +12,8 @@
 #include "core/link/link_commands.h"
 #include "core/link/online_monitor.h"
 #include "core/link/upload_job.h"
+#include "core/project/project_file.h"
+#include "platform/file_util.h"
 #include "link_test_support.h"
 #include "transfer_test_support.h"
 
@@ -243,6 +245,131 @@ TEST_F(DownloadUploadTest, UploadOfAnEmptyPlcGivesTheDefaultProgramAndZeroPasswo
   EXPECT_EQ(Current().Program.GetProgramPage(0).NetworkCount(), 8);
   EXPECT_EQ(Current().Program.GetProgramPage(0x10000).NetworkCount(), 8);
   EXPECT_EQ(Environment().PasswordTable1, (std::array<uint8_t, 128>{}));
+}
+
+// Where an upload fails. `code` 0: the link holds and the PLC's program has networks that do not
+// decode; else the link breaks at the first request of that code: every request from there on
+// takes `kind` (a refusal, or no reply at all).
+struct UploadFailure {
+  const char* name;
+  uint16_t code;
+  SimulatedPlc::FaultKind kind;
+};
+
+void PrintTo(const UploadFailure& failure, std::ostream* out) { *out << failure.name; }
+std::string UploadFailureName(const testing::TestParamInfo<UploadFailure>& info) { return info.param.name; }
+
+// The open project of an upload: saved to its file, unchanged since, with unit passwords and
+// entered passwords of its own. The PLC holds another version of it with other unit passwords.
+class UploadOverAnOpenProject : public DownloadUploadTest {
+ protected:
+  void SetUp() override {
+    DownloadUploadTest::SetUp();
+    AppEnvironment& env = Environment();
+    for (size_t i = 0; i < plcPasswords_.size(); ++i) plcPasswords_[i] = static_cast<uint8_t>(0x80 + i);
+    env.PasswordTable1 = plcPasswords_;
+    DownloadThreadProc(env);
+    ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+
+    transfertest::SetRow(Current().DataBlocks, 0, 0, 2, L"VW0", L"555");
+    for (size_t i = 0; i < env.PasswordTable1.size(); ++i) {
+      env.PasswordTable1[i] = static_cast<uint8_t>(i);
+      env.PasswordTable2[i] = static_cast<uint8_t>(0x40 + i);
+    }
+    path_ = compilertest::W(Dir().File("open.lqw"));
+    SaveProjectFile(path_);
+    ASSERT_TRUE(platform::ReadFileBytes(path_, saved_));
+    env.ProjectPath = path_;
+    env.Modified = false;
+    unitPasswords_ = env.PasswordTable1;
+    enteredPasswords_ = env.PasswordTable2;
+    plc_.ClearRequests();
+    ui_.Notifications.clear();
+  }
+
+  // The open project is current, with its file, its unchanged flag and its passwords: saved again
+  // it gives the bytes it was saved as.
+  void ExpectOpenProjectWhole() {
+    AppEnvironment& env = Environment();
+    ASSERT_EQ(env.ProjectList.size(), 1u);
+    EXPECT_EQ(env.ProjectPath, path_);
+    EXPECT_FALSE(env.Modified.load());
+    EXPECT_EQ(env.PasswordTable1, unitPasswords_);
+    EXPECT_EQ(env.PasswordTable2, enteredPasswords_);
+    SaveProjectFile(path_);
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(platform::ReadFileBytes(path_, again));
+    EXPECT_TRUE(again == saved_) << "the saved project changed";
+    EXPECT_EQ(ui_.Notifications, (std::vector<int>{kNotifyCommChanged, kNotifyCommChanged}));
+    EXPECT_EQ(env.CommState.load(), CommOffline);
+  }
+
+  std::array<uint8_t, 128> plcPasswords_{};
+  std::wstring path_;
+  std::vector<uint8_t> saved_;
+  std::array<uint8_t, 128> unitPasswords_{};
+  std::array<uint8_t, 128> enteredPasswords_{};
+};
+
+class FailedUpload : public UploadOverAnOpenProject, public testing::WithParamInterface<UploadFailure> {};
+
+// Everything the upload read stays apart from the open project and the environment until the
+// whole upload succeeded; the PLC's unit passwords were read before the decode and the detach.
+TEST_P(FailedUpload, LeavesTheOpenProjectAndItsPasswordsAsSaved) {
+  const UploadFailure& failure = GetParam();
+  if (failure.code == 0) {
+    // A network of an instruction word that no instruction has, after the PLC's program.
+    plc_.WithMemory([](SimulatedPlc::Memory& m) {
+      for (const uint32_t word : {3u, 0x00990004u}) {
+        for (int shift = 0; shift < 32; shift += 8) m.Instructions.at(0).push_back(static_cast<uint8_t>(word >> shift));
+      }
+    });
+  } else {
+    plc_.BreakLinkAt(failure.code, failure.kind);
+  }
+
+  UploadThreadProc(Environment());
+
+  ASSERT_EQ(ui_.Messages.size(), 1u);
+  if (failure.code == 0) {
+    EXPECT_TRUE(ui_.Messages[0].starts_with(L"Parse Binary Error\r\n  MAIN")) << platform::ToUtf8Lossy(ui_.Messages[0]);
+    EXPECT_EQ(Codes().back(), kCodeDetachPlc);
+  } else {
+    EXPECT_FALSE(ui_.Messages[0].empty());
+    const std::vector<uint16_t> codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), failure.code), codes.end()) << "the link broke before";
+  }
+  ExpectOpenProjectWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, FailedUpload,
+    testing::Values(UploadFailure{"UndecodableNetworks", 0, SimulatedPlc::FaultKind::kNone},
+                    UploadFailure{"DataBlockList", kCodeListDataBlocks, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"DataBlock", kCodeReadDataBlockLength, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"SystemPageList", kCodeListSystemPages, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"SystemPage", kCodeReadSystemPageData, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"Constants", kCodeReadConstantsLength, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"ProgramList", kCodeListProgramPages, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"Arguments", kCodeReadArgumentsLength, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"Instructions", kCodeReadInstructionsData, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"Password", kCodeReadPasswordLength, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"PasswordSilent", kCodeReadPasswordData, SimulatedPlc::FaultKind::kNoReply},
+                    UploadFailure{"Detach", kCodeDetachPlc, SimulatedPlc::FaultKind::kWrongCode},
+                    UploadFailure{"DetachSilent", kCodeDetachPlc, SimulatedPlc::FaultKind::kNoReply}),
+    UploadFailureName);
+
+// Only the whole upload brings the PLC's unit passwords; the entered ones are cleared with them.
+TEST_F(UploadOverAnOpenProject, ASuccessfulUploadTakesThePlcsPasswords) {
+  AppEnvironment& env = Environment();
+  UploadThreadProc(env);
+  ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+  ASSERT_EQ(env.ProjectList.size(), 1u);
+  EXPECT_EQ(env.PasswordTable1, plcPasswords_);
+  EXPECT_EQ(env.PasswordTable2, (std::array<uint8_t, 128>{}));
+  EXPECT_TRUE(env.ProjectPath.empty());
+  EXPECT_TRUE(env.Modified.load());
+  EXPECT_EQ(GetDataRow(Current().DataBlocks, 0, 0).Value, L"16#0064");  // the PLC's value, 100
 }
 
 TEST(PageStepPercentsTest, PagesShareTheirBand) {

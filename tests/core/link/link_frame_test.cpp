@@ -168,6 +168,6 @@ TEST(LinkFrame, ExchangeRewrapsTransferErrorsButKeepsPacketErrors) {
   EXPECT_THROW(ExchangePacket(link.env(), settings, 0x0A01, 0, 0x8000, data), ExceptionExchPackReceiveIndexError);
 
   data.clear();
-  ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data);
+  ASSERT_TRUE(linktest::Succeeds([&] { ExchangePacket(link.env(), settings, 0x0A00, 0, 0x8000, data); }));
   EXPECT_EQ(data, Bytes({0, 1})) << "the earlier write of run state 1 took effect";
 }

@@ -129,6 +129,10 @@ TEST(LinkRequest, AFrameIsTriedThreeTimesWithPausesThenFails) {
 TEST(LinkRequest, ARetrySucceedsAfterFailedTries) {
   OpenLink link(Kind::kUnixSocket, 4);
   ASSERT_TRUE(link.opened);
+  // Waits that end the tries without reply and with a cut reply soon, but still far beyond the
+  // time a busy machine takes to answer the others.
+  link.env().Port.Timeouts.WaitReceive = 1000;
+  link.env().Port.Timeouts.ReadIntervalTimeout = 40;
   RecordingLinkUi ui;
   link.plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kNone),
                          SimulatedPlc::MakeFault(FaultKind::kNoReply),

@@ -1,14 +1,19 @@
 // Shared pieces of the link tests: an environment whose current project has a PLC type with a
-// chosen frame size and support list, pointed at a simulated PLC with short time-outs, and a
-// recording stand-in for the user-interface services of the link.
+// chosen frame size and support list, pointed at a simulated PLC, a recording stand-in for the
+// user-interface services of the link, and a check that names an error the test did not expect.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/link/app_environment.h"
+#include "core/env/exception_error.h"
 #include "core/env/plc_type.h"
 #include "core/link/comm_port.h"
 #include "core/link/link_ui.h"
@@ -55,6 +60,8 @@ class RecordingLinkUi : public Brenno::LinkUiServices {
 // otherwise) and carries `frameSize` data bytes per frame.
 class LinkEnvironment {
  public:
+  static constexpr int kUnhurriedMs = 10000;
+
   explicit LinkEnvironment(int frameSize = 64, std::vector<Brenno::ExchSupportEntry> support = {{0, 0}})
       : env_(std::make_unique<Brenno::AppEnvironment>()) {
     Brenno::PlcType& type = env_->PlcTypeCatalog.emplace_back();
@@ -63,12 +70,14 @@ class LinkEnvironment {
     type.SupportList = std::move(support);
     env_->ProjectList.emplace_back();
     env_->ProjectList.back().Type = &type;
-    // Short waits keep failing exchanges quick.
-    env_->Config.LinkTimeWaitReceive = 300;
-    env_->Config.LinkTimeReadIntervalTimeout = 40;
+    // The first byte of a reply and the silence that ends one get far more time than any delay
+    // of a busy machine, so that only a fault of the link fails an exchange. A test of a wait, or
+    // of a reply that stops short, sets short waits itself.
+    env_->Config.LinkTimeWaitReceive = kUnhurriedMs;
+    env_->Config.LinkTimeReadIntervalTimeout = kUnhurriedMs;
     env_->Config.LinkStation = 1;
-    env_->Port.NetworkWaitMs = 100;
-    env_->Port.RelayWaitMs = 100;
+    env_->Port.NetworkWaitMs = kUnhurriedMs;
+    env_->Port.RelayWaitMs = kUnhurriedMs;
     env_->Port.ResendPauseMs = 10;
   }
 
@@ -124,6 +133,22 @@ struct OpenLink {
   LinkEnvironment link;
   bool opened = false;
 };
+
+// Runs `body` and says whether it ended without an error. An error fails the test with its
+// message and its class: the workbench's errors are no std::exception, so that left to the test
+// framework they would be reported only as "Unknown C++ exception".
+template <class Body>
+[[nodiscard]] bool Succeeds(Body&& body) {
+  try {
+    body();
+    return true;
+  } catch (const Brenno::ExceptionError& error) {
+    ADD_FAILURE() << typeid(error).name() << ": " << platform::ToUtf8Lossy(error.Message());
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << typeid(error).name() << ": " << error.what();
+  }
+  return false;
+}
 
 inline std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<uint8_t> out;

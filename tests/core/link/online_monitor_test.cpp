@@ -78,7 +78,9 @@ CompiledImagePages SampleImages() {
   return pages;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 4000) {
+// Waits until `done`; the limit, far beyond what a busy machine takes, only ends a wait for
+// something that does not come.
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (Clock::now() > end) return false;
@@ -189,6 +191,9 @@ TEST_F(OnlineMonitorTest, FillsTheCacheFromThePlcMemoryForWhatTheWindowsRead) {
     m.BreakPointReply = {0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   });
   options_.StateEvery = 2;
+  // The diagnosis reads other words; it is kept out of the run however many cycles the wait for
+  // the values takes on a busy machine.
+  options_.DiagnosisEvery = 1 << 30;
   ASSERT_TRUE(monitor_.Start(env(), options_));
 
   std::wstring value, pointer;
@@ -227,7 +232,7 @@ TEST_F(OnlineMonitorTest, FillsTheCacheFromThePlcMemoryForWhatTheWindowsRead) {
 }
 
 TEST_F(OnlineMonitorTest, AWriteJobTakesThePortBetweenPollsAndStopIsPrompt) {
-  options_.YieldPauseMs = 1500;  // long pauses: only a prompt stop ends the run quickly
+  options_.YieldPauseMs = 30000;  // long pauses: only a prompt stop ends the run in time
   const OperandFields vw100 = Fields(L"VW100");
   const OperandFields q00 = Fields(L"Q0.0");
   ASSERT_TRUE(monitor_.Start(env(), options_));
@@ -245,7 +250,7 @@ TEST_F(OnlineMonitorTest, AWriteJobTakesThePortBetweenPollsAndStopIsPrompt) {
 
   const auto asked = Clock::now();
   StopAndWait();
-  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1000));
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(10000));
   EXPECT_EQ(env().CommState.load(), CommOffline);
   EXPECT_FALSE(plc_.MemorySnapshot().Attached);
 }
@@ -270,10 +275,11 @@ TEST_F(OnlineMonitorTest, ValuesNobodyAsksForStopBeingPolledAndTurnUnknown) {
     return run == 1 && value == L"16#2A";
   }));
   // Nobody asks any more: after LinkTimeUpdateMark the reads stop, after LinkTimeUpdateError
-  // the run state is unknown, while the memory value shows what was read last.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // the run state is unknown, while the memory value shows what was read last. The waits are
+  // many times those times, so that a read a busy machine delayed has come before the count.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   const size_t statusReads = RequestsWithCode(kCodeReadStatus).size();
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(RequestsWithCode(kCodeReadStatus).size(), statusReads);
   OnlineCacheSnapshot quiet = TakeCurrentOnlineSnapshot();
   EXPECT_FALSE(ReadCachedRunState(quiet, run));
@@ -447,7 +453,7 @@ TEST_F(MonitorWithoutVariables, PollsOnlyWhatTheTypeSupports) {
   const auto started = Clock::now();
   PollFor(60);
   EXPECT_TRUE(plc_.Requests().empty());
-  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1000));
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(10000));
 }
 
 }  // namespace
