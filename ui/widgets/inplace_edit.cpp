@@ -77,15 +77,17 @@ void CInplaceLineEditBase::focusOutEvent(QFocusEvent* e) {
 
 void CInplaceLineEditBase::contextMenuEvent(QContextMenuEvent* e) { ShowOwnerContextMenu(*e); }
 
-void CInplaceLineEditBase::RunTextCommand(InplaceTextCommand command) {
+void RunLineEditTextCommand(QLineEdit& edit, InplaceTextCommand command) {
   switch (command) {
-    case InplaceTextCommand::Cut: cut(); break;
-    case InplaceTextCommand::Copy: copy(); break;
-    case InplaceTextCommand::Paste: paste(); break;
-    case InplaceTextCommand::Delete: del(); break;
-    case InplaceTextCommand::SelectAll: selectAll(); break;
+    case InplaceTextCommand::Cut: edit.cut(); break;
+    case InplaceTextCommand::Copy: edit.copy(); break;
+    case InplaceTextCommand::Paste: edit.paste(); break;
+    case InplaceTextCommand::Delete: edit.del(); break;
+    case InplaceTextCommand::SelectAll: edit.selectAll(); break;
   }
 }
+
+void CInplaceLineEditBase::RunTextCommand(InplaceTextCommand command) { RunLineEditTextCommand(*this, command); }
 
 CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent) : CInplaceLineEditBase(parent, false, true) {}
 
@@ -114,5 +116,21 @@ void CInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   if (JustOpened()) return event->accept();
   CInplaceLineEditBase::mouseDoubleClickEvent(event);
 }
+
+CItemInplaceEdit::CItemInplaceEdit(QWidget* parent, const QAbstractItemDelegate* delegate, InplaceNotifyOwner* owner)
+    : QLineEdit(parent), InplaceEditorState(this) {
+  SetNotifyOwner(owner);
+  connect(this, &CItemInplaceEdit::CommitRequested, delegate, &QAbstractItemDelegate::commitData);
+  connect(this, &CItemInplaceEdit::CloseRequested, delegate, &QAbstractItemDelegate::closeEditor);
+}
+
+void CItemInplaceEdit::Commit() {
+  // What the delegate does when the box loses the focus: the view stores the text and closes
+  // (hides) the box.
+  emit CommitRequested(this);
+  emit CloseRequested(this, QAbstractItemDelegate::NoHint);
+}
+
+void CItemInplaceEdit::ResetEditor() { emit CloseRequested(this, QAbstractItemDelegate::RevertModelCache); }
 
 }  // namespace Brenno

@@ -3,6 +3,8 @@
 // editing with Enter (exit key 13), Escape (27, the opening text put back) or the loss of the
 // focus (13), and report through InplaceNotify (ui/widgets/inplace_notify.h). The table's edit
 // box also ends it with Tab (9) and Shift+Tab (-9), so that the table moves on to another cell.
+// CItemInplaceEdit is the edit box an item view's delegate opens over an item (the project
+// tree's label editing), ended by that view as every item view ends its editors.
 //
 // Use: construct, Create(parent, id) once (the editor stays hidden), set its font (and palette
 // for a text colour), then Open(...) for each edit; the owner's OnInplaceNotify answer 0 closes
@@ -10,6 +12,7 @@
 // button shows the owner's context menu, whose Edit commands act on the editor's text.
 #pragma once
 
+#include <QAbstractItemDelegate>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -18,6 +21,9 @@
 #include "ui/widgets/inplace_notify.h"
 
 namespace Brenno {
+
+// An Edit command on the text of a one-line editor, as its keys do it there.
+void RunLineEditTextCommand(QLineEdit& edit, InplaceTextCommand command);
 
 class CInplaceLineEditBase : public QLineEdit, public InplaceEditorState {
   Q_OBJECT
@@ -79,6 +85,31 @@ class CInplaceEdit : public CInplaceLineEditBase {
  private:
   bool JustOpened() const;
   QElapsedTimer opened_;
+};
+
+// The edit box an item view's delegate makes in createEditor, for the view to open, place and
+// close as its editors: Enter, Escape and the loss of the focus end it through the delegate as
+// in any item view. It is an in-place editor of the workbench's rule: a command ends it as the
+// loss of the focus does (the delegate hands the text to the view, which closes the box), and
+// the Edit commands act on its text. Open while the view shows it.
+class CItemInplaceEdit : public QLineEdit, public InplaceEditorState {
+  Q_OBJECT
+ public:
+  // `owner` is the view, which takes the keys back when the box closes (also after a message).
+  CItemInplaceEdit(QWidget* parent, const QAbstractItemDelegate* delegate, InplaceNotifyOwner* owner);
+  bool TakesTextCommands() const override { return true; }
+  void RunTextCommand(InplaceTextCommand command) override { RunLineEditTextCommand(*this, command); }
+
+ signals:
+  // Passed on as the delegate's commitData and closeEditor.
+  void CommitRequested(QWidget* editor);
+  void CloseRequested(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
+
+ protected:
+  // The text to the view as the loss of the focus gives it, and the box closed.
+  void Commit() override;
+  // The box closed without handing its text on.
+  void ResetEditor() override;
 };
 
 }  // namespace Brenno

@@ -4,8 +4,9 @@
 // every message or dialog the keys go back where they were; a printable key with no editor open
 // opens the editor at the cursor, or the status bar says why; and a typed element removes
 // another only when the user agrees, No keeping the typed text in its editor. The rule tests type
-// seeded random texts, in the program view and then in every table of the workbench, and find
-// every one in the saved project or in what the user saw.
+// seeded random texts, in the program view and then in every table of the workbench and as page
+// names into the project tree, and find every one in the saved project or in what the user saw.
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 
 #include "core/env/language.h"
 #include "core/project/data_block_table.h"
+#include "core/project/paged_table.h"
 #include "core/project/project_file.h"
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
@@ -29,6 +31,7 @@
 #include "ui/views/status_chart/status_chart_view.h"
 #include "ui/views/symbols/symbol_var_view.h"
 #include "ui/views/var_table/program_var_table.h"
+#include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno::e2e {
@@ -114,12 +117,14 @@ class E2eKeyRule : public E2eWorkbench {
   void NoteMessages() {
     for (const auto& asked : facade_.asked) seen_ += asked.Text + L"\n";
   }
-  // Every text of the current project: its program pages (comments, statement lists, operands)
-  // and its tables (symbols, local variables, status chart addresses, data rows).
+  // Every text of the current project: its program pages (names, comments, statement lists,
+  // operands) and its tables (page names, symbols, local variables, status chart addresses, data
+  // rows).
   std::wstring ProjectTexts() {
     std::wstring saved;
     Project& project = Current();
     for (const int key : project.Program.ListProgramBlockKeys()) {
+      saved += project.Program.GetBlockName(key) + L"\n";
       const ProgramPage& page = project.Program.GetProgramPage(key);
       for (int i = 0; i < page.NetworkCount(); ++i) {
         const Network& net = page.Networks()[static_cast<size_t>(i)];
@@ -134,14 +139,17 @@ class E2eKeyRule : public E2eWorkbench {
       for (const VarEntry& entry : page.LocalVars) saved += entry.Name + L"\n" + entry.Comment + L"\n";
     }
     for (const int key : project.Symbols.ListKeys()) {
+      saved += project.Symbols.GetWorkingPage(key).Name + L"\n";
       for (const VarEntry& entry : project.Symbols.GetPage(key)) {
         saved += entry.Name + L"\n" + entry.Address + L"\n" + entry.Comment + L"\n";
       }
     }
     for (const int key : project.StatusChart.ListKeys()) {
+      saved += project.StatusChart.GetWorkingPage(key).Name + L"\n";
       for (const StatusRow& row : project.StatusChart.GetPage(key)) saved += row.Address + L"\n";
     }
     for (const int key : project.DataBlocks.ListKeys()) {
+      saved += project.DataBlocks.GetWorkingPage(key).Name + L"\n";
       for (const DataRow& row : project.DataBlocks.GetPage(key)) {
         saved += row.Address + L"\n" + row.Value + L"\n" + row.Comment + L"\n";
       }
@@ -576,7 +584,8 @@ int RuleTestSeeds() {
   return seeds > 0 ? seeds : 2;
 }
 
-// The rule over the whole workbench, one seed each: the program view and the four tables.
+// The rule over the whole workbench, one seed each: the program view, the four tables and the
+// project tree's page names.
 class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface<int> {
  protected:
   enum Target { kProgram, kSymbols, kLocals, kChart, kData, kTargetCount };
@@ -637,6 +646,12 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
     if (active == nullptr || active->widget() != frame_->ChildFrame(kinds[target])) Pick(commands[target]);
   }
 
+  // The project tree's label editor when it has the keys, else null.
+  static const CItemInplaceEdit* TreeLabelEditor() {
+    const InplaceEditorState* editor = FocusedInplaceEditor();
+    return editor != nullptr ? qobject_cast<const CItemInplaceEdit*>(editor->Widget()) : nullptr;
+  }
+
   // A text where the keys go, in the form the window there takes; nothing where no text goes.
   void TypeSomething() {
     QWidget* target = KeyboardTarget();
@@ -645,6 +660,14 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
     const int where = TargetOf(target);
     const std::wstring number = NextNumber();
     const auto overSelection = [this] { return Draw(2) != 0; };
+    if (const CItemInplaceEdit* label = TreeLabelEditor()) {
+      // A page's new name, on from the name typed so far; over all of the label the editor opens
+      // with, which is no name (the tree drops a name it refuses without a word).
+      if (!IsWellFormedTableName(label->text().toStdWString())) Press(Qt::Key_A, Qt::ControlModifier);
+      const std::wstring name = L"Pg" + number;
+      ASSERT_NO_FATAL_FAILURE(TypeAndNote(name, name, [] { return true; }));
+      return;
+    }
     if (where == kProgram) {
       if (editor == nullptr && qobject_cast<CProgramEditorMainView*>(target) == nullptr) return;
       const std::wstring forms[] = {L"LD V" + number + L".0", L"= V" + number + L".1",
@@ -671,9 +694,31 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
     ASSERT_NO_FATAL_FAILURE(TypeAndNote(text, text, overSelection));
   }
 
-  // A click on a cell of a window, brought to the front first.
+  // A click on the item of a page in the project tree (one already selected only takes the keys,
+  // as a click there would start renaming it a moment later); then, half the time, F2 starts
+  // renaming it.
+  void ClickTreePage() {
+    CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+    std::vector<QTreeWidgetItem*> pages;
+    for (const TreeItemKind folder : {TreeItemKind::ProgramBlockFolder, TreeItemKind::DataBlockFolder,
+                                      TreeItemKind::VariableSymbolFolder, TreeItemKind::StatusChartFolder}) {
+      QTreeWidgetItem* item = tree->FixedItem(folder);
+      for (int i = 0; item != nullptr && i < item->childCount(); ++i) pages.push_back(item->child(i));
+    }
+    if (pages.empty() || !tree->isVisible()) return;
+    QTreeWidgetItem* page = pages[static_cast<size_t>(Draw(static_cast<int>(pages.size())))];
+    tree->setFocus();
+    if (page != tree->currentItem()) {
+      tree->scrollToItem(page);
+      Click(tree->viewport(), tree->visualItemRect(page).center());
+    }
+    if (Draw(2) == 0 && KeyboardTarget() == tree) Press(Qt::Key_F2);
+  }
+
+  // A click on a cell of a window, brought to the front first, or on a page of the project tree.
   void ClickSomewhere() {
-    const int target = Draw(kTargetCount);
+    const int target = Draw(kTargetCount + 1);
+    if (target == kTargetCount) return ClickTreePage();
     BringToFront(target);
     if (target == kProgram) {
       // The cells of the main program's page.
@@ -747,6 +792,11 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
         const QString selected = line != nullptr    ? line->selectedText()
                                  : lines != nullptr ? lines->textCursor().selectedText()
                                                     : QString();
+        // A page's name takes only letters, digits and "_": the tree drops another without a word.
+        if (command == 10 && TreeLabelEditor() != nullptr &&
+            !IsWellFormedTableName(L"_" + QApplication::clipboard()->text().toStdWString())) {
+          break;
+        }
         seen_ += selected.toStdWString() + L"\n";
         if (command == 10 && selected.isEmpty()) ToTheEnd();
         FromMenuOrToolBar(command == 8 ? 20123 : 20125);

@@ -1,8 +1,9 @@
 // The rule for the open in-place editor across the workbench, with the keys sent where the
-// keyboard sends them, in English and in Chinese: a text typed into a cell of any table and not
-// entered is saved by Ctrl+S, counts as a change that Exit asks about, and Yes saves it; Cut,
-// Copy, Paste, Erase and Select All from the menu, the tool bar and the context menu act on the
-// text of the editor that has the keys, in the program view and in the tables.
+// keyboard sends them, in English and in Chinese: a text typed into a cell of any table, or as a
+// page's name into the project tree, and not entered is saved by Ctrl+S, counts as a change that
+// Exit asks about, and Yes saves it; Cut, Copy, Paste, Erase and Select All from the menu, the
+// tool bar and the context menu act on the text of the editor that has the keys, in the program
+// view, in the tables and in the project tree.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,7 +22,9 @@
 #include "ui/views/status_chart/status_chart_pane.h"
 #include "ui/views/status_chart/status_chart_view.h"
 #include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/project_tree/table_page_operations.h"
 #include "ui/views/var_table/program_var_table.h"
+#include "ui/widgets/inplace_edit.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -70,6 +73,23 @@ class E2eTableRule : public E2eWorkbench, public ::testing::WithParamInterface<i
     chosen->trigger();
     menu->hide();
     QApplication::processEvents();
+  }
+  // A click on the label of an item of the project tree, which selects it; on the selected item's
+  // label it starts label editing a moment later.
+  void ClickTreeItem(QTreeWidgetItem* item) {
+    ASSERT_NE(item, nullptr);
+    CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+    tree->scrollToItem(item);
+    tree->setFocus();
+    Click(tree->viewport(), tree->visualItemRect(item).center());
+    QApplication::processEvents();
+  }
+  // The edit box of the tree's label editing while it is open, else null.
+  CItemInplaceEdit* LabelEditor() {
+    for (auto* edit : frame_->ProjectManagerPane()->View()->viewport()->findChildren<CItemInplaceEdit*>()) {
+      if (edit->isVisible()) return edit;
+    }
+    return nullptr;
   }
   // The right button on an open editor.
   static void RightClick(QWidget* editor) {
@@ -227,6 +247,64 @@ TEST_P(E2eTableRule, EditCommandsActOnTheTextOfTheOpenEditor) {
   Enter();
   EXPECT_EQ(GetSymbolEntryComment(Current().Symbols, symbols->PageKey(), 0), L"pump off");
   EXPECT_TRUE(facade_.asked.empty());
+}
+
+// The project tree's label editing: a page's name typed (F2, or a click on the selected label)
+// and not entered is saved by Ctrl+S and is a change Exit asks about, Yes saving it; Select All,
+// Cut and Paste from the menu and the tool bar act on the text being typed.
+TEST_P(E2eTableRule, ANameTypedIntoTheProjectTreeIsSavedAndExitAsksForIt) {
+  UseLanguage(GetParam());
+  Start();
+  MessagesTakeTheFocus();
+  facade_.chosenPath = File("names.lqw");
+  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+
+  // F2 on the main program's item opens its label selected; the name replaces it.
+  QTreeWidgetItem* program = FirstTreeItem(TreeItemKind::ProgramBlockFolder);
+  ASSERT_NO_FATAL_FAILURE(ClickTreeItem(program));
+  const int programKey = tree->ItemRef(program).Data;
+  Press(Qt::Key_F2);
+  ASSERT_NE(LabelEditor(), nullptr);
+  ASSERT_EQ(KeyboardTarget(), LabelEditor());
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("Pump")));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(LabelEditor(), nullptr);
+  EXPECT_EQ(Current().Program.GetBlockName(programKey), L"Pump");
+  EXPECT_FALSE(Env().Modified.load());
+  EXPECT_EQ(KeyboardTarget(), tree);
+
+  // A second click on the selected label of the variable table opens its label.
+  QTreeWidgetItem* table = FirstTreeItem(TreeItemKind::VariableSymbolFolder);
+  const int tableKey = tree->ItemRef(table).Data;
+  ASSERT_NO_FATAL_FAILURE(ClickTreeItem(table));
+  ASSERT_NO_FATAL_FAILURE(ClickTreeItem(table));
+  ASSERT_TRUE(WaitFor([this] { return LabelEditor() != nullptr; }));
+  CItemInplaceEdit* editor = LabelEditor();
+  ASSERT_EQ(KeyboardTarget(), editor);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("Valves")));
+  QClipboard* clipboard = QApplication::clipboard();
+  ASSERT_TRUE(Pick(20129));
+  EXPECT_EQ(editor->selectedText(), QStringLiteral("Valves"));
+  ASSERT_TRUE(Pick(20123));
+  EXPECT_EQ(LabelEditor(), editor);
+  EXPECT_TRUE(editor->text().isEmpty());
+  EXPECT_EQ(clipboard->text(), QStringLiteral("Valves"));
+  ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20125));
+  EXPECT_EQ(editor->text(), QStringLiteral("Valves"));
+  EXPECT_EQ(KeyboardTarget(), editor);
+  EXPECT_EQ(GetTablePageName(Current().Symbols, tableKey), L"USR_0");
+
+  // Exit asks about the name still in its editor; Yes saves it.
+  facade_.answers = {kIdYes};
+  ASSERT_TRUE(Pick(CmdFileExit));
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_EQ(facade_.asked[0].Text, TextAskSaveChanges());
+  EXPECT_FALSE(frame_->isVisible());
+
+  OpenProjectAsCurrent(File("names.lqw"));
+  EXPECT_EQ(Current().Program.GetBlockName(programKey), L"Pump");
+  EXPECT_EQ(GetTablePageName(Current().Symbols, tableKey), L"Valves");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eTableRule, ::testing::Values(kLanguageEnglish, kLanguageChinese),

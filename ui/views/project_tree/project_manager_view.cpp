@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -19,6 +18,7 @@
 #include "core/project/project.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/shell/small_dialogs.h"
+#include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 #include "ui/views/project_tree/shared_image_lists.h"
@@ -405,11 +405,13 @@ ProjectTreeLabelDelegate::ProjectTreeLabelDelegate(CProjectManagerView* view) : 
 QWidget* ProjectTreeLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const {
   if (!view_->CanBeginLabelEdit(view_->ItemOfIndex(index))) return nullptr;
-  return QStyledItemDelegate::createEditor(parent, option, index);
+  auto* edit = new CItemInplaceEdit(parent, this, view_);
+  edit->setFrame(edit->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, &option, edit) != 0);
+  return edit;
 }
 
 void ProjectTreeLabelDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
-  auto* edit = qobject_cast<QLineEdit*>(editor);
+  auto* edit = qobject_cast<CItemInplaceEdit*>(editor);
   if (edit == nullptr) return;
   // The tree sets the label itself when the page takes the name; the typed text never becomes
   // the label directly.

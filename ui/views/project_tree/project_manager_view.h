@@ -13,6 +13,7 @@
 
 #include "ui/views/project_tree/project_tree_commands.h"
 #include "ui/views/project_tree/project_tree_items.h"
+#include "ui/widgets/inplace_notify.h"
 
 class QMenu;
 
@@ -22,7 +23,7 @@ class AppEnvironment;
 class Project;
 class SharedImageLists;
 
-class CProjectManagerView : public QTreeWidget, public ProjectTreeHost {
+class CProjectManagerView : public QTreeWidget, public ProjectTreeHost, public InplaceNotifyOwner {
   Q_OBJECT
  public:
   // Builds the whole tree from the current project. The image lists are borrowed (null: the
@@ -70,6 +71,10 @@ class CProjectManagerView : public QTreeWidget, public ProjectTreeHost {
   void SetTextAsker(TextAsker asker) { textAsker_ = std::move(asker); }
   void SetAddressAsker(AddressAsker asker) { addressAsker_ = std::move(asker); }
   void SetNotifier(Notifier notifier) { notifier_ = std::move(notifier); }
+
+  // The label's edit box (CItemInplaceEdit) reports to the tree through the delegate, which
+  // takes the keys back when it closes; it sends no notification.
+  int OnInplaceNotify(int, const InplaceNotify&) override { return 0; }
 
   // ProjectTreeHost.
   void RebuildBranch(TreeItemKind folder, int selectKey) override;
@@ -121,7 +126,8 @@ class CProjectManagerView : public QTreeWidget, public ProjectTreeHost {
 };
 
 // Label editing of the tree: begins only where the tree allows it, starts with the whole
-// label, and hands the typed text to the tree instead of writing it into the item.
+// label, and hands the typed text to the tree instead of writing it into the item. Its edit box
+// is one of the workbench's in-place editors: a command ends it as the loss of the focus does.
 class ProjectTreeLabelDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:

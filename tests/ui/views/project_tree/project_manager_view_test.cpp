@@ -19,6 +19,7 @@
 #include "ui/views/project_tree/project_manager_view.h"
 #include "ui/views/project_tree/shared_image_lists.h"
 #include "ui/views/project_tree/table_page_operations.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 namespace {
@@ -183,6 +184,26 @@ TEST_F(ProjectManagerViewTest, LabelEditingRenamesPagesOffline) {
   SetCommState(CommOnline);
   view->editItem(block);
   EXPECT_EQ(Editor(), nullptr);
+}
+
+// A command ends label editing as the loss of the focus does: the typed name is taken as Enter
+// takes it; a refused one leaves the label, says nothing, and lets the command run.
+TEST_F(ProjectManagerViewTest, ACommandEndsLabelEditingAsTheLossOfTheFocusDoes) {
+  QTreeWidgetItem* block = Page(TreeItemKind::DataBlockPage, 0);
+  view->setCurrentItem(block);
+  for (const char* typed : {"Recipe", "DAT_3"}) {
+    view->editItem(block);
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString::fromLatin1(typed));
+    EXPECT_TRUE(EndOpenEditing()) << typed;
+    EXPECT_TRUE(editor->isHidden());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Editor(), nullptr);
+  }
+  EXPECT_EQ(Page(TreeItemKind::DataBlockPage, 0)->text(0), QStringLiteral("Recipe (DAT0)"));
+  EXPECT_EQ(GetTablePageName(Current().DataBlocks, 0), L"Recipe");
+  EXPECT_EQ(events, (std::vector<SentEvent>{{EvTreeDataBlockRenamed, 0}}));
 }
 
 TEST_F(ProjectManagerViewTest, ContextMenuCommands) {
