@@ -282,9 +282,6 @@ template <typename Error = ExceptionParseBinaryInstructionError>
   throw error;
 }
 
-// The operand texts of one instruction of the definition from its operand words; with
-// `asWritten` an address the slot's format does not admit is read as earlier versions wrote it
-// (FormatOperandWordAsWritten).
 // Whether the slot's earlier format took constants of this width (ASC's characters, one word then).
 bool EarlierConstantWidth(const MemoryAreaManager& manager, const FunStlRecord& definition, size_t j, int width) {
   const wchar_t* earlier = EarlierSlotFormat(manager.FxMode, definition.Name, definition.Operands[j].Name);
@@ -320,6 +317,9 @@ int ConstantTypeAsWritten(const MemoryAreaManager& manager, const std::vector<co
   }
 }
 
+// The operand texts of one instruction of the definition from its operand words; with
+// `asWritten` an address the slot's format does not admit is read as earlier versions wrote it
+// (FormatOperandWordAsWritten).
 std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, const std::vector<const FunStlRecord*>& found,
                                              const MemoryAreaManager& manager, const std::vector<uint32_t>& constants,
                                              std::span<const uint32_t> words, bool asWritten) {

@@ -1,5 +1,6 @@
-// The one rule for the in-place editor open anywhere in the workbench (the program editor view,
-// every table control), whatever window owns it, applied before a command runs:
+// The one rule for the in-place editor open anywhere in the workbench (the program editor view's
+// editors, every table control's, the project tree's label editor), whatever window owns it,
+// applied before a command runs:
 // - Cut, Copy, Paste, Erase (Delete) and Select All act inside the editor that takes the keys, on
 //   its text, as their keys do there;
 // - every other command (one that saves, closes, compiles, transfers, or switches what is shown:

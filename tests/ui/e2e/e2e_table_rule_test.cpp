@@ -31,6 +31,15 @@ namespace {
 
 class E2eTableRule : public E2eWorkbench, public ::testing::WithParamInterface<int> {
  protected:
+  // The workbench in the test's language with a new project saved once under the name, so that
+  // Ctrl+S writes that file; messages take the focus as their boxes do.
+  void StartSaved(const char* name) {
+    UseLanguage(GetParam());
+    Start();
+    MessagesTakeTheFocus();
+    facade_.chosenPath = File(name);
+    ASSERT_TRUE(Pick(CmdFileSaveAs));
+  }
   // The variable table USR_0, opened from the project tree.
   CSymbolVarView* OpenSymbols() {
     OpenTreeItem(FirstTreeItem(TreeItemKind::VariableSymbolFolder));
@@ -102,11 +111,7 @@ class E2eTableRule : public E2eWorkbench, public ::testing::WithParamInterface<i
 // The cases of the table control: text left in a cell editor of each table is saved by Ctrl+S;
 // Exit asks for one left in the symbol table, Cancel keeps the window, Yes saves it.
 TEST_P(E2eTableRule, TextLeftInACellIsSavedAndExitAsksForIt) {
-  UseLanguage(GetParam());
-  Start();
-  MessagesTakeTheFocus();
-  facade_.chosenPath = File("cells.lqw");
-  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  ASSERT_NO_FATAL_FAILURE(StartSaved("cells.lqw"));
   ASSERT_FALSE(Env().Modified.load());
 
   CSymbolVarView* symbols = OpenSymbols();
@@ -165,11 +170,7 @@ TEST_P(E2eTableRule, TextLeftInACellIsSavedAndExitAsksForIt) {
 
 // A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason.
 TEST_P(E2eTableRule, ARefusedCellTextHoldsTheCommandBack) {
-  UseLanguage(GetParam());
-  Start();
-  MessagesTakeTheFocus();
-  facade_.chosenPath = File("refused.lqw");
-  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  ASSERT_NO_FATAL_FAILURE(StartSaved("refused.lqw"));
   ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("Q9Z")));
   Press(Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(facade_.asked.size(), 1u);
@@ -253,11 +254,7 @@ TEST_P(E2eTableRule, EditCommandsActOnTheTextOfTheOpenEditor) {
 // and not entered is saved by Ctrl+S and is a change Exit asks about, Yes saving it; Select All,
 // Cut and Paste from the menu and the tool bar act on the text being typed.
 TEST_P(E2eTableRule, ANameTypedIntoTheProjectTreeIsSavedAndExitAsksForIt) {
-  UseLanguage(GetParam());
-  Start();
-  MessagesTakeTheFocus();
-  facade_.chosenPath = File("names.lqw");
-  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  ASSERT_NO_FATAL_FAILURE(StartSaved("names.lqw"));
   CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
 
   // F2 on the main program's item opens its label selected; the name replaces it.
