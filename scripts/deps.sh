@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libexpat1-dev
   qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-translations-l10n  # Qt's own texts (file dialogs, context menus) in the Chinese UI
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio

@@ -63,19 +63,12 @@ namespace {
 // block came whole; none when it came short, empty or not at all.
 using UploadedPasswordTable = std::optional<std::array<uint8_t, 128>>;
 
-// The commit of every upload. `passwords`, of an upload that read the PLC's password table, come
-// into the environment with the project: a whole table replaces the unit passwords and clears the
-// entered ones (every protected unit is locked again); without one the unit passwords are cleared.
-void CommitUpload(AppEnvironment& env, const UploadedPasswordTable* passwords) {
+// The commit of every upload. The unit passwords the upload read from the PLC come into the
+// environment with the project; an upload that read none gives a project without unit passwords.
+// Either way none are entered: every protected unit is locked.
+void CommitUpload(AppEnvironment& env, const UploadedPasswordTable& passwords) {
   DropOldestProject();
-  if (passwords != nullptr) {
-    if (passwords->has_value()) {
-      env.PasswordTable1 = **passwords;
-      env.PasswordTable2.fill(0);
-    } else {
-      env.PasswordTable1.fill(0);
-    }
-  }
+  env.TakeProjectPasswords(passwords.value_or(std::array<uint8_t, 128>{}));
   env.ProjectPath.clear();
   env.Modified = true;
   MonitorNotify(kNotifyProjectReplaced, 0);
@@ -83,7 +76,7 @@ void CommitUpload(AppEnvironment& env, const UploadedPasswordTable* passwords) {
 
 }  // namespace
 
-void CommitReplacedProject(AppEnvironment& env) { CommitUpload(env, nullptr); }
+void CommitReplacedProject(AppEnvironment& env) { CommitUpload(env, std::nullopt); }
 
 namespace {
 
@@ -170,7 +163,7 @@ void RunUploadTransfer(AppEnvironment& env) {
   }
 
   DecodeImageIntoCurrentProject(std::move(image), true);
-  CommitUpload(env, &passwords);
+  CommitUpload(env, passwords);
 }
 
 }  // namespace

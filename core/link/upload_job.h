@@ -21,9 +21,11 @@ inline constexpr int kNotifyProjectReplaced = 0x001;
 // off when the page is exactly that much longer than the type's page 1, so that the stamps do
 // not become part of the project's page (and grow it by six bytes on every further download).
 void DecodeImageIntoCurrentProject(BinaryImage image, bool withStamps);
-// Commits the replace: drops the previous project, forgets the file path, marks the project
-// changed and tells the windows. Until this point an upload has changed nothing but its own fresh
-// project, so that a failed one leaves the open project and the environment as they were.
+// Commits the replace of an upload that reads no password table: drops the previous project,
+// leaves the new one without unit passwords and without entered ones, forgets the file path,
+// marks the project changed and tells the windows. Until this point an upload has changed nothing
+// but its own fresh project, so that a failed one leaves the open project and the environment as
+// they were.
 void CommitReplacedProject(AppEnvironment& env);
 
 // The worker-thread body of the upload. Always returns 0.

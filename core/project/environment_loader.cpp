@@ -11,8 +11,7 @@ namespace Brenno {
 void LoadEnvironment(ProjectEnvironment& env) { LoadEnvironment(env, GetProgramDirectory()); }
 
 void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory) {
-  env.PasswordTable1.fill(0);
-  env.PasswordTable2.fill(0);
+  env.TakeProjectPasswords();
   env.ProjectList.emplace_back();
 
   env.Config.ReadPlcConfig(programDirectory + L"/" + kPlcConfigFileName);

@@ -134,6 +134,7 @@ void NewProject() {
   Project& project = CurrentProject();
   ResetProjectForType(project);
   FillDefaultProject(project);
+  environment.TakeProjectPasswords();
 }
 
 std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName) {
@@ -180,6 +181,7 @@ void ImportPmwFile(const std::wstring& path) {
   // signed slots get the signed form, as a project of an earlier version gets it when opened.
   UpgradeProgramToType(project);
   report.PrintTotal();
+  environment.TakeProjectPasswords();
 }
 
 }  // namespace Brenno

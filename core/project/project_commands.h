@@ -10,7 +10,10 @@
 //
 // A failed command leaves the previous project current and unchanged, and also puts back what
 // selecting a PLC type changed outside the project (the configured type name and the ladder
-// metrics). None of these functions notifies the views; the caller does that after success.
+// metrics). The password tables of the environment belong to the current project: an operation
+// that builds another project sets them as its last step (TakeProjectPasswords), so a failed one
+// leaves them as they were. None of these functions notifies the views; the caller does that
+// after success.
 // User-interface thread only.
 #pragma once
 
@@ -38,14 +41,14 @@ bool TryChangePlcType(const std::wstring& typeName, std::vector<ProgramBlockCut>
 bool TrySaveProject(const std::wstring& path);
 
 // Build the newest project; throw an ExceptionError on failure.
-// A new project of the environment's configured type (PlcName).
+// A new project of the environment's configured type (PlcName), without unit passwords.
 void NewProject();
 // The newest project of the given type with the user's pages of the project before it (symbol
 // pages, data blocks, view mode, program units, status charts), fitted to the new type; the
-// system block takes the new type's defaults.
+// system block takes the new type's defaults. The unit passwords and those entered stay.
 std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName);
 // A new project of the configured type whose main program holds the program of a .pmw file,
-// in statement-list view.
+// in statement-list view, without unit passwords.
 void ImportPmwFile(const std::wstring& path);
 
 

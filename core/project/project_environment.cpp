@@ -78,6 +78,11 @@ void ProjectEnvironment::ApplyConfiguredLanguage() {
   SetCurrentLanguage(Config.Lang);
 }
 
+void ProjectEnvironment::TakeProjectPasswords(const std::array<uint8_t, 128>& unitPasswords) {
+  PasswordTable1 = unitPasswords;
+  PasswordTable2.fill(0);
+}
+
 std::wstring ProjectEnvironment::ConfigFilePath() {
   return platform::JoinPath(GetProgramDirectory(), kPlcConfigFileName);
 }

@@ -76,8 +76,15 @@ class ProjectEnvironment {
   // Path of the current project's file; empty for a project never saved.
   std::wstring ProjectPath;
   std::atomic<bool> Modified{false};
+  // The current project's unit passwords (saved with it and downloaded to the PLC) and the
+  // passwords the user entered for its units.
   std::array<uint8_t, 128> PasswordTable1{};
   std::array<uint8_t, 128> PasswordTable2{};
+  // A project that has just become current brings its unit passwords, and none entered: every
+  // unit it protects is locked. A project that came without a table (a new one, a file or an
+  // upload that stores none) has no unit password. Called by every command that replaces the
+  // project, once nothing of it can fail any more; a change of the PLC type keeps both tables.
+  void TakeProjectPasswords(const std::array<uint8_t, 128>& unitPasswords = {});
   // The current project is the last element. Declared after the catalog: the projects go before
   // the catalog they point at, the catalog (which releases each type's libraries) before the
   // configuration.

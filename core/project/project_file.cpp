@@ -1,5 +1,6 @@
 #include "core/project/project_file.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -298,12 +299,12 @@ ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
     return DescribeProjectTextPlace(project, version == FileVersion::V10, path);
   });
 
-  // Everything read: now the password table. A version-1.2 file defines the whole table: bytes
-  // without a record become 0, records beyond the table are ignored.
-  if (version == FileVersion::V12) {
-    environment.PasswordTable1.fill(0);
-    for (size_t i = 0; i < passwords.size() && i < kUnitPasswordTableSize; ++i) environment.PasswordTable1[i] = passwords[i];
-  }
+  // Everything read: now the password tables. A version-1.2 file defines the whole table: bytes
+  // without a record become 0, records beyond the table are ignored. Earlier versions store no
+  // table: their project has no unit password, whatever the project before it had.
+  std::array<uint8_t, kUnitPasswordTableSize> table{};
+  std::copy_n(passwords.begin(), std::min(passwords.size(), table.size()), table.begin());
+  environment.TakeProjectPasswords(table);
   guard.Commit();
   return notes;
 }

@@ -9,9 +9,10 @@
 // unknown keys are ignored. Everything that follows from the PLC type (reference pages, limits,
 // libraries) is rebuilt from the type, not read.
 //
-// Opening writes only into the newest project of the environment's project list and, for
-// version 1.2, into the unit password table once everything else succeeded. A failed open
-// leaves the password table, the configured PLC type name and the ladder metrics as they were;
+// Opening writes only into the newest project of the environment's project list and, once
+// everything else succeeded, into the password tables: the unit passwords are those a version-1.2
+// file stores (none for the earlier versions, which store none) and none are entered. A failed
+// open leaves the password tables, the configured PLC type name and the ladder metrics as they were;
 // the caller drops the newest project (OpenProjectAsCurrent does all of it). Saving builds the
 // whole file in memory and replaces the old file only once the new one is complete.
 #pragma once

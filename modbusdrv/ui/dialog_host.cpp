@@ -5,17 +5,20 @@
 
 #include "modbusdrv/driver/driver_state.h"
 #include "modbusdrv/ui/driver_config_dialog.h"
+#include "platform/qt_chinese_texts.h"
 
 namespace modbusdrv {
 
 namespace {
 
 // The host's application object when it has one; otherwise one of the library's own that
-// lives as long as the dialog.
+// lives as long as the dialog, with Qt's own texts in Chinese as the dialogs' texts are.
 class ApplicationScope {
  public:
   ApplicationScope() {
-    if (QApplication::instance() == nullptr) own_ = std::make_unique<QApplication>(argc_, argv_);
+    if (QApplication::instance() != nullptr) return;
+    own_ = std::make_unique<QApplication>(argc_, argv_);
+    platform::UseQtChineseTexts(true);
   }
 
  private:

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 
+#include "platform/qt_chinese_texts.h"
+
 namespace corvell {
 
-ApplicationScope::ApplicationScope() {
-  if (QCoreApplication::instance() == nullptr) own_ = std::make_unique<QApplication>(argc_, argv_);
+ApplicationScope::ApplicationScope(int language) {
+  if (QCoreApplication::instance() != nullptr) return;
+  own_ = std::make_unique<QApplication>(argc_, argv_);
+  platform::UseQtChineseTexts(language == 2);
 }
 
 ApplicationScope::~ApplicationScope() = default;

@@ -8,10 +8,11 @@ class QApplication;
 namespace corvell {
 
 // Uses the host's QApplication when there is one; otherwise creates one that lives as long as
-// this object.
+// this object, with Qt's own texts (file dialogs, context menus) in the library's language
+// (1 English, 2 Chinese).
 class ApplicationScope {
  public:
-  ApplicationScope();
+  explicit ApplicationScope(int language);
   ~ApplicationScope();
   ApplicationScope(const ApplicationScope&) = delete;
   ApplicationScope& operator=(const ApplicationScope&) = delete;

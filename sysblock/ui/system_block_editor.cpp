@@ -8,7 +8,7 @@
 namespace corvell {
 
 bool RunSystemBlockEditor(CCorvellApp& app) {
-  ApplicationScope application;
+  ApplicationScope application(app.Language);
   CSystemBlockDlg sheet(app.Language);
   LoadPagesToSheet(app.CurrentPages, app.SamplePages, sheet.Fields);
   if (sheet.exec() != QDialog::Accepted) return false;

@@ -7,6 +7,7 @@
 // window), the find and replace dialog, the device detail,
 // instruction reference, PLC type, communication settings (also with its port list open, which
 // shows the serial devices of the machine or of ORVISTO_DEVICE_ROOT), progress and About dialogs,
+// the Open and Save As file dialogs, the context menu of an edit field,
 // the message boxes of every kind, those the tables show for entries they do not take and what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
 // a project file, the main window after Write File and after a compile that failed, and a sheet
@@ -20,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/compiler/image_stamp_compiler.h"
@@ -169,6 +173,23 @@ class Renderer {
 
     // The modal dialogs, each pictured once it is up, then cancelled.
     ok = Capture("about", [&] { Pick(frame, CmdHelpAbout); }) && ok;
+    ok = Capture("open_project", [&] {
+      std::wstring path = (fs::path(scratch.path().toStdString()) / "motor.lqw").wstring();
+      AskOpenProjectPath(path);
+    }) && ok;
+    ok = Capture("save_project", [&] {
+      std::wstring path = (fs::path(scratch.path().toStdString()) / "motor.lqw").wstring();
+      AskSaveProjectPath(path);
+    }) && ok;
+    {
+      // The context menu Qt gives an edit field, as the dialogs' fields show it.
+      QLineEdit field(QStringLiteral("K100"));
+      std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+      menu->popup(QPoint(0, 0));
+      Settle();
+      ok = Save(menu->grab(), "edit_context_menu") && ok;
+      menu->hide();
+    }
     ok = Capture("plc_type", [&] { Pick(frame, CmdPlcType); }) && ok;
     ok = Capture("communication", [&] { Pick(frame, CmdViewCommunications); }) && ok;
     {

@@ -28,6 +28,7 @@
 #include "core/project/message_box.h"
 #include "core/project/project_commands.h"
 #include "platform/file_util.h"
+#include "platform/qt_chinese_texts.h"
 #include "platform/text_codec.h"
 #include "ui/shell/close_rules.h"
 #include "ui/shell/message_facade.h"
@@ -95,6 +96,8 @@ bool CBrennoLadApp::InitInstance(const QStringList& arguments, const std::wstrin
     return false;
   }
   environmentLoaded_ = true;
+  // Qt's own texts (the file dialogs, the context menus of the edit fields) follow the language.
+  platform::UseQtChineseTexts(CurrentLanguage() == kLanguageChinese);
   // The first, empty project of the selected type (its error has been shown).
   if (!TryNewProject()) return false;
 
@@ -137,6 +140,7 @@ int CBrennoLadApp::ExitInstance() {
     }
   }
   RemoveServices();
+  platform::UseQtChineseTexts(false);
   return 0;
 }
 
@@ -234,7 +238,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   version->setText(QString::fromWCharArray(PickText(L"Orvisto Editor Version 2.1", L"  Orvisto Editor 版本 2.1")) +
                    QStringLiteral(" (") + QString::fromStdWString(AboutBuildDate(__DATE__)) + QStringLiteral(")"));
   lines->addWidget(version);
-  lines->addWidget(new QLabel(QStringLiteral("Orvisto Editor, the programming workbench of the Brenno PLCs."), this));
+  lines->addWidget(new QLabel(QString::fromWCharArray(PickText(L"Orvisto Editor, the programming workbench of the Brenno PLCs.",
+                                                               L"Orvisto Editor，Brenno PLC 的编程工作台。")),
+                              this));
   lines->addWidget(new QLabel(QStringLiteral("https://www.brenno-plc.example"), this));
   lines->addWidget(new QLabel(QStringLiteral("support@brenno-plc.example"), this));
   body->addLayout(lines, 1);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,13 +144,36 @@ int QtMessageFacade::ShowMessage(MessageButtons buttons, MessageIcon icon, const
   return result;
 }
 
+namespace {
+
+// The kind of an entry as the file dialog's list names it, in the workbench's language (Qt's own
+// Chinese texts leave this column English).
+class FileKindNames : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (CurrentLanguage() != kLanguageChinese) return QFileIconProvider::type(info);
+    if (info.isDir()) return QStringLiteral("文件夹");
+    return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+  }
+};
+
+}  // namespace
+
 bool QtMessageFacade::AskFilePath(FileDialogKind kind, std::wstring& path) {
   bool chosen = false;
   RunOnUiThread([&] {
+    FileKindNames kinds;
     const bool pmw = kind == FileDialogKind::OpenPmw;
-    const QString filter = pmw ? QStringLiteral("MITSUBISHI SW0PC-FXGP Files (*.pmw);;All Files (*)")
-                               : QStringLiteral("Orvisto Project Files (*.lqw);;All Files (*)");
-    QFileDialog dialog(owner_.data(), QString(), QString::fromStdWString(InitialDialogFolder(path)), filter);
+    const wchar_t* filter = pmw ? PickText(L"MITSUBISHI SW0PC-FXGP Files (*.pmw);;All Files (*)",
+                                           L"MITSUBISHI SW0PC-FXGP 文件 (*.pmw);;所有文件 (*)")
+                                : PickText(L"Orvisto Project Files (*.lqw);;All Files (*)",
+                                           L"Orvisto 项目文件 (*.lqw);;所有文件 (*)");
+    QFileDialog dialog(owner_.data(), QString(), QString::fromStdWString(InitialDialogFolder(path)),
+                       QString::fromWCharArray(filter));
+    // Qt's own dialog, whose texts follow the workbench's language (a desktop's dialog would
+    // follow the desktop's).
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&kinds);
     dialog.setDefaultSuffix(pmw ? QStringLiteral("pmw") : QStringLiteral("lqw"));
     if (kind == FileDialogKind::SaveProject) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -6,8 +6,9 @@
 //   bits 28-31  the number of characters (1..8), so that leading zeros count
 //
 // A word of 0 means no password. The environment holds two tables of 32 such words, stored as
-// 128 bytes, each word little-endian: the unit password table (saved in the project file and
-// downloaded to the PLC) and the table of words the user entered since the program started. The
+// 128 bytes, each word little-endian: the current project's unit password table (saved in its
+// project file and downloaded to the PLC) and the table of words the user entered for its units
+// (cleared when another project becomes current and when the program editor closes). The
 // unit number is the low half of a program page key; only keys with a non-zero high half and a
 // unit number below 32 have a slot. A unit is locked while its stored word has the set flag and
 // differs from its entered word. Plain C++.

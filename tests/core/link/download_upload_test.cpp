@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,10 +10,13 @@
 #include "core/link/image_stamp_pages.h"
 #include "core/link/comm_port.h"
 #include "core/link/comm_state.h"
+#include "core/env/plugin_library.h"
 #include "core/link/download_job.h"
+#include "core/link/exchange_transfer.h"
 #include "core/link/link_commands.h"
 #include "core/link/online_monitor.h"
 #include "core/link/upload_job.h"
+#include "core/project/project_commands.h"
 #include "core/project/project_file.h"
 #include "platform/file_util.h"
 #include "link_test_support.h"
@@ -371,6 +376,134 @@ TEST_F(UploadOverAnOpenProject, ASuccessfulUploadTakesThePlcsPasswords) {
   EXPECT_TRUE(env.Modified.load());
   EXPECT_EQ(GetDataRow(Current().DataBlocks, 0, 0).Value, L"16#0064");  // the PLC's value, 100
 }
+
+using Table = std::array<uint8_t, 128>;
+
+// Which passwords the project has after the command.
+enum class Passwords {
+  kNone,  // the new project has none
+  kOwn,   // the new project's own: those of the file or the PLC it came from
+  kKept,  // the command failed: the open project's, entered ones included
+};
+
+struct Command {
+  const char* name;
+  std::function<void(AppEnvironment&, const std::wstring& folder)> run;
+  Passwords passwords;
+};
+
+void PrintTo(const Command& command, std::ostream* out) { *out << command.name; }
+std::string CommandName(const testing::TestParamInfo<Command>& info) { return info.param.name; }
+
+std::wstring Fixture(const std::string& name) { return compilertest::W(testsupport::FixturePath("fuzz/" + name)); }
+
+// A table of words that differ in every byte, starting at `first`.
+Table Numbered(uint8_t first) {
+  Table table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(first + i);
+  return table;
+}
+
+// The unit passwords go with their project: each command that replaces the project, run while a
+// project with unit passwords (some of them entered) is open, leaves the passwords the new
+// project brings, or none, and none entered; a command that fails leaves the open project's.
+// What the environment then holds is what Save writes and what Download sends to the PLC. The PLC
+// and the type's exchange library hold the project, the PLC with its own unit passwords, and so
+// does the file "own.lqw"; the open project has other unit passwords, and entered ones.
+class ProjectPasswords : public FxDownloadUploadTest, public testing::WithParamInterface<Command> {
+ protected:
+  void SetUp() override {
+    FxDownloadUploadTest::SetUp();
+    AppEnvironment& env = Environment();
+    for (PlcType& type : env.PlcTypeCatalog) type.SupportList = {{0, 0}};
+    PlcType& type = transfertest::CurrentTypeEntry(env);
+    type.ExchangeLibrary.Release();
+    BindExchangeLibrary(type.ExchangeLibrary, compilertest::W(ORVISTO_EXCHANGE_LIBRARY));
+
+    env.PasswordTable1 = own_;
+    SaveProjectFile(compilertest::W(Dir().File("own.lqw")));
+    DownloadThreadProc(env);
+    DownloadThroughLibrary(env);
+    ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+    ASSERT_EQ(plc_.MemorySnapshot().PasswordTable, std::vector<uint8_t>(own_.begin(), own_.end()));
+
+    env.PasswordTable1 = open_;
+    env.PasswordTable2 = entered_;
+  }
+  void TearDown() override {
+    for (PlcType& type : Environment().PlcTypeCatalog) type.ExchangeLibrary.Release();
+    FxDownloadUploadTest::TearDown();
+  }
+
+  const Table own_ = Numbered(0x80);
+  const Table open_ = Numbered(0x10);
+  const Table entered_ = Numbered(0x40);
+};
+
+TEST_P(ProjectPasswords, AreThoseOfTheProjectInSaveAndDownload) {
+  const Command& command = GetParam();
+  AppEnvironment& env = Environment();
+  const Project* before = &Current();
+
+  command.run(env, compilertest::W(Dir().path()));
+
+  const Table unit = command.passwords == Passwords::kKept ? open_ : command.passwords == Passwords::kOwn ? own_ : Table{};
+  const Table entered = command.passwords == Passwords::kKept ? entered_ : Table{};
+  ASSERT_EQ(env.ProjectList.size(), 1u);
+  EXPECT_EQ(&Current() == before, command.passwords == Passwords::kKept);
+  EXPECT_EQ(env.PasswordTable1, unit);
+  EXPECT_EQ(env.PasswordTable2, entered);
+
+  const std::wstring saved = compilertest::W(Dir().File("saved.lqw"));
+  SaveProjectFile(saved);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(saved, bytes));
+  StreamRecords records;
+  SplitStreamRecords(bytes, records);
+  std::vector<uint8_t> written;
+  ReadByteRecords(written, kPasswordKey, records, bytes);
+  EXPECT_EQ(written, std::vector<uint8_t>(unit.begin(), unit.end()));
+
+  ui_.Messages.clear();
+  plc_.ClearRequests();
+  DownloadThreadProc(env);
+  ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+  EXPECT_EQ(plc_.MemorySnapshot().PasswordTable, std::vector<uint8_t>(unit.begin(), unit.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReplacingCommand, ProjectPasswords,
+    testing::Values(
+        Command{"New", [](AppEnvironment&, const std::wstring&) { ASSERT_TRUE(TryNewProject()); }, Passwords::kNone},
+        Command{"OpenVersion10",
+                [](AppEnvironment&, const std::wstring&) {
+                  ASSERT_TRUE(TryOpenProject(Fixture("project_file/legacy_v10.lqw")));
+                },
+                Passwords::kNone},
+        Command{"OpenVersion11",
+                [](AppEnvironment&, const std::wstring&) {
+                  ASSERT_TRUE(TryOpenProject(Fixture("project_file/saved_v11.lqw")));
+                },
+                Passwords::kNone},
+        Command{"OpenVersion12",
+                [](AppEnvironment&, const std::wstring& folder) { ASSERT_TRUE(TryOpenProject(folder + L"/own.lqw")); },
+                Passwords::kOwn},
+        Command{"ImportPmw",
+                [](AppEnvironment&, const std::wstring&) { ASSERT_TRUE(TryImportPmw(Fixture("pmw_import/ld_out.pmw"))); },
+                Passwords::kNone},
+        Command{"ExchangeUpload", [](AppEnvironment& env, const std::wstring&) { UploadThroughLibrary(env); },
+                Passwords::kNone},
+        Command{"NativeUpload", [](AppEnvironment& env, const std::wstring&) { UploadThreadProc(env); }, Passwords::kOwn},
+        Command{"RefusedOpen",
+                [](AppEnvironment&, const std::wstring& folder) { ASSERT_FALSE(TryOpenProject(folder + L"/none.lqw")); },
+                Passwords::kKept},
+        Command{"RefusedExchangeUpload",
+                [](AppEnvironment& env, const std::wstring&) {
+                  transfertest::CurrentTypeEntry(env).ExchangeLibrary.Release();
+                  UploadThroughLibrary(env);
+                },
+                Passwords::kKept}),
+    CommandName);
 
 TEST(PageStepPercentsTest, PagesShareTheirBand) {
   struct Case {

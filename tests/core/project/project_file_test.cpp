@@ -368,7 +368,7 @@ TEST_F(ProjectFileTest, FailureAfterTheTypeWasSelectedPutsTheTypeBack) {
   EXPECT_NE(GetLadderMetrics().CellWidth, cellWidthA);  // the FX type draws compact cells
 }
 
-TEST_F(ProjectFileTest, Version11KeepsThePasswordsAndSavesAsVersion12) {
+TEST_F(ProjectFileTest, Version11HasNoPasswordsAndSavesAsVersion12) {
   const Bytes bytes = Save("p.lqw");
   const Snapshot saved = Take(CurrentProject());
   Bytes v11 = Rewrite(WithMarker(bytes, kProjectFileVersion11), [](std::string_view key, const Bytes& record, Bytes& out) {
@@ -378,14 +378,14 @@ TEST_F(ProjectFileTest, Version11KeepsThePasswordsAndSavesAsVersion12) {
   env_.PasswordTable1.fill(0x33);
   OpenProjectAsCurrent(Path("v11.lqw"));
   ExpectSameProject(saved, CurrentProject());
-  EXPECT_EQ(env_.PasswordTable1[0], 0x33);
+  EXPECT_EQ(env_.PasswordTable1[0], 0);  // the file stores none; those of the project before are gone
 
   const Bytes resaved = Save("v12.lqw");
   StreamRecords records;
   SplitStreamRecords(resaved, records);
   Bytes passwords;
   ReadByteRecords(passwords, kPasswordKey, records, resaved);
-  EXPECT_EQ(passwords, Bytes(128, 0x33));
+  EXPECT_EQ(passwords, Bytes(128, 0));
   std::wstring marker;
   DecodeStringField(kFileVerKey, resaved, records, marker);
   EXPECT_EQ(marker, kProjectFileVersion12);
@@ -675,7 +675,7 @@ TEST_F(ProjectFileTest, Version10SectionsAreMergedIntoTheReferencePages) {
   env_.PasswordTable1.fill(0x44);
   OpenProjectAsCurrent(Path("old.lqw"));
   const Project& project = CurrentProject();
-  EXPECT_EQ(env_.PasswordTable1[0], 0x44);  // version 1.0 files hold no passwords
+  EXPECT_EQ(env_.PasswordTable1[0], 0);  // version 1.0 files hold no passwords
 
   ASSERT_EQ(project.Symbols.ListKeys(), std::vector<int>{0});
   const auto& symbols = project.Symbols.Working.at(0);
