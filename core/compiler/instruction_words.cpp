@@ -427,7 +427,8 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
   }
   for (size_t j = 0; j < operands.size(); ++j) {
     const OperandDef& slot = chosen->Operands[j];
-    const std::wstring operand = NameRefusedOperand(chosen->Name, slot, j, operands[j]);
+    // The operand as a refusal names it, built only for a refusal.
+    const auto operand = [&] { return NameRefusedOperand(chosen->Name, slot, j, operands[j]); };
     OperandFields held;
     UnpackOperandWord(words[j], manager, held);
     const bool constant = held.slot == manager.ConstSlot;
@@ -442,7 +443,7 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
       named = true;
       if (!constant) {
         if (TextNamesAddress(manager, words[j], operands[j])) continue;
-        ThrowCannotStandFor(operand, words[j]);
+        ThrowCannotStandFor(operand(), words[j]);
       }
       // A constant read in its wider reference's type is the number the PLC holds.
       const int wide = ConstantTypeAsWritten(manager, found, *chosen, j, words[j], held.width);
@@ -460,7 +461,7 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
                                          element.definition == kIpAddressInstructionIndex && j == 0)
                        .value_or(0);
       } catch (const ExceptionError&) {
-        ThrowCannotStandFor(operand, constants[static_cast<size_t>(held.byte) / 4], true);
+        ThrowCannotStandFor(operand(), constants[static_cast<size_t>(held.byte) / 4], true);
       }
     }
     OperandFields fields;
@@ -478,8 +479,8 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
           slot.Const >= kDataTypeBit && slot.Const < kDataTypeReal && IntegerTypeMin(slot.Const) < 0;
       if (sameWidth == held && fields.width == held.width) {
         if (ReadConstant(value, held.width, false) == ReadConstant(heldValue, held.width, false)) continue;
-        if (named) ThrowCannotStandFor(operand, heldValue, true);
-        ThrowCompilesOtherwise(operand, value, heldValue, true);
+        if (named) ThrowCannotStandFor(operand(), heldValue, true);
+        ThrowCompilesOtherwise(operand(), value, heldValue, true);
       }
       // Another width where earlier versions wrote it; their one-word constants read without a sign.
       if (sameWidth == held && held.width >= kWidthByte && fields.width >= kWidthByte &&
@@ -498,8 +499,8 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
         continue;
       }
     }
-    if (named) ThrowCannotStandFor(operand, words[j]);
-    ThrowCompilesOtherwise(operand, compiled, words[j], false);
+    if (named) ThrowCannotStandFor(operand(), words[j]);
+    ThrowCompilesOtherwise(operand(), compiled, words[j], false);
   }
 }
 
