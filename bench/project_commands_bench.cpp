@@ -4,6 +4,10 @@
 //   - Compile All (CompileAllBlocks: data, system and program blocks, then the ladder program
 //     shown again in ladder form);
 //   - the cross reference (RebuildCrossReferIndex);
+//   - the upload's decode of the project's image (DecodeImageIntoCurrentProject into a fresh
+//     project of the type, which it then drops untimed): "decode_largest" of the whole image,
+//     "decode_full_plc" of a PLC whose program memory the project fills (of every page the first
+//     networks, an equal share of the type's instruction capacity each);
 //   - open (OpenProjectAsCurrent) beside one read of the same bytes, with the file dropped from
 //     the page cache first and with it cached.
 //
@@ -21,7 +25,7 @@
 // ("round <n> <figure> <milliseconds>"), then the medians; bench/compare_commands.sh runs two
 // builds of it alternately and sets their medians side by side.
 //
-//   project_commands_bench [program directory [rounds [view|compile|xref|open]]]
+//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
 // runs only that command's figures (for a profiler). Built with ORVISTO_BENCH_BASELINE defined,
@@ -45,12 +49,14 @@
 #include "core/compiler/binary_image.h"
 #include "core/compiler/block_compilers.h"
 #include "core/compiler/compile_commands.h"
+#include "core/compiler/instruction_words.h"
 #include "core/convert/program_view_switch.h"
 #include "core/convert/stl_analysis.h"
 #include "core/env/exception_error.h"
 #include "core/env/plc_config.h"
 #include "core/env/plc_type.h"
 #include "core/link/app_environment.h"
+#include "core/link/upload_job.h"
 #include "core/program/compile_report.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
@@ -156,6 +162,11 @@ class NetworkMaker {
   }
   std::wstring Output() { return Pick(0, 1) == 0 ? L"Q" + N(0, 15) + L"." + N(0, 7) : L"V" + N(100, 131) + L"." + N(0, 7); }
   std::wstring Word() { return Pick(0, 7) == 0 ? L"VW" + std::to_wstring(4000 + 2 * Pick(0, 500)) : L"VW" + std::to_wstring(200 + 2 * Pick(0, 255)); }
+  // A timer that TON takes in every version of the type (T37 to T63, T96 to T255), one pick.
+  std::wstring Timer() {
+    const int n = Pick(0, 186);
+    return L"T" + std::to_wstring(n < 27 ? 37 + n : 96 + (n - 27));
+  }
   std::wstring Dword() { return L"VD" + std::to_wstring(1000 + 4 * Pick(0, 127)); }
   std::wstring Real() { return L"VD" + std::to_wstring(2000 + 4 * Pick(0, 127)); }
 
@@ -182,10 +193,10 @@ class NetworkMaker {
         break;
       case 1:
         Condition(lines);
-        lines.push_back(L"TON T" + N(37, 255) + L", +" + N(10, 3000));
+        lines.push_back(L"TON " + Timer() + L", +" + N(10, 3000));
         break;
       case 2:
-        lines.push_back(L"LD T" + N(37, 255));
+        lines.push_back(L"LD " + Timer());
         lines.push_back(L"AN " + Bit());
         lines.push_back(L"= " + Output());
         break;
@@ -342,16 +353,6 @@ int CountNetworks(const Brenno::Project& project) {
   return count;
 }
 
-// The compile errors of the current project (nothing printed).
-int CompileErrors() {
-  Brenno::CompileReport report(false);
-  Brenno::BinaryImage image;
-  Brenno::EncodeDataBlocks(report, image);
-  Brenno::EncodeSystemBlock(report, image);
-  Brenno::EncodeProgramBlocks(report, image);
-  return report.TotalErrors();
-}
-
 int CountSymbolOperands(const Brenno::Project& project) {
   int count = 0;
   for (const int key : project.Program.ListProgramBlockKeys()) {
@@ -366,6 +367,53 @@ int CountSymbolOperands(const Brenno::Project& project) {
     }
   }
   return count;
+}
+
+// The image of the current project (data, system and program blocks; nothing printed), which must
+// compile without error.
+Brenno::BinaryImage CompileImage() {
+  Brenno::CompileReport report(true);
+  Brenno::BinaryImage image;
+  Brenno::EncodeDataBlocks(report, image);
+  Brenno::EncodeSystemBlock(report, image);
+  Brenno::EncodeProgramBlocks(report, image);
+  if (report.TotalErrors() == 0) return image;
+  std::string first;  // the first error line
+  for (const std::wstring& line : report.Lines) {
+    if (first.empty() && line.find(L"Error : ") != std::wstring::npos) first = platform::ToUtf8Lossy(line);
+  }
+  Fail("the project does not compile: " + std::to_string(report.TotalErrors()) + " errors, the first:\n" + first);
+}
+
+// The image of a PLC whose program memory the project fills: of every page the first networks,
+// as many as fit an equal share of the instruction capacity (in bytes, 4 to a word).
+Brenno::BinaryImage FullPlcImage(Brenno::BinaryImage image, long long capacity) {
+  const uint32_t separator = Brenno::NetworkSeparatorWord(Brenno::CurrentProject().MemoryAreas.FxMode);
+  const size_t share = static_cast<size_t>(capacity / 4) / image.ProgramInstructions.size();
+  for (auto& [key, words] : image.ProgramInstructions) {
+    size_t end = 0;  // the end of the last network that fits
+    for (size_t at = 1; at <= words.size(); ++at) {
+      if (at < words.size() && words[at] != separator) continue;
+      if (at > share) break;
+      end = at;
+    }
+    words.resize(end);
+  }
+  return image;
+}
+
+// Decodes the image into a fresh project of the type as an upload does, and drops that project
+// again (untimed).
+std::pair<double, double> TimeDecode(const Brenno::BinaryImage& image) {
+  Brenno::BinaryImage copy = image;
+  Brenno::PushProjectOfSameType();
+  const std::pair<double, double> ms =
+      Milliseconds([&] { Brenno::DecodeImageIntoCurrentProject(std::move(copy), false); });
+  Brenno::DropNewestProject();
+#ifndef ORVISTO_BENCH_BASELINE
+  Brenno::WaitForDroppedProjects();
+#endif
+  return ms;
 }
 
 double Median(std::vector<double> values) {
@@ -399,12 +447,16 @@ int Run(int argc, char** argv) {
   Brenno::SaveProjectFile(wfile);
   Brenno::OpenProjectAsCurrent(wfile);
   const int networks = CountNetworks(Brenno::CurrentProject());
-  const int errors = CompileErrors();
-  if (errors != 0) Fail("the project does not compile: " + std::to_string(errors) + " errors");
+  const Brenno::BinaryImage largest = CompileImage();
   std::vector<uint8_t> bytes;
   RawRead(file, bytes);
   std::printf("project: %d networks, %d operands shown as symbols, %.2f MB file, compiles without error\n", networks,
               CountSymbolOperands(Brenno::CurrentProject()), static_cast<double>(bytes.size()) / 1e6);
+
+  const Brenno::BinaryImage fullPlc =
+      FullPlcImage(largest, Brenno::CurrentProject().Type->Description.ProgramBlock.SizeBinaryInstruction);
+  std::printf("image: %lld instruction words, %lld of them in the full PLC\n",
+              Brenno::CountImageItems(largest.ProgramInstructions), Brenno::CountImageItems(fullPlc.ProgramInstructions));
 
   std::map<std::string, std::vector<double>> figures;
   // Each figure twice: the wall-clock time ("<figure>") and the processor time of this thread
@@ -429,6 +481,10 @@ int Run(int argc, char** argv) {
     if (runs("xref")) {
       record(round, "cross_reference", Milliseconds([] { Brenno::RebuildCrossReferIndex(); }));
       if (Brenno::CurrentProject().CrossReferences.Rows.empty()) Fail("the cross reference is empty");
+    }
+    if (runs("decode")) {
+      record(round, "decode_full_plc", TimeDecode(fullPlc));
+      record(round, "decode_largest", TimeDecode(largest));
     }
     if (!runs("open")) continue;
 

@@ -1,5 +1,7 @@
 #include "core/compiler/block_report.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 
@@ -158,6 +160,24 @@ void AppendDecodeFailures(ExceptionError& error, const DecodeFailures& failures)
   const std::wstring more = std::to_wstring(failures.size() - kListedDecodeFailures);
   error.AppendDetail(CurrentLanguage() == kLanguageChinese ? L"\r\n  另有 " + more + L" 处错误"
                                                            : L"\r\n  and " + more + L" more");
+}
+
+const MemoryRegion* RegionOfSlot(const MemoryAreaManager& manager, int slot) {
+  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
+                                   [&](const MemoryRegion& r) { return r.Slot == slot; });
+  return region != manager.Regions.end() ? &*region : nullptr;
+}
+
+bool SameAddress(const MemoryAreaManager& manager, OperandFields held, OperandFields compiled) {
+  const MemoryRegion* heldRegion = RegionOfSlot(manager, held.slot);
+  const MemoryRegion* compiledRegion = RegionOfSlot(manager, compiled.slot);
+  if (heldRegion == nullptr || compiledRegion == nullptr || heldRegion->Area != compiledRegion->Area ||
+      int64_t{heldRegion->AreaBegin} + held.byte != int64_t{compiledRegion->AreaBegin} + compiled.byte) {
+    return false;
+  }
+  held.slot = compiled.slot;
+  held.byte = compiled.byte;
+  return held == compiled;
 }
 
 std::wstring HexWord(uint32_t word) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/env/operand_word.h"
 #include "core/program/compile_report.h"
 
 namespace Brenno {
@@ -72,6 +73,16 @@ void NoteDecodeFailure(DecodeFailures* failures, const std::wstring& page, int n
 // Appends the first ten texts to the error's message, each on a line of its own, and then how
 // many more there are.
 void AppendDecodeFailures(ExceptionError& error, const DecodeFailures& failures);
+
+// ---- Words read back from a PLC: what a decoded text compiles to is compared with the word the
+// PLC holds.
+// The region of the slot; null for a slot the memory map does not have.
+const MemoryRegion* RegionOfSlot(const MemoryAreaManager& manager, int slot);
+// Whether two address fields name the same bytes of memory alike: the same fields, or another
+// region over the same bytes (the data registers D4000 to D4095 lie in two regions, and earlier
+// versions wrote them in the one that now keeps D0 to D3999). Every other field (the kind or the
+// data type a data word keeps there, the width, the index register) must be the same.
+bool SameAddress(const MemoryAreaManager& manager, OperandFields held, OperandFields compiled);
 
 // A word as the failure texts write it: eight hexadecimal digits ("0000560D").
 std::wstring HexWord(uint32_t word);

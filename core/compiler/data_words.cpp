@@ -45,15 +45,21 @@ uint32_t EncodeRowAddress(const DataRow& row, const DataBlockTable& table, const
   return word;
 }
 
-// A decoded row must compile back to the pair the PLC holds: "D10 -2 cannot stand for the data
+// A decoded row must compile back to the pair the PLC holds, its address as an instruction's
+// operand is read back: the same word, or one that names the same memory alike through another
+// region (SameAddress; the data type stays in its field). Else "D10 -2 cannot stand for the data
 // words 00A05408 0001FFFE the PLC holds".
 void CheckRowReadsBack(const DataRow& row, const DataBlockTable& table, const MemoryAreaManager& manager,
                        uint32_t word, uint32_t value) {
   bool same = false;
   try {
     ConstantOperand parsed;
-    same = EncodeRowAddress(row, table, manager) == word &&
-           ParseConstantOperand(parsed, manager, row.Type, row.Value) && parsed.index == -1 && parsed.value == value;
+    OperandFields held;
+    OperandFields compiled;
+    UnpackOperandWordRaw(word, manager, held);
+    UnpackOperandWordRaw(EncodeRowAddress(row, table, manager), manager, compiled);
+    same = SameAddress(manager, held, compiled) && ParseConstantOperand(parsed, manager, row.Type, row.Value) &&
+           parsed.index == -1 && parsed.value == value;
   } catch (const ExceptionError&) {
     same = false;
   }

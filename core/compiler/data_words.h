@@ -24,7 +24,11 @@ inline constexpr uint32_t kEmptyImageWord = 0xFFFFFFFFu;
 void EncodeDataRows(const std::vector<DataRow>& rows, std::vector<uint32_t>& words);
 // Appends one complete row per non-empty pair; the rows come back with canonical address and
 // value texts and an empty comment. An odd word count, a data type outside 0..10, or a word
-// that is no address or value of the type throws ExceptionParseBinaryDataError.
+// that is no address or value of the type throws ExceptionParseBinaryDataError; so does a row
+// that does not compile back to its pair, naming the row and the words. Its address is read back
+// as an instruction's operand is: the word it compiles to may name the same memory through
+// another region (FX D4000 to D4095, which an earlier version wrote in the first region of the
+// data registers).
 void DecodeDataRows(std::vector<DataRow>& rows, const std::vector<uint32_t>& words);
 
 // Frees the three texts of a row and leaves them empty.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -215,12 +216,6 @@ bool FormatOperandWordAsWritten(const MemoryAreaManager& manager, const std::vec
   return OtherDefinitionTakes(manager, found, definition, j, word) && OperandWordToText(manager, text, word);
 }
 
-const MemoryRegion* RegionOfSlot(const MemoryAreaManager& manager, int slot) {
-  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
-                                   [&](const MemoryRegion& r) { return r.Slot == slot; });
-  return region != manager.Regions.end() ? &*region : nullptr;
-}
-
 enum class Unread { Address, NoAddress, Constant, NoConstant };
 
 // The error for an operand word the slot does not read: "PLSY D D0: the instruction does not take
@@ -356,21 +351,6 @@ std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, con
   return operands;
 }
 
-// Whether two address fields name the same bytes of memory alike: the same fields, or another
-// region over the same bytes (the data registers D4000 to D4095 lie in two regions, and an
-// earlier version wrote them in the one that now keeps D0 to D3999).
-bool SameAddress(const MemoryAreaManager& manager, OperandFields held, OperandFields compiled) {
-  const MemoryRegion* heldRegion = RegionOfSlot(manager, held.slot);
-  const MemoryRegion* compiledRegion = RegionOfSlot(manager, compiled.slot);
-  if (heldRegion == nullptr || compiledRegion == nullptr || heldRegion->Area != compiledRegion->Area ||
-      int64_t{heldRegion->AreaBegin} + held.byte != int64_t{compiledRegion->AreaBegin} + compiled.byte) {
-    return false;
-  }
-  held.slot = compiled.slot;
-  held.byte = compiled.byte;
-  return held == compiled;
-}
-
 // Whether the text names exactly the address of the word, read in the word's own region and
 // access: nothing of the word (digit groups on a bit, an index register on a plain value) is
 // left out.
@@ -447,7 +427,8 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
   }
   for (size_t j = 0; j < operands.size(); ++j) {
     const OperandDef& slot = chosen->Operands[j];
-    const std::wstring operand = NameRefusedOperand(chosen->Name, slot, j, operands[j]);
+    // The operand as a refusal names it, built only for a refusal.
+    const auto operand = [&] { return NameRefusedOperand(chosen->Name, slot, j, operands[j]); };
     OperandFields held;
     UnpackOperandWord(words[j], manager, held);
     const bool constant = held.slot == manager.ConstSlot;
@@ -462,7 +443,7 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
       named = true;
       if (!constant) {
         if (TextNamesAddress(manager, words[j], operands[j])) continue;
-        ThrowCannotStandFor(operand, words[j]);
+        ThrowCannotStandFor(operand(), words[j]);
       }
       // A constant read in its wider reference's type is the number the PLC holds.
       const int wide = ConstantTypeAsWritten(manager, found, *chosen, j, words[j], held.width);
@@ -480,7 +461,7 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
                                          element.definition == kIpAddressInstructionIndex && j == 0)
                        .value_or(0);
       } catch (const ExceptionError&) {
-        ThrowCannotStandFor(operand, constants[static_cast<size_t>(held.byte) / 4], true);
+        ThrowCannotStandFor(operand(), constants[static_cast<size_t>(held.byte) / 4], true);
       }
     }
     OperandFields fields;
@@ -498,8 +479,8 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
           slot.Const >= kDataTypeBit && slot.Const < kDataTypeReal && IntegerTypeMin(slot.Const) < 0;
       if (sameWidth == held && fields.width == held.width) {
         if (ReadConstant(value, held.width, false) == ReadConstant(heldValue, held.width, false)) continue;
-        if (named) ThrowCannotStandFor(operand, heldValue, true);
-        ThrowCompilesOtherwise(operand, value, heldValue, true);
+        if (named) ThrowCannotStandFor(operand(), heldValue, true);
+        ThrowCompilesOtherwise(operand(), value, heldValue, true);
       }
       // Another width where earlier versions wrote it; their one-word constants read without a sign.
       if (sameWidth == held && held.width >= kWidthByte && fields.width >= kWidthByte &&
@@ -518,8 +499,8 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
         continue;
       }
     }
-    if (named) ThrowCannotStandFor(operand, words[j]);
-    ThrowCompilesOtherwise(operand, compiled, words[j], false);
+    if (named) ThrowCannotStandFor(operand(), words[j]);
+    ThrowCompilesOtherwise(operand(), compiled, words[j], false);
   }
 }
 
@@ -573,6 +554,87 @@ StlElement DecodeElement(const Project& project, const std::vector<const FunStlR
   }
   if (element.definition < 0) std::rethrow_exception(notBack ? notBack : unread);
   return element;
+}
+
+// Whether another definition has the definition's code and operand count, by definition index
+// (the FX timer and counter coil: of the 16-bit devices and of the 32-bit counters).
+std::vector<bool> DefinitionsSharingCode(const InstructionLibrary& library) {
+  std::map<std::pair<int, size_t>, int> counts;
+  for (const FunStlRecord& definition : library.FunStlList) ++counts[{definition.Slot, definition.Operands.size()}];
+  std::vector<bool> shared;
+  shared.reserve(library.FunStlList.size());
+  for (const FunStlRecord& definition : library.FunStlList) {
+    shared.push_back(counts[{definition.Slot, definition.Operands.size()}] > 1);
+  }
+  return shared;
+}
+
+// The warning of an operand compiled to `compiled` when it is a double word whose text another
+// definition of the code reads as the word at its start. Some earlier versions had one definition
+// of such a code and compiled that word (the set value of a 32-bit counter in a data register): a
+// PLC they programmed reads D10 alone where the program now has it read D10 and D11, and the text
+// does not say which a program was written for. "OUT K D10 is read as the double word D10, D11;
+// some earlier versions compiled the word D10 alone" / "OUT K D10 按双字 D10、D11 读取；部分早期版本只
+// 编译字 D10"; empty for every other operand.
+std::wstring DescribeWidenedOperand(const InstructionLibrary& library, const MemoryAreaManager& manager,
+                                    const FunStlRecord& definition, size_t j, const std::wstring& text,
+                                    OperandWord compiled) {
+  OperandFields fields;
+  UnpackOperandWord(compiled, manager, fields);
+  if (fields.slot == manager.ConstSlot || fields.width != kWidthDword) return {};
+  for (const FunStlRecord& other : library.FunStlList) {
+    if (&other == &definition || other.Slot != definition.Slot || other.Operands.size() != definition.Operands.size()) {
+      continue;
+    }
+    const std::wstring& format = other.Operands[j].Capacity;
+    OperandWord word = 0;
+    OperandFields one;
+    try {
+      if (!ParseOperandText(text, manager, format, word)) continue;
+      UnpackOperandWord(word, manager, one);
+    } catch (const ExceptionError&) {
+      continue;
+    }
+    OperandFields widened = one;
+    widened.width = kWidthDword;
+    if (one.width != kWidthWord || !SameAddress(manager, widened, fields)) continue;
+    OperandFields next = one;
+    next.byte += WidthBits(kWidthWord) / 8;
+    std::wstring high;
+    try {
+      PackOperandWord(word, manager, next);
+      if (!FormatOperandWord(manager, format, word, high)) high.clear();
+    } catch (const ExceptionError&) {
+      high.clear();
+    }
+    const std::wstring operand = NameRefusedOperand(definition.Name, definition.Operands[j], j, text);
+    const std::wstring pair = high.empty() ? text : text + PickText(L", ", L"、") + high;
+    return CurrentLanguage() == kLanguageChinese
+               ? operand + L" 按双字 " + pair + L" 读取；部分早期版本只编译字 " + text
+               : operand + L" is read as the double word " + pair + L"; some earlier versions compiled the word " + text +
+                     L" alone";
+  }
+  return {};
+}
+
+// The warnings of the instructions of one network compiled to `words`, in order (see
+// DescribeWidenedOperand).
+std::vector<std::wstring> DescribeWidenedOperands(const Project& project, const std::vector<bool>& shared,
+                                                  const std::vector<StlElement>& elements,
+                                                  const std::vector<uint32_t>& words) {
+  std::vector<std::wstring> warnings;
+  size_t position = 0;
+  for (const StlElement& element : elements) {
+    const size_t index = static_cast<size_t>(element.definition);
+    const FunStlRecord& definition = project.Instructions.FunStlList[index];
+    for (size_t j = 0; shared[index] && j < definition.Operands.size(); ++j) {
+      std::wstring warning = DescribeWidenedOperand(project.Instructions, project.MemoryAreas, definition, j,
+                                                    element.operands[j], words[position + 1 + j]);
+      if (!warning.empty()) warnings.push_back(std::move(warning));
+    }
+    position += 1 + definition.Operands.size();
+  }
+  return warnings;
 }
 
 // "\r\n  instruction words 0082001D 00000038": the words of an instruction that does not decode.
@@ -643,6 +705,8 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
                     ConstantTableOverflow* overflow) {
   const Project& project = CurrentProject();
   const uint32_t separator = NetworkSeparatorWord(project.MemoryAreas.FxMode);
+  // Only a printing report says what compiles otherwise than earlier versions compiled it.
+  const std::vector<bool> shared = report.Print ? DefinitionsSharingCode(project.Instructions) : std::vector<bool>{};
   for (size_t i = 0; i < networks.size(); ++i) {
     try {
       const Network& network = networks[i];
@@ -658,6 +722,11 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
       std::wstring past;
       EncodeInstructions(image, elements, instructionWords, overflow != nullptr ? &past : nullptr);
       words.insert(words.end(), instructionWords.begin(), instructionWords.end());
+      if (report.Print) {
+        for (const std::wstring& warning : DescribeWidenedOperands(project, shared, elements, instructionWords)) {
+          ReportProgramNetworkWarning(program, key, warning, report, static_cast<int>(i));
+        }
+      }
       if (!past.empty()) {
         if (overflow->Network < 0) {
           overflow->Key = key;

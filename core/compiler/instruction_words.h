@@ -53,7 +53,10 @@ struct ConstantTableOverflow {
 // any network failed. With `overflow`, a network whose constants do not all fit the table is
 // neither counted nor reported but noted there, so that the caller can say once, when the whole
 // program has added its constants, where the table overflowed and how many constants the program
-// needs (ConstantTableFullError); the caller must not use the page's words either.
+// needs (ConstantTableFullError); the caller must not use the page's words either. A printing
+// report also gets a warning line for each operand of a network that compiled which some earlier
+// versions compiled otherwise: a double word whose text another definition of the code reads as
+// one word (OUT C200, D10, the set value of a 32-bit counter, which they read from D10 alone).
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
                     const std::vector<Network>& networks, std::vector<uint32_t>& words,
                     ConstantTableOverflow* overflow = nullptr);

@@ -60,6 +60,11 @@ std::wstring DescribeUnit(const ProgramBlock& program, int key) {
   return text.empty() ? DescribeWorkingOrReferencePage(program.SubroutineTable, key) : text;
 }
 
+// "name (address), NETWORK <n>" of a network of a program unit.
+std::wstring NetworkTitle(const ProgramBlock& program, int key, int networkIndex) {
+  return DescribeUnit(program, key) + L", NETWORK " + std::to_wstring(networkIndex);
+}
+
 }  // namespace
 
 std::wstring ReportErrorLine(const std::wstring& title, const ExceptionError& error) {
@@ -89,7 +94,13 @@ void ReportProgramNetworkError(const ProgramBlock& program, int pageKey, const E
                                CompileReport& report, int networkIndex) {
   ++report.ErrorCount;
   if (!report.Print) return;
-  report.WriteLine(ReportErrorLine(DescribeUnit(program, pageKey) + L", NETWORK " + std::to_wstring(networkIndex), error));
+  report.WriteLine(ReportErrorLine(NetworkTitle(program, pageKey, networkIndex), error));
+}
+
+void ReportProgramNetworkWarning(const ProgramBlock& program, int pageKey, const std::wstring& text,
+                                 CompileReport& report, int networkIndex) {
+  if (!report.Print) return;
+  report.WriteLine(ReportWarningLine(NetworkTitle(program, pageKey, networkIndex), text));
 }
 
 }  // namespace Brenno

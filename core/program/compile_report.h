@@ -69,6 +69,10 @@ void ReportProgramPageError(const ProgramBlock& program, int key, const Exceptio
 // The same with ", NETWORK " + index (0-based) after the unit's name.
 void ReportProgramNetworkError(const ProgramBlock& program, int pageKey, const ExceptionError& error,
                                CompileReport& report, int networkIndex);
+// A warning line of a network that compiled (when printing; it counts nothing): "    " + "name
+// (address), NETWORK " + index + "    " + "Warning" (or "警告") + " : " + text.
+void ReportProgramNetworkWarning(const ProgramBlock& program, int pageKey, const std::wstring& text,
+                                 CompileReport& report, int networkIndex);
 // The text of such a line for a title.
 std::wstring ReportErrorLine(const std::wstring& title, const ExceptionError& error);
 // The same with "Warning" (or "警告") and a text in place of "Error" and the error's message.

@@ -4,8 +4,8 @@
 // report and never throw out of the middle. An image they accept must compile back to the words
 // it came from: each data page, system page and argument page, and each instruction, whose
 // operand words come back as they were (a constant by the number its reference reads, wherever
-// the table holds it; an address through another region over the same memory) unless the compile
-// report names the instruction. What earlier versions wrote comes back as they meant it: the
+// the table holds it; an address, of an instruction or a data row, through another region over
+// the same memory) unless the compile report names the instruction. What earlier versions wrote comes back as they meant it: the
 // one-word set value of a 32-bit counter as the register pair, and a constant of another width
 // where another definition of the code or the slot's earlier format took that width, as the
 // same number.
@@ -364,9 +364,18 @@ void CompareTables(const Brenno::BinaryImage& image, const Brenno::BinaryImage& 
         Fail("data page " + std::to_string(key) + ": row " + std::to_string(i + 1) + " left out unnamed", report);
       }
     }
-    if (words != expected) {
-      Fail("data page " + std::to_string(key) + ":" + Hex(held->second) + " compiles to" + Hex(words));
+    // A row's address word names the same memory alike, through whichever region; its data type
+    // stays in its field (the raw kind code or the index field).
+    const Brenno::MemoryAreaManager& manager = Brenno::CurrentProject().MemoryAreas;
+    bool same = words.size() == expected.size();
+    for (size_t i = 0; same && i < words.size(); i += 2) {
+      Brenno::OperandFields h;
+      Brenno::OperandFields c;
+      Brenno::UnpackOperandWordRaw(expected[i], manager, h);
+      Brenno::UnpackOperandWordRaw(words[i], manager, c);
+      same = Place(manager, h) == Place(manager, c) && expected[i + 1] == words[i + 1];
     }
+    if (!same) Fail("data page " + std::to_string(key) + ":" + Hex(held->second) + " compiles to" + Hex(words));
   }
   for (const auto& [key, bytes] : again.SystemPages) {
     const auto held = image.SystemPages.find(key);

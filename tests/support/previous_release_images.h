@@ -1,7 +1,9 @@
-// The program images that earlier releases compiled (tests/fixtures/previous_release/images):
-// "<type>_<commit>.image" holds the program ("network <key> <n>" lines, each followed by its
-// "  stl <statement>" lines) and the words of the image ("image consts : <words>", "image args
-// <key> : <words>", "image code <key> : <words>", words in hexadecimal).
+// The images that earlier releases compiled (tests/fixtures/previous_release/images):
+// "<type>_<commit>.image" and "<type>_<commit>_regions.image" hold the data rows ("data <key>
+// <row> <type> <address> <value>", the regions images only), the program ("network <key> <n>"
+// lines, each followed by its "  stl <statement>" lines) and the words of the image ("image data
+// <key> : <words>", "image consts : <words>", "image args <key> : <words>", "image code <key> :
+// <words>", words in hexadecimal).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 namespace testsupport {
 
 struct ImageFile {
+  // The data and program lines, in the order of the file.
   std::vector<std::string> program;
   Brenno::BinaryImage image;
 };
@@ -29,7 +32,8 @@ inline std::vector<uint32_t> ParseHexWords(const std::string& text) {
   return words;
 }
 
-// The file of the name ("fx_9452da2"); a file that is not there fails the test.
+// The file of the name ("fx_9452da2", "fx_35851e0_regions"); a file that is not there fails the
+// test.
 inline ImageFile ReadImageFile(const std::string& name) {
   std::ifstream in(FixturePath("previous_release/images/" + name + ".image"), std::ios::binary);
   EXPECT_TRUE(in.good()) << name;
@@ -45,6 +49,7 @@ inline ImageFile ReadImageFile(const std::string& name) {
     head >> image >> part;
     if (part != "consts") head >> key;
     const std::vector<uint32_t> words = ParseHexWords(line.substr(line.find(':') + 1));
+    if (part == "data") file.image.DataPages[key] = words;
     if (part == "consts") file.image.ProgramConsts = words;
     if (part == "args") file.image.ProgramArguments[key] = words;
     if (part == "code") file.image.ProgramInstructions[key] = words;

@@ -569,3 +569,51 @@ TEST(ShippedTypeCompile, ARefusedOperandIsNamedWithWhy) {
     EXPECT_EQ(report.Lines.back(), PickText(L"Total 1 Error(s)", L"总计 1 错误"));
   }
 }
+
+// The set value of a 32-bit counter in a data register is the register pair now; earlier versions
+// compiled the one register, so a program they wrote, or one uploaded from a PLC they programmed,
+// compiles otherwise than it ran. Compile All says so for each such operand, in both languages,
+// and still compiles it; every other set value, and a pair the counter reads through another
+// region, is said nothing of.
+TEST(ShippedTypeCompile, TheOneRegisterSetValueOfA32BitCounterIsNamed) {
+  const std::wstring network =
+      L"LD X000\r\nOUT C200, D10\r\nOUT C255, D4095\r\nOUT C234, K100000\r\nOUT T0, D10\r\nOUT C199, D12\r\n";
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SCOPED_TRACE(language == kLanguageChinese ? "Chinese" : "English");
+    testsupport::ShippedEnvironment shipped("CPU-Feldrin-FX", language);
+    for (const int view : {kViewModeStl, kViewModeLad}) {
+      LoadMainProgram({network, L"LD X001\r\nOUT C201, D7998\r\n"});
+      ProgramBlock& program = CurrentProject().Program;
+      if (view == kViewModeLad) {
+        CompileReport toLad(false);
+        SwitchProgramView(program, toLad, kViewModeLad);
+        ASSERT_EQ(toLad.TotalErrors(), 0);
+      }
+      BinaryImage image;
+      const CompileReport report = CompileAll(image);
+      std::vector<std::wstring> warnings;
+      for (const std::wstring& line : report.Lines) {
+        if (line.starts_with(L"    MAIN (INT0), NETWORK ")) warnings.push_back(line);
+      }
+      const std::vector<std::wstring> expected =
+          language == kLanguageEnglish
+              ? std::vector<std::wstring>{
+                    L"    MAIN (INT0), NETWORK 0    Warning : OUT K D10 is read as the double word D10, D11; some "
+                    L"earlier versions compiled the word D10 alone",
+                    L"    MAIN (INT0), NETWORK 0    Warning : OUT K D4095 is read as the double word D4095, D4096; "
+                    L"some earlier versions compiled the word D4095 alone",
+                    L"    MAIN (INT0), NETWORK 1    Warning : OUT K D7998 is read as the double word D7998, D7999; "
+                    L"some earlier versions compiled the word D7998 alone"}
+              : std::vector<std::wstring>{
+                    L"    MAIN (INT0), NETWORK 0    警告 : OUT K D10 按双字 D10、D11 读取；部分早期版本只编译字 D10",
+                    L"    MAIN (INT0), NETWORK 0    警告 : OUT K D4095 按双字 D4095、D4096 读取；部分早期版本只编译字 D4095",
+                    L"    MAIN (INT0), NETWORK 1    警告 : OUT K D7998 按双字 D7998、D7999 读取；部分早期版本只编译字 D7998"};
+      EXPECT_EQ(warnings, expected) << Joined(report.Lines);
+      EXPECT_EQ(report.Lines.back(), PickText(L"Total 0 Error(s)", L"总计 0 错误"));
+      // The pair is what the counter reads: D10 as a double word.
+      const std::vector<uint32_t>& words = image.ProgramInstructions.at(0);
+      const std::vector<uint32_t> pair = {0x06FF0015u, 0x0000050Cu, 0x00A0058Cu};
+      EXPECT_NE(std::search(words.begin(), words.end(), pair.begin(), pair.end()), words.end());
+    }
+  }
+}

@@ -7,6 +7,8 @@
 #include "core/compiler/argument_words.h"
 #include "core/compiler/data_words.h"
 #include "core/project/local_var_table.h"
+#include "platform/text_codec.h"
+#include "support/shipped_catalog.h"
 
 using namespace Brenno;
 using compilertest::CompilerFixture;
@@ -184,3 +186,35 @@ TEST_F(ArgumentWordsTest, BadArgumentsThrowTheArgumentError) {
 }
 
 }  // namespace
+
+// An earlier version compiled the data registers D4000 to D4095 in the first region of the FX
+// data registers, which reaches D4095; the region of D4000 on comes first now. A row it wrote
+// there reads as the same register, and compiles to the word of that region: both lie on the same
+// memory.
+TEST(ShippedFxDataWords, RowsInTheRegionOverTheSameMemoryReadBack) {
+  testsupport::ShippedEnvironment shipped("CPU-Feldrin-FX", kLanguageEnglish);
+  const struct {
+    std::vector<uint32_t> held;
+    const wchar_t* address;
+    const wchar_t* value;
+    int type;
+    std::vector<uint32_t> compiled;
+  } cases[] = {
+      {{0xFA005588u, 7u}, L"D4000", L"K7", 5, {0x00005608u, 7u}},
+      {{0xFFF02588u, 0xFFFFu}, L"D4095", L"HFFFF", 2, {0x05F02608u, 0xFFFFu}},
+      {{0xFA10358Cu, 0x80000000u}, L"D4001", L"H80000000", 3, {0x0010360Cu, 0x80000000u}},
+      {{0x00005608u, 7u}, L"D4000", L"K7", 5, {0x00005608u, 7u}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8Lossy(c.address));
+    std::vector<DataRow> rows;
+    DecodeDataRows(rows, c.held);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Address, c.address);
+    EXPECT_EQ(rows[0].Value, c.value);
+    EXPECT_EQ(rows[0].Type, c.type);
+    std::vector<uint32_t> words;
+    EncodeDataRows(rows, words);
+    EXPECT_EQ(words, c.compiled);
+  }
+}

@@ -1,24 +1,31 @@
-// Program images compiled by the two earlier releases (tests/fixtures/previous_release/images: a
-// program of each shipped type with every instruction of that release's catalog, and the words
-// it compiled) decode, as an upload decodes them, to the program they were compiled from, and
-// that program compiles back to the same words. What reads or compiles otherwise now is listed
-// per image with the reason; a line the compiler now refuses is named in the compile report with
-// its operand, and compiles to the old words but for that operand once it is mended.
+// Images compiled by the earlier releases (tests/fixtures/previous_release/images), as a PLC they
+// programmed holds them: a program of each shipped type with every instruction of that release's
+// catalog, and data blocks with a row of every data type at the ends of every region beside
+// instructions on the same addresses, with the words each release compiled. They decode, as an
+// upload decodes them, to the program and data they were compiled from, and compile back to the
+// same words. What reads or compiles otherwise now is listed per image with the reason; a line the
+// compiler now refuses is named in the compile report with its operand, and compiles to the old
+// words but for that operand once it is mended; what compiles otherwise than some release compiled
+// it is named in a warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/compiler/binary_image.h"
 #include "core/compiler/block_compilers.h"
 #include "core/compiler/instruction_words.h"
 #include "core/env/language.h"
+#include "core/env/operand_word.h"
 #include "core/env/page_names.h"
 #include "core/link/upload_job.h"
 #include "core/program/compile_report.h"
 #include "core/program/page_view_state.h"
 #include "core/program/stl_line.h"
+#include "core/project/data_block_table.h"
 #include "core/project/project.h"
 #include "platform/text_codec.h"
 #include "support/hex_words.h"
@@ -56,6 +63,9 @@ struct Refusal {
   std::string mended;
   std::string before;
   std::string now;
+  // Named only once the refusal before it in its network is mended (a network is refused for its
+  // first refused statement).
+  bool behindAnother = false;
 };
 
 struct ImageCase {
@@ -65,6 +75,12 @@ struct ImageCase {
   std::vector<Change> text;
   std::vector<WordChange> words;
   std::vector<Refusal> refused;
+  // What the warnings of Compile All say, in order.
+  std::vector<std::string> warned = {};
+  // The release compiled D4000 to D4095 in the first region of the data registers.
+  bool d4000InFirstRegion = false;
+  // The release wrote the values of integer data rows as bare decimal numbers; they read with K.
+  bool decimalsWithoutK = false;
 };
 
 // The set value of a 32-bit counter in a data register: a word then, the register pair now (as
@@ -101,6 +117,43 @@ const std::vector<Refusal> kCm3IntegerSources = {
      "MOVR  VD100, VD8", "00000321", "00640341"},
 };
 
+// Compile All says of each set value of a 32-bit counter in one data register that it is the
+// register pair now.
+std::string CounterPairWarning(const std::string& low, const std::string& high) {
+  return "OUT K " + low + " is read as the double word " + low + ", " + high + "; some earlier versions compiled the word " +
+         low + " alone";
+}
+const std::vector<std::string> kFxCounterPresetWarnings = {CounterPairWarning("D10", "D11"),
+                                                           CounterPairWarning("D100", "D101")};
+
+// HSCS took any interrupt pointer as its output then; it takes those of the high-speed counters
+// now. Mended, the output is I010. The pointers at the two ends of the region stand in one network.
+std::vector<Refusal> HscsOutputs() {
+  std::vector<Refusal> refusals;
+  for (const auto& [first, firstWord, last, lastWord] :
+       {std::tuple{"I000", "00000804", "I899", "1C180804"}, {"I001", "00080804", "I898", "1C100804"},
+        {"I002", "00100804", "I897", "1C080804"}}) {
+    for (const auto& [pointer, word, behind] : {std::tuple{first, firstWord, false}, {last, lastWord, true}}) {
+      refusals.push_back({std::string("HSCS  K4X000, C200, ") + pointer,
+                          std::string("HSCS D ") + pointer + " (I010, I020, I030, I040, I050, I060)",
+                          "HSCS  K4X000, C200, I010", word, "00500804", behind});
+    }
+  }
+  return refusals;
+}
+
+// The set value of every 32-bit counter of the regions images is D0: a word then, the pair now.
+std::vector<WordChange> CounterPresetsOfD0(const std::vector<const char*>& counters) {
+  std::vector<WordChange> changes;
+  for (const char* counter : counters) changes.push_back({std::string("OUT  ") + counter + ", D0", "00000588", "0000058C"});
+  return changes;
+}
+const std::vector<WordChange> kFxRegionsCounterPresets =
+    CounterPresetsOfD0({"C200", "C254", "C201", "C253", "C202", "C252", "C203", "C251"});
+std::vector<std::string> CounterPairWarnings(size_t count) {
+  return std::vector<std::string>(count, CounterPairWarning("D0", "D1"));
+}
+
 // The dotted address of EXIO is stored as its number, and decodes as that number.
 const Change kIpAddress = {"EXIO  192.168.1.5, IB0", "EXIO  3232235781, IB0"};
 
@@ -113,8 +166,9 @@ const std::vector<ImageCase>& Cases() {
   static const std::vector<ImageCase> cases = {
       // ASC took its characters as a word constant; they are a double word now, shown in hex.
       {"fx_9452da2", "CPU-Feldrin-FX", {{"ASC  K1, T0", "ASC  H00000001, T0"}},
-       Joined(kFxCounterPresets, {{"ASC  H00000001, T0", "00000988", "0000098C"}}), kFxIndexedOutputs},
-      {"fx_35851e0", "CPU-Feldrin-FX", {}, kFxCounterPresets, kFxIndexedOutputs},
+       Joined(kFxCounterPresets, {{"ASC  H00000001, T0", "00000988", "0000098C"}}), kFxIndexedOutputs,
+       kFxCounterPresetWarnings},
+      {"fx_35851e0", "CPU-Feldrin-FX", {}, kFxCounterPresets, kFxIndexedOutputs, kFxCounterPresetWarnings},
       // Counts, labels, events and loop numbers were written in hexadecimal; they are decimal
       // numbers now.
       {"cm3_9452da2",
@@ -139,14 +193,29 @@ const std::vector<ImageCase>& Cases() {
        {},
        kCm3IntegerSources},
       {"cm3_35851e0", "CPU-Feldrin-CM3", {kIpAddress}, {}, {}},
+      {"fx_4307d43", "CPU-Feldrin-FX", {}, {}, {}, kFxCounterPresetWarnings},
+      {"cm3_4307d43", "CPU-Feldrin-CM3", {kIpAddress}, {}, {}},
+      // Data rows at the ends of every region, and instructions on their addresses.
+      {"fx_9452da2_regions", "CPU-Feldrin-FX", {}, kFxRegionsCounterPresets, {}, CounterPairWarnings(8), false, true},
+      {"fx_35851e0_regions", "CPU-Feldrin-FX", {}, kFxRegionsCounterPresets, HscsOutputs(), CounterPairWarnings(8),
+       true},
+      {"cm3_9452da2_regions", "CPU-Feldrin-CM3", {}, {}, {}},
+      {"cm3_35851e0_regions", "CPU-Feldrin-CM3", {}, {}, {}},
+      {"fx_4307d43_regions", "CPU-Feldrin-FX", {}, {}, {}, CounterPairWarnings(0)},
+      {"cm3_4307d43_regions", "CPU-Feldrin-CM3", {}, {}, {}},
   };
   return cases;
 }
 
-// The program words of an image, one line per constant table, argument page and network:
-// "consts : <words>", "args <key> : <words>", "code <key> <n> : <words>".
+// The words of an image, one line per data page that holds rows, constant table, argument page
+// and network:
+// "data <key> : <words>", "consts : <words>", "args <key> : <words>", "code <key> <n> : <words>".
 std::vector<std::string> DescribeWords(const BinaryImage& image) {
-  std::vector<std::string> out{"consts : " + HexWords(image.ProgramConsts)};
+  std::vector<std::string> out;
+  for (const auto& [key, words] : image.DataPages) {
+    if (!words.empty()) out.push_back("data " + std::to_string(key) + " : " + HexWords(words));
+  }
+  out.push_back("consts : " + HexWords(image.ProgramConsts));
   for (const auto& [key, words] : image.ProgramArguments) out.push_back("args " + std::to_string(key) + " : " + HexWords(words));
   const uint32_t separator = NetworkSeparatorWord(CurrentProject().MemoryAreas.FxMode);
   for (const auto& [key, words] : image.ProgramInstructions) {
@@ -171,9 +240,18 @@ void ExpectSameLines(const std::vector<std::string>& actual, const std::vector<s
   }
 }
 
-// The program of the current project as the file lists it.
+// The data rows and the program of the current project as the file lists them (the empty rows of
+// a data block the upload did not fill left out).
 std::vector<std::string> DescribeProgram(const Project& project) {
   std::vector<std::string> out;
+  for (const auto& [key, page] : project.DataBlocks.Working) {
+    for (size_t n = 0; n < page.Rows.size(); ++n) {
+      const DataRow& row = page.Rows[n];
+      if (row.Address.empty() && row.Value.empty()) continue;
+      out.push_back("data " + std::to_string(key) + " " + std::to_string(n) + " " + std::to_string(row.Type) + " " +
+                    U(row.Address) + " " + U(row.Value));
+    }
+  }
   for (const int key : project.Program.ListProgramBlockKeys()) {
     const auto& networks = project.Program.GetProgramPage(key).Networks();
     for (size_t n = 0; n < networks.size(); ++n) {
@@ -188,10 +266,11 @@ std::vector<std::string> DescribeProgram(const Project& project) {
   return out;
 }
 
-// The image of the current program and the compile report.
+// The image of the current data blocks and program, and the compile report.
 BinaryImage CompileProgram(std::vector<std::wstring>& report) {
   BinaryImage image;
   CompileReport compile(true);
+  EncodeDataBlocks(compile, image);
   EncodeProgramBlocks(compile, image);
   compile.PrintTotal();
   report = compile.Lines;
@@ -204,6 +283,21 @@ std::vector<std::string> Changed(std::vector<std::string> lines, const std::vect
     const auto found = std::find(lines.begin(), lines.end(), "  stl " + change.before);
     EXPECT_NE(found, lines.end()) << "the earlier release had no " << change.before;
     if (found != lines.end()) *found = "  stl " + change.now;
+  }
+  return lines;
+}
+
+// The data lines with the integer values that are bare decimal numbers written with K.
+std::vector<std::string> WithK(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    std::istringstream fields(line);
+    std::string data, key, row, type, address, value;
+    fields >> data >> key >> row >> type >> address >> value;
+    if (data != "data" || type == "10" || value.empty() ||
+        value.find_first_not_of("-0123456789") != std::string::npos) {
+      continue;
+    }
+    line.insert(line.size() - value.size(), "K");
   }
   return lines;
 }
@@ -226,6 +320,42 @@ void ChangeWords(std::vector<std::string>& words, const std::vector<std::string>
   ADD_FAILURE() << "no words " << before << " of " << statement;
 }
 
+// The image with the operand words of D4000 to D4095 in the region of D4000 to D7999, where they
+// are compiled now: the release before compiled them in the first region of the data registers
+// (slot 11, from its byte 8000 on), which reaches D4095; that of D4000 on (slot 12) comes first
+// now. Both lie on the same memory.
+BinaryImage WithD4000InItsOwnRegion(BinaryImage image) {
+  const MemoryAreaManager& manager = CurrentProject().MemoryAreas;
+  const auto move = [&](uint32_t& word, bool raw) {
+    OperandFields fields;
+    raw ? UnpackOperandWordRaw(word, manager, fields) : UnpackOperandWord(word, manager, fields);
+    if (fields.slot != 11 || fields.byte < 8000) return;
+    fields.slot = 12;
+    fields.byte -= 8000;
+    raw ? PackOperandWordRaw(word, manager, fields) : PackOperandWord(word, manager, fields);
+  };
+  for (auto& [key, words] : image.DataPages) {
+    for (size_t i = 0; i < words.size(); i += 2) move(words[i], true);
+  }
+  const uint32_t separator = NetworkSeparatorWord(manager.FxMode);
+  for (auto& [key, words] : image.ProgramInstructions) {
+    for (size_t i = 0; i < words.size();) {
+      if (words[i] == separator) {
+        ++i;
+        continue;
+      }
+      const size_t count = (words[i] >> 3) & 7;  // the FX head word's operand count
+      for (size_t k = 1; k <= count && i + k < words.size(); ++k) {
+        OperandFields fields;
+        UnpackOperandWord(words[i + k], manager, fields);
+        if (fields.slot != manager.ConstSlot) move(words[i + k], false);
+      }
+      i += 1 + count;
+    }
+  }
+  return image;
+}
+
 class PreviousReleaseImage : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
@@ -240,7 +370,7 @@ TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
   } catch (const ExceptionError& error) {
     FAIL() << U(error.Message());
   }
-  const std::vector<std::string> program = Changed(file.program, c.text);
+  const std::vector<std::string> program = Changed(c.decimalsWithoutK ? WithK(file.program) : file.program, c.text);
   ExpectSameLines(DescribeProgram(CurrentProject()), program);
 
   // Compile All names every statement the compiler now refuses, with its operand and what it
@@ -248,15 +378,22 @@ TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
   std::vector<std::wstring> report;
   CompileProgram(report);
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
   for (const std::wstring& line : report) {
     if (line.find(L"    Error : ") != std::wstring::npos) errors.push_back(U(line.substr(line.find(L"\r\n  ") + 4)));
+    const size_t warning = line.find(L"    Warning : ");
+    if (warning != std::wstring::npos) warnings.push_back(U(line.substr(warning + 14)));
   }
   std::vector<std::string> named;
-  for (const Refusal& refusal : c.refused) named.push_back(refusal.detail);
+  for (const Refusal& refusal : c.refused) {
+    if (!refusal.behindAnother) named.push_back(refusal.detail);
+  }
   EXPECT_EQ(errors, named);
+  EXPECT_EQ(warnings, c.warned);
 
   // Mended, the program compiles to the words of the earlier release but for what changed.
-  std::vector<std::string> expected = DescribeWords(file.image);
+  std::vector<std::string> expected =
+      DescribeWords(c.d4000InFirstRegion ? WithD4000InItsOwnRegion(file.image) : file.image);
   for (const WordChange& change : c.words) ChangeWords(expected, program, change.statement, change.before, change.now);
   for (const Refusal& refusal : c.refused) {
     ChangeWords(expected, program, refusal.statement, refusal.before, refusal.now);
@@ -273,7 +410,9 @@ TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
   }
   ExpectSameLines(DescribeWords(CompileProgram(report)), expected);
   ASSERT_FALSE(report.empty());
-  EXPECT_EQ(U(report.back()), "Total 0 Error(s)");
+  std::string lines;
+  for (const std::wstring& line : report) lines += U(line) + "\n";
+  EXPECT_EQ(U(report.back()), "Total 0 Error(s)") << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PreviousReleaseImage, ::testing::ValuesIn(Cases()),

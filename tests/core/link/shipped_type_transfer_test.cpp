@@ -5,6 +5,8 @@
 // into a project that compiles into the same image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,10 +66,12 @@ class ShippedTypeTransfer : public ::testing::Test {
   }
   ~ShippedTypeTransfer() override { SetImageCompiler(nullptr); }
 
-  // The PLC holds the program of the image (and no data block or system page).
+  // The PLC holds the data pages and the program of the image (and no system page).
   void HoldInPlc(const BinaryImage& image) {
     plc_.WithMemory([&](SimulatedPlc::Memory& m) {
       m.SystemPages.clear();
+      m.DataBlocks.clear();
+      for (const auto& [key, words] : image.DataPages) m.DataBlocks[static_cast<uint32_t>(key)] = WordsToBytes(words);
       m.Constants = WordsToBytes(image.ProgramConsts);
       for (const auto& [key, words] : image.ProgramArguments) m.Arguments[FoldProgramPageKey(key)] = WordsToBytes(words);
       for (const auto& [key, words] : image.ProgramInstructions) {
@@ -141,6 +145,22 @@ TEST_F(ShippedTypeTransfer, FirstProgramCompilesDownloadsAndUploadsBack) {
 class ShippedFxTypeTransfer : public ShippedTypeTransfer {
  protected:
   ShippedFxTypeTransfer() : ShippedTypeTransfer("CPU-Feldrin-FX") {}
+
+  // Each statement stands in the main program of the current project.
+  static void ExpectInMainProgram(const std::vector<const wchar_t*>& expected) {
+    std::vector<std::wstring> statements;
+    for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
+      for (const StlLine& line : network.Lines) {
+        std::wstring text;
+        FormatStlLine(line, text);
+        statements.push_back(text);
+      }
+    }
+    for (const wchar_t* statement : expected) {
+      EXPECT_NE(std::find(statements.begin(), statements.end(), statement), statements.end())
+          << platform::ToUtf8Lossy(statement);
+    }
+  }
 };
 
 TEST_F(ShippedFxTypeTransfer, ProgramCompilesDownloadsAndUploadsBack) {
@@ -173,18 +193,33 @@ TEST_F(ShippedFxTypeTransfer, AProgramOfAnEarlierReleaseUploads) {
   UploadThreadProc(shipped_.Env());
   ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
   EXPECT_NE(&CurrentProject(), before);
-  std::vector<std::wstring> statements;
-  for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
-    for (const StlLine& line : network.Lines) {
-      std::wstring text;
-      FormatStlLine(line, text);
-      statements.push_back(text);
+  ExpectInMainProgram({L"OUT  C200, D10", L"PLSY  K1000, D0, Y000Z1", L"SPD  X000Z1, K100, D0"});
+}
+
+// A PLC that 35851e0 programmed with data rows at the ends of every region, and instructions on
+// their addresses, uploads: D4000 to D4095 among them, which that release wrote in the first
+// region of the data registers.
+TEST_F(ShippedFxTypeTransfer, DataRowsOfAnEarlierReleaseUpload) {
+  const testsupport::ImageFile file = testsupport::ReadImageFile("fx_35851e0_regions");
+  ASSERT_FALSE(file.image.DataPages.empty());
+  HoldInPlc(file.image);
+  UploadThreadProc(shipped_.Env());
+  ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
+  std::vector<std::string> rows;
+  for (const auto& [key, page] : CurrentProject().DataBlocks.Working) {
+    for (size_t n = 0; n < page.Rows.size(); ++n) {
+      const DataRow& row = page.Rows[n];
+      EXPECT_EQ(row.CheckFlags, kDataRowComplete) << platform::ToUtf8Lossy(row.Address);
+      rows.push_back("data " + std::to_string(key) + " " + std::to_string(n) + " " + std::to_string(row.Type) + " " +
+                     platform::ToUtf8Lossy(row.Address) + " " + platform::ToUtf8Lossy(row.Value));
     }
   }
-  for (const wchar_t* statement : {L"OUT  C200, D10", L"PLSY  K1000, D0, Y000Z1", L"SPD  X000Z1, K100, D0"}) {
-    EXPECT_NE(std::find(statements.begin(), statements.end(), statement), statements.end())
-        << platform::ToUtf8Lossy(statement);
-  }
+  std::vector<std::string> held;
+  std::copy_if(file.program.begin(), file.program.end(), std::back_inserter(held),
+               [](const std::string& line) { return line.rfind("data ", 0) == 0; });
+  EXPECT_EQ(rows, held);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "data 0 36 2 D4000 H0000"), rows.end());
+  ExpectInMainProgram({L"OUT  T0, D4000", L"OUT  T0, D4095", L"DCMP  D4001, K8X000, Y000"});
 }
 
 // An upload that meets an instruction it cannot read fails and says where, in the language of
