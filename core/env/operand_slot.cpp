@@ -141,6 +141,12 @@ struct Overrun {
   BitSpan span;
 };
 
+// Whether an operand starts where the access's step lets it: a word of D on a word, a double word
+// of VD on any byte; any bit starts an operand of a step of bits (Y400, K4M3070).
+bool StartsOnStep(const MemoryAccess& access, const OperandFields& fields) {
+  return access.Step == kWidthBit || fields.byte % WidthBytes(access.Step) == 0;
+}
+
 std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
   OperandAddress address;
   if (!ScanOperandText(text, address) || address.kind != kKindValue) return std::nullopt;
@@ -151,7 +157,7 @@ std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const Opera
     const MemoryAccess& access = *candidate.access;
     OperandFields fields;
     if ((candidate.flags & kKindValue) == 0 || region.Name + access.Name != address.prefix ||
-        !ComputeOperandOffset(region, access, address, fields) || fields.byte % WidthBytes(access.Step) != 0) {
+        !ComputeOperandOffset(region, access, address, fields) || !StartsOnStep(access, fields)) {
       continue;
     }
     const BitSpan span = SpanOf(region, access, fields);
@@ -463,6 +469,23 @@ std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& s
     ranges += (ranges.empty() ? L"" : L", ") + (range.Min == range.Max ? low : low + L" ~ " + high);
   }
   return ranges;
+}
+
+std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& definition) {
+  std::vector<const OperandDef*> sequence;
+  for (const auto* list : {&definition.OperandId, &definition.OperandIn, &definition.OperandOut}) {
+    for (const OperandDef& slot : *list) sequence.push_back(&slot);
+  }
+  const std::vector<int> order = LadOperandOrder(library, definition);
+  std::vector<const OperandDef*> typed(sequence.size(), nullptr);
+  for (std::size_t k = 0; k < sequence.size() && k < order.size(); ++k) {
+    const int place = order[k];
+    if (place >= 0 && static_cast<std::size_t>(place) < typed.size() && typed[place] == nullptr) typed[place] = sequence[k];
+  }
+  for (std::size_t k = 0; k < typed.size(); ++k) {
+    if (typed[k] == nullptr) typed[k] = sequence[k];
+  }
+  return typed;
 }
 
 std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {

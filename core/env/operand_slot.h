@@ -88,6 +88,9 @@ std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDe
 std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
                                     const OperandDef& slot, size_t index, const std::wstring& text);
 
+// A ladder definition's slots in the order its instruction is typed (LadOperandOrder).
+std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& definition);
+
 // The interrupt routine the constant of an operand names, where the slot names one (ATCH INT):
 // its number, or -1 for another slot or a text that is no constant of the slot.
 int NamedInterruptRoutine(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text);

@@ -59,24 +59,6 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
-// The operand definitions of a ladder definition in the order the instruction is typed.
-std::vector<const OperandDef*> SlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& def) {
-  std::vector<const OperandDef*> sequence;
-  for (const auto* list : {&def.OperandId, &def.OperandIn, &def.OperandOut}) {
-    for (const OperandDef& slot : *list) sequence.push_back(&slot);
-  }
-  const std::vector<int> order = LadOperandOrder(library, def);
-  std::vector<const OperandDef*> typed(sequence.size(), nullptr);
-  for (std::size_t k = 0; k < sequence.size() && k < order.size(); ++k) {
-    const int place = order[k];
-    if (place >= 0 && static_cast<std::size_t>(place) < typed.size() && typed[place] == nullptr) typed[place] = sequence[k];
-  }
-  for (std::size_t k = 0; k < typed.size(); ++k) {
-    if (typed[k] == nullptr) typed[k] = sequence[k];
-  }
-  return typed;
-}
-
 std::wstring SlotNames(const std::vector<const OperandDef*>& slots) {
   std::vector<std::wstring> names;
   for (const OperandDef* slot : slots) names.push_back(slot->Name);
@@ -88,7 +70,7 @@ std::wstring SlotNames(const std::vector<const OperandDef*>& slots) {
 std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstring>& operands,
                             const PageViewState& state) {
   const ProgramServices& services = CurrentProgramServices();
-  const std::vector<const OperandDef*> slots = SlotsInTypedOrder(services.Library(), def);
+  const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(services.Library(), def);
   const std::wstring name = def.Name;
   if (operands.size() != slots.size()) {
     std::wstring text = name + PickText(L" takes ", L" 需要 ") + std::to_wstring(slots.size()) +
@@ -341,7 +323,7 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
   if (const FunLadRecord* def = PickTypedLadDefinition(library, name, typed.Operands, state.PageId)) {
     if (typed.Operands.size() <= def->OperandCount()) return {};
     // More operands than the element has: nothing typed is dropped, the text is refused.
-    const std::vector<const OperandDef*> slots = SlotsInTypedOrder(library, *def);
+    const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(library, *def);
     std::wstring shown = typed.Name;
     return shown + PickText(L" takes ", L" 需要 ") + std::to_wstring(slots.size()) +
            PickText(L" operand(s)", L" 个操作数") + (slots.empty() ? std::wstring() : L" (" + SlotNames(slots) + L")") +
