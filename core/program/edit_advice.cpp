@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
@@ -294,16 +295,23 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
   }
   std::wstring lines;
   const std::vector<const ElementOperand*> order = LadElement::OperandsInInstructionOrder(element);
+  // The operands as the instruction reads them, symbols replaced by their addresses.
+  std::vector<std::wstring> texts;
+  for (const ElementOperand* operand : order) {
+    texts.push_back(operand->Text);
+    services.LookupSymbolNamePrefixed(texts.back(), state.PageId);
+  }
+  std::optional<RefusalContext> context;  // made for the first operand refused
   for (std::size_t index = 0; index < order.size(); ++index) {
     const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.operand == order[index]; });
     if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
-    std::wstring text = pair->operand->Text;
-    services.LookupSymbolNamePrefixed(text, state.PageId);
+    const std::wstring& text = texts[index];
     if (!WrittenAsOperand(map, *pair->slot, text) || SlotTakesWritten(pair->operand->Text, *pair->slot, state, pair->ipAddress)) continue;
     const int routine = NamedInterruptRoutine(map, *pair->slot, text);
+    if (routine < 0 && !context) context = LadRefusalContext(services.Library(), *def, texts);
     lines += L"\n" + std::wstring(kIndent) +
              (routine >= 0 ? DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine)
-                           : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text));
+                           : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text, *context));
   }
   if (lines.empty()) return {};
   return PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "

@@ -3,8 +3,8 @@
 // map, the data type and what the rest is: an operand or constant text, a format text, or an
 // operand word. Besides not crashing, canonical forms must be stable: a normalised operand or a
 // checked constant normalises / checks to itself. An operand text also goes through the slots of
-// instructions, picked by the data type bits: what each takes and the refusal that names it, which
-// must name the text.
+// instructions, picked by the data type bits: what each takes and the refusal that names it, alone
+// and beside other definitions of its name, which must name the text.
 #include <unistd.h>
 
 #include <cstdint>
@@ -170,6 +170,16 @@ void FuzzSlotRefusal(const Brenno::MemoryAreaManager& manager, int pick, const s
   std::wstring hint;
   Brenno::DescribeOperandSlot(hint, slot, manager, L", ");
   names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text));
+  // Beside a definition of the same count that reads the operands the other way round and a
+  // longer one.
+  Brenno::RefusalContext context;
+  context.operands = {text, L"K1"};
+  context.chosen = {&slot, &other};
+  context.others = {{&other, &slot}, {&slot, &other, &slot}};
+  names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text, context));
+  context.operands = {text};
+  context.chosen = {&slot};
+  names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text, context));
   Brenno::FunStlRecord first;
   first.Operands = {slot, other};
   Brenno::FunStlRecord second;

@@ -3,13 +3,16 @@
 // digit groups, words, pairs, indexed forms, pointers, addresses), the ends of its address ranges
 // and of its constants. Typed as a statement-list line, typed into a ladder cell and compiled with
 // Compile All, in English and in Chinese, each ends in an instruction that compiles or in a
-// refusal that names the operand as typed, and no path ends the workbench. The lines of one type
-// and language are compiled together, one network each, by one Compile All.
+// refusal that names the operand as typed, and no path ends the workbench. A refusal lists every
+// address of the operand's spelling that the instruction takes there, whichever definition of its
+// name takes it, and says why where its list holds the address typed. The lines of one type and
+// language are compiled together, one network each, by one Compile All.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +160,7 @@ std::vector<std::wstring> BoundaryTexts(const MemoryAreaManager& map, const Oper
 struct Probe {
   std::wstring line;     // as typed: "NAME  A, B" for the statement list, "NAME A, B" for a cell
   std::wstring operand;  // the operand tried
+  std::wstring place;    // the name, the operand's position and the other operands
 };
 
 std::wstring Joined(const std::wstring& name, const std::wstring& gap, const std::vector<std::wstring>& operands) {
@@ -211,8 +215,10 @@ class ProbeMaker {
       for (const std::wstring& text : boundaries_.Of(*slots[j])) {
         if (alone && !tried_.insert({Signature(*slots[j]), text}).second) continue;
         std::vector<std::wstring> operands = samples;
+        operands[j] = L"_";
+        const std::wstring place = Joined(name, L" ", operands);
         operands[j] = text;
-        probes.push_back({Joined(name, gap, operands), text});
+        probes.push_back({Joined(name, gap, operands), text, place});
       }
     }
   }
@@ -270,6 +276,97 @@ std::vector<Probe> LadderProbes(const InstructionLibrary& library, const MemoryA
     maker.Add(def.Name, L" ", slots, ipAddress ? 0 : -1, probes);
   }
   return probes;
+}
+
+// ---------------------------------------------------------------- what a refusal lists
+
+// An address as a refusal's list is compared with it: its kind, its prefix and its number and bit
+// part in its region's radix; digit groups and index registers aside.
+struct Place {
+  int kind = kKindValue;
+  std::wstring prefix;
+  int64_t number = 0;
+  int64_t bit = -1;
+
+  bool SameSpelling(const Place& other) const { return kind == other.kind && prefix == other.prefix; }
+  bool NotAfter(const Place& other) const { return number < other.number || (number == other.number && bit <= other.bit); }
+};
+
+std::optional<Place> PlaceOf(const MemoryAreaManager& map, const std::wstring& text) {
+  OperandAddress address;
+  if (!ScanOperandText(text, address)) return std::nullopt;
+  for (const MemoryRegion& region : map.Regions) {
+    if (region.Area == kAreaConst) continue;
+    for (const MemoryAccess& access : region.Accesses) {
+      if (region.Name + access.Name != address.prefix) continue;
+      Place place{address.kind == kKindIndexed ? kKindValue : address.kind, address.prefix};
+      if (!ParseInt64Text(region.OffsetBase, address.number, place.number, TrailingText::Refused) ||
+          (!address.bit.empty() && !ParseInt64Text(region.BitOffsetBase, address.bit, place.bit, TrailingText::Refused))) {
+        return std::nullopt;
+      }
+      return place;
+    }
+  }
+  return std::nullopt;
+}
+
+// The address ranges of the list a refusal names after the operand ("OUT D C256 (C0 ~ C255)") and
+// whether a reason follows it.
+struct Listed {
+  std::vector<std::pair<Place, Place>> ranges;
+  bool reason = false;
+};
+
+std::optional<Listed> ListOf(const MemoryAreaManager& map, const std::wstring& refusal, const std::wstring& operand) {
+  const std::size_t named = refusal.find(L" " + operand + L" (");
+  if (named == std::wstring::npos) return std::nullopt;
+  const std::size_t open = named + operand.size() + 2;
+  const std::size_t close = refusal.find(L')', open);
+  if (close == std::wstring::npos) return std::nullopt;
+  Listed listed;
+  listed.reason = refusal.compare(close + 1, 1, L":") == 0 || refusal.compare(close + 1, 1, L"：") == 0;
+  std::vector<std::wstring> pieces;
+  SplitText(pieces, refusal.substr(open + 1, close - open - 1), L", ");
+  for (const std::wstring& piece : pieces) {
+    const std::size_t tilde = piece.find(L" ~ ");
+    const auto first = PlaceOf(map, piece.substr(0, tilde));
+    const auto last = PlaceOf(map, tilde == std::wstring::npos ? piece : piece.substr(tilde + 3));
+    if (first && last) listed.ranges.emplace_back(*first, *last);
+  }
+  return listed;
+}
+
+bool Holds(const std::pair<Place, Place>& range, const Place& place) {
+  return range.first.SameSpelling(place) && range.first.NotAfter(place) && place.NotAfter(range.second);
+}
+
+// The rule of the refusals, over the probes of one path with what that path said of each (empty:
+// taken): a refusal lists every address of the operand's spelling that another probe of the same
+// instruction and other operands had taken (whatever definition of the name took it), and a
+// refusal whose list holds the very address typed says why it is refused.
+void ExpectRefusalsListWhatIsTaken(const MemoryAreaManager& map, const std::vector<Probe>& probes,
+                                   const std::vector<std::wstring>& said) {
+  std::map<std::wstring, std::vector<std::wstring>> taken;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    if (said[i].empty()) taken[probes[i].place].push_back(probes[i].operand);
+  }
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const std::optional<Place> typed = PlaceOf(map, probes[i].operand);
+    if (said[i].empty() || !typed) continue;
+    SCOPED_TRACE(U(probes[i].line));
+    const std::optional<Listed> listed = ListOf(map, said[i], probes[i].operand);
+    if (!listed) continue;
+    const bool holds = std::any_of(listed->ranges.begin(), listed->ranges.end(),
+                                   [&](const auto& range) { return Holds(range, *typed); });
+    EXPECT_TRUE(!holds || listed->reason) << "lists what was typed without a reason: " << U(said[i]);
+    for (const std::wstring& other : taken[probes[i].place]) {
+      const std::optional<Place> place = PlaceOf(map, other);
+      if (!place || !place->SameSpelling(*typed)) continue;
+      EXPECT_TRUE(std::any_of(listed->ranges.begin(), listed->ranges.end(),
+                              [&](const auto& range) { return Holds(range, *place); }))
+          << U(other) << " is taken, but not listed: " << U(said[i]);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- the paths
@@ -336,6 +433,7 @@ TEST_P(BoundaryOperands, CompileOrAreRefusedNamingTheOperandOnEveryPath) {
     CompileAllBlocks();
     InstallInformationOutput(nullptr);
     const std::map<int, std::wstring> errors = NetworkErrors(output.lines);
+    std::vector<std::wstring> said(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       SCOPED_TRACE(U(lines[i].line));
       const auto error = errors.find(static_cast<int>(i));
@@ -344,19 +442,22 @@ TEST_P(BoundaryOperands, CompileOrAreRefusedNamingTheOperandOnEveryPath) {
         continue;
       }
       ASSERT_NE(error, errors.end());
-      EXPECT_NE(error->second.find(L" " + lines[i].operand), std::wstring::npos) << U(error->second);
+      said[i] = error->second;
+      EXPECT_NE(said[i].find(L" " + lines[i].operand), std::wstring::npos) << U(said[i]);
     }
+    ExpectRefusalsListWhatIsTaken(map, lines, said);
 
     // Typed into a ladder cell: the element is placed with what the editor says of its operands,
     // which names the operand it shows in red, or says nothing and shows none in red.
     const std::vector<Probe> cells = LadderProbes(project.Instructions, map);
+    std::vector<std::wstring> explanations;
     for (const Probe& probe : cells) {
       SCOPED_TRACE(U(probe.line));
       EXPECT_EQ(U(ExplainRefusedElementText(probe.line, page)), "");
       LadElement element;
       ASSERT_TRUE(ParseLadElementText(probe.line, element, page));
       ASSERT_NE(LadElement::FindDefinition(element), nullptr);
-      const std::wstring explained = ExplainRefusedOperands(element, page);
+      const std::wstring& explained = explanations.emplace_back(ExplainRefusedOperands(element, page));
       ElementDisplay display;
       BuildElementDisplay(element, page, offline, display);
       if (explained.empty()) {
@@ -366,6 +467,7 @@ TEST_P(BoundaryOperands, CompileOrAreRefusedNamingTheOperandOnEveryPath) {
         EXPECT_TRUE(Marked(display)) << U(explained);
       }
     }
+    ExpectRefusalsListWhatIsTaken(map, cells, explanations);
   }
 }
 
