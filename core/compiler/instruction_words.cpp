@@ -158,7 +158,9 @@ std::optional<uint32_t> EncodeOperand(BinaryImage& image, const Project& project
   try {
     constant = EncodeConstantOperand(image, manager, def, text, ipAddress);
   } catch (ExceptionError& error) {
-    error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text));
+    error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text,
+                                                          StlRefusalContext(project.Instructions, definition,
+                                                                            element.operands)));
     throw;
   }
   CheckInterruptRoutine(project, manager, definition, def, j, text);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cwctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "core/env/data_type.h"
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
+#include "core/env/number_text.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
 #include "core/env/page_names.h"
@@ -100,13 +103,161 @@ std::wstring RangeText(const AddressRange& range) {
   return range.First == range.Last ? range.First : range.First + L" ~ " + range.Last;
 }
 
-// The value range texts of a candidate of the slot: its address ranges in the candidate's region,
-// else the whole access.
+// The bits one operand of the access covers: 1 for a bit, the widest digit groups where the
+// region counts wider accesses in them (K4M0 of a word), else the access width.
+int64_t OperandBits(const MemoryRegion& region, const MemoryAccess& access) {
+  OperandFields widest;
+  const AccessShape shape = ShapeOfAccess(access);
+  if ((shape == AccessShape::C || shape == AccessShape::D) && region.GroupEnable != 0) {
+    widest.group = WidthBits(access.Width) / 4 - 1;
+  }
+  const BitSpan span = SpanOf(region, access, widest);
+  return span.last - span.first + 1;
+}
+
+// The bits between the starts of two neighbouring operands of the access: one for accesses that
+// start on any bit, the step for those that start on a byte or word (measured from the region's
+// first byte).
+int64_t StartStep(const MemoryAccess& access) {
+  const AccessShape shape = ShapeOfAccess(access);
+  return shape == AccessShape::D || shape == AccessShape::E ? 8 * int64_t{WidthBytes(access.Step)} : 1;
+}
+
+int64_t FloorTo(int64_t value, int64_t step) {
+  const int64_t q = value / step;
+  return (q * step > value ? q - 1 : q) * step;
+}
+
+// The text of the operand of the access that starts at the bit (in its widest digit groups);
+// empty where it cannot be written.
+std::wstring AddressAtBit(const MemoryRegion& region, const MemoryAccess& access, int64_t bit) {
+  if (bit < 0 || bit / 8 > std::numeric_limits<int32_t>::max()) return {};
+  OperandFields fields;
+  fields.kind = kKindValue;
+  fields.slot = region.Slot;
+  fields.width = access.Width;
+  fields.byte = static_cast<int32_t>(bit / 8);
+  fields.bit = static_cast<int32_t>(bit % 8);
+  const AccessShape shape = ShapeOfAccess(access);
+  if ((shape == AccessShape::C || shape == AccessShape::D) && region.GroupEnable != 0) {
+    fields.group = WidthBits(access.Width) / 4 - 1;
+  }
+  OperandAddress address;
+  std::wstring text;
+  if (!BuildOperandAddress(fields, access, region, address) || !PrintOperandAddress(address, text)) return {};
+  return text;
+}
+
+// One range of addresses a refusal or a hint names, "K4M8030 ~ K4M8044", with the region it lies
+// in (null for one that is not merged with others).
+struct RangePiece {
+  std::wstring first;
+  std::wstring last;
+  const MemoryRegion* region = nullptr;
+
+  std::wstring Text() const { return first == last ? first : first + L" ~ " + last; }
+};
+
+// The operands of the access (in its widest digit groups) whose whole span lies within the bits
+// [first, last] of the region, as their first and last start: K4M8030 ~ K4M8044 of M8030 ~ M8059
+// for a word, M8010 of M8010 for a bit. Nothing when none fits.
+std::optional<RangePiece> StartsWithin(const MemoryRegion& region, const MemoryAccess& access, int64_t first,
+                                       int64_t last) {
+  if (ShapeOfAccess(access) == AccessShape::None) return std::nullopt;
+  // The access's own last start bounds the starts as well.
+  std::wstring accessFirst;
+  std::wstring accessLast;
+  DescribeAccessRange(region, access, accessFirst, accessLast);
+  BitSpan lastOfAccess;
+  if (!AddressTextSpan(region, accessLast, lastOfAccess)) return std::nullopt;
+  const int64_t step = StartStep(access);
+  const int64_t low = -FloorTo(-std::max<int64_t>(first, 0), step);
+  const int64_t high = std::min(FloorTo(last - OperandBits(region, access) + 1, step), lastOfAccess.first);
+  if (high < low) return std::nullopt;
+  RangePiece piece{AddressAtBit(region, access, low), AddressAtBit(region, access, high), &region};
+  if (piece.first.empty() || piece.last.empty()) return std::nullopt;
+  return piece;
+}
+
+// The value ranges of a candidate of the slot: within its address ranges in the candidate's
+// region, written as the access takes them (K4M8030 ~ K4M8044 for the special relays M8030 ~
+// M8059 in a word), else the whole access.
+std::vector<RangePiece> SlotValuePieces(const OperandDef& slot, const OperandCandidate& candidate) {
+  const MemoryRegion& region = *candidate.region;
+  const std::vector<RegionLimit> limits = LimitsIn(slot, region);
+  std::vector<RangePiece> pieces;
+  if (limits.empty()) {
+    RangePiece whole{{}, {}, &region};
+    DescribeAccessRange(region, *candidate.access, whole.first, whole.last);
+    pieces.push_back(whole);
+    return pieces;
+  }
+  for (const RegionLimit& limit : limits) {
+    if (auto piece = StartsWithin(region, *candidate.access, limit.span.first, limit.span.last)) {
+      pieces.push_back(*piece);
+    }
+  }
+  return pieces;
+}
+
 std::vector<std::wstring> SlotValueTexts(const OperandDef& slot, const OperandCandidate& candidate) {
   std::vector<std::wstring> texts;
-  for (const RegionLimit& limit : LimitsIn(slot, *candidate.region)) texts.push_back(RangeText(*limit.range));
-  if (texts.empty()) texts.push_back(DescribeCandidateRange(candidate));
+  for (const RangePiece& piece : SlotValuePieces(slot, candidate)) texts.push_back(piece.Text());
   return texts;
+}
+
+// The operand number of a range end that merging compares: the number of an address without a bit
+// part, in its region's radix.
+std::optional<int64_t> NumberOf(const RangePiece& piece, const std::wstring& text, OperandAddress& address) {
+  int64_t number = 0;
+  if (piece.region == nullptr || !ScanOperandText(text, address) || !address.bit.empty() ||
+      !ParseInt64Text(piece.region->OffsetBase, address.number, number, TrailingText::Refused)) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// Joins the piece into `into` where both are the same, or they overlap or follow one another
+// without a gap and are spelled alike (the same kind mark, prefix and digit groups, numbers of one
+// radix and length, no bit part).
+bool JoinInto(RangePiece& into, const RangePiece& piece) {
+  if (into.Text() == piece.Text()) return true;
+  OperandAddress a1;
+  OperandAddress a2;
+  OperandAddress b1;
+  OperandAddress b2;
+  const auto low1 = NumberOf(into, into.first, a1);
+  const auto high1 = NumberOf(into, into.last, a2);
+  const auto low2 = NumberOf(piece, piece.first, b1);
+  const auto high2 = NumberOf(piece, piece.last, b2);
+  if (!low1 || !high1 || !low2 || !high2) return false;
+  const auto spelling = [](const OperandAddress& a) { return std::tuple(a.kind, a.prefix, a.groups); };
+  if (spelling(a1) != spelling(b1) || spelling(a2) != spelling(a1) || spelling(b2) != spelling(b1) ||
+      into.region->OffsetBase != piece.region->OffsetBase || into.region->OffsetLength != piece.region->OffsetLength ||
+      *low2 > *high1 + 1 || *low1 > *high2 + 1) {
+    return false;
+  }
+  if (*low2 < *low1) into.first = piece.first;
+  if (*high2 > *high1) into.last = piece.last;
+  return true;
+}
+
+// The pieces with those that overlap or follow one another joined, each where the first of them
+// stood: C0 ~ C199 of the 16-bit counters and C200 ~ C255 of the 32-bit ones are C0 ~ C255, the
+// words D0 ~ D4095 and D4000 ~ D7999 of two regions over the same memory D0 ~ D7999.
+std::vector<RangePiece> MergePieces(std::vector<RangePiece> pieces) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < pieces.size() && !joined; ++i) {
+      for (std::size_t j = i + 1; j < pieces.size() && !joined; ++j) {
+        if (JoinInto(pieces[i], pieces[j])) {
+          pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+          joined = true;
+        }
+      }
+    }
+  }
+  return pieces;
 }
 
 // The number of bits an address text of the slot leaves from its start to the end of its region
@@ -133,13 +284,22 @@ std::optional<int64_t> ConstantOf(const MemoryAreaManager& manager, const Operan
 }
 
 // An address that starts inside a region and access of the slot's format but runs past the
-// region's end (the 32-bit D7999, whose pair would reach D8000): the region, the access and the
-// bits it covers.
+// region's end (the 32-bit D7999, whose pair would reach D8000), or past the end of the slot's
+// address range it starts in (K4M8016 of a word, whose bits reach M8020 past M8015 ~ M8019): the
+// region, the access, the first bit past that end and the range (null for the region's end).
 struct Overrun {
   const MemoryRegion* region = nullptr;
   const MemoryAccess* access = nullptr;
   BitSpan span;
+  int64_t end = 0;
+  const AddressRange* range = nullptr;
 };
+
+// Whether an operand starts where the access's step lets it: a word of D on a word, a double word
+// of VD on any byte; any bit starts an operand of a step of bits (Y400, K4M3070).
+bool StartsOnStep(const MemoryAccess& access, const OperandFields& fields) {
+  return access.Step == kWidthBit || fields.byte % WidthBytes(access.Step) == 0;
+}
 
 std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
   OperandAddress address;
@@ -151,44 +311,52 @@ std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const Opera
     const MemoryAccess& access = *candidate.access;
     OperandFields fields;
     if ((candidate.flags & kKindValue) == 0 || region.Name + access.Name != address.prefix ||
-        !ComputeOperandOffset(region, access, address, fields) || fields.byte % WidthBytes(access.Step) != 0) {
+        !ComputeOperandOffset(region, access, address, fields) || !StartsOnStep(access, fields)) {
       continue;
     }
     const BitSpan span = SpanOf(region, access, fields);
-    if (span.first >= 0 && span.first < 8 * region.Size() && span.last >= 8 * region.Size()) {
-      return Overrun{&region, &access, span};
+    const int64_t size = 8 * region.Size();
+    if (span.first < 0 || span.first >= size) continue;
+    if (span.last >= size) return Overrun{&region, &access, span, size, nullptr};
+    for (const RegionLimit& limit : LimitsIn(slot, region)) {
+      if (span.first >= limit.span.first && span.first <= limit.span.last && span.last > limit.span.last) {
+        return Overrun{&region, &access, span, limit.span.last + 1, limit.range};
+      }
     }
   }
   return std::nullopt;
 }
 
-// Why the slot refuses an address that runs past the end of its region, where that is why: ": as a
-// 32-bit operand, D7999 reaches D8000, past the end of its area", naming the last unit of the
-// access's step it would cover; empty for any other text.
-std::wstring DescribeOverrun(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+// Why the slots refuse an address that runs past the end of its region or of the address range it
+// starts in, where that is why: ": as a 32-bit operand, D7999 reaches D8000, past the end of its
+// area", ": as a 16-bit operand, K4M8016 reaches M8020, past the end of M8015 ~ M8019", naming the
+// first unit of the access's step past that end; empty for any other text.
+std::wstring DescribeOverrun(const MemoryAreaManager& manager, const std::vector<const OperandDef*>& slots,
+                             const std::wstring& text) {
   OperandAddress address;
-  OperandFields taken;
-  if (!ScanOperandText(text, address) || MatchOperandTextWithFormat(slot.Capacity, manager, address, taken)) return {};
-  const std::optional<Overrun> overrun = FindOverrun(manager, slot, text);
+  if (!ScanOperandText(text, address)) return {};
+  std::optional<Overrun> overrun;
+  for (const OperandDef* slot : slots) {
+    OperandFields taken;
+    if (MatchSlotAddress(*slot, manager, address, taken)) return {};
+    if (!overrun) overrun = FindOverrun(manager, *slot, text);
+  }
   if (!overrun) return {};
   const auto unit = std::find_if(overrun->region->Accesses.begin(), overrun->region->Accesses.end(),
                                  [&](const MemoryAccess& a) { return a.Width == overrun->access->Step; });
   if (unit == overrun->region->Accesses.end()) return {};
-  const int64_t stepBits = WidthBits(overrun->access->Step);
-  const int64_t last = overrun->span.last - overrun->span.last % stepBits;
-  OperandFields fields;
-  fields.kind = kKindValue;
-  fields.byte = static_cast<int>(last / 8);
-  fields.bit = static_cast<int>(last % 8);
-  OperandAddress reached;
-  std::wstring reachedText;
-  if (!BuildOperandAddress(fields, *unit, *overrun->region, reached) || !PrintOperandAddress(reached, reachedText)) {
-    return {};
-  }
+  const std::wstring reached = AddressAtBit(*overrun->region, *unit, overrun->end);
+  if (reached.empty()) return {};
   const std::wstring bits = std::to_wstring(overrun->span.last - overrun->span.first + 1);
-  return CurrentLanguage() == kLanguageChinese
-             ? L"：作为 " + bits + L" 位操作数，" + text + L" 延伸到 " + reachedText + L"，超出其所在区域"
-             : L": as a " + bits + L"-bit operand, " + text + L" reaches " + reachedText + L", past the end of its area";
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring past;
+  if (overrun->range == nullptr) {
+    past = chinese ? L"超出其所在区域" : L"past the end of its area";
+  } else {
+    past = (chinese ? L"超出 " : L"past the end of ") + RangeText(*overrun->range);
+  }
+  return chinese ? L"：作为 " + bits + L" 位操作数，" + text + L" 延伸到 " + reached + L"，" + past
+                 : L": as a " + bits + L"-bit operand, " + text + L" reaches " + reached + L", " + past;
 }
 
 }  // namespace
@@ -465,56 +633,330 @@ std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& s
   return ranges;
 }
 
-std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
-  std::vector<OperandCandidate> candidates;
-  CollectOperandCandidates(slot.Capacity, manager, candidates);
+namespace {
+
+bool IndexesAddresses(const MemoryAreaManager& manager) {
+  return std::any_of(manager.Regions.begin(), manager.Regions.end(),
+                     [](const MemoryRegion& region) { return (region.Use & kKindIndexed) != 0; });
+}
+
+// "Z8" of "D0Z8": an index register the PLC type does not have (its registers are Z0 ~ Z7 and V0 ~
+// V7) after an address of a region that takes index registers; empty for any other text or a
+// type that indexes no address. `address` receives the text before the register.
+std::wstring UnknownIndexRegister(const MemoryAreaManager& manager, const std::wstring& text,
+                                  std::wstring* address = nullptr) {
+  if (!IndexesAddresses(manager)) return {};
+  std::size_t end = text.find_last_not_of(L' ');
+  if (end == std::wstring::npos) return {};
+  std::size_t digits = end + 1;
+  while (digits > 0 && text[digits - 1] >= L'0' && text[digits - 1] <= L'9') --digits;
+  if (digits == end + 1 || digits < 2) return {};
+  const wchar_t letter = static_cast<wchar_t>(std::towupper(text[digits - 1]));
+  const wchar_t before = text[digits - 2];
+  if ((letter != L'Z' && letter != L'V') || before < L'0' || before > L'9') return {};
+  const std::wstring number = text.substr(digits, end + 1 - digits);
+  const std::size_t significant = number.find_first_not_of(L'0');
+  if (significant == std::wstring::npos || (number.size() - significant == 1 && number[significant] <= L'7')) return {};
+  const std::wstring base = text.substr(0, digits - 1);
+  OperandAddress scanned;
+  if (!ScanOperandText(base, scanned) || scanned.kind != kKindValue) return {};
+  const bool indexed = std::any_of(manager.Regions.begin(), manager.Regions.end(), [&](const MemoryRegion& region) {
+    return (region.Use & kKindIndexed) != 0 &&
+           std::any_of(region.Accesses.begin(), region.Accesses.end(),
+                       [&](const MemoryAccess& access) { return region.Name + access.Name == scanned.prefix; });
+  });
+  if (!indexed) return {};
+  if (address != nullptr) *address = base;
+  return std::wstring(1, letter) + number;
+}
+
+// The text as the lists of a refusal read it: the address before an index register the type does
+// not have (D0 of D0Z8), else the text.
+std::wstring AddressPart(const MemoryAreaManager& manager, const std::wstring& text) {
+  std::wstring address;
+  return UnknownIndexRegister(manager, text, &address).empty() ? text : address;
+}
+
+bool AnyTakesConstants(const std::vector<const OperandDef*>& slots) {
+  return std::any_of(slots.begin(), slots.end(), [](const OperandDef* slot) { return SlotTakesConstants(*slot); });
+}
+
+bool AnyTakesAddress(const MemoryAreaManager& manager, const std::vector<const OperandDef*>& slots,
+                     const OperandAddress& address) {
+  return std::any_of(slots.begin(), slots.end(), [&](const OperandDef* slot) {
+    OperandFields fields;
+    return MatchSlotAddress(*slot, manager, address, fields);
+  });
+}
+
+std::wstring AddressesOfSlots(const MemoryAreaManager& manager, const std::vector<const OperandDef*>& slots,
+                              const std::wstring& text) {
+  struct SlotCandidate {
+    const OperandDef* slot;
+    OperandCandidate candidate;
+  };
+  std::vector<SlotCandidate> candidates;
+  for (const OperandDef* slot : slots) {
+    std::vector<OperandCandidate> found;
+    CollectOperandCandidates(slot->Capacity, manager, found);
+    for (const OperandCandidate& candidate : found) candidates.push_back({slot, candidate});
+  }
   OperandAddress address;
-  const bool scanned = ScanOperandText(text, address);
+  const bool scanned = ScanOperandText(AddressPart(manager, text), address);
   const int kind = scanned && address.kind != kKindIndexed ? address.kind : kKindValue;
   auto hasKind = [kind](const OperandCandidate& c) { return (c.flags & kind) != 0; };
   // The candidates of the text's kind named as the text is, else those of its region name, else all
   // of its kind.
-  std::vector<const OperandCandidate*> chosen;
+  std::vector<const SlotCandidate*> chosen;
   for (int pass = 0; pass < 3 && chosen.empty(); ++pass) {
-    for (const OperandCandidate& candidate : candidates) {
+    for (const SlotCandidate& found : candidates) {
+      const OperandCandidate& candidate = found.candidate;
       const std::wstring name = candidate.region->Name + candidate.access->Name;
       const bool named = pass == 0   ? scanned && name == address.prefix
                          : pass == 1 ? scanned && address.prefix.rfind(candidate.region->Name, 0) == 0
                                      : true;
-      if (hasKind(candidate) && named) chosen.push_back(&candidate);
+      if (hasKind(candidate) && named) chosen.push_back(&found);
     }
   }
-  std::vector<std::wstring> texts;
-  auto add = [&texts](const std::wstring& piece) {
-    if (std::find(texts.begin(), texts.end(), piece) == texts.end()) texts.push_back(piece);
-  };
-  for (const OperandCandidate* candidate : chosen) {
+  std::vector<RangePiece> pieces;
+  for (const SlotCandidate* found : chosen) {
+    const OperandCandidate& candidate = found->candidate;
     if (kind == kKindValue) {
-      for (const std::wstring& piece : SlotValueTexts(slot, *candidate)) add(piece);
+      for (const RangePiece& piece : SlotValuePieces(*found->slot, candidate)) pieces.push_back(piece);
       continue;
     }
-    add(DescribeCandidateRange(*candidate, kind == kKindAddress ? L"&" : L"*"));
+    const std::wstring mark = kind == kKindAddress ? L"&" : L"*";
+    RangePiece piece{{}, {}, candidate.region};
+    DescribeAccessRange(*candidate.region, *candidate.access, piece.first, piece.last);
+    pieces.push_back({mark + piece.first, mark + piece.last, candidate.region});
   }
+  std::vector<std::wstring> texts;
+  for (const RangePiece& piece : MergePieces(pieces)) texts.push_back(piece.Text());
   std::wstring joined;
   JoinText(joined, texts, L", ");
   return joined;
 }
 
-std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
-  const bool constants = SlotTakesConstants(slot);
+std::wstring TakenBySlots(const MemoryAreaManager& manager, const std::vector<const OperandDef*>& slots,
+                          const std::wstring& text) {
+  const bool constants = AnyTakesConstants(slots);
   OperandAddress address;
   bool written = false;
   // A word without digits ("inf") is no address, whatever letter it starts with.
-  if (text.find_first_of(L"0123456789") != std::wstring::npos && ScanOperandText(text, address)) {
+  const std::wstring part = AddressPart(manager, text);
+  if (part.find_first_of(L"0123456789") != std::wstring::npos && ScanOperandText(part, address)) {
     for (const MemoryRegion& region : manager.Regions) {
       if (region.Area != kAreaConst && address.prefix.rfind(region.Name, 0) == 0) written = true;
     }
   }
   if (written || !constants) {
-    const std::wstring addresses = SlotAddressText(manager, slot, text);
+    const std::wstring addresses = AddressesOfSlots(manager, slots, text);
     if (!addresses.empty() || !constants) return addresses;
   }
-  return SlotRangeText(manager, slot, text);
+  std::vector<std::wstring> ranges;
+  for (const OperandDef* slot : slots) {
+    if (!SlotTakesConstants(*slot)) continue;
+    const std::wstring range = SlotRangeText(manager, *slot, text);
+    if (std::find(ranges.begin(), ranges.end(), range) == ranges.end()) ranges.push_back(range);
+  }
+  std::wstring joined;
+  JoinText(joined, ranges, L", ");
+  return joined;
+}
+
+// Why an address with an index register the type does not have is refused: ": Z8 is no index
+// register (Z0 ~ Z7, V0 ~ V7)".
+std::wstring DescribeUnknownIndexRegister(const MemoryAreaManager& manager, const std::wstring& text) {
+  const std::wstring named = UnknownIndexRegister(manager, text);
+  if (named.empty()) return {};
+  return CurrentLanguage() == kLanguageChinese ? L"：" + named + L" 不是变址寄存器（Z0 ~ Z7、V0 ~ V7）"
+                                               : L": " + named + L" is no index register (Z0 ~ Z7, V0 ~ V7)";
+}
+
+// How the slots take an address refused only for its digit groups or its index register: ": write
+// Y000 (no digit groups here)" for K1Y000 in a bit coil, ": write K4M0 (digit groups K1 ~ K4 here)"
+// for M0 in a word, ": write T0 (no index register here)" for T0Z1 where no index register is
+// taken. The index register is kept where that is enough, the digit groups as typed where that is
+// enough, else the widest the slots take. Empty when no such form is taken.
+std::wstring DescribeWrittenForm(const MemoryAreaManager& manager, const std::vector<const OperandDef*>& slots,
+                                 const std::wstring& text) {
+  OperandAddress address;
+  if (!ScanOperandText(text, address) || (address.kind != kKindValue && address.kind != kKindIndexed)) return {};
+  // The digit groups tried: none where some were typed, and the widest of each wider access of the
+  // slots named as the text is, on a region that counts in digit groups.
+  std::vector<int> groups{address.groups};
+  if (address.groups != -1) groups.push_back(-1);
+  for (const OperandDef* slot : slots) {
+    std::vector<OperandCandidate> candidates;
+    CollectOperandCandidates(slot->Capacity, manager, candidates);
+    for (const OperandCandidate& candidate : candidates) {
+      if (candidate.region->GroupEnable == 0 || candidate.access->Width == kWidthBit ||
+          candidate.region->Name + candidate.access->Name != address.prefix) {
+        continue;
+      }
+      const int widest = WidthBits(candidate.access->Width) / 4;
+      if (std::find(groups.begin(), groups.end(), widest) == groups.end()) groups.push_back(widest);
+    }
+  }
+  const bool indexed = address.kind == kKindIndexed;
+  if (groups.size() == 1 && !indexed) return {};
+  // None first, then the widest.
+  std::sort(groups.begin() + 1, groups.end(), [](int a, int b) { return (a == -1 ? 9 : a) > (b == -1 ? 9 : b); });
+  for (const bool dropIndex : {false, true}) {
+    if (dropIndex && !indexed) break;
+    for (const int count : groups) {
+      if (!dropIndex && count == address.groups) continue;  // as typed
+      OperandAddress form = address;
+      form.groups = count;
+      if (dropIndex) {
+        form.kind = kKindValue;
+        form.index = -1;
+      }
+      std::wstring written;
+      if (!AnyTakesAddress(manager, slots, form) || !PrintOperandAddress(form, written)) continue;
+      const bool chinese = CurrentLanguage() == kLanguageChinese;
+      std::vector<std::wstring> why;
+      if (count == -1 && address.groups != -1) why.push_back(chinese ? L"不带位组" : L"no digit groups");
+      if (count != -1) {
+        // The digit groups the slots take at this address.
+        int low = 0;
+        int high = 0;
+        for (int other = 1; other <= 8; ++other) {
+          OperandAddress grouped = form;
+          grouped.groups = other;
+          if (!AnyTakesAddress(manager, slots, grouped)) continue;
+          if (low == 0) low = other;
+          high = other;
+        }
+        const std::wstring range =
+            L"K" + std::to_wstring(low) + (low == high ? L"" : L" ~ K" + std::to_wstring(high));
+        why.push_back((chinese ? L"位组为 " : L"digit groups ") + range);
+      }
+      if (dropIndex) why.push_back(chinese ? L"不带变址寄存器" : L"no index register");
+      std::wstring reasons;
+      JoinText(reasons, why, chinese ? L"、" : L", ");
+      return chinese ? L"：应写作 " + written + L"（此处" + reasons + L"）"
+                     : L": write " + written + L" (" + reasons + L" here)";
+    }
+  }
+  return {};
+}
+
+// What the longer definitions of the name take after the operand typed last, where one of them
+// takes every operand typed as it stands (OUT T1 is a timer coil only with its set value after it):
+// ": T1 needs K… or a register after it (OUT T1, K…)". Empty otherwise.
+std::wstring DescribeMissingOperand(const MemoryAreaManager& manager, const std::wstring& instruction, size_t index,
+                                    const std::wstring& text, const RefusalContext& context) {
+  const std::vector<std::wstring>& operands = context.operands;
+  if (operands.empty() || index + 1 != operands.size()) return {};
+  for (const std::vector<const OperandDef*>& other : context.others) {
+    if (other.size() <= operands.size()) continue;
+    bool takes = true;
+    for (std::size_t k = 0; k < operands.size() && takes; ++k) {
+      OperandAddress address;
+      ConstantOperand constant;
+      takes = (ScanOperandText(operands[k], address) && AnyTakesAddress(manager, {other[k]}, address)) ||
+              (SlotTakesConstants(*other[k]) && ParseSlotConstant(constant, manager, *other[k], operands[k]));
+    }
+    if (!takes) continue;
+    const OperandDef& next = *other[operands.size()];
+    const bool chinese = CurrentLanguage() == kLanguageChinese;
+    std::vector<OperandCandidate> candidates;
+    CollectOperandCandidates(next.Capacity, manager, candidates);
+    const bool constants = SlotTakesConstants(next);
+    const bool typedConstants = !manager.Prefix10.empty() && manager.PrefixAutoBase == 0;
+    const std::wstring constant = typedConstants ? manager.Prefix10 + L"…" : std::wstring(chinese ? L"常数" : L"a constant");
+    std::vector<std::wstring> forms;
+    if (constants) forms.push_back(constant);
+    if (!candidates.empty()) {
+      const bool bits = ParseOperandFormatWidth(next.Capacity) == kWidthBit;
+      forms.push_back(chinese ? (bits ? L"位地址" : L"寄存器") : (bits ? L"a bit address" : L"a register"));
+    }
+    if (forms.empty()) continue;
+    std::wstring needs;
+    JoinText(needs, forms, chinese ? L" 或" : L" or ");
+    std::wstring typed;
+    JoinText(typed, operands, L", ");
+    const std::wstring example =
+        instruction + L" " + typed + L", " +
+        (constants ? (typedConstants ? manager.Prefix10 : std::wstring()) : candidates.front().region->Name) + L"…";
+    return chinese ? L"：" + text + L" 之后需要 " + needs + L"（" + example + L"）"
+                   : L": " + text + L" needs " + needs + L" after it (" + example + L")";
+  }
+  return {};
+}
+
+// The same slot of the other definitions of the name and operand count that take the other
+// operands at least as well as the chosen one (the 32-bit counter coil beside the 16-bit one for
+// OUT C256, K10): what a refusal lists is what any of them takes.
+std::vector<const OperandDef*> SlotsOfRefusal(const MemoryAreaManager& manager, const OperandDef& slot, size_t index,
+                                              const RefusalContext& context) {
+  std::vector<const OperandDef*> slots{&slot};
+  const std::vector<std::wstring>& operands = context.operands;
+  const std::size_t count = context.chosen.size();
+  if (operands.size() != count || index >= count) return slots;
+  for (const std::vector<const OperandDef*>& other : context.others) {
+    if (other.size() != count) continue;
+    bool fits = true;
+    for (std::size_t k = 0; k < count && fits; ++k) {
+      fits = k == index || FitOfOperand(manager, *other[k], operands[k]) >= FitOfOperand(manager, *context.chosen[k], operands[k]);
+    }
+    if (fits) slots.push_back(other[index]);
+  }
+  return slots;
+}
+
+}  // namespace
+
+std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& definition) {
+  std::vector<const OperandDef*> sequence;
+  for (const auto* list : {&definition.OperandId, &definition.OperandIn, &definition.OperandOut}) {
+    for (const OperandDef& slot : *list) sequence.push_back(&slot);
+  }
+  const std::vector<int> order = LadOperandOrder(library, definition);
+  std::vector<const OperandDef*> typed(sequence.size(), nullptr);
+  for (std::size_t k = 0; k < sequence.size() && k < order.size(); ++k) {
+    const int place = order[k];
+    if (place >= 0 && static_cast<std::size_t>(place) < typed.size() && typed[place] == nullptr) typed[place] = sequence[k];
+  }
+  for (std::size_t k = 0; k < typed.size(); ++k) {
+    if (typed[k] == nullptr) typed[k] = sequence[k];
+  }
+  return typed;
+}
+
+RefusalContext StlRefusalContext(const InstructionLibrary& library, const FunStlRecord& definition,
+                                 const std::vector<std::wstring>& operands) {
+  RefusalContext context;
+  context.operands = operands;
+  for (const OperandDef& slot : definition.Operands) context.chosen.push_back(&slot);
+  for (const FunStlRecord& other : library.FunStlList) {
+    if (&other == &definition || other.Name != definition.Name) continue;
+    std::vector<const OperandDef*> slots;
+    for (const OperandDef& slot : other.Operands) slots.push_back(&slot);
+    context.others.push_back(std::move(slots));
+  }
+  return context;
+}
+
+RefusalContext LadRefusalContext(const InstructionLibrary& library, const FunLadRecord& definition,
+                                 const std::vector<std::wstring>& operands) {
+  RefusalContext context;
+  context.operands = operands;
+  context.chosen = LadSlotsInTypedOrder(library, definition);
+  for (const FunLadRecord& other : library.FunLadList) {
+    if (&other == &definition || other.Name != definition.Name) continue;
+    context.others.push_back(LadSlotsInTypedOrder(library, other));
+  }
+  return context;
+}
+
+std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  return AddressesOfSlots(manager, {&slot}, text);
+}
+
+std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  return TakenBySlots(manager, {&slot}, text);
 }
 
 std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDef& slot, size_t index,
@@ -526,14 +968,27 @@ std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDe
 
 std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
                                     const OperandDef& slot, size_t index, const std::wstring& text) {
+  return DescribeRefusedOperand(manager, instruction, slot, index, text, RefusalContext{});
+}
+
+std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                    const OperandDef& slot, size_t index, const std::wstring& text,
+                                    const RefusalContext& context) {
   std::wstring detail = NameRefusedOperand(instruction, slot, index, text);
   try {
-    const std::wstring takes = SlotTakesText(manager, slot, text);
+    const std::vector<const OperandDef*> slots = SlotsOfRefusal(manager, slot, index, context);
+    const std::wstring takes = TakenBySlots(manager, slots, text);
     if (!takes.empty()) detail += L" (" + takes + L")";
-    detail += DescribeOverrun(manager, slot, text);
+    std::wstring why = DescribeOverrun(manager, slots, text);
+    if (why.empty()) why = DescribeUnknownIndexRegister(manager, text);
+    if (why.empty()) why = DescribeWrittenForm(manager, slots, text);
+    if (why.empty()) why = DescribeMissingOperand(manager, instruction, index, text, context);
+    detail += why;
     detail += PrefixAdvice(manager, text, [&](const std::wstring& prefixed) {
-      ConstantOperand constant;
-      return SlotTakesConstants(slot) && ParseSlotConstant(constant, manager, slot, prefixed);
+      return std::any_of(slots.begin(), slots.end(), [&](const OperandDef* taking) {
+        ConstantOperand constant;
+        return SlotTakesConstants(*taking) && ParseSlotConstant(constant, manager, *taking, prefixed);
+      });
     });
   } catch (const ExceptionError&) {
     // a malformed format names nothing

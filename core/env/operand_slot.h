@@ -66,8 +66,11 @@ OperandDef SlotInInstruction(const MemoryAreaManager& manager, const std::vector
 std::wstring SlotRangeText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text = {});
 
 // The addresses the slot admits that are of the kind of the text and, where there are such, of
-// its region name: "D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254" for the refused D7999 of a 32-bit
-// source, "T32 ~ T63, T96 ~ T255" for a timer of TON. Empty when the slot admits no address.
+// its region name, written as the slot takes them (digit groups in a word of bits) and joined
+// where they overlap or follow one another: "D0 ~ D7998, D8000 ~ D8254" for the refused D7999 of
+// a 32-bit source, "T32 ~ T63, T96 ~ T255" for a timer of TON, "K4M0 ~ K4M3056, K4M8030 ~ K4M8044,
+// K4M8070 ~ K4M8240" for an M of a word whose special relays are limited to some ranges. Empty
+// when the slot admits no address.
 std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text);
 
 // What a refused operand text should have been: the addresses the slot admits (SlotAddressText)
@@ -80,13 +83,45 @@ std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& s
 // "OUT K 50".
 std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDef& slot, size_t index,
                                 const std::wstring& text);
-// The refused operand named with what the slot takes (SlotTakesText); for an address that starts
-// inside an area the slot takes but runs past its end, why: "DMOV S D7999 (D0 ~ D4094, D4000 ~
-// D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past the end of its area"; for
-// a bare decimal number the slot takes with the decimal prefix, how to type it (PrefixAdvice):
-// "PID LOOP 8 (0 ~ 7)", "OUT K 50 (K1 ~ K32767): write K50 (...)".
+
+// The instruction a refused operand stands in, where its name has other definitions: its
+// operands as written (addresses, not symbols), the slots of the definition they were read with
+// and those of the name's other definitions, each in the order the instruction is written.
+struct RefusalContext {
+  std::vector<std::wstring> operands;
+  std::vector<const OperandDef*> chosen;
+  std::vector<std::vector<const OperandDef*>> others;
+};
+// The context of a statement-list instruction and of a ladder element (operands in the order the
+// instruction is typed, LadSlotsInTypedOrder).
+RefusalContext StlRefusalContext(const InstructionLibrary& library, const FunStlRecord& definition,
+                                 const std::vector<std::wstring>& operands);
+RefusalContext LadRefusalContext(const InstructionLibrary& library, const FunLadRecord& definition,
+                                 const std::vector<std::wstring>& operands);
+// A ladder definition's slots in the order its instruction is typed (LadOperandOrder).
+std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& definition);
+
+// The refused operand named with what it should have been (SlotTakesText) and, where the text
+// lies inside what that names or comes near it, why it is refused:
+// - an address that starts inside an area the slot takes but runs past its end, or past the end of
+//   the address range it starts in: "DMOV S D7999 (D0 ~ D7998, D8000 ~ D8254): as a 32-bit
+//   operand, D7999 reaches D8000, past the end of its area", "MOV D K4M8016 (...): as a 16-bit
+//   operand, K4M8016 reaches M8020, past the end of M8015 ~ M8019";
+// - an index register the type does not have: ": Z8 is no index register (Z0 ~ Z7, V0 ~ V7)";
+// - digit groups or an index register the slot does not take as written: "OUT D K1Y000 (Y000 ~
+//   Y377): write Y000 (no digit groups here)", ": write T0 (no index register here)";
+// - the operand a longer definition of the name takes after the last one typed: "OUT D T1 (...):
+//   T1 needs K… or a register after it (OUT T1, K…)";
+// - for a bare decimal number the slot takes with the decimal prefix, how to type it
+//   (PrefixAdvice): "OUT K 50 (K1 ~ K32767): write K50 (...)".
+// With a context, what the slot takes is what the same slot of the name's other definitions of
+// the operand count takes beside it, where they take the other operands at least as well as the
+// chosen one: "OUT D C256 (C0 ~ C255)" of the 16-bit and the 32-bit counter coil.
 std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
                                     const OperandDef& slot, size_t index, const std::wstring& text);
+std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                    const OperandDef& slot, size_t index, const std::wstring& text,
+                                    const RefusalContext& context);
 
 // The interrupt routine the constant of an operand names, where the slot names one (ATCH INT):
 // its number, or -1 for another slot or a text that is no constant of the slot.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
@@ -59,24 +60,6 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
-// The operand definitions of a ladder definition in the order the instruction is typed.
-std::vector<const OperandDef*> SlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& def) {
-  std::vector<const OperandDef*> sequence;
-  for (const auto* list : {&def.OperandId, &def.OperandIn, &def.OperandOut}) {
-    for (const OperandDef& slot : *list) sequence.push_back(&slot);
-  }
-  const std::vector<int> order = LadOperandOrder(library, def);
-  std::vector<const OperandDef*> typed(sequence.size(), nullptr);
-  for (std::size_t k = 0; k < sequence.size() && k < order.size(); ++k) {
-    const int place = order[k];
-    if (place >= 0 && static_cast<std::size_t>(place) < typed.size() && typed[place] == nullptr) typed[place] = sequence[k];
-  }
-  for (std::size_t k = 0; k < typed.size(); ++k) {
-    if (typed[k] == nullptr) typed[k] = sequence[k];
-  }
-  return typed;
-}
-
 std::wstring SlotNames(const std::vector<const OperandDef*>& slots) {
   std::vector<std::wstring> names;
   for (const OperandDef* slot : slots) names.push_back(slot->Name);
@@ -88,7 +71,7 @@ std::wstring SlotNames(const std::vector<const OperandDef*>& slots) {
 std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstring>& operands,
                             const PageViewState& state) {
   const ProgramServices& services = CurrentProgramServices();
-  const std::vector<const OperandDef*> slots = SlotsInTypedOrder(services.Library(), def);
+  const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(services.Library(), def);
   const std::wstring name = def.Name;
   if (operands.size() != slots.size()) {
     std::wstring text = name + PickText(L" takes ", L" 需要 ") + std::to_wstring(slots.size()) +
@@ -312,16 +295,23 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
   }
   std::wstring lines;
   const std::vector<const ElementOperand*> order = LadElement::OperandsInInstructionOrder(element);
+  // The operands as the instruction reads them, symbols replaced by their addresses.
+  std::vector<std::wstring> texts;
+  for (const ElementOperand* operand : order) {
+    texts.push_back(operand->Text);
+    services.LookupSymbolNamePrefixed(texts.back(), state.PageId);
+  }
+  std::optional<RefusalContext> context;  // made for the first operand refused
   for (std::size_t index = 0; index < order.size(); ++index) {
     const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.operand == order[index]; });
     if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
-    std::wstring text = pair->operand->Text;
-    services.LookupSymbolNamePrefixed(text, state.PageId);
+    const std::wstring& text = texts[index];
     if (!WrittenAsOperand(map, *pair->slot, text) || SlotTakesWritten(pair->operand->Text, *pair->slot, state, pair->ipAddress)) continue;
     const int routine = NamedInterruptRoutine(map, *pair->slot, text);
+    if (routine < 0 && !context) context = LadRefusalContext(services.Library(), *def, texts);
     lines += L"\n" + std::wstring(kIndent) +
              (routine >= 0 ? DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine)
-                           : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text));
+                           : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text, *context));
   }
   if (lines.empty()) return {};
   return PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
@@ -341,7 +331,7 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
   if (const FunLadRecord* def = PickTypedLadDefinition(library, name, typed.Operands, state.PageId)) {
     if (typed.Operands.size() <= def->OperandCount()) return {};
     // More operands than the element has: nothing typed is dropped, the text is refused.
-    const std::vector<const OperandDef*> slots = SlotsInTypedOrder(library, *def);
+    const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(library, *def);
     std::wstring shown = typed.Name;
     return shown + PickText(L" takes ", L" 需要 ") + std::to_wstring(slots.size()) +
            PickText(L" operand(s)", L" 个操作数") + (slots.empty() ? std::wstring() : L" (" + SlotNames(slots) + L")") +

@@ -2,7 +2,9 @@
 // word layout) are read once from embedded "ManagerVar.xml" texts. The first input byte picks the
 // map, the data type and what the rest is: an operand or constant text, a format text, or an
 // operand word. Besides not crashing, canonical forms must be stable: a normalised operand or a
-// checked constant normalises / checks to itself.
+// checked constant normalises / checks to itself. An operand text also goes through the slots of
+// instructions, picked by the data type bits: what each takes and the refusal that names it, alone
+// and beside other definitions of its name, which must name the text.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "core/env/manager_var_reader.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
+#include "core/env/operand_slot.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -129,6 +132,62 @@ void FuzzOperandText(const Brenno::MemoryAreaManager& manager, const std::wstrin
   }
 }
 
+// Slots of instructions over both maps: bits and digit groups (with address ranges in the bit
+// regions), words and double words with constants (with value ranges), pointers and addresses.
+std::vector<Brenno::OperandDef> MakeSlots() {
+  auto slot = [](const wchar_t* name, const wchar_t* format, int type, std::vector<Brenno::AddressRange> addresses = {},
+                 std::vector<Brenno::ValueRange> ranges = {}) {
+    Brenno::OperandDef def;
+    def.Name = name;
+    def.Capacity = format;
+    def.Const = type;
+    def.Addresses = std::move(addresses);
+    def.Ranges = std::move(ranges);
+    return def;
+  };
+  return {
+      slot(L"D", L"Tv:+:Xv:Mv:Iv:Tv:", Brenno::kDataTypeBit, {{L"M8", L"M8"}, {L"M15", L"M19"}, {L"T3", L"T9"}}),
+      slot(L"D", L"Wv:+:Xvz:Mvz:Dvz:Vv:", Brenno::kDataTypeInt, {{L"M8", L"M8"}, {L"M15", L"M40"}}),
+      slot(L"K", L"Wvc:+:Dv:Tv:", Brenno::kDataTypeInt, {}, {{1, 32767}}),
+      slot(L"S", L"Dvzc:+:Xvz:Mvz:Dvz:", Brenno::kDataTypeDint, {{L"D10", L"D20"}}),
+      slot(L"N", L"Bvc:", Brenno::kDataTypeByte, {}, {{-8, -1}, {1, 8}}),
+      slot(L"IN", L"Dvpc:", Brenno::kDataTypeReal),
+      slot(L"", L"Dva:-:Lvd:", Brenno::kDataTypeDword, {{L"VB4", L"VB9"}}),
+      slot(L"Q", L"Wv:+:Qv:AIv:", Brenno::kDataTypeWord, {{L"Q104", L"Q110"}}),
+  };
+}
+
+void FuzzSlotRefusal(const Brenno::MemoryAreaManager& manager, int pick, const std::wstring& text) {
+  static const std::vector<Brenno::OperandDef> slots = MakeSlots();
+  const Brenno::OperandDef& slot = slots[static_cast<size_t>(pick) % slots.size()];
+  const Brenno::OperandDef& other = slots[static_cast<size_t>(pick + 1) % slots.size()];
+  const auto names = [&text](const std::wstring& refusal) {
+    if (refusal.find(text) == std::wstring::npos) std::abort();
+  };
+  Brenno::SlotTakesText(manager, slot, text);
+  Brenno::SlotAddressText(manager, slot, text);
+  Brenno::SlotTakesOperand(manager, slot, text);
+  std::wstring hint;
+  Brenno::DescribeOperandSlot(hint, slot, manager, L", ");
+  names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text));
+  // Beside a definition of the same count that reads the operands the other way round and a
+  // longer one.
+  Brenno::RefusalContext context;
+  context.operands = {text, L"K1"};
+  context.chosen = {&slot, &other};
+  context.others = {{&other, &slot}, {&slot, &other, &slot}};
+  names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text, context));
+  context.operands = {text};
+  context.chosen = {&slot};
+  names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text, context));
+  Brenno::FunStlRecord first;
+  first.Operands = {slot, other};
+  Brenno::FunStlRecord second;
+  second.Operands = {other, slot};
+  Brenno::ChooseStlDefinition({&first, &second}, {text, text}, manager);
+  Brenno::SlotInInstruction(manager, {&slot, &other}, {text, L"K1"}, 1);
+}
+
 void FuzzConstantText(const Brenno::MemoryAreaManager& manager, int dataType, const std::wstring& text) {
   std::wstring checked = text;
   if (Brenno::CheckConstantText(manager, checked, dataType)) {
@@ -197,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1:
       FuzzOperandText(manager, text);
       FuzzConstantText(manager, dataType, text);
+      FuzzSlotRefusal(manager, dataType, text);
       break;
     case 2:
       FuzzFormatText(manager, dataType, text);

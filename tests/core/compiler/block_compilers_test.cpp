@@ -548,10 +548,10 @@ TEST(ShippedTypeCompile, ARefusedOperandIsNamedWithWhy) {
   };
   const std::vector<Case> cases = {
       {"CPU-Feldrin-FX", kLanguageEnglish, L"LD M8000\r\nOUT C255, D7999\r\n",
-       L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error\r\n  OUT K D7999 (D0 ~ D4094, "
-       L"D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past the end of its area"},
+       L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error\r\n  OUT K D7999 (D0 ~ D7998, "
+       L"D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past the end of its area"},
       {"CPU-Feldrin-FX", kLanguageChinese, L"LD M8000\r\nOUT C255, D7999\r\n",
-       L"    MAIN (INT0), NETWORK 0    错误 : 解析程序块(指令)错误\r\n  OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, "
+       L"    MAIN (INT0), NETWORK 0    错误 : 解析程序块(指令)错误\r\n  OUT K D7999 (D0 ~ D7998, "
        L"D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
       {"CPU-Feldrin-CM3", kLanguageEnglish, L"LD SM0.0\r\nMOVR inf, VD0\r\n",
        L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error\r\n  MOVR IN inf "

@@ -120,7 +120,7 @@ const Case kFxCases[] = {
     // Named by Compile All as they stand: an index register on a pulse output, as earlier
     // versions wrote it; a special relay the PLC sets; a set value outside the timer's range.
     {{0x0082001Du, 0x00000988u, 0x00000588u, 0x00001081u}, {1000}, Outcome::Named, L"PLSY  K1000, D0, Y000Z1",
-     L"PLSY D Y000Z1 (Y000 ~ Y001)"},
+     L"PLSY D Y000Z1 (Y000 ~ Y001): write Y000 (no index register here)"},
     {{0xCFFF000Du, 0x00000300u}, {}, Outcome::Named, L"OUT  M8000",
      L"OUT D M8000 (M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255)"},
     {{0x06FF0015u, 0x00000408u, 0x00000988u}, {0}, Outcome::Named, L"OUT  T0, K0", L"OUT K K0 (K1 ~ K32767)"},

@@ -93,15 +93,20 @@ const std::vector<WordChange> kFxCounterPresets = {
 // The pulse outputs and the speed input took an index register; they now name the addresses they
 // take. Mended, the operand is the address alone.
 const std::vector<Refusal> kFxIndexedOutputs = {
-    {"PLSY  K1000, D0, Y000Z1", "PLSY D Y000Z1 (Y000 ~ Y001)", "PLSY  K1000, D0, Y000", "00001081", "00000080"},
-    {"PLSY  K1000, D0, Y000V1", "PLSY D Y000V1 (Y000 ~ Y001)", "PLSY  K1000, D0, Y000", "00009081", "00000080"},
-    {"DPLSY  K1000, D0, Y001Z1", "DPLSY D Y001Z1 (Y000 ~ Y001)", "DPLSY  K1000, D0, Y001", "00011081", "00010080"},
+    {"PLSY  K1000, D0, Y000Z1", "PLSY D Y000Z1 (Y000 ~ Y001): write Y000 (no index register here)",
+     "PLSY  K1000, D0, Y000", "00001081", "00000080"},
+    {"PLSY  K1000, D0, Y000V1", "PLSY D Y000V1 (Y000 ~ Y001): write Y000 (no index register here)",
+     "PLSY  K1000, D0, Y000", "00009081", "00000080"},
+    {"DPLSY  K1000, D0, Y001Z1", "DPLSY D Y001Z1 (Y000 ~ Y001): write Y001 (no index register here)",
+     "DPLSY  K1000, D0, Y001", "00011081", "00010080"},
     {"PLSR  K1000, K100, K10, Y002Z5", "PLSR D Y002Z5 (Y000 ~ Y001)", "PLSR  K1000, K100, K10, Y000", "00025081",
      "00000080"},
-    {"DPLSR  K1000, K100, K10, Y000V3", "DPLSR D Y000V3 (Y000 ~ Y001)", "DPLSR  K1000, K100, K10, Y000",
-     "0000B081", "00000080"},
-    {"PWM  K100, K200, Y000Z1", "PWM D Y000Z1 (Y000 ~ Y001)", "PWM  K100, K200, Y000", "00001081", "00000080"},
-    {"SPD  X000Z1, K100, D0", "SPD S1 X000Z1 (X000 ~ X005)", "SPD  X000, K100, D0", "00001001", "00000000"},
+    {"DPLSR  K1000, K100, K10, Y000V3", "DPLSR D Y000V3 (Y000 ~ Y001): write Y000 (no index register here)",
+     "DPLSR  K1000, K100, K10, Y000", "0000B081", "00000080"},
+    {"PWM  K100, K200, Y000Z1", "PWM D Y000Z1 (Y000 ~ Y001): write Y000 (no index register here)",
+     "PWM  K100, K200, Y000", "00001081", "00000080"},
+    {"SPD  X000Z1, K100, D0", "SPD S1 X000Z1 (X000 ~ X005): write X000 (no index register here)",
+     "SPD  X000, K100, D0", "00001001", "00000000"},
 };
 
 // The first release took counter values and analog input channels as the sources of real

@@ -5,6 +5,7 @@
 // value (or in the slot's signed decimal form), and a bare FX decimal is told how it is typed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,21 +95,21 @@ const std::vector<Case>& Cases() {
       // set value of the 32-bit C255, whose pair from D7999 would reach D8000, not C255 as a
       // 16-bit counter.
       {kFx, kEn, Typed::Line, L"OUT  C255, D7999",
-       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
+       L"OUT K D7999 (D0 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
        L"the end of its area"},
       {kFx, kEn, Typed::Cell, L"OUT C255, D7999",
-       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
+       L"OUT K D7999 (D0 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
        L"the end of its area"},
       {kFx, kZh, Typed::Line, L"OUT  C255, D7999",
-       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
+       L"OUT K D7999 (D0 ~ D7998, D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
       {kFx, kZh, Typed::Cell, L"OUT C255, D7999",
-       L"OUT K D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
+       L"OUT K D7999 (D0 ~ D7998, D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
       {kFx, kEn, Typed::Line, L"OUT  C255, D7998", nullptr},
       {kFx, kEn, Typed::Line, L"OUT  C255, D8255",
-       L"OUT K D8255 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D8255 reaches D8256, past "
+       L"OUT K D8255 (D0 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D8255 reaches D8256, past "
        L"the end of its area"},
       {kFx, kEn, Typed::Line, L"DMOV  D7999, D0",
-       L"DMOV S D7999 (D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
+       L"DMOV S D7999 (D0 ~ D7998, D8000 ~ D8254): as a 32-bit operand, D7999 reaches D8000, past "
        L"the end of its area"},
       // Where neither coil takes both, the one that knows the device names it: a timer, whose
       // set value the 32-bit coil alone would take, is named with the timers (the editor names
@@ -125,6 +126,71 @@ const std::vector<Case>& Cases() {
       // the compile report.
       {kCm3, kEn, Typed::Cell, L"TON T0, 100", L"TON T T0 (T32 ~ T63, T96 ~ T255)"},
       {kCm3, kEn, Typed::Cell, L"MOV_W Speed, VW0", nullptr},
+      // A refusal lists what the slot takes, in the form it takes it, across the definitions of the
+      // name, and says why where what it lists holds the address typed: a word names the special
+      // relays it takes in digit groups, a group that runs past the end of its range says so; an
+      // index register or digit groups the slot does not take, and an index register the type does
+      // not have; the counter coils of both widths; a timer coil without its set value.
+      {kFx, kEn, Typed::Line, L"MOV  K1, M8010", L"MOV D M8010 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)"},
+      {kFx, kEn, Typed::Cell, L"MOV K1, M8010", L"MOV D M8010 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)"},
+      {kFx, kEn, Typed::Line, L"MOV  K1, X000",
+       L"MOV D X000 (K4Y000 ~ K4Y360, K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240, K4S0 ~ K4S1008, T0 ~ "
+       L"T255, C0 ~ C199, D0 ~ D8255, Z0 ~ Z7, V0 ~ V7)"},
+      {kFx, kEn, Typed::Line, L"DMOV  K1, V0",
+       L"DMOV D V0 (K8Y000 ~ K8Y340, K8M0 ~ K8M3040, K8M8070 ~ K8M8224, K8S0 ~ K8S992, C200 ~ C255, D0 ~ D7998, "
+       L"D8000 ~ D8254, Z0 ~ Z7)"},
+      {kFx, kEn, Typed::Line, L"ADD  D0, D1, K1M8000",
+       L"ADD D K1M8000 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)"},
+      {kFx, kEn, Typed::Line, L"MOV  K1, K4M8016",
+       L"MOV D K4M8016 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240): as a 16-bit operand, K4M8016 reaches "
+       L"M8020, past the end of M8015 ~ M8019"},
+      {kFx, kEn, Typed::Line, L"OUT  T0Z1, K10", L"OUT D T0Z1 (T0 ~ T255): write T0 (no index register here)"},
+      {kFx, kEn, Typed::Cell, L"OUT T0Z1, K10", L"OUT D T0Z1 (T0 ~ T255): write T0 (no index register here)"},
+      {kFx, kEn, Typed::Line, L"OUT  Y000Z1", L"OUT D Y000Z1 (Y000 ~ Y377): write Y000 (no index register here)"},
+      {kFx, kEn, Typed::Line, L"OUT  M0V1",
+       L"OUT D M0V1 (M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255): write M0 (no "
+       L"index register here)"},
+      {kFx, kEn, Typed::Line, L"OUT  K1Y000", L"OUT D K1Y000 (Y000 ~ Y377): write Y000 (no digit groups here)"},
+      {kFx, kEn, Typed::Cell, L"OUT K1Y000", L"OUT D K1Y000 (Y000 ~ Y377): write Y000 (no digit groups here)"},
+      {kFx, kEn, Typed::Line, L"MOV  K1, M0",
+       L"MOV D M0 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240): write K4M0 (digit groups K1 ~ K4 here)"},
+      {kFx, kEn, Typed::Line, L"OUT  C10Z1, K10", L"OUT D C10Z1 (C0 ~ C255): write C10 (no index register here)"},
+      {kFx, kEn, Typed::Line, L"MOV  K1, D0Z8", L"MOV D D0Z8 (D0 ~ D8255): Z8 is no index register (Z0 ~ Z7, V0 ~ V7)"},
+      {kFx, kEn, Typed::Cell, L"MOV K1, D0Z8", nullptr},
+      {kFx, kEn, Typed::Line, L"OUT  C256, K10", L"OUT D C256 (C0 ~ C255)"},
+      {kFx, kEn, Typed::Cell, L"OUT C256, K10", L"OUT D C256 (C0 ~ C255)"},
+      {kFx, kEn, Typed::Line, L"OUT  C255, K10", nullptr},
+      {kFx, kEn, Typed::Line, L"OUT  D0, M0", L"OUT D D0 (T0 ~ T255, C0 ~ C255)"},
+      {kFx, kEn, Typed::Cell, L"OUT D0, M0", L"OUT D D0 (T0 ~ T255, C0 ~ C255)\n    OUT K M0 (D0 ~ D8255)"},
+      {kFx, kEn, Typed::Line, L"OUT  T1",
+       L"OUT D T1 (Y000 ~ Y377, M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255, S0 ~ "
+       L"S1023): T1 needs K… or a register after it (OUT T1, K…)"},
+      {kFx, kEn, Typed::Cell, L"OUT T1",
+       L"OUT D T1 (Y000 ~ Y377, M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255, S0 ~ "
+       L"S1023): T1 needs K… or a register after it (OUT T1, K…)"},
+      {kFx, kZh, Typed::Line, L"MOV  K1, M8010", L"MOV D M8010 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)"},
+      {kFx, kZh, Typed::Line, L"MOV  K1, K4M8016",
+       L"MOV D K4M8016 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)：作为 16 位操作数，K4M8016 延伸到 "
+       L"M8020，超出 M8015 ~ M8019"},
+      {kFx, kZh, Typed::Cell, L"MOV K1, K4M8016",
+       L"MOV D K4M8016 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)：作为 16 位操作数，K4M8016 延伸到 "
+       L"M8020，超出 M8015 ~ M8019"},
+      {kFx, kZh, Typed::Line, L"OUT  T0Z1, K10", L"OUT D T0Z1 (T0 ~ T255)：应写作 T0（此处不带变址寄存器）"},
+      {kFx, kZh, Typed::Cell, L"OUT M0V1",
+       L"OUT D M0V1 (M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255)：应写作 M0（此处"
+       L"不带变址寄存器）"},
+      {kFx, kZh, Typed::Line, L"OUT  K1Y000", L"OUT D K1Y000 (Y000 ~ Y377)：应写作 Y000（此处不带位组）"},
+      {kFx, kZh, Typed::Line, L"MOV  K1, M0",
+       L"MOV D M0 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)：应写作 K4M0（此处位组为 K1 ~ K4）"},
+      {kFx, kZh, Typed::Line, L"MOV  K1, D0Z8", L"MOV D D0Z8 (D0 ~ D8255)：Z8 不是变址寄存器（Z0 ~ Z7、V0 ~ V7）"},
+      {kFx, kZh, Typed::Line, L"OUT  C256, K10", L"OUT D C256 (C0 ~ C255)"},
+      {kFx, kZh, Typed::Cell, L"OUT D0, M0", L"OUT D D0 (T0 ~ T255, C0 ~ C255)\n    OUT K M0 (D0 ~ D8255)"},
+      {kFx, kZh, Typed::Line, L"OUT  T1",
+       L"OUT D T1 (Y000 ~ Y377, M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255, S0 ~ "
+       L"S1023)：T1 之后需要 K… 或寄存器（OUT T1, K…）"},
+      {kFx, kZh, Typed::Cell, L"OUT T1",
+       L"OUT D T1 (Y000 ~ Y377, M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255, S0 ~ "
+       L"S1023)：T1 之后需要 K… 或寄存器（OUT T1, K…）"},
   };
   return cases;
 }
@@ -186,7 +252,12 @@ TEST(TypedRefusals, SayWhatToType) {
   std::unique_ptr<testsupport::ShippedEnvironment> shipped;
   std::string loaded;
   int language = 0;
-  for (const Case& c : Cases()) {
+  // One environment for each type and language, the cases of each in their order.
+  std::vector<Case> cases = Cases();
+  std::stable_sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) {
+    return std::pair(std::string(a.type), a.language) < std::pair(std::string(b.type), b.language);
+  });
+  for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + U(c.typed) + (c.language == kZh ? " (Chinese)" : ""));
     if (loaded != c.type || language != c.language) {
       shipped.reset();

@@ -29,6 +29,7 @@
 #include "core/project/project.h"
 #include "platform/text_codec.h"
 #include "support/shipped_catalog.h"
+#include "support/slot_samples.h"
 
 namespace {
 
@@ -49,33 +50,9 @@ class ShippedType : public ::testing::TestWithParam<std::string> {
   const InstructionLibrary& Library() { return CurrentProject().Instructions; }
   const MemoryAreaManager& Map() { return CurrentProject().MemoryAreas; }
 
-  // An operand the slot accepts: the first value address of its format (the first of its
-  // address ranges where they limit that region), else the first pointer or address, else a
-  // constant.
+  // An operand the slot accepts (SampleSlotOperand), or an address where the workbench reads one.
   std::wstring SampleOperand(const OperandDef& slot, bool ipAddress) {
-    if (ipAddress) return L"192.168.1.5";
-    std::vector<OperandCandidate> candidates;
-    CollectOperandCandidates(slot.Capacity, Map(), candidates);
-    for (const auto& [flag, mark] : {std::pair{2, L""}, std::pair{8, L""}, std::pair{4, L"*"}, std::pair{1, L"&"}}) {
-      for (const OperandCandidate& candidate : candidates) {
-        if ((candidate.flags & flag) == 0) continue;
-        std::wstring first, last;
-        DescribeAccessRange(*candidate.region, *candidate.access, first, last);
-        OperandWord word = 0;
-        if (*mark != 0 || ParseSlotAddress(first, Map(), slot, word)) return mark + first;
-        const std::wstring admitted = SlotAddressText(Map(), slot, first);
-        return admitted.substr(0, admitted.find_first_of(L" ,"));
-      }
-    }
-    if ((ParseOperandFormatFlags(slot.Capacity) & 0x10) != 0) {
-      // A constant the slot takes, written as the type writes it (K1 where constants carry a
-      // prefix).
-      std::wstring text;
-      FormatConstantValue(slot.Const, Map(), slot.HasRange() ? static_cast<uint32_t>(slot.Ranges.front().Min) : 1u, text);
-      return text;
-    }
-    ADD_FAILURE() << "no operand fits the format " << U(slot.Capacity);
-    return L"";
+    return ipAddress ? L"192.168.1.5" : testsupport::SampleSlotOperand(Map(), slot);
   }
 
   // Whether the workbench reads the operand as a dotted IPv4 address: the first operand of the

@@ -206,7 +206,7 @@ const std::map<std::string, std::vector<TypedLine>>& TypedLines() {
            {L"RST  M8029", nullptr, L"D"},
            {L"PLS  M8069", nullptr, L"D"},
            {L"MOV  K1, K4M8000", nullptr, L"D"},
-           {L"DMOV  D7999, D0", nullptr, L"S", L"D0 ~ D4094, D4000 ~ D7998, D8000 ~ D8254"},
+           {L"DMOV  D7999, D0", nullptr, L"S", L"D0 ~ D7998, D8000 ~ D8254"},
            // A decimal number is its value: no wrap into the signed range of the slot.
            {L"MOV  K40000, D0", nullptr, L"S", L"K-32768 ~ K32767"},
            {L"MOV  K65535, D0", nullptr, L"S", L"K-32768 ~ K32767"},

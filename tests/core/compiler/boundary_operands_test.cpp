@@ -1,0 +1,482 @@
+// Every operand slot of every instruction of the shipped types, tried at the ends of what it admits
+// and one past them: the first and last address of each region and access of its format (bits,
+// digit groups, words, pairs, indexed forms, pointers, addresses), the ends of its address ranges
+// and of its constants. Typed as a statement-list line, typed into a ladder cell and compiled with
+// Compile All, in English and in Chinese, each ends in an instruction that compiles or in a
+// refusal that names the operand as typed, and no path ends the workbench. A refusal lists every
+// address of the operand's spelling that the instruction takes there, whichever definition of its
+// name takes it, and says why where its list holds the address typed. The lines of one type and
+// language are compiled together, one network each, by one Compile All.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/compiler/binary_image.h"
+#include "core/compiler/compile_commands.h"
+#include "core/compiler/instruction_words.h"
+#include "core/convert/stl_analysis.h"
+#include "core/env/constant.h"
+#include "core/env/data_type.h"
+#include "core/env/exception_error.h"
+#include "core/env/information_output.h"
+#include "core/env/ip_address.h"
+#include "core/env/language.h"
+#include "core/env/number_text.h"
+#include "core/env/operand_address.h"
+#include "core/env/operand_format.h"
+#include "core/env/operand_slot.h"
+#include "core/program/edit_advice.h"
+#include "core/program/ladder_edit.h"
+#include "core/program/ladder_painter.h"
+#include "core/program/stl_line.h"
+#include "core/program/stl_painter.h"
+#include "core/project/project.h"
+#include "platform/text_codec.h"
+#include "support/shipped_catalog.h"
+#include "support/slot_samples.h"
+
+namespace Brenno {
+namespace {
+
+std::string U(const std::wstring& text) { return platform::ToUtf8Lossy(text); }
+
+// ---------------------------------------------------------------- the texts tried
+
+// The address `steps` operand starts away from the one written (negative: before it), as the
+// access writes it; empty where there is none to write (before the first number of the region).
+std::wstring Neighbour(const MemoryRegion& region, const MemoryAccess& access, const std::wstring& text, int steps) {
+  OperandAddress address;
+  OperandFields fields;
+  if (!ScanOperandText(text, address) || !ComputeOperandOffset(region, access, address, fields)) return {};
+  const AccessShape shape = ShapeOfAccess(access);
+  const int64_t step = shape == AccessShape::D || shape == AccessShape::E ? 8 * WidthBytes(access.Step) : 1;
+  int64_t bit = 8 * static_cast<int64_t>(fields.byte) + fields.bit + steps * step;
+  if (bit < 0) {
+    // Before the region's first number: the number below it, where there is one (D3999 before the
+    // D4000 of a region that starts there).
+    if (shape == AccessShape::B || region.OffsetBegin == 0) return {};
+    int32_t number = 0;
+    if (!ParseIntText(region.OffsetBase, address.number, number)) return {};
+    const int64_t units = shape == AccessShape::E ? WidthBytes(access.Step) / WidthBytes(access.Offset) : step;
+    if (number - units < 0) return {};
+    FormatIntText(region.OffsetBase, region.OffsetLength, L'0', static_cast<int32_t>(number - units), address.number);
+    std::wstring before;
+    PrintOperandAddress(address, before);
+    return before;
+  }
+  fields.byte = static_cast<int32_t>(bit / 8);
+  fields.bit = static_cast<int32_t>(bit % 8);
+  OperandAddress moved;
+  std::wstring printed;
+  if (!BuildOperandAddress(fields, access, region, moved)) return {};
+  moved.kind = address.kind;
+  PrintOperandAddress(moved, printed);
+  return printed;
+}
+
+// The first and last address of the access and one past each end.
+std::vector<std::wstring> AccessEnds(const MemoryRegion& region, const MemoryAccess& access) {
+  std::wstring first;
+  std::wstring last;
+  DescribeAccessRange(region, access, first, last);
+  std::vector<std::wstring> ends{first, last, Neighbour(region, access, first, -1), Neighbour(region, access, last, 1)};
+  std::erase(ends, std::wstring());
+  return ends;
+}
+
+void AddOnce(std::vector<std::wstring>& texts, const std::wstring& text) {
+  if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+}
+
+// The texts tried in a slot: for every region and access of its format the ends of the access (in
+// its widest digit groups) and one past them, as values, indexed values where the region takes
+// index registers, pointers and addresses where the format admits them; the ends of the slot's
+// address ranges and one past them, as bits and in the widest digit groups of the region's wider
+// accesses; the ends of its constants and one past them.
+std::vector<std::wstring> BoundaryTexts(const MemoryAreaManager& map, const OperandDef& slot) {
+  std::vector<std::wstring> texts;
+  std::vector<OperandCandidate> candidates;
+  CollectOperandCandidates(slot.Capacity, map, candidates);
+  for (const OperandCandidate& candidate : candidates) {
+    const MemoryRegion& region = *candidate.region;
+    const MemoryAccess& access = *candidate.access;
+    const std::vector<std::wstring> ends = AccessEnds(region, access);
+    if ((candidate.flags & kKindValue) != 0) {
+      for (const std::wstring& end : ends) AddOnce(texts, end);
+      // An index register on the ends where the slot takes one there, on the first where only the
+      // region does.
+      if ((candidate.flags & kKindIndexed) != 0) {
+        for (const std::wstring& end : ends) AddOnce(texts, end + L"Z1");
+      } else if ((region.Use & kKindIndexed) != 0) {
+        AddOnce(texts, ends.front() + L"V1");
+      }
+      for (const AddressRange& range : slot.Addresses) {
+        for (const std::wstring& end : {range.First, range.Last}) {
+          OperandAddress address;
+          OperandFields fields;
+          if (!ScanOperandText(end, address) || address.prefix != region.Name + access.Name) continue;
+          // The end as the access writes it: in its digit groups where it counts in them.
+          if (ShapeOfAccess(access) == AccessShape::C && region.GroupEnable != 0) {
+            address.groups = WidthBits(access.Width) / 4;
+          }
+          std::wstring written;
+          if (!PrintOperandAddress(address, written)) continue;
+          for (const int steps : {0, -1, 1}) AddOnce(texts, steps == 0 ? written : Neighbour(region, access, written, steps));
+        }
+      }
+    }
+    if ((candidate.flags & kKindPointer) != 0) {
+      for (const std::wstring& end : ends) AddOnce(texts, L"*" + end);
+    }
+    if ((candidate.flags & kKindAddress) != 0) {
+      for (const std::wstring& end : ends) AddOnce(texts, L"&" + end);
+    }
+  }
+  const bool constants = (ParseOperandFormatFlags(slot.Capacity) & kFormatConstant) != 0;
+  if (constants && slot.Const >= kDataTypeBit && slot.Const < kDataTypeReal) {
+    std::vector<ValueRange> ranges = slot.Ranges;
+    if (ranges.empty()) {
+      ranges.push_back({IntegerTypeRangeTable[slot.Const].Minimum, IntegerTypeRangeTable[slot.Const].Maximum});
+    }
+    const std::wstring prefix = map.PrefixAutoBase == 10 ? std::wstring() : map.Prefix10;
+    for (const ValueRange& range : ranges) {
+      for (const int64_t value : {range.Min, range.Max, range.Min - 1, range.Max + 1}) {
+        AddOnce(texts, prefix + std::to_wstring(value));
+      }
+    }
+  }
+  return texts;
+}
+
+// ---------------------------------------------------------------- the instructions tried
+
+// One instruction with one operand at a boundary: its text, the operand tried and where it stands.
+struct Probe {
+  std::wstring line;     // as typed: "NAME  A, B" for the statement list, "NAME A, B" for a cell
+  std::wstring operand;  // the operand tried
+  std::wstring place;    // the name, the operand's position and the other operands
+};
+
+std::wstring Joined(const std::wstring& name, const std::wstring& gap, const std::vector<std::wstring>& operands) {
+  std::wstring text;
+  JoinText(text, operands, L", ");
+  return operands.empty() ? name : name + gap + text;
+}
+
+// The texts tried in a slot, worked out once per kind of slot.
+class Boundaries {
+ public:
+  explicit Boundaries(const MemoryAreaManager& map) : map_(map) {}
+  const std::vector<std::wstring>& Of(const OperandDef& slot) {
+    for (const auto& [known, texts] : texts_) {
+      if (known == slot) return texts;
+    }
+    texts_.emplace_back(slot, BoundaryTexts(map_, slot));
+    return texts_.back().second;
+  }
+
+ private:
+  const MemoryAreaManager& map_;
+  std::vector<std::pair<OperandDef, std::vector<std::wstring>>> texts_;
+};
+
+// Whether the workbench reads the operand as a dotted IPv4 address: the first operand of the
+// address definition, where it takes constants.
+bool IsIpAddressSlot(int definition, std::size_t operand, const OperandDef& slot) {
+  return definition == kIpAddressInstructionIndex && operand == 0 &&
+         (ParseOperandFormatFlags(slot.Capacity) & kFormatConstant) != 0;
+}
+
+// The probes of a definition whose slots, in the order its instruction is written, are given: each
+// slot at each of its boundaries, the other operands sampled.
+class ProbeMaker {
+ public:
+  ProbeMaker(const InstructionLibrary& library, const MemoryAreaManager& map) : library_(library), map_(map), boundaries_(map) {}
+
+  void Add(const std::wstring& name, const std::wstring& gap, const std::vector<const OperandDef*>& slots, int ipOperand,
+           std::vector<Probe>& probes) {
+    std::vector<std::wstring> samples;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      samples.push_back(static_cast<int>(k) == ipOperand ? L"192.168.1.5" : testsupport::SampleSlotOperand(map_, *slots[k]));
+    }
+    // Where nothing else of the instruction bears on an operand (its name has one definition, no
+    // operand limits another), a slot is tried at a text once, in the first instruction that has
+    // it: the paths read such an operand through its slot alone.
+    const bool alone = !SharesName(name) && ipOperand < 0 &&
+                       std::none_of(slots.begin(), slots.end(), [](const OperandDef* slot) { return slot->HasRelations(); });
+    for (std::size_t j = 0; j < slots.size(); ++j) {
+      if (static_cast<int>(j) == ipOperand) continue;
+      for (const std::wstring& text : boundaries_.Of(*slots[j])) {
+        if (alone && !tried_.insert({Signature(*slots[j]), text}).second) continue;
+        std::vector<std::wstring> operands = samples;
+        operands[j] = L"_";
+        const std::wstring place = Joined(name, L" ", operands);
+        operands[j] = text;
+        probes.push_back({Joined(name, gap, operands), text, place});
+      }
+    }
+  }
+
+ private:
+  bool SharesName(const std::wstring& name) const {
+    const auto stl = std::count_if(library_.FunStlList.begin(), library_.FunStlList.end(),
+                                   [&](const FunStlRecord& def) { return def.Name == name; });
+    const auto lad = std::count_if(library_.FunLadList.begin(), library_.FunLadList.end(),
+                                   [&](const FunLadRecord& def) { return def.Name == name; });
+    return stl > 1 || lad > 1;
+  }
+
+  // What the paths read of a slot: everything but its name.
+  static std::wstring Signature(const OperandDef& slot) {
+    std::wstring key = slot.Capacity + L"|" + std::to_wstring(slot.Const) + L"|" + std::to_wstring(slot.Marker) + L"|" +
+                       std::to_wstring(slot.InterruptRoutine) + L"|";
+    for (const ValueRange& range : slot.Ranges) key += std::to_wstring(range.Min) + L"~" + std::to_wstring(range.Max) + L",";
+    key += L"|";
+    for (const AddressRange& range : slot.Addresses) key += range.First + L"~" + range.Last + L",";
+    return key;
+  }
+
+  const InstructionLibrary& library_;
+  const MemoryAreaManager& map_;
+  Boundaries boundaries_;
+  std::set<std::pair<std::wstring, std::wstring>> tried_;
+};
+
+std::vector<Probe> StatementListProbes(const InstructionLibrary& library, const MemoryAreaManager& map) {
+  ProbeMaker maker(library, map);
+  std::vector<Probe> probes;
+  for (std::size_t d = 0; d < library.FunStlList.size(); ++d) {
+    const FunStlRecord& def = library.FunStlList[d];
+    std::vector<const OperandDef*> slots;
+    int ipOperand = -1;
+    for (const OperandDef& slot : def.Operands) {
+      if (IsIpAddressSlot(static_cast<int>(d), slots.size(), slot)) ipOperand = static_cast<int>(slots.size());
+      slots.push_back(&slot);
+    }
+    maker.Add(def.Name, L"  ", slots, ipOperand, probes);
+  }
+  return probes;
+}
+
+std::vector<Probe> LadderProbes(const InstructionLibrary& library, const MemoryAreaManager& map) {
+  ProbeMaker maker(library, map);
+  std::vector<Probe> probes;
+  const std::size_t subroutines = static_cast<std::size_t>(std::max(library.SubroutineCount, 0));
+  for (std::size_t d = 0; d + subroutines < library.FunLadList.size(); ++d) {
+    const FunLadRecord& def = library.FunLadList[d];
+    const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(library, def);
+    const bool ipAddress = def.Name == kIpAddressElementName && !slots.empty() &&
+                           (ParseOperandFormatFlags(slots.front()->Capacity) & kFormatConstant) != 0;
+    maker.Add(def.Name, L" ", slots, ipAddress ? 0 : -1, probes);
+  }
+  return probes;
+}
+
+// ---------------------------------------------------------------- what a refusal lists
+
+// An address as a refusal's list is compared with it: its kind, its prefix and its number and bit
+// part in its region's radix; digit groups and index registers aside.
+struct Place {
+  int kind = kKindValue;
+  std::wstring prefix;
+  int64_t number = 0;
+  int64_t bit = -1;
+
+  bool SameSpelling(const Place& other) const { return kind == other.kind && prefix == other.prefix; }
+  bool NotAfter(const Place& other) const { return number < other.number || (number == other.number && bit <= other.bit); }
+};
+
+std::optional<Place> PlaceOf(const MemoryAreaManager& map, const std::wstring& text) {
+  OperandAddress address;
+  if (!ScanOperandText(text, address)) return std::nullopt;
+  for (const MemoryRegion& region : map.Regions) {
+    if (region.Area == kAreaConst) continue;
+    for (const MemoryAccess& access : region.Accesses) {
+      if (region.Name + access.Name != address.prefix) continue;
+      Place place{address.kind == kKindIndexed ? kKindValue : address.kind, address.prefix};
+      if (!ParseInt64Text(region.OffsetBase, address.number, place.number, TrailingText::Refused) ||
+          (!address.bit.empty() && !ParseInt64Text(region.BitOffsetBase, address.bit, place.bit, TrailingText::Refused))) {
+        return std::nullopt;
+      }
+      return place;
+    }
+  }
+  return std::nullopt;
+}
+
+// The address ranges of the list a refusal names after the operand ("OUT D C256 (C0 ~ C255)") and
+// whether a reason follows it.
+struct Listed {
+  std::vector<std::pair<Place, Place>> ranges;
+  bool reason = false;
+};
+
+std::optional<Listed> ListOf(const MemoryAreaManager& map, const std::wstring& refusal, const std::wstring& operand) {
+  const std::size_t named = refusal.find(L" " + operand + L" (");
+  if (named == std::wstring::npos) return std::nullopt;
+  const std::size_t open = named + operand.size() + 2;
+  const std::size_t close = refusal.find(L')', open);
+  if (close == std::wstring::npos) return std::nullopt;
+  Listed listed;
+  listed.reason = refusal.compare(close + 1, 1, L":") == 0 || refusal.compare(close + 1, 1, L"：") == 0;
+  std::vector<std::wstring> pieces;
+  SplitText(pieces, refusal.substr(open + 1, close - open - 1), L", ");
+  for (const std::wstring& piece : pieces) {
+    const std::size_t tilde = piece.find(L" ~ ");
+    const auto first = PlaceOf(map, piece.substr(0, tilde));
+    const auto last = PlaceOf(map, tilde == std::wstring::npos ? piece : piece.substr(tilde + 3));
+    if (first && last) listed.ranges.emplace_back(*first, *last);
+  }
+  return listed;
+}
+
+bool Holds(const std::pair<Place, Place>& range, const Place& place) {
+  return range.first.SameSpelling(place) && range.first.NotAfter(place) && place.NotAfter(range.second);
+}
+
+// The rule of the refusals, over the probes of one path with what that path said of each (empty:
+// taken): a refusal lists every address of the operand's spelling that another probe of the same
+// instruction and other operands had taken (whatever definition of the name took it), and a
+// refusal whose list holds the very address typed says why it is refused.
+void ExpectRefusalsListWhatIsTaken(const MemoryAreaManager& map, const std::vector<Probe>& probes,
+                                   const std::vector<std::wstring>& said) {
+  std::map<std::wstring, std::vector<std::wstring>> taken;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    if (said[i].empty()) taken[probes[i].place].push_back(probes[i].operand);
+  }
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const std::optional<Place> typed = PlaceOf(map, probes[i].operand);
+    if (said[i].empty() || !typed) continue;
+    SCOPED_TRACE(U(probes[i].line));
+    const std::optional<Listed> listed = ListOf(map, said[i], probes[i].operand);
+    if (!listed) continue;
+    const bool holds = std::any_of(listed->ranges.begin(), listed->ranges.end(),
+                                   [&](const auto& range) { return Holds(range, *typed); });
+    EXPECT_TRUE(!holds || listed->reason) << "lists what was typed without a reason: " << U(said[i]);
+    for (const std::wstring& other : taken[probes[i].place]) {
+      const std::optional<Place> place = PlaceOf(map, other);
+      if (!place || !place->SameSpelling(*typed)) continue;
+      EXPECT_TRUE(std::any_of(listed->ranges.begin(), listed->ranges.end(),
+                              [&](const auto& range) { return Holds(range, *place); }))
+          << U(other) << " is taken, but not listed: " << U(said[i]);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the paths
+
+bool Marked(const ElementDisplay& display) {
+  bool red = false;
+  for (const auto* list : {&display.OperandId, &display.OperandIn, &display.OperandOut}) {
+    for (const OperandDisplay& shown : *list) red |= testsupport::MarksError(shown.Runs);
+  }
+  return red;
+}
+
+struct OutputLines : InformationOutput {
+  std::vector<std::wstring> lines;
+  void AppendOutputLine(const std::wstring& line) override { lines.push_back(line); }
+};
+
+// The error lines of Compile All by network of the main program: "MAIN (OB1), NETWORK 12    Error : ...".
+std::map<int, std::wstring> NetworkErrors(const std::vector<std::wstring>& lines) {
+  std::map<int, std::wstring> errors;
+  for (const std::wstring& line : lines) {
+    const std::size_t at = line.find(L", NETWORK ");
+    if (at == std::wstring::npos) continue;
+    const int network = std::stoi(line.substr(at + 10));
+    errors[network] += line;
+  }
+  return errors;
+}
+
+class BoundaryOperands : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BoundaryOperands, CompileOrAreRefusedNamingTheOperandOnEveryPath) {
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SCOPED_TRACE(language == kLanguageChinese ? "Chinese" : "English");
+    testsupport::ShippedEnvironment shipped(GetParam(), language);
+    Project& project = CurrentProject();
+    project.Program.FillDefaultProgramBlocks();
+    project.Program.AddInterrupt();  // INT1 for the interrupt routines named
+    const MemoryAreaManager& map = project.MemoryAreas;
+    PageViewState page;
+    OnlineCacheSnapshot offline;
+
+    // Typed as statement list, each line is shown, its operand in red where it is refused; Compile
+    // All of all the lines, one network each, refuses those lines and names their operand there.
+    const std::vector<Probe> lines = StatementListProbes(project.Instructions, map);
+    std::vector<bool> red(lines.size());
+    std::wstring text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(U(lines[i].line));
+      StlLine line;
+      ASSERT_TRUE(ParseStlLine(lines[i].line, line, page));
+      StlLineView view;
+      BuildStlLineView(line, page, offline, view);
+      red[i] = testsupport::MarksError(view.Runs);
+      text += L"NETWORK\r\n" + lines[i].line + L"\r\n";
+    }
+    ProgramPage& main = project.Program.GetProgramPage(0);
+    project.Program.ViewMode = kViewModeStl;
+    main.ViewState.ViewMode = kViewModeStl;
+    main.LoadFromText(L"\r\n", text);
+    ASSERT_EQ(main.Networks().size(), lines.size());
+    OutputLines output;
+    InstallInformationOutput(&output);
+    CompileAllBlocks();
+    InstallInformationOutput(nullptr);
+    const std::map<int, std::wstring> errors = NetworkErrors(output.lines);
+    std::vector<std::wstring> said(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(U(lines[i].line));
+      const auto error = errors.find(static_cast<int>(i));
+      if (!red[i]) {
+        EXPECT_EQ(error, errors.end()) << U(error->second);
+        continue;
+      }
+      ASSERT_NE(error, errors.end());
+      said[i] = error->second;
+      EXPECT_NE(said[i].find(L" " + lines[i].operand), std::wstring::npos) << U(said[i]);
+    }
+    ExpectRefusalsListWhatIsTaken(map, lines, said);
+
+    // Typed into a ladder cell: the element is placed with what the editor says of its operands,
+    // which names the operand it shows in red, or says nothing and shows none in red.
+    const std::vector<Probe> cells = LadderProbes(project.Instructions, map);
+    std::vector<std::wstring> explanations;
+    for (const Probe& probe : cells) {
+      SCOPED_TRACE(U(probe.line));
+      EXPECT_EQ(U(ExplainRefusedElementText(probe.line, page)), "");
+      LadElement element;
+      ASSERT_TRUE(ParseLadElementText(probe.line, element, page));
+      ASSERT_NE(LadElement::FindDefinition(element), nullptr);
+      const std::wstring& explained = explanations.emplace_back(ExplainRefusedOperands(element, page));
+      ElementDisplay display;
+      BuildElementDisplay(element, page, offline, display);
+      if (explained.empty()) {
+        EXPECT_FALSE(Marked(display));
+      } else {
+        EXPECT_NE(explained.find(L" " + probe.operand), std::wstring::npos) << U(explained);
+        EXPECT_TRUE(Marked(display)) << U(explained);
+      }
+    }
+    ExpectRefusalsListWhatIsTaken(map, cells, explanations);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, BoundaryOperands, ::testing::ValuesIn(testsupport::ShippedTypeNames()),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace Brenno
