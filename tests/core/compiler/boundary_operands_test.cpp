@@ -384,12 +384,14 @@ struct OutputLines : InformationOutput {
   void AppendOutputLine(const std::wstring& line) override { lines.push_back(line); }
 };
 
-// The error lines of Compile All by network of the main program: "MAIN (OB1), NETWORK 12    Error : ...".
+// The error lines of Compile All by network of the main program: "MAIN (OB1), NETWORK 12    Error : ...";
+// a warning line ("    Warning : ...") names an operand that compiled.
 std::map<int, std::wstring> NetworkErrors(const std::vector<std::wstring>& lines) {
   std::map<int, std::wstring> errors;
+  const std::wstring warning = std::wstring(L"    ") + PickText(L"Warning", L"警告") + L" : ";
   for (const std::wstring& line : lines) {
     const std::size_t at = line.find(L", NETWORK ");
-    if (at == std::wstring::npos) continue;
+    if (at == std::wstring::npos || line.find(warning) != std::wstring::npos) continue;
     const int network = std::stoi(line.substr(at + 10));
     errors[network] += line;
   }
