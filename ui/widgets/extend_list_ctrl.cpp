@@ -6,12 +6,15 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
@@ -147,6 +150,7 @@ std::wstring CExtendListCtrl::GetCellEditText(int, int, int, int) { return std::
 bool CExtendListCtrl::SetCellText(int, int, int, int, const std::wstring&) { return false; }
 int CExtendListCtrl::GetCellChoice(int, int, int, int) { return 0; }
 bool CExtendListCtrl::SetCellChoice(int, int, int, int, int) { return false; }
+std::wstring CExtendListCtrl::GetCellHint(int, int, int, int) { return std::wstring(); }
 
 // ---- shape, rows and columns ----
 
@@ -386,7 +390,36 @@ void CExtendListCtrl::DrawItem(QPainter& painter, int item) {
 
 bool CExtendListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Resize) UpdateScrollRanges();
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (!ShowCellHintTip(help->pos(), help->globalPos())) {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool CExtendListCtrl::ShowCellHintTip(const QPoint& at, const QPoint& globalPos) {
+  int item = 0;
+  int listColumn = 0;
+  if (!HitTest(at, item, listColumn)) return false;
+  const auto cell = CellOfListPosition(Shape(), item, listColumn);
+  if (!cell) return false;
+  const std::wstring hint = GetCellHint(cell->record, cell->group, cell->line, cell->column);
+  if (hint.empty()) return false;
+  const Rect r = GetSubItemRect(item, listColumn);
+  QToolTip::showText(globalPos, QString::fromStdWString(hint), viewport(), ToQRect(r));
+  return true;
+}
+
+void CExtendListCtrl::SayCellHint(const GridCell& cell) {
+  if (!cell.IsSet()) return;
+  const std::wstring hint = GetCellHint(cell.record, cell.group, cell.line, cell.column);
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (hint.empty() || frame == nullptr) return;
+  frame->statusBar()->showMessage(QString::fromStdWString(hint), 10000);
 }
 
 void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
@@ -449,6 +482,7 @@ void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
     grid_.ShiftPressCell(*cell);
   } else {
     grid_.PressCell(*cell);
+    SayCellHint(*cell);
     dragSelecting_ = 1;
     // A choice list opens on the release of this one click.
     choicePending_ = GetCellEditKind(cell->record, cell->group, cell->line, cell->column) == CellEditChoice;
@@ -591,6 +625,7 @@ void CExtendListCtrl::MoveByKey(int move) {
   }
   ScrollToFocusCell();
   InvalidateGrid();
+  SayCellHint(grid_.focus);
 }
 
 bool CExtendListCtrl::EndOpenEditorAsEnter() {
@@ -606,6 +641,7 @@ bool CExtendListCtrl::MoveTabFocus(bool forward) {
   if (moved) {
     ScrollToFocusCell();
     InvalidateGrid();
+    SayCellHint(grid_.focus);
   }
   return moved;
 }
@@ -782,6 +818,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
     return 1;
   }
   if (accepted) InvalidateGrid();
+  SayCellHint(c);
   if (exit != kInplaceExitEnter) {
     // Tab goes on from the cell just edited: what is typed next goes to the new cell.
     grid_.focus = c;

@@ -136,6 +136,9 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   virtual int GetCellChoice(int record, int group, int line, int column);
   // choice -1 clears the cell (Delete).
   virtual bool SetCellChoice(int record, int group, int line, int column, int choice);
+  // Why the cell shows as it does (a value the view marks invalid), for its tooltip and, when the
+  // cursor comes to the cell or its value is stored, the status bar; empty (the default) for none.
+  virtual std::wstring GetCellHint(int record, int group, int line, int column);
   // Draws list item `item` (every cell of one row) with the painter on the viewport.
   virtual void DrawItem(QPainter& painter, int item);
   // The view's context menu at the screen point; none by default.
@@ -225,6 +228,10 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void MoveByKey(int move);
   // Ends the open editor, if any, as Enter does; false when it stays open (its text refused).
   bool EndOpenEditorAsEnter();
+  // The cell's hint in the status bar of the main window, when it has one.
+  void SayCellHint(const GridCell& cell);
+  // The hint of the cell under a viewport point as its tooltip; true when one was shown.
+  bool ShowCellHintTip(const QPoint& at, const QPoint& globalPos);
   // Tab (forward) or Shift+Tab: the focus cell moves on as GridFocusModel::MoveTab says, over the
   // cells whose edit kind is not read-only.
   bool MoveTabFocus(bool forward);

@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <functional>
@@ -308,6 +310,54 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
   Press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_FALSE(Env().Modified.load());
   EXPECT_EQ(GetSymbolEntryName(Current().Symbols, OpenSymbols()->PageKey(), 3), L"B0");
+}
+
+// A name the symbol table or a page's variable table marks invalid (red) says why: in the status bar
+// when it is entered and when the cursor comes back to it, and as the tooltip of its cell.
+TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
+  UseLanguage(GetParam());
+  Start();
+  const std::wstring why =
+      GetParam() == kLanguageChinese
+          ? L"符号名 电机 无效：“电”不是符号名可用的字符，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _"
+          : L"The symbol name 电机 is not valid: 电 is not one of the characters a name may hold, the letters A to Z "
+            L"and a to z, the digits 0 to 9 and the underscore _";
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  const std::vector<std::pair<CExtendListCtrl*, int>> tables = {{symbols, VarSymbolTable::kColumnSymbol},
+                                                                 {Locals(), ProgramVarTable::kColumnSymbol}};
+  for (const auto& [grid, column] : tables) {
+    ASSERT_NE(grid, nullptr);
+    if (grid == symbols) {
+      ASSERT_TRUE(Pick(CmdViewVariableSymbol));
+    }
+    ClickGridCell(*grid, 0, column);
+    Key(grid, 0, QStringLiteral("电"));
+    ASSERT_TRUE(grid->InplaceEdit().isVisible());
+    Key(&grid->InplaceEdit(), 0, QStringLiteral("机"));
+    Enter();
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+    // The cursor leaves the red cell and comes back to it.
+    frame_->statusBar()->clearMessage();
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty());
+    Press(Qt::Key_Up);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+    // The red cell's tooltip; a name that is valid has none.
+    const auto tip = [grid, column](int record) {
+      const Rect r = grid->GetSubItemRect(record, column + 1);
+      const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(grid->viewport(), &help);
+      QApplication::processEvents();
+      return QToolTip::isVisible() ? QToolTip::text().toStdWString() : std::wstring();
+    };
+    EXPECT_EQ(tip(0), why);
+    TypeCell(*grid, 1, column, QStringLiteral("Motor"));
+    EXPECT_EQ(tip(1), L"");
+    EXPECT_TRUE(facade_.asked.empty());
+  }
 }
 
 // A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason.
