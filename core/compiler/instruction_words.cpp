@@ -28,6 +28,8 @@
 #include "core/program/definition_choice.h"
 #include "core/program/program_block.h"
 #include "core/project/project.h"
+#include "core/project/symbol_resolution.h"
+#include "core/project/symbol_table.h"
 
 namespace Brenno {
 
@@ -702,6 +704,45 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
   if (overflow->empty()) *overflow = past;
 }
 
+namespace {
+
+// An operand that names a symbol, or a local variable of the page, whose name its table marks
+// invalid: no lookup turned it into an address, and its slot takes it neither as an address nor
+// as a constant. The network is refused saying why the name is not valid ("LD bit 电机 (the symbol
+// name is not valid: ...)"), rather than what the slot takes.
+void CheckSymbolNameOperands(const Project& project, int key, const std::vector<StlLine>& lines) {
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  const LocalVarTable* locals = FindLocalVarTable(project.Program, key);
+  for (const StlLine& line : lines) {
+    for (size_t j = 0; j < line.Operands.size(); ++j) {
+      const std::wstring& text = line.Operands[j];
+      bool local = false;
+      const VarEntry* entry = FindInvalidlyNamedEntry(text, project.Symbols, locals, local);
+      // A name that is an address is written as one: the slot says what it takes.
+      if (entry == nullptr || IsOperandAddressText(entry->Name, manager)) continue;
+      const FunStlRecord* definition = FindStlLineDefinition(project.Instructions, line.Mnemonic, line.Operands, key);
+      if (definition == nullptr || j >= definition->Operands.size()) continue;
+      const OperandDef& slot = definition->Operands[j];
+      bool taken = false;
+      try {
+        OperandWord word = 0;
+        ConstantOperand constant;
+        taken = ParseSlotAddress(text, manager, slot, word) || ParseSlotConstant(constant, manager, slot, text);
+      } catch (const ExceptionError&) {
+        // a malformed format takes nothing
+      }
+      if (taken) continue;
+      ExceptionParseBinaryInstructionError error;
+      error.AppendDetail(L"\r\n  " + NameRefusedOperand(definition->Name, slot, j, text) + L" (" +
+                         PickText(L"the symbol name is not valid: ", L"符号名无效：") +
+                         SymbolNameFaultText(*entry, manager, local) + L")");
+      throw error;
+    }
+  }
+}
+
+}  // namespace
+
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
                     const std::vector<Network>& networks, std::vector<uint32_t>& words,
                     ConstantTableOverflow* overflow) {
@@ -714,6 +755,7 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
       const Network& network = networks[i];
       if (network.Kind != kNetworkStl) throw ExceptionParseBinaryInstructionError();
       words.push_back(separator);
+      CheckSymbolNameOperands(project, key, network.Lines);
       std::vector<StlElement> elements;
       try {
         ParseStlLines(project.Instructions, network.Lines, elements);

@@ -1,5 +1,7 @@
 #include "core/project/symbol_resolution.h"
 
+#include <algorithm>
+
 #include "core/project/project_environment.h"
 #include "core/env/exception_error.h"
 #include "core/env/operand_address.h"
@@ -53,6 +55,31 @@ bool WithPrefix(std::wstring& text, Lookup lookup) {
 const LocalVarTable* FindLocalVarTable(const ProgramBlock& program, int unitKey) {
   const ProgramPage* page = program.FindProgramPage(unitKey);
   return page == nullptr ? nullptr : &page->LocalVars;
+}
+
+const VarEntry* FindInvalidlyNamedEntry(const std::wstring& text, const SymbolTable& table,
+                                        const LocalVarTable* locals, bool& local) {
+  std::wstring name = HasOperandPrefix(text) ? text.substr(1) : text;
+  const bool localOnly = !name.empty() && name.front() == L'#';
+  if (localOnly) name.erase(0, 1);
+  if (name.empty()) return nullptr;
+  const auto invalid = [&name](const VarEntry& entry) {
+    return entry.Name == name && (entry.CheckFlags & kVarCheckName) == 0;
+  };
+  if (!localOnly) {
+    for (const auto& [key, page] : table.Working) {
+      const auto found = std::find_if(page.Rows.begin(), page.Rows.end(), invalid);
+      if (found != page.Rows.end()) {
+        local = false;
+        return &*found;
+      }
+    }
+  }
+  if (locals == nullptr) return nullptr;
+  const auto found = std::find_if(locals->begin(), locals->end(), invalid);
+  if (found == locals->end()) return nullptr;
+  local = true;
+  return &*found;
 }
 
 SymbolScope CurrentSymbolScope(int unitKey) {

@@ -53,6 +53,13 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const Sym
 bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table);
 bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const SymbolTable& table);
 
+// The global symbol, else the local variable of `locals`, that an operand text names (after a
+// leading "&" or "*"; "#name" among the local variables only) while its table marks the name
+// invalid, so that no lookup turns the text into an address; null when there is none. `local`
+// tells which of the two it is.
+const VarEntry* FindInvalidlyNamedEntry(const std::wstring& text, const SymbolTable& table,
+                                        const LocalVarTable* locals, bool& local);
+
 // The same for a text that may begin with "&" or "*"; that character stays in front.
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, int unitKey);
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope);

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <locale>
 #include <map>
 #include <string_view>
 
 #include "core/project/project_environment.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/utilities.h"
@@ -449,16 +451,76 @@ int PasteSymbolEntriesFromText(SymbolTable& table, int key, int index, const std
 
 bool IsValidSymbolName(const std::wstring& name) { return IsValidSymbolName(name, CurrentMemoryAreas()); }
 
-bool IsValidSymbolName(const std::wstring& name, const MemoryAreaManager& manager) {
+bool IsOperandAddressText(const std::wstring& text, const MemoryAreaManager& manager) {
   try {
     OperandWord word = 0;
-    std::wstring text;
-    if (OperandTextToWord(name, manager, word) && OperandWordToText(manager, text, word)) return false;
+    std::wstring written;
+    return OperandTextToWord(text, manager, word) && OperandWordToText(manager, written, word);
   } catch (const ExceptionError&) {
     // Operand-shaped text that the word layout cannot hold: still no name.
-    return false;
+    return true;
   }
-  return IsWellFormedTableName(name);
+}
+
+bool IsValidSymbolName(const std::wstring& name, const MemoryAreaManager& manager) {
+  return !IsOperandAddressText(name, manager) && IsWellFormedTableName(name);
+}
+
+namespace {
+
+const std::ctype<wchar_t>& ClassicCharacters() { return std::use_facet<std::ctype<wchar_t>>(std::locale::classic()); }
+
+// The first character of the name that no name may hold.
+std::wstring::const_iterator StrayCharacter(const std::wstring& name) {
+  const auto& ctype = ClassicCharacters();
+  return std::find_if(name.begin(), name.end(),
+                      [&ctype](wchar_t c) { return c != L'_' && !ctype.is(std::ctype_base::alnum, c); });
+}
+
+}  // namespace
+
+SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManager& manager) {
+  const std::wstring& name = entry.Name;
+  if (name.empty()) return SymbolNameFault::Empty;
+  if ((entry.CheckFlags & kVarCheckName) != 0) return SymbolNameFault::None;
+  if (!IsWellFormedTableName(name)) {
+    return StrayCharacter(name) != name.end() ? SymbolNameFault::Character : SymbolNameFault::DigitFirst;
+  }
+  return IsOperandAddressText(name, manager) ? SymbolNameFault::Address : SymbolNameFault::SameName;
+}
+
+std::wstring SymbolNameFaultText(const VarEntry& entry, const MemoryAreaManager& manager, bool local) {
+  const std::wstring characters = PickText(L"the letters A to Z and a to z, the digits 0 to 9 and the underscore _",
+                                           L"字母 A～Z、a～z、数字 0～9 和下划线 _");
+  switch (FindSymbolNameFault(entry, manager)) {
+    case SymbolNameFault::None:
+    case SymbolNameFault::Empty:
+      return {};
+    case SymbolNameFault::Character: {
+      const wchar_t stray = *StrayCharacter(entry.Name);
+      // A space would not be seen: it is named.
+      const std::wstring c = ClassicCharacters().is(std::ctype_base::space, stray)
+                                 ? std::wstring(PickText(L"a space", L"空格"))
+                                 : PickText(L"", L"“") + std::wstring(1, stray) + PickText(L"", L"”");
+      return c + PickText(L" is not one of the characters a name may hold, ", L"不是符号名可用的字符，符号名只能包含") +
+             characters;
+    }
+    case SymbolNameFault::DigitFirst:
+      return PickText(L"a name does not begin with a digit; it holds ", L"符号名不能以数字开头，只能包含") + characters;
+    case SymbolNameFault::Address:
+      return PickText(L"it is an address of the PLC; a name holds ", L"这是 PLC 的地址，符号名只能包含") + characters +
+             PickText(L" and is no address", L"，且不能是地址");
+    case SymbolNameFault::SameName:
+      return local ? PickText(L"another variable of this page has the same name", L"本页另一个变量也使用此名称")
+                   : PickText(L"another symbol has the same name", L"另一个符号也使用此名称");
+  }
+  return {};
+}
+
+std::wstring ExplainInvalidSymbolName(const VarEntry& entry, const MemoryAreaManager& manager, bool local) {
+  const std::wstring why = SymbolNameFaultText(entry, manager, local);
+  if (why.empty()) return {};
+  return PickText(L"The symbol name ", L"符号名 ") + entry.Name + PickText(L" is not valid: ", L" 无效：") + why;
 }
 
 void PushIntPair(const std::pair<int, int>& pair, std::vector<std::pair<int, int>>& pairs) { pairs.push_back(pair); }

@@ -165,6 +165,19 @@ int PasteSymbolEntriesFromText(SymbolTable& table, int key, int index, const std
 // '_', letters and digits.
 bool IsValidSymbolName(const std::wstring& name);
 bool IsValidSymbolName(const std::wstring& name, const MemoryAreaManager& manager);
+// The first part of that rule: the text is an operand address of the memory map (or shaped as
+// one that the word layout cannot hold).
+bool IsOperandAddressText(const std::wstring& text, const MemoryAreaManager& manager);
+
+// Why a table marks an entry's name invalid.
+enum class SymbolNameFault { None, Empty, Character, DigitFirst, Address, SameName };
+SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManager& manager);
+// Why, in the current language: the character no name may hold, a digit first or an address of
+// the PLC, each with the characters a name may hold; or another entry of the same name (of the
+// symbol table; with `local`, of the page's local variables). Empty for a valid or empty name.
+std::wstring SymbolNameFaultText(const VarEntry& entry, const MemoryAreaManager& manager, bool local);
+// The same as a sentence that names the name: "The symbol name 电机 is not valid: ...".
+std::wstring ExplainInvalidSymbolName(const VarEntry& entry, const MemoryAreaManager& manager, bool local);
 
 void PushIntPair(const std::pair<int, int>& pair, std::vector<std::pair<int, int>>& pairs);
 

@@ -112,6 +112,13 @@ class ModelTableView : public CTableViewCtrl {
   int GetCellChoice(int record, int group, int line, int column) override {
     return model_.GetCellChoice(record, group, line, column);
   }
+  std::wstring GetCellHint(int record, int group, int line, int column) override {
+    if constexpr (requires { model_.GetCellHint(record, group, line, column); }) {
+      return model_.GetCellHint(record, group, line, column);
+    } else {
+      return CTableViewCtrl::GetCellHint(record, group, line, column);
+    }
+  }
   // The model's choice setter where it has one of the grid's form; a view whose model needs more
   // overrides this.
   bool SetCellChoice(int record, int group, int line, int column, int choice) override {

@@ -6,12 +6,15 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
@@ -62,9 +65,13 @@ CExtendListCtrl::CExtendListCtrl(QWidget* parent) : QAbstractScrollArea(parent) 
   edit_.SetNotifyOwner(this);
   list_.Create(viewport(), kInplaceListId);
   list_.SetNotifyOwner(this);
-  // Scrolling with the bars first takes the focus, which makes an open editor commit.
+  // Scrolling with the bars first takes the focus, which makes an open editor commit; one kept
+  // open with a text the view refused stays over its cell, and the bar does not move.
   for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
-    connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) { setFocus(Qt::OtherFocusReason); });
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) {
+      setFocus(Qt::OtherFocusReason);
+      if (EditorKeptOpen()) bar->setSliderPosition(bar->value());
+    });
   }
 }
 
@@ -143,6 +150,7 @@ std::wstring CExtendListCtrl::GetCellEditText(int, int, int, int) { return std::
 bool CExtendListCtrl::SetCellText(int, int, int, int, const std::wstring&) { return false; }
 int CExtendListCtrl::GetCellChoice(int, int, int, int) { return 0; }
 bool CExtendListCtrl::SetCellChoice(int, int, int, int, int) { return false; }
+std::wstring CExtendListCtrl::GetCellHint(int, int, int, int) { return std::wstring(); }
 
 // ---- shape, rows and columns ----
 
@@ -382,10 +390,46 @@ void CExtendListCtrl::DrawItem(QPainter& painter, int item) {
 
 bool CExtendListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Resize) UpdateScrollRanges();
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (!ShowCellHintTip(help->pos(), help->globalPos())) {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
   return QAbstractScrollArea::viewportEvent(event);
 }
 
-void CExtendListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+bool CExtendListCtrl::ShowCellHintTip(const QPoint& at, const QPoint& globalPos) {
+  int item = 0;
+  int listColumn = 0;
+  if (!HitTest(at, item, listColumn)) return false;
+  const auto cell = CellOfListPosition(Shape(), item, listColumn);
+  if (!cell) return false;
+  const std::wstring hint = GetCellHint(cell->record, cell->group, cell->line, cell->column);
+  if (hint.empty()) return false;
+  const Rect r = GetSubItemRect(item, listColumn);
+  QToolTip::showText(globalPos, QString::fromStdWString(hint), viewport(), ToQRect(r));
+  return true;
+}
+
+void CExtendListCtrl::SayCellHint(const GridCell& cell) {
+  if (!cell.IsSet()) return;
+  const std::wstring hint = GetCellHint(cell.record, cell.group, cell.line, cell.column);
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (hint.empty() || frame == nullptr) return;
+  frame->statusBar()->showMessage(QString::fromStdWString(hint), 10000);
+}
+
+void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
+  // An editor still open (the rows scrolled under it without the user: new counts, a view
+  // locating a row) stays over its cell.
+  for (QWidget* editor : {static_cast<QWidget*>(&edit_), static_cast<QWidget*>(&list_)}) {
+    if (!editor->isHidden()) editor->move(editor->pos() + QPoint(dx, dy * kRowHeight));
+  }
+  viewport()->update();
+}
 
 // ---- mouse ----
 
@@ -438,6 +482,7 @@ void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
     grid_.ShiftPressCell(*cell);
   } else {
     grid_.PressCell(*cell);
+    SayCellHint(*cell);
     dragSelecting_ = 1;
     // A choice list opens on the release of this one click.
     choicePending_ = GetCellEditKind(cell->record, cell->group, cell->line, cell->column) == CellEditChoice;
@@ -512,15 +557,81 @@ void CExtendListCtrl::wheelEvent(QWheelEvent* event) {
 
 // ---- keyboard ----
 
-bool CExtendListCtrl::MoveFocus(int key) {
+namespace {
+
+// The moves of the cursor keys.
+enum GridMove {
+  kMoveNone,
+  kMoveLeft,
+  kMoveRight,
+  kMoveUp,
+  kMoveDown,
+  kMovePageUp,
+  kMovePageDown,
+  kMoveFirst,  // Ctrl+Home: the first line
+  kMoveLast,   // Ctrl+End: the last line
+};
+
+GridMove MoveOfKey(const QKeyEvent& key) {
+  const bool ctrl = (key.modifiers() & Qt::ControlModifier) != 0;
+  switch (key.key()) {
+    case Qt::Key_Left: return kMoveLeft;
+    case Qt::Key_Right: return kMoveRight;
+    case Qt::Key_Up: return kMoveUp;
+    case Qt::Key_Down: return kMoveDown;
+    case Qt::Key_PageUp: return kMovePageUp;
+    case Qt::Key_PageDown: return kMovePageDown;
+    case Qt::Key_Home: return ctrl ? kMoveFirst : kMoveNone;
+    case Qt::Key_End: return ctrl ? kMoveLast : kMoveNone;
+    default: return kMoveNone;
+  }
+}
+
+}  // namespace
+
+bool CExtendListCtrl::MoveFocus(int move) {
   const GridShape shape = Shape();
-  switch (key) {
-    case Qt::Key_Left: return grid_.MoveLeft(shape);
-    case Qt::Key_Right: return grid_.MoveRight(shape);
-    case Qt::Key_Up: return grid_.MoveUp(shape);
-    case Qt::Key_Down: return grid_.MoveDown(shape);
+  const int page = VisibleRowCount();
+  switch (move) {
+    case kMoveLeft: return grid_.MoveLeft(shape);
+    case kMoveRight: return grid_.MoveRight(shape);
+    case kMoveUp: return grid_.MoveUp(shape);
+    case kMoveDown: return grid_.MoveDown(shape);
+    case kMovePageUp: return grid_.MoveLines(shape, -page);
+    case kMovePageDown: return grid_.MoveLines(shape, page);
+    case kMoveFirst: return grid_.MoveLines(shape, -shape.ItemCount());
+    case kMoveLast: return grid_.MoveLines(shape, shape.ItemCount());
     default: return false;
   }
+}
+
+void CExtendListCtrl::MoveByKey(int move) {
+  QScrollBar* bar = verticalScrollBar();
+  if (!grid_.HasFocusCell()) {
+    // Without a cursor the pages and the ends only scroll.
+    if (move == kMovePageUp || move == kMovePageDown) {
+      bar->setValue(bar->value() + (move == kMovePageUp ? -bar->pageStep() : bar->pageStep()));
+    } else if (move == kMoveFirst || move == kMoveLast) {
+      bar->setValue(move == kMoveFirst ? bar->minimum() : bar->maximum());
+    }
+    return;
+  }
+  const GridShape shape = Shape();
+  // A page turns the view with the cursor, which keeps its place on the screen.
+  const int row = ListItemOf(shape, grid_.focus.record, grid_.focus.line) - TopIndex();
+  if (!MoveFocus(move)) return;
+  if (move == kMovePageUp || move == kMovePageDown) {
+    bar->setValue(ListItemOf(shape, grid_.focus.record, grid_.focus.line) - row);
+  }
+  ScrollToFocusCell();
+  InvalidateGrid();
+  SayCellHint(grid_.focus);
+}
+
+bool CExtendListCtrl::EndOpenEditorAsEnter() {
+  if (!edit_.isHidden()) return edit_.EndAsEnter();
+  if (!list_.isHidden()) return list_.EndAsEnter();
+  return true;
 }
 
 bool CExtendListCtrl::MoveTabFocus(bool forward) {
@@ -530,6 +641,7 @@ bool CExtendListCtrl::MoveTabFocus(bool forward) {
   if (moved) {
     ScrollToFocusCell();
     InvalidateGrid();
+    SayCellHint(grid_.focus);
   }
   return moved;
 }
@@ -568,20 +680,19 @@ bool CExtendListCtrl::event(QEvent* event) {
 }
 
 void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
+  if (const int move = MoveOfKey(*event); move != kMoveNone) {
+    event->accept();
+    // A cursor key with an editor open is one the editor let through (it moves nowhere in its
+    // text): the edit ends as Enter ends it before the cursor moves, so that what was typed goes
+    // to the cell the user saw it in. A text the view refuses keeps the editor, and the cursor
+    // stays with it.
+    if (EndOpenEditorAsEnter()) MoveByKey(move);
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       OpenFocusCellEditor();
-      event->accept();
-      return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      if (grid_.HasFocusCell() && MoveFocus(event->key())) {
-        ScrollToFocusCell();
-        InvalidateGrid();
-      }
       event->accept();
       return;
     case Qt::Key_Delete: {
@@ -643,6 +754,9 @@ void CExtendListCtrl::OpenFocusCellEditor() {
 void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed) {
   const GridShape shape = Shape();
   if (shape.IsEmpty() || cell.record >= shape.records || cell.group >= shape.groups) return;
+  // The rows scrolled away from the cursor (the wheel, the bars): its cell comes back into view
+  // before the editor opens over it.
+  if (cell == grid_.focus) ScrollToFocusCell();
   const int item = ListItemOf(shape, cell.record, cell.line);
   const int listColumn = ListColumnOf(shape, cell.group, cell.column);
   const int kind = GetCellEditKind(cell.record, cell.group, cell.line, cell.column);
@@ -704,6 +818,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
     return 1;
   }
   if (accepted) InvalidateGrid();
+  SayCellHint(c);
   if (exit != kInplaceExitEnter) {
     // Tab goes on from the cell just edited: what is typed next goes to the new cell.
     grid_.focus = c;

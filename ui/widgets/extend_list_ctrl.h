@@ -18,12 +18,19 @@
 // Mouse: a press takes the focus and sets the focus cell (row header: the whole record; Shift:
 // spans the selection; a drag extends it); a second press on the focus cell opens its editor on
 // the release, and a choice cell opens its list already on the release of the first. Keys: arrows
-// move, Tab and Shift+Tab go on to the next and back to the previous cell that can be edited,
-// Enter opens the editor, Delete clears the cell, a typed character that AcceptCellChar takes
-// opens the edit with just that character (on a choice cell: the list, with the first choice
-// that begins with it highlighted). The editors report back through OnInplaceNotify; Enter, Tab
-// or leaving the editor stores (SetCellText / SetCellChoice), Escape does not; after Tab the
-// focus cell moves on, so that what is typed next goes to the new cell. A view that cannot take
+// move, Page Up and Page Down move a page (the view turns with the cursor), Ctrl+Home and Ctrl+End
+// go to the first and the last line, Tab and Shift+Tab go on to the next and back to the previous
+// cell that can be edited, Enter opens the editor, Delete clears the cell, a typed character that
+// AcceptCellChar takes opens the edit with just that character (on a choice cell: the list, with
+// the first choice that begins with it highlighted); an editor opens with its cell in view. The
+// editors report back through OnInplaceNotify; Enter, Tab or leaving the editor stores
+// (SetCellText / SetCellChoice), Escape does not; after Tab the focus cell moves on, so that what
+// is typed next goes to the new cell. While an editor is open the keys are its own (Left and Right
+// move in the edit's text, the arrows and pages choose in a list); those the edit box lets through
+// (Up, Down, the pages, Ctrl+Home, Ctrl+End, Left at the start of its text, Right at its end) end
+// the edit as Enter does and then move the focus cell, so that the text goes to the cell the user
+// sees selected. The wheel and the scroll bars end an open editor as leaving it does before they
+// scroll; the editor never stays over another row. A view that cannot take
 // a value says why with ReportRefusedEdit. Double clicks and the right button do nothing here;
 // the right button's release, on the grid or on an open editor, shows the view's context menu
 // (ShowContextMenu), whose Edit commands act on the editor's text while one has the keys. An open
@@ -129,6 +136,9 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   virtual int GetCellChoice(int record, int group, int line, int column);
   // choice -1 clears the cell (Delete).
   virtual bool SetCellChoice(int record, int group, int line, int column, int choice);
+  // Why the cell shows as it does (a value the view marks invalid), for its tooltip and, when the
+  // cursor comes to the cell or its value is stored, the status bar; empty (the default) for none.
+  virtual std::wstring GetCellHint(int record, int group, int line, int column);
   // Draws list item `item` (every cell of one row) with the painter on the viewport.
   virtual void DrawItem(QPainter& painter, int item);
   // The view's context menu at the screen point; none by default.
@@ -211,7 +221,17 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void DrawHeader(QPainter& painter);
   void OpenEditor(const GridCell& cell, const std::wstring* typed);
   void ApplyEditorColour(QWidget* editor, const GridCell& cell);
-  bool MoveFocus(int key);
+  // The cursor key's move (a GridMove of the source): true when the focus cell moved.
+  bool MoveFocus(int move);
+  // The move of a cursor key with no editor open: the focus cell moves and the view follows it (a
+  // page turns the view with it); without a focus cell the pages and the ends only scroll.
+  void MoveByKey(int move);
+  // Ends the open editor, if any, as Enter does; false when it stays open (its text refused).
+  bool EndOpenEditorAsEnter();
+  // The cell's hint in the status bar of the main window, when it has one.
+  void SayCellHint(const GridCell& cell);
+  // The hint of the cell under a viewport point as its tooltip; true when one was shown.
+  bool ShowCellHintTip(const QPoint& at, const QPoint& globalPos);
   // Tab (forward) or Shift+Tab: the focus cell moves on as GridFocusModel::MoveTab says, over the
   // cells whose edit kind is not read-only.
   bool MoveTabFocus(bool forward);

@@ -88,30 +88,17 @@ bool GridFocusModel::MoveRight(const GridShape& shape) {
   return true;
 }
 
-bool GridFocusModel::MoveUp(const GridShape& shape) {
-  if (!focus.IsSet() || shape.IsEmpty()) return false;
-  if (focus.line > 0) {
-    --focus.line;
-  } else if (focus.record > 0) {
-    --focus.record;
-    focus.line = shape.linesPerRecord - 1;
-  } else {
-    return false;
-  }
-  SelectFocusCell();
-  return true;
-}
+bool GridFocusModel::MoveUp(const GridShape& shape) { return MoveLines(shape, -1); }
 
-bool GridFocusModel::MoveDown(const GridShape& shape) {
+bool GridFocusModel::MoveDown(const GridShape& shape) { return MoveLines(shape, 1); }
+
+bool GridFocusModel::MoveLines(const GridShape& shape, int lines) {
   if (!focus.IsSet() || shape.IsEmpty()) return false;
-  if (focus.line < shape.linesPerRecord - 1) {
-    ++focus.line;
-  } else if (focus.record < shape.records - 1) {
-    ++focus.record;
-    focus.line = 0;
-  } else {
-    return false;
-  }
+  const int64_t from = static_cast<int64_t>(focus.record) * shape.linesPerRecord + focus.line;
+  const int64_t to = std::clamp<int64_t>(from + lines, 0, static_cast<int64_t>(shape.ItemCount()) - 1);
+  if (to == from) return false;
+  focus.record = static_cast<int>(to / shape.linesPerRecord);
+  focus.line = static_cast<int>(to % shape.linesPerRecord);
   SelectFocusCell();
   return true;
 }

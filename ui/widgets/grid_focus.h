@@ -91,6 +91,9 @@ class GridFocusModel {
   bool MoveRight(const GridShape& shape);
   bool MoveUp(const GridShape& shape);
   bool MoveDown(const GridShape& shape);
+  // Up (negative) or down by that many list lines, stopping at the first or last line: Page Up and
+  // Page Down, Ctrl+Home and Ctrl+End. Group and column stay; false when the focus did not move.
+  bool MoveLines(const GridShape& shape, int lines);
   // Tab and Shift+Tab: the focus goes to the next (previous) cell in reading order, row after
   // row and left to right along a row, skipping the cells `editable` refuses among those of its
   // own and the following (preceding) row; when none of those can be edited it goes to the

@@ -96,6 +96,14 @@ void CExtendInplaceEdit::Open(int originX, int originY, const std::wstring& text
   OpenEdit(originX, originY, text, value1, value2, rect);
 }
 
+void CExtendInplaceEdit::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool atStart = e->key() == Qt::Key_Left && cursorPosition() == 0;
+  const bool atEnd = e->key() == Qt::Key_Right && cursorPosition() == text().size();
+  if (plain && !hasSelectedText() && (atStart || atEnd)) return e->ignore();
+  CInplaceLineEditBase::keyPressEvent(e);
+}
+
 CInplaceEdit::CInplaceEdit(QWidget* parent) : CInplaceLineEditBase(parent, true, false) {}
 
 void CInplaceEdit::Open(int originX, int originY, const std::wstring& text, int value1, const Rect& rect) {

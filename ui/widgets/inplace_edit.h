@@ -59,12 +59,18 @@ class CInplaceLineEditBase : public QLineEdit, public InplaceEditorState {
 };
 
 // The table control's edit box: opened with the origin, the text, value 1, value 2 and the
-// rectangle. Tab and Shift+Tab end the editing (exit keys 9 and -9).
+// rectangle. Tab and Shift+Tab end the editing (exit keys 9 and -9). The keys that move nowhere
+// in one line of text go on to the table, which ends the edit as Enter does and moves its cursor:
+// Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End, and Left at the start of the text or Right
+// at its end while nothing is selected.
 class CExtendInplaceEdit : public CInplaceLineEditBase {
   Q_OBJECT
  public:
   explicit CExtendInplaceEdit(QWidget* parent = nullptr);
   void Open(int originX, int originY, const std::wstring& text, int value1, int value2, const Rect& rect);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The program editor view's operand edit box: value 2 is 0. It keeps every key (Tab, Enter,

@@ -110,12 +110,16 @@ void InplaceEditorState::CommitOnFocusOut(const QFocusEvent& e) {
   EndAsFocusLoss();
 }
 
-bool InplaceEditorState::EndAsFocusLoss() {
+bool InplaceEditorState::EndAsFocusLoss() { return EndWithEnterKey(true); }
+
+bool InplaceEditorState::EndAsEnter() { return EndWithEnterKey(false); }
+
+bool InplaceEditorState::EndWithEnterKey(bool focusLost) {
   if (self_->isHidden()) return true;
   if (busy_ != 0) return false;
   const QPointer<QWidget> alive(self_);
   ExitKey = kInplaceExitEnter;
-  focusLost_ = true;
+  focusLost_ = focusLost;
   Commit();  // may destroy the editor
   return alive.isNull() || alive->isHidden();
 }

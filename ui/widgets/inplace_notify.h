@@ -102,6 +102,9 @@ class InplaceEditorState {
   // the focus: what a command does before it changes what the editor's owner shows. Nothing while
   // the editor is hidden or a notification is being sent. True when the editor is closed after.
   bool EndAsFocusLoss();
+  // Ends an open edit as Enter does (exit key 13): what a table does with a key that moves its
+  // cursor away from the cell being edited. True when the editor is closed after.
+  bool EndAsEnter();
 
   // The editor's window.
   QWidget* Widget() const { return self_; }
@@ -150,6 +153,8 @@ class InplaceEditorState {
   bool focusLost_ = false;
 
  private:
+  // Ends an open edit with exit key 13, noting whether the focus loss ended it.
+  bool EndWithEnterKey(bool focusLost);
   QWidget* self_;
   InplaceNotifyOwner* owner_ = nullptr;
 };

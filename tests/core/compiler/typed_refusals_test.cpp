@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/compiler/binary_image.h"
+#include "core/compiler/block_compilers.h"
 #include "core/compiler/instruction_words.h"
 #include "core/convert/stl_analysis.h"
 #include "core/env/exception_error.h"
@@ -20,7 +21,9 @@
 #include "core/program/ladder_painter.h"
 #include "core/program/stl_line.h"
 #include "core/project/data_block_table.h"
+#include "core/project/local_var_table.h"
 #include "core/project/project.h"
+#include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "support/shipped_catalog.h"
 
@@ -274,6 +277,87 @@ TEST(TypedRefusals, SayWhatToType) {
       case Typed::Row: said = RowRefusal(c.typed, c.rowType); break;
     }
     EXPECT_EQ(U(said), c.said == nullptr ? "" : U(c.said));
+  }
+}
+
+// A name the symbol table, or the page's local variables, mark invalid is named by Compile as such,
+// with why, instead of with what the operand's slot takes; a name no table holds still gets what
+// the slot takes, and a duplicated name is named as one.
+TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
+  struct Case {
+    const char* type;
+    int language;
+    const wchar_t* symbol;  // a global symbol at the first input; null: none
+    bool twice;             // and another of the same name at the second
+    const wchar_t* local;   // a variable of the subroutine; null: none
+    const wchar_t* line;    // the subroutine's first line, typed; a coil follows
+    const wchar_t* said;    // how the report's refusal of the line begins
+  };
+  const std::vector<Case> cases = {
+      {kCm3, kEn, L"电机", false, nullptr, L"LD  电机",
+       L"LD bit 电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to "
+       L"Z and a to z, the digits 0 to 9 and the underscore _)"},
+      {kCm3, kZh, L"电机", false, nullptr, L"LD  电机",
+       L"LD bit 电机 (符号名无效：“电”不是符号名可用的字符，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _)"},
+      {kCm3, kEn, nullptr, false, L"电机", L"LD  #电机",
+       L"LD bit 电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to "
+       L"Z and a to z, the digits 0 to 9 and the underscore _)"},
+      {kCm3, kEn, L"Pump", true, nullptr, L"LD  Pump",
+       L"LD bit Pump (the symbol name is not valid: another symbol has the same name)"},
+      {kFx, kEn, L"电机", false, nullptr, L"LD  电机",
+       L"LD S 电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to Z "
+       L"and a to z, the digits 0 to 9 and the underscore _)"},
+      {kFx, kZh, L"3Start", false, nullptr, L"LD  3Start",
+       L"LD S 3Start (符号名无效：符号名不能以数字开头，只能包含字母 A～Z、a～z、数字 0～9 和下划线 _)"},
+      // No table holds the name: the slot says what it takes.
+      {kFx, kEn, nullptr, false, nullptr, L"LD  电机", L"LD S 电机 (X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + U(c.line) + (c.language == kZh ? " (Chinese)" : ""));
+    testsupport::ShippedEnvironment shipped(c.type, c.language);
+    Project& project = CurrentProject();
+    FillDefaultSymbolTables(project.Symbols);
+    project.Program.FillDefaultProgramBlocks();
+    const bool fx = project.MemoryAreas.FxMode != 0;
+    if (c.symbol != nullptr) {
+      ASSERT_TRUE(SetSymbolEntryName(project.Symbols, 0, 0, c.symbol));
+      ASSERT_TRUE(SetSymbolEntryAddress(project.Symbols, 0, 0, fx ? L"X000" : L"I0.0"));
+    }
+    if (c.twice) {
+      ASSERT_TRUE(SetSymbolEntryName(project.Symbols, 0, 1, c.symbol));
+      ASSERT_TRUE(SetSymbolEntryAddress(project.Symbols, 0, 1, fx ? L"X001" : L"I0.1"));
+    }
+    ProgramBlock& program = project.Program;
+    ASSERT_FALSE(program.SubroutineTable.Working.empty());
+    const int key = program.SubroutineTable.Working.begin()->first;
+    ProgramPage& page = program.GetProgramPage(key);
+    if (c.local != nullptr) {
+      ASSERT_FALSE(page.LocalVars.empty());
+      page.LocalVars[0].Name = c.local;
+      NormalizeLocalVarTable(program, key, project.Symbols);
+    }
+    PageViewState state;
+    std::vector<StlLine> lines(2);
+    ASSERT_TRUE(ParseStlLine(c.line, lines[0], state));
+    ASSERT_TRUE(ParseStlLine(fx ? L"OUT  Y000" : L"=  Q0.0", lines[1], state));
+    Network network;
+    network.Kind = kNetworkStl;
+    network.Lines = lines;
+    program.ViewMode = kViewModeStl;
+    page.ViewState.ViewMode = kViewModeStl;
+    page.UndoLog.Networks = {network};
+    CompileReport report;
+    BinaryImage image;
+    EncodeProgramBlocks(report, image);
+    std::wstring found;
+    for (const std::wstring& line : report.Lines) {
+      const size_t at = line.find(L"\r\n  ");
+      if (at != std::wstring::npos) found = line.substr(at + 4);
+    }
+    EXPECT_EQ(U(found.substr(0, std::wstring(c.said).size())), U(c.said)) << U(found);
+    if (c.symbol == nullptr && c.local == nullptr) {
+      EXPECT_EQ(found.find(L"symbol name"), std::wstring::npos) << U(found);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/program/program_test_support.h"
 
 namespace {
@@ -89,6 +90,63 @@ TEST_F(SymbolTableTest, SymbolNamesFollowTheRule) {
                         {L"Motor 1", false}, {L"Motor-1", false}, {L"NOT", true}, {L"c", false}};
   for (const Case& c : cases) EXPECT_EQ(Brenno::IsValidSymbolName(c.name, areas), c.valid) << c.name;
   EXPECT_FALSE(Brenno::IsValidSymbolName(L"I0.0"));  // the current project's memory map
+}
+
+// Why a name is marked invalid, as the tables show it and Compile names it, in both languages.
+TEST_F(SymbolTableTest, AnInvalidNameSaysWhy) {
+  const Brenno::MemoryAreaManager& areas = Project().MemoryAreas;
+  using Brenno::SymbolNameFault;
+  struct Case {
+    const wchar_t* name;
+    bool validated;  // the table's check, false for a name it found twice
+    bool local;
+    int language;
+    SymbolNameFault fault;
+    const wchar_t* said;  // null: nothing
+  };
+  constexpr int kEn = Brenno::kLanguageEnglish;
+  constexpr int kZh = Brenno::kLanguageChinese;
+  const Case cases[] = {
+      {L"Motor", true, false, kEn, SymbolNameFault::None, nullptr},
+      {L"", false, false, kEn, SymbolNameFault::Empty, nullptr},
+      {L"电机", false, false, kEn, SymbolNameFault::Character,
+       L"The symbol name 电机 is not valid: 电 is not one of the characters a name may hold, the letters A to Z and a "
+       L"to z, the digits 0 to 9 and the underscore _"},
+      {L"电机", false, false, kZh, SymbolNameFault::Character,
+       L"符号名 电机 无效：“电”不是符号名可用的字符，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _"},
+      {L"Motor 1", false, true, kEn, SymbolNameFault::Character,
+       L"The symbol name Motor 1 is not valid: a space is not one of the characters a name may hold, the letters A "
+       L"to Z and a to z, the digits 0 to 9 and the underscore _"},
+      {L"Motor-1", false, false, kZh, SymbolNameFault::Character,
+       L"符号名 Motor-1 无效：“-”不是符号名可用的字符，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _"},
+      {L"I0.0", false, false, kEn, SymbolNameFault::Character,
+       L"The symbol name I0.0 is not valid: . is not one of the characters a name may hold, the letters A to Z and a "
+       L"to z, the digits 0 to 9 and the underscore _"},
+      {L"3Motor", false, false, kEn, SymbolNameFault::DigitFirst,
+       L"The symbol name 3Motor is not valid: a name does not begin with a digit; it holds the letters A to Z and a "
+       L"to z, the digits 0 to 9 and the underscore _"},
+      {L"3Motor", false, false, kZh, SymbolNameFault::DigitFirst,
+       L"符号名 3Motor 无效：符号名不能以数字开头，只能包含字母 A～Z、a～z、数字 0～9 和下划线 _"},
+      {L"VW100", false, false, kEn, SymbolNameFault::Address,
+       L"The symbol name VW100 is not valid: it is an address of the PLC; a name holds the letters A to Z and a to z, "
+       L"the digits 0 to 9 and the underscore _ and is no address"},
+      {L"VW100", false, false, kZh, SymbolNameFault::Address,
+       L"符号名 VW100 无效：这是 PLC 的地址，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _，且不能是地址"},
+      {L"Pump", false, false, kEn, SymbolNameFault::SameName,
+       L"The symbol name Pump is not valid: another symbol has the same name"},
+      {L"Pump", false, true, kEn, SymbolNameFault::SameName,
+       L"The symbol name Pump is not valid: another variable of this page has the same name"},
+      {L"Pump", false, true, kZh, SymbolNameFault::SameName, L"符号名 Pump 无效：本页另一个变量也使用此名称"},
+  };
+  for (const Case& c : cases) {
+    Brenno::SetCurrentLanguage(c.language);
+    VarEntry entry;
+    entry.Name = c.name;
+    entry.CheckFlags = c.validated ? Brenno::kVarEntryComplete : Brenno::kVarEntryComplete & ~Brenno::kVarCheckName;
+    EXPECT_EQ(Brenno::FindSymbolNameFault(entry, areas), c.fault);
+    EXPECT_EQ(Brenno::ExplainInvalidSymbolName(entry, areas, c.local), c.said == nullptr ? L"" : c.said);
+  }
+  Brenno::SetCurrentLanguage(kEn);
 }
 
 TEST_F(SymbolTableTest, ValidationSetsFlagsAndCanonicalAddresses) {

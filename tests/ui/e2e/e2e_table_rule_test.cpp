@@ -8,6 +8,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <functional>
+#include <map>
 
 #include "core/env/language.h"
 #include "core/project/data_block_table.h"
@@ -166,6 +173,191 @@ TEST_P(E2eTableRule, TextLeftInACellIsSavedAndExitAsksForIt) {
   const DataBlockTable& blocks = Current().DataBlocks;
   ASSERT_FALSE(blocks.ListKeys().empty());
   EXPECT_EQ(GetDataRowAddress(blocks, blocks.ListKeys().front(), 0), L"VB0");
+}
+
+// Key sequences typed into the tables where the keyboard sends them, a cell's editor open or not:
+// the text goes to the row the cursor is on, the cursor goes where the keys take it, and an open
+// editor always lies over the cursor's cell. In a sequence, A and B stand for a text the table
+// takes (a name, an address); the other words name keys.
+TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartSaved("keys.lqw"));
+  struct Table {
+    const char* name;
+    std::function<CExtendListCtrl*()> grid;
+    int column;
+    std::function<QString(int, char)> text;  // the case's A or B
+  };
+  const auto names = [](int i, char which) { return QStringLiteral("%1%2").arg(QChar(which)).arg(i); };
+  const std::vector<Table> tables = {
+      {"symbols", [this] { return static_cast<CExtendListCtrl*>(OpenSymbols()); }, VarSymbolTable::kColumnSymbol,
+       names},
+      {"subroutine variables",
+       [this]() -> CExtendListCtrl* {
+         if (frame_->ProgramEditor() == nullptr && OpenProgramEditor() == nullptr) return nullptr;
+         const BlockTable& subroutines = Current().Program.SubroutineTable;
+         if (subroutines.Working.empty() || ClickTab(subroutines.Working.begin()->first) == nullptr) return nullptr;
+         return Locals();
+       },
+       ProgramVarTable::kColumnSymbol, names},
+      {"data block",
+       [this]() -> CExtendListCtrl* {
+         if (!Pick(CmdViewDataBlock)) return nullptr;
+         return DataBlock();
+       },
+       DataBlockRows::kColumnAddress,
+       [](int i, char which) { return QStringLiteral("VW%1").arg((which == 'A' ? 100 : 200) + 2 * i); }},
+      {"status chart",
+       [this]() -> CExtendListCtrl* { return Chart(); },
+       0,
+       [](int i, char which) {
+         return QStringLiteral("%1%2.%3").arg(which == 'A' ? 'I' : 'Q').arg(i / 8).arg(i % 8);
+       }},
+  };
+  struct Case {
+    const char* keys;
+    int start;   // the row clicked first
+    int aRow;    // where A lands; -1: nowhere
+    int cursor;  // the row the cursor ends on; -1: not fixed (B is found there)
+    int columnStep;  // how far the cursor went sideways
+    bool open;   // B left in the cursor's open editor
+  };
+  const std::vector<Case> cases = {
+      {"A Down Down Down B Return", 0, 0, 3, 0, false},
+      {"A Up", 2, 2, 1, 0, false},
+      {"A Down Up B", 1, 1, 1, 0, true},
+      {"A Right", 0, 0, 0, 1, false},
+      {"A PgDn B Return", 0, 0, -1, 0, false},
+      {"A C-End B Return", 0, 0, -1, 0, false},
+      {"A C-End C-Home B", 1, 1, 0, 0, true},
+      {"A Wheel B", 0, 0, 0, 0, true},
+      {"A Escape Down B Return", 0, -1, 1, 0, false},
+  };
+  const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+      {"Up", {Qt::Key_Up, Qt::NoModifier}},          {"Down", {Qt::Key_Down, Qt::NoModifier}},
+      {"Right", {Qt::Key_Right, Qt::NoModifier}},    {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}},
+      {"C-Home", {Qt::Key_Home, Qt::ControlModifier}}, {"C-End", {Qt::Key_End, Qt::ControlModifier}},
+      {"Return", {Qt::Key_Return, Qt::NoModifier}},  {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    CExtendListCtrl* grid = table.grid();
+    ASSERT_NE(grid, nullptr);
+    const auto cellText = [grid, &table](int record, int column) {
+      ListCellInfo info;
+      grid->GetCellContent(record, 0, 0, column, info);
+      return info.text == nullptr ? QString() : QString::fromWCharArray(info.text, info.textLength);
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.keys);
+      const QString a = table.text(static_cast<int>(i), 'A');
+      const QString b = table.text(static_cast<int>(i), 'B');
+      grid->verticalScrollBar()->setValue(0);
+      grid->SetFocusCell(GridCell{});
+      ClickGridCell(*grid, c.start, table.column);
+      ASSERT_EQ(grid->FocusCell().record, c.start);
+      for (const QString& word : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
+        const auto key = keys.find(word);
+        if (word == QLatin1String("A") || word == QLatin1String("B")) {
+          ASSERT_NO_FATAL_FAILURE(Keys(word == QLatin1String("A") ? a : b));
+        } else if (word == QLatin1String("Wheel")) {
+          const QPoint at(40, 40);
+          QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+          QApplication::sendEvent(grid->viewport(), &wheel);
+          QApplication::processEvents();
+        } else {
+          ASSERT_NE(key, keys.end()) << word.toStdString();
+          Press(key->second.first, key->second.second);
+        }
+        if (word == QLatin1String("C-End")) {
+          EXPECT_EQ(grid->FocusCell().record, grid->GetRecordCount() - 1);
+        }
+        if (word == QLatin1String("PgDn")) {
+          EXPECT_GT(grid->FocusCell().record, 0);
+        }
+        // An open editor lies over the cursor's cell, in view, and stores there.
+        if (grid->InplaceEdit().isVisible()) {
+          const Rect r = grid->GetSubItemRect(grid->FocusCell().record, grid->FocusCell().column + 1);
+          EXPECT_EQ(grid->InplaceEdit().geometry(), QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1))
+              << word.toStdString();
+          EXPECT_GE(r.top, CExtendListCtrl::kHeaderHeight) << word.toStdString();
+          EXPECT_LE(r.bottom, grid->viewport()->height()) << word.toStdString();
+          EXPECT_EQ(grid->InplaceEdit().Value1, grid->FocusCell().record) << word.toStdString();
+          EXPECT_EQ(grid->InplaceEdit().Value2, grid->FocusCell().column + 1) << word.toStdString();
+        }
+      }
+      const int row = grid->FocusCell().record;
+      if (c.cursor >= 0) {
+        EXPECT_EQ(row, c.cursor);
+      }
+      EXPECT_EQ(grid->FocusCell().column, table.column + c.columnStep);
+      for (int r = 0; r < grid->GetRecordCount(); ++r) {
+        EXPECT_EQ(cellText(r, table.column) == a, r == c.aRow) << r;
+      }
+      EXPECT_EQ(grid->InplaceEdit().isVisible(), c.open);
+      if (c.open) {
+        EXPECT_EQ(grid->InplaceEdit().text(), b);
+        Press(Qt::Key_Return);
+      }
+      if (std::string(c.keys).find('B') != std::string::npos) {
+        EXPECT_EQ(cellText(row, table.column), b);
+      }
+      EXPECT_TRUE(facade_.asked.empty());
+    }
+  }
+  // Saved, the first case's texts are in the rows the cursor was on.
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Env().Modified.load());
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, OpenSymbols()->PageKey(), 3), L"B0");
+}
+
+// A name the symbol table or a page's variable table marks invalid (red) says why: in the status bar
+// when it is entered and when the cursor comes back to it, and as the tooltip of its cell.
+TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
+  UseLanguage(GetParam());
+  Start();
+  const std::wstring why =
+      GetParam() == kLanguageChinese
+          ? L"符号名 电机 无效：“电”不是符号名可用的字符，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _"
+          : L"The symbol name 电机 is not valid: 电 is not one of the characters a name may hold, the letters A to Z "
+            L"and a to z, the digits 0 to 9 and the underscore _";
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  const std::vector<std::pair<CExtendListCtrl*, int>> tables = {{symbols, VarSymbolTable::kColumnSymbol},
+                                                                 {Locals(), ProgramVarTable::kColumnSymbol}};
+  for (const auto& [grid, column] : tables) {
+    ASSERT_NE(grid, nullptr);
+    if (grid == symbols) {
+      ASSERT_TRUE(Pick(CmdViewVariableSymbol));
+    }
+    ClickGridCell(*grid, 0, column);
+    Key(grid, 0, QStringLiteral("电"));
+    ASSERT_TRUE(grid->InplaceEdit().isVisible());
+    Key(&grid->InplaceEdit(), 0, QStringLiteral("机"));
+    Enter();
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+    // The cursor leaves the red cell and comes back to it.
+    frame_->statusBar()->clearMessage();
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty());
+    Press(Qt::Key_Up);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+    // The red cell's tooltip; a name that is valid has none.
+    const auto tip = [grid, column](int record) {
+      const Rect r = grid->GetSubItemRect(record, column + 1);
+      const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(grid->viewport(), &help);
+      QApplication::processEvents();
+      return QToolTip::isVisible() ? QToolTip::text().toStdWString() : std::wstring();
+    };
+    EXPECT_EQ(tip(0), why);
+    TypeCell(*grid, 1, column, QStringLiteral("Motor"));
+    EXPECT_EQ(tip(1), L"");
+    EXPECT_TRUE(facade_.asked.empty());
+  }
 }
 
 // A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason.

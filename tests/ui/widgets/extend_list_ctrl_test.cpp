@@ -457,13 +457,137 @@ TEST_F(ExtendListCtrlTest, ScrollingCommitsAnOpenEditorFirst) {
   EXPECT_EQ(grid.TopIndex(), 1);
   EXPECT_TRUE(grid.hasFocus());
 
+  // The editor opens over its cell, which comes back into view.
   Key(&grid, Qt::Key_Return);
   ASSERT_TRUE(grid.InplaceEdit().isVisible());
+  EXPECT_EQ(grid.TopIndex(), 0);
   Type(&grid.InplaceEdit(), "8");
   Wheel(vp(), QPoint(100, 100), -120);
   EXPECT_EQ((grid.texts[{0, 0, 0, 0}]), L"8");
-  EXPECT_EQ(grid.TopIndex(), 4);
+  EXPECT_EQ(grid.TopIndex(), 3);
   EXPECT_TRUE(grid.InplaceEdit().isHidden());
+}
+
+// Key sequences typed where the keyboard sends them, with an editor open or not: where each text
+// lands, where the cursor ends, and that an open editor always lies over the cursor's cell. Words
+// of a sequence name keys; any other word is typed. The grid has 40 records of 2 lines, 15 lines
+// in view.
+TEST_F(ExtendListCtrlTest, KeysWithAnOpenEditorLeaveTheTextWhereTheCursorIs) {
+  struct Case {
+    const char* keys;
+    GridCell start;                      // clicked first; holds "old" when the keys begin with Return
+    std::map<Key4, std::wstring> texts;  // every text the grid holds after
+    GridCell focus;
+    const char* open;  // the text left in the open editor; null when none is open
+    int top = -1;      // the first line in view after, when it matters
+  };
+  const GridCell a{0, 0, 0, 0};
+  const GridCell b{0, 1, 0, 0};  // a text cell after the read-only and the choice cell of group 0
+  const std::vector<Case> cases = {
+      // Up and Down end the edit as Return does; what is typed next goes to the cursor's cell.
+      {"Aaa Down Down Down Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{1, 0, 1, 0}, L"Bbb"}}, {1, 0, 1, 0}, nullptr},
+      {"Aaa Up", a, {{{0, 0, 0, 0}, L"Aaa"}}, a, nullptr},
+      {"Aaa Down Up Bbb", a, {{{0, 0, 0, 0}, L"Aaa"}}, a, "Bbb"},
+      // Left and Right move in the text; past its start or its end they end the edit and move on.
+      {"Aaa Left Left X Return", a, {{{0, 0, 0, 0}, L"AXaa"}}, a, nullptr},
+      {"Aaa Right", a, {{{0, 0, 0, 0}, L"Aaa"}}, {0, 0, 0, 1}, nullptr},
+      {"Aaa Left Left Left", b, {}, b, "Aaa"},
+      {"Aaa Left Left Left Left Left Left Bbb Return", b, {{{0, 0, 0, 0}, L"Bbb"}, {{0, 1, 0, 0}, L"Aaa"}}, a,
+       nullptr},
+      {"Return Right Right", a, {{{0, 0, 0, 0}, L"old"}}, {0, 0, 0, 1}, nullptr},
+      {"Return Left Left Left Left", b, {{{0, 1, 0, 0}, L"old"}}, {0, 0, 0, 2}, nullptr},
+      // The pages turn the view with the cursor; Ctrl+Home and Ctrl+End go to the first and the
+      // last line.
+      {"Aaa PgDn Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{7, 0, 1, 0}, L"Bbb"}}, {7, 0, 1, 0}, nullptr, 15},
+      {"PgDn PgDn PgUp Aaa", a, {}, {7, 0, 1, 0}, "Aaa", 15},
+      {"Aaa C-End Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{39, 0, 1, 0}, L"Bbb"}}, {39, 0, 1, 0}, nullptr, 65},
+      {"C-End Aaa C-Home Bbb", a, {{{39, 0, 1, 0}, L"Aaa"}}, a, "Bbb", 0},
+      // A turn of the wheel ends the edit and scrolls; typing brings the cursor's cell back.
+      {"Aaa Wheel Bbb", a, {{{0, 0, 0, 0}, L"Aaa"}}, a, "Bbb", 0},
+      // Escape gives the text up; the arrows then only move.
+      {"Aaa Escape Down Down", a, {}, {1, 0, 0, 0}, nullptr},
+      // A refused text keeps its editor and the cursor, whatever would move them.
+      {"bad Down PgDn C-End Right Wheel", a, {}, a, "bad", 0},
+  };
+  grid.records = 40;
+  grid.resize(520, CExtendListCtrl::kHeaderHeight + 15 * CExtendListCtrl::kRowHeight + 2 * grid.frameWidth());
+  grid.RebuildListRows();
+  QApplication::processEvents();
+  shelltest::ScriptedMessageFacade messages;
+  grid.refusedText = L"bad";
+  const std::map<QString, std::pair<int, Qt::KeyboardModifiers>> keys = {
+      {"Up", {Qt::Key_Up, Qt::NoModifier}},
+      {"Down", {Qt::Key_Down, Qt::NoModifier}},
+      {"Left", {Qt::Key_Left, Qt::NoModifier}},
+      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+      {"PgUp", {Qt::Key_PageUp, Qt::NoModifier}},
+      {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}},
+      {"C-Home", {Qt::Key_Home, Qt::ControlModifier}},
+      {"C-End", {Qt::Key_End, Qt::ControlModifier}},
+      {"Return", {Qt::Key_Return, Qt::NoModifier}},
+      {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    grid.texts.clear();
+    const QString sequence = QString::fromLatin1(c.keys);
+    if (sequence.startsWith(QLatin1String("Return"))) {
+      grid.texts[{c.start.record, c.start.group, c.start.line, c.start.column}] = L"old";
+    }
+    grid.verticalScrollBar()->setValue(0);
+    grid.SetFocusCell(GridCell{});
+    Click(vp(), At(c.start.record, c.start.group, c.start.line, c.start.column));
+    for (const QString& word : sequence.split(QLatin1Char(' '))) {
+      const auto key = keys.find(word);
+      if (word == QLatin1String("Wheel")) {
+        Wheel(vp(), QPoint(100, 100), -120);
+      } else if (key != keys.end()) {
+        Key(QApplication::focusWidget(), key->second.first, QString(), key->second.second);
+      } else {
+        for (QChar ch : word) Key(QApplication::focusWidget(), ch.toUpper().unicode(), QString(ch));
+      }
+      QApplication::processEvents();
+      // An open editor lies over the cursor's cell, and stores there.
+      if (grid.InplaceEdit().isVisible()) {
+        const GridShape shape = grid.Shape();
+        const int item = ListItemOf(shape, grid.FocusCell().record, grid.FocusCell().line);
+        const int listColumn = ListColumnOf(shape, grid.FocusCell().group, grid.FocusCell().column);
+        const Rect r = grid.GetSubItemRect(item, listColumn);
+        EXPECT_EQ(grid.InplaceEdit().geometry(), QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1))
+            << word.toStdString();
+        EXPECT_EQ(grid.InplaceEdit().Value1, item) << word.toStdString();
+        EXPECT_EQ(grid.InplaceEdit().Value2, listColumn) << word.toStdString();
+      }
+    }
+    std::map<Key4, std::wstring> texts;
+    for (const auto& [cell, text] : grid.texts) {
+      if (!text.empty()) texts[cell] = text;
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(grid.FocusCell(), c.focus);
+    EXPECT_EQ(grid.InplaceEdit().isVisible(), c.open != nullptr);
+    if (c.open != nullptr) {
+      EXPECT_EQ(grid.InplaceEdit().text().toStdString(), c.open);
+    }
+    if (c.top >= 0) {
+      EXPECT_EQ(grid.TopIndex(), c.top);
+    }
+    Key(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+  // The refused text was said each time a key would have taken it away.
+  EXPECT_EQ(messages.asked.size(), 4u);
+
+  // In an open choice list the keys choose; Left and Right leave list and cursor where they are.
+  grid.choices.clear();
+  Click(vp(), At(2, 0, 0, 1));
+  ASSERT_TRUE(grid.InplaceList().isVisible());
+  for (int key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Down}) Key(QApplication::focusWidget(), key);
+  EXPECT_TRUE(grid.InplaceList().isVisible());
+  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
+  Key(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ((grid.choices[{2, 0, 0, 1}]), 2);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
 }
 
 TEST_F(ExtendListCtrlTest, DraggingAHeaderBorderResizesItsColumn) {

@@ -34,16 +34,22 @@ TEST(GridFocus, ArrowKeysWalkAcrossGroupsAndRecords) {
       {"right", {0, 1, 0, 2}, {0, 1, 0, 2}}, {"up", {1, 0, 0, 1}, {0, 0, 1, 1}},
       {"up", {0, 1, 0, 2}, {0, 1, 0, 2}},    {"down", {0, 0, 1, 1}, {1, 0, 0, 1}},
       {"down", {3, 1, 1, 0}, {3, 1, 1, 0}},  {"down", {3, 1, 0, 0}, {3, 1, 1, 0}},
+      // Pages and ends: lines counted across records, stopping at the first and the last.
+      {"down 3", {0, 1, 1, 2}, {2, 1, 0, 2}}, {"down 3", {2, 0, 1, 1}, {3, 0, 1, 1}},
+      {"up 3", {2, 0, 0, 1}, {0, 0, 1, 1}},   {"up 8", {2, 0, 0, 1}, {0, 0, 0, 1}},
+      {"up 8", {0, 1, 0, 2}, {0, 1, 0, 2}},   {"down 8", {3, 0, 1, 0}, {3, 0, 1, 0}},
   };
   for (const auto& c : cases) {
     GridFocusModel model;
     model.focus = c.from;
     model.selection = {0, 4, 0, 2};
     const std::string key = c.key;
-    const bool moved = key == "left"    ? model.MoveLeft(kShape)
-                       : key == "right" ? model.MoveRight(kShape)
-                       : key == "up"    ? model.MoveUp(kShape)
-                                        : model.MoveDown(kShape);
+    const bool moved = key == "left"      ? model.MoveLeft(kShape)
+                       : key == "right"   ? model.MoveRight(kShape)
+                       : key == "up"      ? model.MoveUp(kShape)
+                       : key == "down"    ? model.MoveDown(kShape)
+                       : key[0] == 'u' ? model.MoveLines(kShape, -std::stoi(key.substr(3)))
+                                         : model.MoveLines(kShape, std::stoi(key.substr(5)));
     EXPECT_EQ(model.focus, c.to) << key;
     EXPECT_EQ(moved, !(c.to == c.from)) << key;
     // A move selects the new focus cell's record x group; no move leaves the selection.

@@ -166,6 +166,11 @@ std::optional<Colour> VarSymbolTable::GetCellColor(int record, int group, int li
   return GridStateColour(GridDataStyle(valid ? GridBlack() : GridRed()), state);
 }
 
+std::wstring VarSymbolTable::GetCellHint(int record, int group, int line, int column) const {
+  if (!IsEntry(record, group, line) || column != kColumnSymbol) return {};
+  return ExplainInvalidSymbolName(GetSymbolEntry(Symbols(), pageKey_, record), CurrentProject().MemoryAreas, false);
+}
+
 // ---------------------------------------------------------------- commands
 
 bool VarSymbolTable::CanCutOrCopy(const GridCursor& cursor) const {

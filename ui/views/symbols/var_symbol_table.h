@@ -41,6 +41,9 @@ class VarSymbolTable : public GridSingleLineRows {
   int GetCellChoice(int record, int group, int line, int column) const;
   bool SetCellChoice(int record, int group, int line, int column, int choice);
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;
+  // Why a symbol's name is red (ExplainInvalidSymbolName), for the cell's tooltip and the status
+  // bar; empty for every other cell.
+  std::wstring GetCellHint(int record, int group, int line, int column) const;
 
   // ---- Commands. The row commands return the row to select (the rows are then rebuilt), -1
   // when nothing changed.

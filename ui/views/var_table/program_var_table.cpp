@@ -8,6 +8,7 @@
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
+#include "core/project/symbol_table.h"
 #include "ui/shell/notify_main_frame.h"
 
 namespace Brenno {
@@ -167,6 +168,11 @@ std::optional<Colour> ProgramVarTable::GetCellColor(int record, int group, int l
     default:
       return std::nullopt;
   }
+}
+
+std::wstring ProgramVarTable::GetCellHint(int record, int group, int line, int column) const {
+  if (!IsEntry(record, group, line) || column != kColumnSymbol) return {};
+  return ExplainInvalidSymbolName(GetLocalVar(pageKey_, record), Current().MemoryAreas, true);
 }
 
 // ---------------------------------------------------------------- commands

@@ -42,6 +42,9 @@ class ProgramVarTable : public GridSingleLineRows {
   int GetCellChoice(int record, int group, int line, int column) const;
   bool SetCellChoice(int record, int group, int line, int column, int choice);
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;
+  // Why a variable's name is red (ExplainInvalidSymbolName), for the cell's tooltip and the
+  // status bar; empty for every other cell.
+  std::wstring GetCellHint(int record, int group, int line, int column) const;
 
   // ---- Commands. Row commands return the row to select (the rows are then reloaded), page
   // commands the key they announced; -1 when nothing changed.
