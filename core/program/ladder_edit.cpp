@@ -523,12 +523,31 @@ bool SameLadderLayout(const std::vector<LadElement>& a, const std::vector<LadEle
 
 // ---- Call boxes and their subroutines.
 
+namespace {
+
+// Whether each operand of the element bears the name of the definition's operand in its place.
+bool SameOperandNames(const LadElement& element, const FunLadRecord& def) {
+  const auto same = [](const std::vector<ElementOperand>& operands, const std::vector<OperandDef>& defs) {
+    return std::equal(operands.begin(), operands.end(), defs.begin(), defs.end(),
+                      [](const ElementOperand& operand, const OperandDef& d) { return operand.Name == d.Name; });
+  };
+  return same(element.OperandId, def.OperandId) && same(element.OperandIn, def.OperandIn) &&
+         same(element.OperandOut, def.OperandOut);
+}
+
+}  // namespace
+
 const FunLadRecord* OutOfStepCallDefinition(const LadElement& element) {
-  if (!element.InCell || element.Kind == kLadKindLine || LadElement::FindDefinition(element) != nullptr) return nullptr;
+  if (!element.InCell || element.Kind == kLadKindLine) return nullptr;
   const ProgramServices& services = CurrentProgramServices();
+  const InstructionLibrary& library = services.Library();
+  if (const FunLadRecord* taken = LadElement::FindDefinition(element); taken != nullptr) {
+    // The subroutine's variables take the box's operands by number and kind; a variable renamed
+    // since leaves an operand under the old name.
+    return IsSubroutineCallDef(*taken, library) && !SameOperandNames(element, *taken) ? taken : nullptr;
+  }
   std::wstring name = element.Name;
   services.ReplacePageNameByReferenceName(name);
-  const InstructionLibrary& library = services.Library();
   for (const FunLadRecord& def : library.FunLadList) {
     if (def.Look == element.Kind && def.Keyword == name && IsSubroutineCallDef(def, library)) return &def;
   }

@@ -105,8 +105,8 @@ struct CallBoxKept {
 };
 
 // The call definition of a subroutine call box whose operands its subroutine's variables no
-// longer match (they were changed after the box was placed, so no definition takes the box as it
-// is); null for every other element.
+// longer match (they were changed after the box was placed: no definition takes the box as it
+// is, or its operands bear names the variables no longer have); null for every other element.
 const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
 // Each selected call box out of step with its subroutine takes the operands of the subroutine's
 // variables now: an operand written before goes with the variable of its name, the others are

@@ -202,6 +202,69 @@ INSTANTIATE_TEST_SUITE_P(Languages, E2eTypedRungInLanguage, ::testing::Values(kL
 
 class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
  protected:
+  // The key of the subroutine the main program calls.
+  int Subroutine() { return Current().Program.SubroutineTable.Working.begin()->first; }
+  // A call of SBR_0 typed after a contact in network 0; then Tmp, an INT input of SBR_0, is
+  // added, and Return on the call box opens its operand, where VW10 is written. The main page's
+  // view, or null.
+  CProgramEditorMainView* CallWithTmpWritten() {
+    StartInLanguage();
+    CProgramEditorMainView* view = OpenProgramEditor();
+    if (view == nullptr) return nullptr;
+    ClickCell(view, 0, 0, 0);
+    Line(QStringLiteral("LD I0.0"));
+    Line(QStringLiteral("SBR_0"));
+
+    CExtendListCtrl* variables = SubroutineVariables(Subroutine());
+    if (variables == nullptr) return nullptr;
+    TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp"));
+    ClickGridCell(*variables, 0, ProgramVarTable::kColumnType);
+    EXPECT_TRUE(variables->InplaceList().isVisible());
+    const QList<QListWidgetItem*> found = variables->InplaceList().findItems(QStringLiteral("INT"), Qt::MatchExactly);
+    if (found.size() != 1) return nullptr;
+    variables->InplaceList().setCurrentItem(found[0]);
+    Key(&variables->InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Tmp");
+
+    view = ClickTab(0);
+    if (view == nullptr || ElementAt(0, 1, 0) == nullptr) return nullptr;
+    EXPECT_NE(OutOfStepCallDefinition(*ElementAt(0, 1, 0)), nullptr);  // drawn red, no pin for Tmp
+    ClickCell(view, 0, 1, 0);
+    Enter();
+    EXPECT_EQ(KeyboardTarget(), &view->OperandEditor());
+    Line(QStringLiteral("VW10"));
+    const LadElement* call = ElementAt(0, 1, 0);
+    if (call == nullptr || call->OperandIn.size() != 1) return nullptr;
+    EXPECT_EQ(call->OperandIn[0].Name, L"Tmp");
+    EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
+    EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
+    EXPECT_TRUE(facade_.asked.empty());
+    return view;
+  }
+  // The names typed into the first rows of SBR_0's variable table, one to a row; then the main
+  // page's tab is clicked, whose view is returned (null without one).
+  CProgramEditorMainView* NameVariables(const QStringList& names) {
+    CExtendListCtrl* variables = SubroutineVariables(Subroutine());
+    EXPECT_NE(variables, nullptr);
+    if (variables == nullptr) return nullptr;
+    for (int row = 0; row < names.size(); ++row) TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, names[row]);
+    CProgramEditorMainView* view = ClickTab(0);
+    EXPECT_NE(view, nullptr);
+    return view;
+  }
+  // Return on the call box of network 0: it stays as it is, and the status bar says why.
+  void ReturnLeavesTheCallBox(CProgramEditorMainView* view) {
+    const std::vector<LadElement> before = Elements(0);
+    ClickCell(view, 0, 1, 0);
+    frame_->statusBar()->clearMessage();
+    Enter();
+    EXPECT_TRUE(view->OperandEditor().isHidden());
+    EXPECT_EQ(KeyboardTarget(), view);
+    EXPECT_EQ(Elements(0), before);
+    EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("已没有变量 Tmp") : QStringLiteral("has no variable Tmp")))
+        << StatusMessage().toStdString();
+    EXPECT_TRUE(StatusMessage().contains(QStringLiteral("Tmp VW10"))) << StatusMessage().toStdString();
+  }
   // The variable table of the subroutine, shown by a click on its tab.
   CExtendListCtrl* SubroutineVariables(int key) {
     if (ClickTab(key) == nullptr) return nullptr;
@@ -213,60 +276,14 @@ class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
 // gives it the pin and opens that operand. A box that would lose what was written, and a cell
 // without element, open nothing, and the status bar says why.
 TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
-  StartInLanguage();
-  CProgramEditorMainView* view = OpenProgramEditor();
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
   ASSERT_NE(view, nullptr);
-  ClickCell(view, 0, 0, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("SBR_0")));
-  const int sbr = Current().Program.SubroutineTable.Working.begin()->first;
-
-  // Tmp, an INT input of SBR_0.
-  CExtendListCtrl* variables = SubroutineVariables(sbr);
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp"));
-  ClickGridCell(*variables, 0, ProgramVarTable::kColumnType);
-  ASSERT_TRUE(variables->InplaceList().isVisible());
-  const QList<QListWidgetItem*> found = variables->InplaceList().findItems(QStringLiteral("INT"), Qt::MatchExactly);
-  ASSERT_EQ(found.size(), 1);
-  variables->InplaceList().setCurrentItem(found[0]);
-  Key(&variables->InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
-  ASSERT_EQ(Current().Program.GetProgramPage(sbr).LocalVars[0].Name, L"Tmp");
-
-  view = ClickTab(0);
-  ASSERT_NE(view, nullptr);
-  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
-  EXPECT_NE(OutOfStepCallDefinition(*ElementAt(0, 1, 0)), nullptr);  // drawn red, no pin for Tmp
-  ClickCell(view, 0, 1, 0);
-  Enter();
-  ASSERT_EQ(KeyboardTarget(), &view->OperandEditor());
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW10")));
-  const LadElement* call = ElementAt(0, 1, 0);
-  ASSERT_NE(call, nullptr);
-  ASSERT_EQ(call->OperandIn.size(), 1u);
-  EXPECT_EQ(call->OperandIn[0].Name, L"Tmp");
-  EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
-  EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
-  EXPECT_TRUE(facade_.asked.empty());
 
   // Tmp renamed while another input is added: the box holds VW10 for a variable SBR_0 no longer
   // has, and stays as it is.
-  variables = SubroutineVariables(sbr);
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Level"));
-  TypeCell(*variables, 1, ProgramVarTable::kColumnSymbol, QStringLiteral("Speed"));
-  view = ClickTab(0);
-  ASSERT_NE(view, nullptr);
-  const std::vector<LadElement> before = Elements(0);
-  ClickCell(view, 0, 1, 0);
-  frame_->statusBar()->clearMessage();
-  Enter();
-  EXPECT_TRUE(view->OperandEditor().isHidden());
-  EXPECT_EQ(KeyboardTarget(), view);
-  EXPECT_EQ(Elements(0), before);
-  EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("已没有变量 Tmp") : QStringLiteral("has no variable Tmp")))
-      << StatusMessage().toStdString();
-  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("Tmp VW10"))) << StatusMessage().toStdString();
+  ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level"), QStringLiteral("Speed")}));
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view));
 
   // A cell without an element.
   ClickCell(view, 1, 0, 0);
@@ -275,6 +292,18 @@ TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
   EXPECT_TRUE(view->OperandEditor().isHidden());
   EXPECT_TRUE(StatusMessage().startsWith(Chinese() ? QStringLiteral("没有可写的操作数") : QStringLiteral("Nothing to write")))
       << StatusMessage().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// Tmp renamed, nothing else: the box holds VW10 for a variable SBR_0 no longer has, stays as it
+// is, and the status bar says why.
+TEST_P(E2eReturnOnCallBox, SaysWhyTheBoxStaysAfterARename) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level")}));
+  ASSERT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Level");
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view));
   EXPECT_TRUE(facade_.asked.empty());
 }
 
