@@ -513,6 +513,17 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
          PickText(L", or delete the box and type the call again.", L" 中恢复该变量，或删除方框后重新输入调用。");
 }
 
+std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches) {
+  const std::wstring ends = box + PickText(L" gives no power flow out: the rung ends at its box. ",
+                                           L" 没有能流输出：梯级在其方框处结束。");
+  if (branches) {
+    return ends + PickText(L"What is typed next goes below it, on a branch fed by the power flow that feeds the box.",
+                           L"接下来键入的元件放在其下方的分支上，由驱动该方框的能流驱动。");
+  }
+  return ends + PickText(L"The cursor stays on it: click the cell where the next element goes.",
+                         L"光标留在方框上：请单击下一个元件所在的单元格。");
+}
+
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state) {
   bool any = false;
   for (const std::wstring& line : lines) {

@@ -75,6 +75,9 @@ std::wstring TextPageNotEditable(bool locked);
 std::wstring TextReturnNeedsElement();
 std::wstring TextElementTakesNoOperands(const LadElement& element, const PageViewState& state);
 std::wstring TextCallBoxKept(const CallBoxKept& kept);
+// For the status bar after a box that gives no power out was placed (`box` its name): the rung
+// ends at it, and the next element goes on a branch below it (`branches`) or the cursor stays.
+std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches);
 
 // True when the lines, typed as a network comment, read as statement list: at least one line
 // holds something, and every line that does parses as an instruction of the library.

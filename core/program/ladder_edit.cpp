@@ -56,6 +56,16 @@ void CopySelection(std::vector<LadElement>& out, const LadderGrid& grid, const P
   }
 }
 
+// A horizontal line in the cell, or a vertical link on its right edge down to the next row.
+LadElement LineAt(int column, int row, bool inCell) {
+  LadElement line;
+  line.Column = column;
+  line.Row = row;
+  line.InCell = inCell;
+  line.Kind = kLadKindLine;
+  return line;
+}
+
 // The placement rule of the place primitives.
 bool PlaceAtCursor(LadElement element, const PageViewState& state, LadderGrid& grid) {
   element.Column = state.CursorColumn;
@@ -403,17 +413,15 @@ bool EraseLadderElements(LadderGrid& grid, PageViewState& state) {
 // ---- Placing.
 
 bool PlaceVerticalLink(const PageViewState& state, LadderGrid& grid) {
-  LadElement link;
-  link.InCell = false;
-  link.Kind = kLadKindLine;
-  return PlaceAtCursor(std::move(link), state, grid);
+  return PlaceAtCursor(LineAt(0, 0, false), state, grid);
 }
 
 bool PlaceHorizontalLine(const PageViewState& state, LadderGrid& grid) {
-  LadElement line;
-  line.InCell = true;
-  line.Kind = kLadKindLine;
-  return PlaceAtCursor(std::move(line), state, grid);
+  return PlaceAtCursor(LineAt(0, 0, true), state, grid);
+}
+
+bool PlaceElementAtCursor(LadElement element, const PageViewState& state, LadderGrid& grid) {
+  return PlaceAtCursor(std::move(element), state, grid);
 }
 
 bool PlaceElementByDef(const PageViewState& state, LadderGrid& grid, int definitionIndex) {
@@ -428,14 +436,118 @@ bool PlaceElementByText(const PageViewState& state, const std::wstring& text, La
   return PlaceAtCursor(std::move(element), state, grid);
 }
 
+// ---- Typing along a rung.
+
+namespace {
+
+// The vertical links a branch of the step still needs, on the right edge of the column before
+// the step's, from its row on the rung down to its own.
+std::vector<LadElement> BranchLinks(const LadderGrid& grid, const RungStep& step) {
+  std::vector<LadElement> links;
+  for (int row = step.FromRow; row < step.Row; ++row) {
+    if (FindCellElement(grid, step.Column - 1, row, false) >= 0) continue;  // a link drawn before
+    links.push_back(LineAt(step.Column - 1, row, false));
+  }
+  return links;
+}
+
+}  // namespace
+
+bool EndsRung(const LadElement& element) {
+  return element.InCell && (element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock) &&
+         element.PowerOut.empty();
+}
+
+bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungStep& step) {
+  CheckLadElement(element);
+  if (!element.InCell || element.Kind == kLadKindLine || element.Kind == kLadKindCoil ||
+      element.Kind == kLadKindFxCoil) {
+    return false;
+  }
+  if (!element.PowerOut.empty()) {
+    const int row = element.Row + (element.Kind == kLadKindBlock ? element.PowerOut.front().Slot : 0);
+    step = {element.Column + LadElement::WidthInCells(element), row, row};
+    return true;
+  }
+  if (!EndsRung(element)) return false;
+  // The box's power comes along its row from the left: the branch leaves the rung where the
+  // horizontal lines in front of the box begin.
+  int column = element.Column;
+  while (column > 0) {
+    const int line = FindCellElement(grid, column - 1, element.Row, true);
+    if (line < 0 || grid.Elements[static_cast<std::size_t>(line)].Kind != kLadKindLine) break;
+    --column;
+  }
+  if (column == 0) return false;  // fed by the rail itself: there is no rung to branch from
+  int below = 1;
+  for (const LadderMark& mark : CollectElementMarks(element)) below = std::max(below, mark.Row + 1);
+  const RungStep branch{column, element.Row + below, element.Row};
+  if (!CheckLadderFit(BranchLinks(grid, branch), grid.Elements, 0, 0)) return false;
+  step = branch;
+  return true;
+}
+
+bool PlaceElementAlongRung(LadElement element, const RungStep& step, LadderGrid& grid, int& column) {
+  CheckLadElement(element);
+  // A box that ends the rung keeps the cell in front of it free of its input operands, so that
+  // a branch can leave the rung there.
+  const std::vector<LadderMark> marks = CollectElementMarks(element);
+  const bool keepsFront = EndsRung(element) &&
+                          std::any_of(marks.begin(), marks.end(), [](const LadderMark& m) { return m.Column < 0; });
+  // Far enough for the operand columns of any box standing before the step.
+  constexpr int kBridgedColumns = 4;
+  for (int gap = keepsFront ? 1 : 0; gap <= kBridgedColumns; ++gap) {
+    std::vector<LadElement> added = BranchLinks(grid, step);
+    for (int c = 0; c < gap; ++c) added.push_back(LineAt(step.Column + c, step.Row, true));
+    element.Column = step.Column + gap;
+    element.Row = step.Row;
+    added.push_back(element);
+    if (!CheckLadderFit(added, grid.Elements, 0, 0)) continue;
+    grid.Elements.insert(grid.Elements.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+    UpdateLadderExtent(grid);
+    column = step.Column + gap;
+    return true;
+  }
+  return false;
+}
+
+bool SameLadderLayout(const std::vector<LadElement>& a, const std::vector<LadElement>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const LadElement& x, const LadElement& y) {
+    return x.Column == y.Column && x.Row == y.Row && x.InCell == y.InCell && x.Kind == y.Kind && x.Name == y.Name &&
+           x.Variant == y.Variant && x.PowerIn == y.PowerIn && x.PowerOut == y.PowerOut &&
+           x.OperandId.size() == y.OperandId.size() && x.OperandIn.size() == y.OperandIn.size() &&
+           x.OperandOut.size() == y.OperandOut.size();
+  });
+}
+
 // ---- Call boxes and their subroutines.
 
+namespace {
+
+// Whether each operand of the element bears the name of the definition's operand in its place.
+bool SameOperandNames(const LadElement& element, const FunLadRecord& def) {
+  const auto same = [](const std::vector<ElementOperand>& operands, const std::vector<OperandDef>& defs) {
+    return std::equal(operands.begin(), operands.end(), defs.begin(), defs.end(),
+                      [](const ElementOperand& operand, const OperandDef& d) { return operand.Name == d.Name; });
+  };
+  return same(element.OperandId, def.OperandId) && same(element.OperandIn, def.OperandIn) &&
+         same(element.OperandOut, def.OperandOut);
+}
+
+}  // namespace
+
 const FunLadRecord* OutOfStepCallDefinition(const LadElement& element) {
-  if (!element.InCell || element.Kind == kLadKindLine || LadElement::FindDefinition(element) != nullptr) return nullptr;
+  if (!element.InCell || element.Kind == kLadKindLine) return nullptr;
   const ProgramServices& services = CurrentProgramServices();
+  const InstructionLibrary& library = services.Library();
+  if (const FunLadRecord* taken = LadElement::FindDefinition(element); taken != nullptr) {
+    // The subroutine's variables take the box's operands by number and kind; a variable renamed
+    // since leaves an operand under the old name.
+    return IsSubroutineCallDef(*taken, library) && !SameOperandNames(element, *taken) ? taken : nullptr;
+  }
   std::wstring name = element.Name;
   services.ReplacePageNameByReferenceName(name);
-  const InstructionLibrary& library = services.Library();
   for (const FunLadRecord& def : library.FunLadList) {
     if (def.Look == element.Kind && def.Keyword == name && IsSubroutineCallDef(def, library)) return &def;
   }

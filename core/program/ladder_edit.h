@@ -64,6 +64,37 @@ bool PlaceVerticalLink(const PageViewState& state, LadderGrid& grid);
 bool PlaceHorizontalLine(const PageViewState& state, LadderGrid& grid);
 bool PlaceElementByDef(const PageViewState& state, LadderGrid& grid, int definitionIndex);
 bool PlaceElementByText(const PageViewState& state, const std::wstring& text, LadderGrid& grid);
+// The element built by the caller, at the cursor as above.
+bool PlaceElementAtCursor(LadElement element, const PageViewState& state, LadderGrid& grid);
+
+// Where the element typed next along a rung goes: its power input at the left edge of cell
+// (Column, Row). On a branch (Row below FromRow) the power comes from the rung at the left edge
+// of cell (Column, FromRow), down vertical links on the right edge of the column before.
+struct RungStep {
+  int Column = 0;
+  int Row = 0;
+  int FromRow = 0;
+};
+
+// A box without power output, which ends the rung it stands on.
+bool EndsRung(const LadElement& element);
+
+// The step after an element of the grid. After a contact or a box with a power output, the cell
+// its power output feeds. After a box without one the rung ends there, and what comes next goes
+// on a branch in parallel with the box: below every row the box takes, fed from where the
+// horizontal lines in front of the box begin. False for a coil or a line, and for a box fed
+// straight from the left rail or whose branch links do not fit beside what stands there.
+bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungStep& step);
+// Places the element fed from the step: the vertical links of a branch, then the element in the
+// first column from the step's where it stands beside what is there without replacing anything,
+// each cell between bridged by a horizontal line. A box without power output that writes into
+// the column in front of it stands behind a line at least, so that the step's column stays free
+// for the links of a branch below it. False, the grid unchanged, when the element fits in none
+// of the next few columns; else `column` is the element's column.
+bool PlaceElementAlongRung(LadElement element, const RungStep& step, LadderGrid& grid, int& column);
+// Whether two networks' elements stand alike: the same elements in the same cells, whatever
+// their operands' texts.
+bool SameLadderLayout(const std::vector<LadElement>& a, const std::vector<LadElement>& b);
 
 // A subroutine call box left as it was by FitCallBoxesToSubroutines: the box, and the operands it
 // holds for variables its subroutine no longer has (empty when the box has no room for the pins
@@ -74,8 +105,8 @@ struct CallBoxKept {
 };
 
 // The call definition of a subroutine call box whose operands its subroutine's variables no
-// longer match (they were changed after the box was placed, so no definition takes the box as it
-// is); null for every other element.
+// longer match (they were changed after the box was placed: no definition takes the box as it
+// is, or its operands bear names the variables no longer have); null for every other element.
 const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
 // Each selected call box out of step with its subroutine takes the operands of the subroutine's
 // variables now: an operand written before goes with the variable of its name, the others are

@@ -1,6 +1,7 @@
 #include "core/program/program_page.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/env/exception_error.h"
 #include "core/program/online_services.h"
@@ -736,14 +737,14 @@ bool ProgramPage::EraseSelectedElements() { return RunLadderCommand(*this, Erase
 bool ProgramPage::InsertVerticalLine() { return RunLadderCommand(*this, VerticalPrimitive); }
 bool ProgramPage::InsertHorizontalLine() { return RunLadderCommand(*this, HorizontalPrimitive); }
 bool ProgramPage::InsertElementByDef(int definitionIndex) {
-  return RunLadderCommand(*this, [&](LadderGrid& grid, PageViewState& state) {
-    return PlaceElementByDef(state, grid, definitionIndex);
-  });
+  return RunLadderCommand(*this, PlaceTypedPrimitive([definitionIndex](LadElement& element, const PageViewState& state) {
+    return BuildLadElementFromDef(definitionIndex, element, state);
+  }));
 }
 bool ProgramPage::InsertElementByText(const std::wstring& text) {
-  return RunLadderCommand(*this, [&](LadderGrid& grid, PageViewState& state) {
-    return PlaceElementByText(state, text, grid);
-  });
+  return RunLadderCommand(*this, PlaceTypedPrimitive([&text](LadElement& element, const PageViewState& state) {
+    return ParseLadElementText(text, element, state);
+  }));
 }
 bool ProgramPage::DeleteLadderRow() { return RunLadderCommand(*this, DeleteRowPrimitive); }
 bool ProgramPage::InsertLadderRow() { return RunLadderCommand(*this, InsertRowPrimitive); }
@@ -816,14 +817,19 @@ std::vector<LadElement> ProgramPage::ElementsRemovedByLine(bool vertical) const 
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByText(const std::wstring& text) const {
-  return PreviewRemoved(
-      *this, [&](LadderGrid& grid, PageViewState& state) { return PlaceElementByText(state, text, grid); }, true);
+  return PreviewRemoved(*this,
+                        PlaceTypedPrimitive([&text](LadElement& element, const PageViewState& state) {
+                          return ParseLadElementText(text, element, state);
+                        }),
+                        true);
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByDef(int definitionIndex) const {
-  return PreviewRemoved(
-      *this, [&](LadderGrid& grid, PageViewState& state) { return PlaceElementByDef(state, grid, definitionIndex); },
-      true);
+  return PreviewRemoved(*this,
+                        PlaceTypedPrimitive([definitionIndex](LadElement& element, const PageViewState& state) {
+                          return BuildLadElementFromDef(definitionIndex, element, state);
+                        }),
+                        true);
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<LadElement>& elements) const {
@@ -860,36 +866,47 @@ void ProgramPage::SelectCursorElement() {
   editor.IdIndex = editor.InIndex = editor.OutIndex = -1;
 }
 
-namespace {
-
-// Columns from a box without power output to the first cell after it that an element typed next
-// can take without a question: right of every mark of the box, and on the rows below its top
-// row one column further, as a box typed there writes its input operands in the cell to its
-// left.
-int ColumnsPastBox(const LadElement& box) {
-  int columns = 1;
-  for (const LadderMark& mark : CollectElementMarks(box)) columns = std::max(columns, mark.Column + (mark.Row > 0 ? 2 : 1));
-  return columns;
+RungCursor ProgramPage::MoveCursorAlongRung() {
+  rungFollow_ = RungFollow();
+  const LadElement* element = CursorElement(*this);
+  if (element == nullptr) return RungCursor::Stays;
+  const Network& net = Networks()[static_cast<size_t>(ViewState.SelectionFirst)];
+  RungStep step;
+  if (!FindNextRungStep(net.Grid, *element, step)) return EndsRung(*element) ? RungCursor::Ends : RungCursor::Stays;
+  ViewState.CursorColumn = step.Column;
+  ViewState.CursorRow = step.Row;
+  rungFollow_ = {ViewState.SelectionFirst, step, net.Grid.Elements};
+  return step.Row != step.FromRow ? RungCursor::Branches : RungCursor::Follows;
 }
 
-}  // namespace
-
-bool ProgramPage::MoveCursorAlongRung() {
-  const LadElement* element = CursorElement(*this);
-  if (element == nullptr) return false;
-  const bool box = element->Kind == kLadKindBlock || element->Kind == kLadKindFxBlock;
-  if (!element->PowerOut.empty()) {
-    // The rung goes on from the power output.
-    const int row = element->Kind == kLadKindBlock ? element->PowerOut.front().Slot : 0;
-    ViewState.CursorColumn = element->Column + LadElement::WidthInCells(*element);
-    ViewState.CursorRow = element->Row + row;
-    return true;
+const RungStep* ProgramPage::StepAtCursor() const {
+  const RungFollow& follow = rungFollow_;
+  if (follow.Network < 0 || ViewState.ViewMode != 2 || !HasCursor() || ViewState.SelectionFirst != follow.Network ||
+      !InNetworks(follow.Network)) {
+    return nullptr;
   }
-  // A coil ends the rung; a line has no power pins of its own. A box that takes the power flow
-  // in and gives none out still has the cells past it free for the next element typed.
-  if (!box) return false;
-  ViewState.CursorColumn = element->Column + ColumnsPastBox(*element);
-  return true;
+  if (ViewState.CursorColumn != follow.Step.Column || ViewState.CursorRow != follow.Step.Row) return nullptr;
+  const Network& net = Networks()[static_cast<size_t>(follow.Network)];
+  if (net.Kind != kNetworkLad || !SameLadderLayout(net.Grid.Elements, follow.Layout)) return nullptr;
+  return &follow.Step;
+}
+
+std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitive(
+    std::function<bool(LadElement&, const PageViewState&)> build) const {
+  const RungStep* at = StepAtCursor();
+  const std::optional<RungStep> step = at != nullptr ? std::optional<RungStep>(*at) : std::nullopt;
+  return [step, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
+    LadElement element;
+    if (!build(element, state)) return false;
+    // Fed from the rung it was typed along; the cursor goes to the element's own cell. Where it
+    // does not fit beside what stands there, it goes into the cursor cell as any element does.
+    int column = 0;
+    if (step.has_value() && PlaceElementAlongRung(element, *step, grid, column)) {
+      state.CursorColumn = column;
+      return true;
+    }
+    return PlaceElementAtCursor(std::move(element), state, grid);
+  };
 }
 
 bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
@@ -902,9 +919,9 @@ bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
 bool ProgramPage::CanInsertElementByText(const std::wstring& text) const {
   if (ViewState.ViewMode != 2 || !HasCursor()) return false;
   if (text.empty()) return true;
-  return CanRunLadderCommand(*this, [&](LadderGrid& grid, PageViewState& state) {
-    return PlaceElementByText(state, text, grid);
-  });
+  return CanRunLadderCommand(*this, PlaceTypedPrimitive([&text](LadElement& element, const PageViewState& state) {
+    return ParseLadElementText(text, element, state);
+  }));
 }
 
 }  // namespace Brenno

@@ -9,6 +9,7 @@
 // y = 17 + NetworksHeight(0, i).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ namespace Brenno {
 
 inline constexpr int kPageHeaderHeight = 17;
 inline constexpr int kDefaultPageNetworks = 8;
+
+// Where the cursor went after an element placed at it (ProgramPage::MoveCursorAlongRung).
+enum class RungCursor {
+  Stays,     // no element, a coil (which ends the rung) or a line: nothing moves
+  Follows,   // to the cell the element's power output feeds
+  Branches,  // the element is a box without power output, which ends the rung: to a branch below
+             // it, fed by the power flow that feeds the box
+  Ends,      // such a box, with no room for a branch or no rung to branch from: nothing moves
+};
 
 class ProgramPage {
  public:
@@ -163,13 +173,13 @@ class ProgramPage {
   // not written yet, whatever was edited before); nothing without a cell cursor on a ladder
   // network.
   void SelectCursorElement();
-  // The cursor goes on along the rung from the element in its cell, the selection staying on the
-  // element: after a contact, or a box with a power output, to the cell on the other side of it
-  // (on the row of its power output); after any other box to the first cell past everything the
-  // box draws on any of its rows, with the column in front of that cell free on the rows below
-  // too, where a box typed next writes its input operands. False (nothing moves) when the cell
-  // holds no element, a coil (which ends the rung) or a line.
-  bool MoveCursorAlongRung();
+  // The cursor goes on along the rung from the element in its cell (FindNextRungStep), the
+  // selection staying on the element, and the element typed or inserted next in that cell is
+  // connected to the rung (PlaceElementAlongRung): after a contact or a box with a power output
+  // it is fed by that output, after a box without one it goes on a branch in parallel with the
+  // box. This holds while the cursor stays in that cell and the network's elements stand where
+  // they stood (their operands may be written meanwhile).
+  RungCursor MoveCursorAlongRung();
   // Selected subroutine call boxes of the cursor's network whose subroutine's variables changed
   // after they were placed take the subroutine's operands now (FitCallBoxesToSubroutines), as one
   // undo step; true when the network changed. `kept` receives the boxes that stay as they were.
@@ -180,6 +190,21 @@ class ProgramPage {
   bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines);
 
  private:
+  // The step MoveCursorAlongRung went to, with the network it was taken in and that network's
+  // elements at the time.
+  struct RungFollow {
+    int Network = -1;
+    RungStep Step;
+    std::vector<LadElement> Layout;
+  };
+  RungFollow rungFollow_;
+  // The step the element placed at the cursor now follows, or null.
+  const RungStep* StepAtCursor() const;
+  // The primitive that places the element `build` makes at the cursor, along the rung when the
+  // cursor is at the step the rung went on to.
+  std::function<bool(LadderGrid&, PageViewState&)> PlaceTypedPrimitive(
+      std::function<bool(LadElement&, const PageViewState&)> build) const;
+
   bool InNetworks(int index) const { return index >= 0 && index < NetworkCount(); }
   // Network i measured with the view state's current network set to it.
   int MeasureHeight(int index);

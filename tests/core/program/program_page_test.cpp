@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/env/exception_error.h"
 #include "ladder_test_elements.h"
 #include "program_test_support.h"
@@ -257,40 +259,75 @@ TEST(ProgramPageLadder, PlacementsSayWhatTheyRemoveBesideTheirOwnCells) {
   EXPECT_EQ(page.ViewState.SelectedCells, (std::vector<Brenno::SelectedCell>{{4, 0, true}}));
 }
 
+// Whether the element at index `placed` of the grid is fed from the step: down the links of a
+// branch on the right edge of the column before the step's, then along horizontal lines to it.
+bool FedFromStep(const Brenno::LadderGrid& grid, const Brenno::RungStep& step, std::size_t placed) {
+  const auto has = [&](int column, int row, bool inCell) {
+    return std::any_of(grid.Elements.begin(), grid.Elements.end(), [&](const Brenno::LadElement& e) {
+      return e.Column == column && e.Row == row && e.InCell == inCell && e.Kind == Brenno::kLadKindLine;
+    });
+  };
+  const Brenno::LadElement& element = grid.Elements[placed];
+  if (element.Row != step.Row || element.Column < step.Column) return false;
+  for (int row = step.FromRow; row < step.Row; ++row) {
+    if (!has(step.Column - 1, row, false)) return false;
+  }
+  for (int column = step.Column; column < element.Column; ++column) {
+    if (!has(column, step.Row, true)) return false;
+  }
+  return true;
+}
+
 TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
   using namespace ladder_test;
+  using Brenno::RungCursor;
   Brenno::LadElement enoBox = Box(4, 2, 2, 2, 1, 1);
   enoBox.PowerOut[0].Slot = 1;  // its power output on the box's second row
-  Brenno::LadElement fxContact = Contact(0, 0);
+  Brenno::LadElement fxContact = Contact(5, 0);
   fxContact.Kind = Brenno::kLadKindFxCont;
-  Brenno::LadElement fxBox = FxBox(6, 0, 0, 1, 1);
-  fxBox.PowerOut = {{0, L"OUT"}};
-  const Brenno::LadElement counter = Box(2, 1, 3, 0, 1, 0, 1);  // CU, CD, R; C above, PV in front
+  Brenno::LadElement fxEnoBox = FxBox(6, 0, 0, 1, 1);
+  fxEnoBox.PowerOut = {{0, L"OUT"}};
+  const Brenno::LadElement move = Box(2, 0, 1, 0, 1, 1);  // MOV_W: IN in front, OUT behind
   struct Case {
+    const char* what;
+    std::vector<Brenno::LadElement> before;  // what feeds the element
     Brenno::LadElement element;
-    bool moves;
+    RungCursor moved;
     int column;
     int row;
   } cases[] = {
-      {Contact(2, 1), true, 3, 1},
-      {fxContact, true, 1, 0},
-      {HLine(5, 0), false, 5, 0},         // a line has no power pins of its own
-      {Coil(3, 0), false, 3, 0},          // a coil ends the rung
-      {enoBox, true, 5, 3},
-      {fxBox, true, 9, 0},                 // past the name and both operand cells
-      // A box without power output: past everything it draws, the column in front of the cell
-      // free on its lower rows for the input operands of a box typed next.
-      {Box(1, 0, 1, 0, 1, 1), true, 4, 0},  // MOV_W: IN in front, OUT behind
-      {Box(1, 0, 1, 0, 2, 0), true, 3, 0},  // ATCH: two inputs, no output
-      {Box(1, 0, 1, 0, 0, 0), true, 2, 0},  // a call of a subroutine without variables
-      {counter, true, 4, 1},
-      {FxBox(6, 0, 0, 1, 1), true, 9, 0},  // an FX box ending the rung
+      {"contact", {}, Contact(2, 1), RungCursor::Follows, 3, 1},
+      {"FX contact", {}, fxContact, RungCursor::Follows, 6, 0},
+      {"line", {}, HLine(5, 0), RungCursor::Stays, 5, 0},  // a line has no power pins of its own
+      {"coil", {Contact(2, 0)}, Coil(3, 0), RungCursor::Stays, 3, 0},  // a coil ends the rung
+      {"box with power output", {}, enoBox, RungCursor::Follows, 5, 3},
+      {"FX box with power output", {}, fxEnoBox, RungCursor::Follows, 9, 0},  // past its operand cells
+      // A box without power output ends the rung: a branch below every row it takes, fed where
+      // the lines in front of it begin.
+      {"MOV_W", {Contact(0, 0), HLine(1, 0)}, move, RungCursor::Branches, 1, 2},
+      {"ATCH", {Contact(0, 0), HLine(1, 0)}, Box(2, 0, 1, 0, 2, 0), RungCursor::Branches, 1, 2},
+      {"call without variables", {Contact(0, 0)}, Box(1, 0, 1, 0, 0, 0), RungCursor::Branches, 1, 1},
+      {"up-down counter", {Contact(0, 1), HLine(1, 1)}, Box(2, 1, 3, 0, 1, 0, 1), RungCursor::Branches, 1, 5},
+      {"FX box", {fxContact}, FxBox(6, 0, 0, 1, 1), RungCursor::Branches, 6, 1},
+      {"box on a branch",
+       {Contact(0, 0), HLine(1, 0), move, VLink(0, 0), VLink(0, 1), HLine(1, 2)},
+       Box(2, 2, 1, 0, 1, 1),
+       RungCursor::Branches,
+       1,
+       4},
+      // No branch: a box fed by the rail, and one whose input operands stand in the way of the
+      // links (as a click and typing place it right after a contact).
+      {"FX box on the rail", {}, FxBox(0, 0, 0, 1, 1), RungCursor::Ends, 0, 0},
+      {"MOV_W beside its contact", {Contact(0, 0)}, Box(1, 0, 1, 0, 1, 1), RungCursor::Ends, 1, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);
     Brenno::LadderGrid& grid = page.UndoLog.Networks[0].Grid;
-    grid.Elements = {c.element};
+    grid.Elements = c.before;
+    grid.Elements.push_back(c.element);
     Brenno::UpdateLadderExtent(grid);
+    ASSERT_TRUE(Brenno::IsLadderGridConsistent(grid.Elements));
     ASSERT_TRUE(page.SetSelection(0, 0, c.element.Column, c.element.Row));
     // An operand edited before in the same cell (of another network, or of the element this one
     // replaced) is forgotten: Enter starts on the new element.
@@ -301,24 +338,87 @@ TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
     EXPECT_EQ(page.ViewState.OperandEditor.InIndex, -1);
     EXPECT_EQ(page.ViewState.OperandEditor.Column, -1);
     const std::vector<Brenno::SelectedCell> selected = page.ViewState.SelectedCells;
-    EXPECT_EQ(page.MoveCursorAlongRung(), c.moves) << c.element.Kind << " " << c.element.Name;
-    EXPECT_EQ(page.ViewState.CursorColumn, c.column) << c.element.Kind;
-    EXPECT_EQ(page.ViewState.CursorRow, c.row) << c.element.Kind;
+    EXPECT_EQ(page.MoveCursorAlongRung(), c.moved);
+    EXPECT_EQ(page.ViewState.CursorColumn, c.column);
+    EXPECT_EQ(page.ViewState.CursorRow, c.row);
     EXPECT_EQ(page.ViewState.SelectedCells, selected);  // Enter still opens the placed element's operands
-    // Whatever comes next fits there beside it: a contact, a coil, a box with inputs (a box's
-    // power output is followed at once, by what it feeds).
-    if (c.moves && (c.element.Kind != Brenno::kLadKindBlock || c.element.PowerOut.empty())) {
-      for (const Brenno::LadElement& next : {Contact(c.column, c.row), Coil(c.column, c.row),
-                                             Box(c.column, c.row, 1, 0, 2, 1), FxBox(c.column, c.row, 0, 1, 1)}) {
-        EXPECT_TRUE(Brenno::CanPlaceElement(grid.Elements, next)) << c.element.Kind << " then " << next.Kind;
+    if (c.moved != RungCursor::Follows && c.moved != RungCursor::Branches) continue;
+    // Whatever comes next is fed from there without replacing anything: a contact, a coil, a
+    // box with inputs (behind a line, leaving the column in front free for a branch) and an FX
+    // box.
+    Brenno::RungStep step;
+    ASSERT_TRUE(Brenno::FindNextRungStep(grid, c.element, step));
+    EXPECT_EQ(step.Column, c.column);
+    EXPECT_EQ(step.Row, c.row);
+    for (const Brenno::LadElement& next : {Contact(0, 0), Coil(0, 0), Box(0, 0, 1, 0, 2, 1), FxBox(0, 0, 0, 1, 1)}) {
+      SCOPED_TRACE(next.Kind);
+      Brenno::LadderGrid after = grid;
+      int column = -1;
+      ASSERT_TRUE(Brenno::PlaceElementAlongRung(next, step, after, column));
+      ASSERT_TRUE(Brenno::IsLadderGridConsistent(after.Elements));
+      // Nothing replaced: what stood there stands as it stood.
+      ASSERT_GE(after.Elements.size(), grid.Elements.size());
+      EXPECT_TRUE(std::equal(grid.Elements.begin(), grid.Elements.end(), after.Elements.begin()));
+      EXPECT_EQ(after.Elements.back().Column, column);
+      EXPECT_TRUE(FedFromStep(after, step, after.Elements.size() - 1));
+      if (next.Kind == Brenno::kLadKindBlock) {
+        EXPECT_GT(column, step.Column);
       }
     }
   }
   // An empty cell: nothing moves.
   ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);
   ASSERT_TRUE(page.SetSelection(0, 0, 2, 0));
-  EXPECT_FALSE(page.MoveCursorAlongRung());
+  EXPECT_EQ(page.MoveCursorAlongRung(), RungCursor::Stays);
   EXPECT_EQ(page.ViewState.CursorColumn, 2);
+}
+
+class ProgramPageTyping : public programtest::ProjectFixture {};
+
+// What is typed at the cell the cursor went on to is connected to the rung, also once an operand
+// was written meanwhile; typed elsewhere, or after the network changed, it goes into the cursor
+// cell as it is.
+TEST_F(ProgramPageTyping, TheNextElementFollowsTheRungFromTheCellTheCursorWentTo) {
+  using ladder_test::Coil;
+  using ladder_test::VLink;
+  ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);
+  const auto type = [&page](const wchar_t* text) {
+    EXPECT_TRUE(page.InsertElementByText(text)) << text;
+    page.SelectCursorElement();
+    return page.MoveCursorAlongRung();
+  };
+  ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+  EXPECT_EQ(type(L"LD I0.0"), Brenno::RungCursor::Follows);
+  EXPECT_EQ(type(L"MOV_B VB0, VB1"), Brenno::RungCursor::Branches);
+  const std::vector<Brenno::LadElement> box = page.Networks()[0].Grid.Elements;
+  ASSERT_EQ(box.size(), 3u);  // the contact, a line and the box behind it
+  EXPECT_EQ(box[2].Column, 2);
+  EXPECT_EQ(page.ViewState.SelectedCells, (std::vector<Brenno::SelectedCell>{{2, 0, true}}));
+  ASSERT_EQ(page.ViewState.CursorColumn, 1);
+  ASSERT_EQ(page.ViewState.CursorRow, 2);
+
+  ProgramPage elsewhere = page;
+  ASSERT_TRUE(elsewhere.SetSelection(0, 0, 1, 3));
+  ProgramPage changed = page;
+  changed.UndoLog.Networks[0].Grid.Elements.pop_back();  // the box gone
+  Brenno::UpdateLadderExtent(changed.UndoLog.Networks[0].Grid);
+
+  page.UndoLog.Networks[0].Grid.Elements[2].OperandIn[0].Text = L"VB8";  // an operand written
+  EXPECT_EQ(type(L"= Q0.0"), Brenno::RungCursor::Stays);
+  std::vector<Brenno::LadElement> rung = page.Networks()[0].Grid.Elements;
+  ASSERT_EQ(rung.size(), 6u);
+  EXPECT_EQ(std::vector<Brenno::LadElement>(rung.begin() + 3, rung.end()),
+            (std::vector<Brenno::LadElement>{VLink(0, 0), VLink(0, 1), Coil(1, 2)}));
+
+  for (ProgramPage* other : {&elsewhere, &changed}) {
+    const std::vector<Brenno::LadElement> before = other->Networks()[0].Grid.Elements;
+    const int column = other->ViewState.CursorColumn;
+    const int row = other->ViewState.CursorRow;
+    EXPECT_TRUE(other->InsertElementByText(L"= Q0.0"));
+    rung = other->Networks()[0].Grid.Elements;
+    ASSERT_EQ(rung.size(), before.size() + 1);
+    EXPECT_EQ(rung.back(), Coil(column, row));
+  }
 }
 
 TEST(ProgramPageMouse, ClicksSelectByArea) {

@@ -241,6 +241,13 @@ TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
       {"a written input renamed as another is added",
        {Var(0, 0, L"b"), Var(0, 0, L"x"), Var(0, 0, L"lvl"), Var(2, 0, L"z")}, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
+      // Renamed, nothing else: the variables still take the box's operands by number and kind.
+      {"a written input renamed", {Var(0, 0, L"b"), Var(0, 0, L"x"), Var(2, 0, L"z")}, false, false,
+       {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
+      {"an unwritten input renamed", {Var(0, 0, L"a"), Var(0, 0, L"y"), Var(2, 0, L"z")}, false, true,
+       {{L"a", L"VW0"}, {L"y", L"???"}}, {}},
+      {"a written output renamed", {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(2, 0, L"w")}, false, false,
+       {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"z", L"VW4"}}},
       {"no room for the new pins",
        {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(0, 0, L"b"), Var(0, 0, L"lvl"), Var(2, 0, L"z")}, true, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {}},

@@ -31,12 +31,6 @@ class E2eFirstHour : public E2eWorkbench {
     }
     return lines;
   }
-  QString OutputText() {
-    QStringList lines;
-    CInforOutputView* view = frame_->OutputPane()->View();
-    for (int i = 0; i < view->count(); ++i) lines << view->item(i)->text();
-    return lines.join('\n');
-  }
   // The program size line of PLC > Compile All, with its error total.
   QString CompiledProgramSize() {
     NotifyMainFrame(EvOutputClear, intptr_t{0});
@@ -58,16 +52,6 @@ class E2eFirstHour : public E2eWorkbench {
     Type(&view->InstructionEditor(), text.mid(1));
     Key(&view->InstructionEditor(), Qt::Key_Return, QStringLiteral("\r"));
     QApplication::processEvents();
-  }
-  CProjectManagerView* Tree() { return frame_->findChild<CProjectManagerView*>(); }
-  // The item of the instruction catalogue whose text is `text`.
-  QTreeWidgetItem* InstructionItem(const QString& text) {
-    CProjectManagerView* tree = Tree();
-    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    for (QTreeWidgetItem* item : found) {
-      if (tree->ItemRef(item).Kind == TreeItemKind::Instruction) return item;
-    }
-    return nullptr;
   }
 };
 

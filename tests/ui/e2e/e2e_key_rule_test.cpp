@@ -263,7 +263,7 @@ TEST_F(E2eKeyRule, AfterTheCompileErrorOfADownloadTheKeysGoOnInTheView) {
     Enter();
     ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW300")));
     ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW302")));
-    const LadElement* box = ElementAt(network, 1, 0);
+    const LadElement* box = ElementAt(network, 2, 0);  // behind a line from the contact
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->OperandIn[0].Text, L"VW300");
     EXPECT_EQ(box->OperandOut[0].Text, L"VW302");
@@ -329,7 +329,7 @@ TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
   EXPECT_EQ(editor.selectedText(), QStringLiteral("MOVW VW200, VW202"));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW200, VW202")));
   EXPECT_EQ(facade_.asked.size(), 1u);
-  const LadElement* box = ElementAt(0, 1, 0);
+  const LadElement* box = ElementAt(0, 2, 0);  // behind a line from the contact
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->Name, L"MOV_W");
   EXPECT_EQ(box->OperandOut[0].Text, L"VW202");

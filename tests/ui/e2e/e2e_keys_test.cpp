@@ -38,7 +38,7 @@ TEST_F(E2eKeys, AfterAMessageTheKeysGoOnWhereTheyWereGoingAndARefusedTextStaysFo
   Press(Qt::Key_Home);
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Right);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("_")));
-  const LadElement* move = ElementAt(0, 1, 0);
+  const LadElement* move = ElementAt(0, 2, 0);  // behind a line from the contact
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->Name, L"MOV_W");
   ASSERT_EQ(move->OperandIn.size(), 1u);
@@ -71,13 +71,14 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
   ASSERT_NE(view, nullptr);
   CInplaceEdit& operand = view->OperandEditor();
 
-  // NETWORK 0: a contact and a box behind it; the cursor goes on past the box (its IN in front,
-  // its OUT behind, and room for the inputs of a box typed next), the box stays selected.
+  // NETWORK 0: a contact and a box behind it, joined by a line; the box ends the rung, so the
+  // cursor goes on below it, to a branch in parallel with it; the box stays selected.
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_R")));
-  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
-  EXPECT_EQ(MainPage().ViewState.CursorColumn, 4);
+  ASSERT_NE(ElementAt(0, 2, 0), nullptr);
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 1);
+  EXPECT_EQ(MainPage().ViewState.CursorRow, 2);
   // Enter: IN; its value Enter: OUT; its value Enter: done, the keys back in the ladder (a "V"
   // typed into the element never asks for a vertical line over it).
   Enter();
@@ -92,19 +93,19 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
   EXPECT_TRUE(operand.isHidden());
   EXPECT_EQ(KeyboardTarget(), view);
   EXPECT_TRUE(facade_.asked.empty());
-  EXPECT_EQ(Elements(0).size(), 2u);
-  EXPECT_EQ(ElementAt(0, 1, 0)->OperandIn[0].Text, L"VD0");
-  EXPECT_EQ(ElementAt(0, 1, 0)->OperandOut[0].Text, L"VD4");
+  EXPECT_EQ(Elements(0).size(), 3u);
+  EXPECT_EQ(ElementAt(0, 2, 0)->OperandIn[0].Text, L"VD0");
+  EXPECT_EQ(ElementAt(0, 2, 0)->OperandOut[0].Text, L"VD4");
 
   // Its IN edited again (the box clicked, Enter goes round to IN): the place last edited is the IN
-  // of a box in column 1.
-  ClickCell(view, 0, 1, 0);
+  // of a box in column 2.
+  ClickCell(view, 0, 2, 0);
   Enter();
   ASSERT_EQ(KeyboardTarget(), &operand);
   EXPECT_EQ(operand.text(), QStringLiteral("VD0"));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VD8")));
   EXPECT_TRUE(operand.isHidden());
-  EXPECT_EQ(ElementAt(0, 1, 0)->OperandIn[0].Text, L"VD8");
+  EXPECT_EQ(ElementAt(0, 2, 0)->OperandIn[0].Text, L"VD8");
 
   // NETWORK 1, a box in the same cell: Enter opens its IN, not the OUT after the IN edited before.
   ClickCell(view, 1, 0, 0);
@@ -115,7 +116,7 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
   EXPECT_EQ(MainPage().ViewState.OperandEditor.InIndex, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VD12")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VD16")));
-  const LadElement* box = ElementAt(1, 1, 0);
+  const LadElement* box = ElementAt(1, 2, 0);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->OperandIn[0].Text, L"VD12");
   EXPECT_EQ(box->OperandOut[0].Text, L"VD16");
@@ -128,7 +129,7 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
   ASSERT_EQ(KeyboardTarget(), &operand);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("100")));
   EXPECT_TRUE(operand.isHidden());
-  const LadElement* timer = ElementAt(2, 1, 0);
+  const LadElement* timer = ElementAt(2, 2, 0);
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ(timer->OperandId[0].Text, L"T37");
   EXPECT_EQ(timer->OperandIn[0].Text, L"100");

@@ -1,15 +1,16 @@
-// A rung typed element after element, as fast as a user types: after each contact or box the
-// cursor goes on to a cell where the next element stands without replacing anything, so no
-// question comes up to swallow the keys that follow. And Return on a subroutine call box whose
+// Rungs typed element after element, as fast as a user types, or inserted from the instruction
+// tree: each element goes where it is connected to the one before, without replacing anything, so
+// no question comes up to swallow the keys that follow, and the rung compiles; after a box without
+// power output the status bar says where the rung ends. And Return on a subroutine call box whose
 // subroutine has gained an input opens that input's operand; where Return opens nothing, the
 // status bar says why.
 #include <QStatusBar>
 
 #include "core/env/language.h"
-#include "core/env/plc_config.h"
 #include "core/program/ladder_edit.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/shell/notify_main_frame.h"
 #include "ui/views/var_table/program_var_table.h"
 
 namespace Brenno::e2e {
@@ -34,84 +35,236 @@ class E2eTypedRung : public E2eWorkbench {
   QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
 };
 
-// Contacts, boxes of every shape and coils typed one after another: each goes to the right of the
-// one before, on the rung's row, and nothing asks or is lost. The keys for the whole rung are
-// queued before the first is handled.
-TEST_F(E2eTypedRung, ElementsTypedAfterABoxGoAfterIt) {
+class E2eTypedRungOfType : public E2eTypedRung, public ::testing::WithParamInterface<const char*> {};
+
+// Contacts, boxes and coils typed one after another, as fast as a user types, form a rung that
+// compiles and reads back as the statement list typed: an element after a contact or a box with a
+// power output is fed by it, one after a box without power output goes on a branch in parallel
+// with the box. Nothing asks and no key is lost: the keys of a whole rung are queued before the
+// first is handled.
+TEST_P(E2eTypedRungOfType, TypedRungsCompile) {
   struct Rung {
-    const char* type;
-    QString contact;
-    QString box;
-    QString coil;
+    std::string type;
+    QStringList typed;
+    std::vector<std::wstring> stl;  // the network in statement-list view
+    QString below = {};             // typed into the cell under the first one afterwards
   } rungs[] = {
-      {"CM3", QStringLiteral("LD I0.0"), QStringLiteral("MOV_W VW0, VW2"), QStringLiteral("= Q0.0")},
-      {"CM3", QStringLiteral("LD I0.1"), QStringLiteral("ATCH INT1, 10"), QStringLiteral("= Q0.1")},
-      {"CM3", QStringLiteral("LD I0.2"), QStringLiteral("SBR_0"), QStringLiteral("= Q0.2")},
-      {"CM3", QStringLiteral("LD I0.3"), QStringLiteral("TON T37, 100"), QStringLiteral("= Q0.3")},
-      {"CM3", QStringLiteral("LD I0.4"), QStringLiteral("CTUD C0, 10"), QStringLiteral("= Q0.4")},  // three power inputs
-      {"FX", QStringLiteral("LD X000"), QStringLiteral("MOV K5, D0"), QStringLiteral("OUT Y000")},
-      {"FX", QStringLiteral("LD X001"), QStringLiteral("BMOV D0, D100, K10"), QStringLiteral("OUT Y001")},
+      {"CM3", {"LD I0.0", "MOV_W VW200, VW202", "= Q0.0"}, {L"LD I0.0", L"MOVW VW200, VW202", L"= Q0.0"}},
+      {"CM3",
+       {"LD I0.1", "MOV_W VW0, VW2", "MOV_W VW4, VW6", "= Q0.1"},
+       {L"LD I0.1", L"MOVW VW0, VW2", L"MOVW VW4, VW6", L"= Q0.1"}},
+      {"CM3", {"LD I0.2", "MOV_W VW8, VW10", "TON T37, 100"}, {L"LD I0.2", L"MOVW VW8, VW10", L"TON T37, 100"}},
+      {"CM3", {"LD I0.3", "ATCH 1, 10", "= Q0.3"}, {L"LD I0.3", L"ATCH 1, 10", L"= Q0.3"}},
+      {"CM3", {"LD I0.4", "SBR_0", "= Q0.4"}, {L"LD I0.4", L"SBR_0", L"= Q0.4"}},
+      {"CM3",
+       {"LD I0.5", "MOV_W VW12, VW14", "LD I0.6", "= Q0.5"},
+       {L"LD I0.5", L"LPS", L"MOVW VW12, VW14", L"LPP", L"A I0.6", L"= Q0.5"}},
+      // After a box with a power output (its second input fed from the cell below the first
+      // contact), a box: the column for its input operands is bridged.
+      {"CM3",
+       {"LD I0.7", "SR SM30.0", "MOV_W VW16, VW18", "= Q0.7"},
+       {L"LD I0.7", L"LD I1.0", L"SR SM30.0", L"MOVW VW16, VW18", L"= Q0.7"},
+       "LD I1.0"},
+      {"FX", {"LD X004", "MOV K1, D12", "OUT Y001"}, {L"LD X004", L"MOV K1, D12", L"OUT Y001"}},
+      {"FX", {"LD X000", "BMOV D0, D100, K10", "OUT Y000"}, {L"LD X000", L"BMOV D0, D100, K10", L"OUT Y000"}},
+      {"FX", {"LD X001", "MOV K5, D0", "MOV K6, D1", "OUT Y002"}, {L"LD X001", L"MOV K5, D0", L"MOV K6, D1", L"OUT Y002"}},
+      {"FX", {"LD X002", "SET M0", "RST M1"}, {L"LD X002", L"SET M0", L"RST M1"}},
+      {"FX", {"LD X003", "MOV K7, D2", "OUT T0, K10"}, {L"LD X003", L"MOV K7, D2", L"OUT T0, K10"}},
   };
+  const std::string type = GetParam();
   Start();
+  if (type != "CM3") {
+    ASSERT_NO_FATAL_FAILURE(ChooseType(QString::fromStdString(type)));
+  }
+  facade_.asked.clear();
   MessagesTakeTheFocus();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
-  // The interrupt routine ATCH attaches.
-  ASSERT_TRUE(PickInContextMenu(view, PvInsertInterrupt));
-  view = ClickTab(0);
-  ASSERT_NE(view, nullptr);
-  std::string type = "CM3";
+  if (type == "CM3") {
+    // The interrupt routine ATCH attaches.
+    ASSERT_TRUE(PickInContextMenu(view, PvInsertInterrupt));
+    view = ClickTab(0);
+    ASSERT_NE(view, nullptr);
+  }
   int network = 0;
   for (const Rung& rung : rungs) {
-    SCOPED_TRACE(rung.box.toStdString());
-    if (rung.type != type) {
-      type = rung.type;
-      facade_.whileShown = nullptr;
-      ASSERT_NO_FATAL_FAILURE(ChooseType(QString::fromLatin1(rung.type)));
-      facade_.asked.clear();  // the question whether to save the project of the other type
-      MessagesTakeTheFocus();
-      view = OpenProgramEditor();  // the program goes on in the next networks
-      ASSERT_NE(view, nullptr);
-    }
+    if (rung.type != type) continue;
+    SCOPED_TRACE(rung.typed.join(QStringLiteral(" / ")).toStdString());
     ClickCell(view, network, 0, 0);
-    // A box after a box too: the second one goes past the first one's operands.
-    ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.contact + QLatin1Char('\r') + rung.box + QLatin1Char('\r') + rung.box +
-                                        QLatin1Char('\r') + rung.coil + QLatin1Char('\r')));
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.typed.join(QLatin1Char('\r')) + QLatin1Char('\r')));
+    if (!rung.below.isEmpty()) {
+      ClickCell(view, network, 0, 1);
+      ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.below + QLatin1Char('\r')));
+    }
     EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
     EXPECT_TRUE(view->InstructionEditor().isHidden());
     EXPECT_EQ(KeyboardTarget(), view);
-    std::vector<LadElement> placed = Elements(network);
-
-    ASSERT_EQ(placed.size(), 4u);
-    std::sort(placed.begin(), placed.end(), [](const LadElement& a, const LadElement& b) { return a.Column < b.Column; });
-    int column = -1;
-    for (const LadElement& element : placed) {
-      EXPECT_EQ(element.Row, 0);
-      EXPECT_GT(element.Column, column);
-      column = element.Column;
-    }
-    EXPECT_EQ(placed[0].Column, 0);
-    EXPECT_EQ(placed[1].Column, 1);
-    EXPECT_EQ(placed[1].Name, placed[2].Name);
-    EXPECT_TRUE(placed[3].Kind == kLadKindCoil || placed[3].Kind == kLadKindFxCoil);
-    // The coil ends the rung: the cursor stays on it, Return opens its operand.
-    EXPECT_EQ(MainPage().ViewState.CursorColumn, placed[3].Column);
+    NotifyMainFrame(EvOutputClear, intptr_t{0});
+    ASSERT_TRUE(Pick(CmdPlcCompileAll));
+    EXPECT_TRUE(OutputText().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+    ++network;
+  }
+  // Every element typed is there, where it means what was typed.
+  ASSERT_TRUE(Pick(CmdViewStl));
+  network = 0;
+  for (const Rung& rung : rungs) {
+    if (rung.type != type) continue;
+    EXPECT_EQ(Lines(MainPage(), network), rung.stl) << "network " << network;
     ++network;
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Types, E2eTypedRungOfType, ::testing::Values("CM3", "FX"));
+
+// Instructions double-clicked in the instruction tree one after another go on along the rung as
+// typed ones do: none asks to replace the one before. Their operands written, the rung compiles.
+TEST_F(E2eTypedRung, InstructionsDoubleClickedInTheTreeFormARung) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  for (const QString& name : {QStringLiteral("-| |-"), QStringLiteral("MOV_W"), QStringLiteral("-( )")}) {
+    QTreeWidgetItem* item = InstructionItem(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    OpenTreeItem(item);
+  }
+  EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
+  ASSERT_NE(ElementAt(0, 0, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 0, 0)->Kind, kLadKindCont);
+  ASSERT_NE(ElementAt(0, 2, 0), nullptr);  // behind a line: a branch leaves the rung in front of it
+  EXPECT_EQ(ElementAt(0, 2, 0)->Name, L"MOV_W");
+  ASSERT_NE(ElementAt(0, 1, 2), nullptr);  // on a branch below the box
+  EXPECT_EQ(ElementAt(0, 1, 2)->Kind, kLadKindCoil);
+
+  // The keys are in the view, on the coil: Return writes its operand, then the others'.
+  ASSERT_EQ(KeyboardTarget(), view);
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("Q0.0")));
+  ClickCell(view, 0, 2, 0);
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW2")));
+  ClickCell(view, 0, 0, 0);
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("I0.0")));
+  ASSERT_TRUE(Pick(CmdPlcCompileAll));
+  EXPECT_TRUE(OutputText().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  ASSERT_TRUE(Pick(CmdViewStl));
+  EXPECT_EQ(Lines(MainPage(), 0), (std::vector<std::wstring>{L"LD I0.0", L"MOVW VW0, VW2", L"= Q0.0"}));
+}
+
 // The workbench started in the language of the parameter.
-class E2eReturnOnCallBox : public E2eTypedRung, public ::testing::WithParamInterface<int> {
+class E2eTypedRungInLanguage : public E2eTypedRung, public ::testing::WithParamInterface<int> {
  protected:
   void StartInLanguage() {
-    PlcConfig config;
-    const std::wstring path = File("Orvisto.xml");
-    config.ReadPlcConfig(path);
-    config.Lang = GetParam();
-    config.WritePlcConfig(path);
+    UseLanguage(GetParam());
     Start();
   }
   bool Chinese() const { return GetParam() == kLanguageChinese; }
+};
+
+// A box without power output ends the rung: the status bar says so, and where what is typed next
+// goes. Where no branch can leave the rung in front of the box, the cursor stays on it, and what
+// is typed next is a question before it replaces the box.
+TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
+  StartInLanguage();
+  MessagesTakeTheFocus();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  const QString ends = Chinese() ? QStringLiteral("MOV_W 没有能流输出：梯级在其方框处结束。")
+                                 : QStringLiteral("MOV_W gives no power flow out: the rung ends at its box.");
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD I0.0\rMOV_W VW0, VW2\r")));
+  EXPECT_TRUE(StatusMessage().startsWith(ends)) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("下方的分支") : QStringLiteral("on a branch")))
+      << StatusMessage().toStdString();
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 1);
+  EXPECT_EQ(MainPage().ViewState.CursorRow, 2);
+
+  // MOV_W typed into the second cell of a rung writes its input operand in front of it, under
+  // the first cell, where a branch would leave the rung.
+  ClickCell(view, 1, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW4, VW6")));
+  ASSERT_NE(ElementAt(1, 1, 0), nullptr);
+  EXPECT_TRUE(StatusMessage().startsWith(ends)) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("光标留在方框上") : QStringLiteral("The cursor stays on it")))
+      << StatusMessage().toStdString();
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 1);
+  EXPECT_EQ(MainPage().ViewState.CursorRow, 0);
+  EXPECT_TRUE(facade_.asked.empty());
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.1")));
+  EXPECT_EQ(facade_.asked.size(), 1u);  // whether the coil replaces the box; Cancel keeps it
+  ASSERT_NE(ElementAt(1, 1, 0), nullptr);
+  EXPECT_EQ(ElementAt(1, 1, 0)->Name, L"MOV_W");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, E2eTypedRungInLanguage, ::testing::Values(kLanguageEnglish, kLanguageChinese));
+
+class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
+ protected:
+  // The key of the subroutine the main program calls.
+  int Subroutine() { return Current().Program.SubroutineTable.Working.begin()->first; }
+  // A call of SBR_0 typed after a contact in network 0; then Tmp, an INT input of SBR_0, is
+  // added, and Return on the call box opens its operand, where VW10 is written. The main page's
+  // view, or null.
+  CProgramEditorMainView* CallWithTmpWritten() {
+    StartInLanguage();
+    CProgramEditorMainView* view = OpenProgramEditor();
+    if (view == nullptr) return nullptr;
+    ClickCell(view, 0, 0, 0);
+    Line(QStringLiteral("LD I0.0"));
+    Line(QStringLiteral("SBR_0"));
+
+    CExtendListCtrl* variables = SubroutineVariables(Subroutine());
+    if (variables == nullptr) return nullptr;
+    TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp"));
+    ClickGridCell(*variables, 0, ProgramVarTable::kColumnType);
+    EXPECT_TRUE(variables->InplaceList().isVisible());
+    const QList<QListWidgetItem*> found = variables->InplaceList().findItems(QStringLiteral("INT"), Qt::MatchExactly);
+    if (found.size() != 1) return nullptr;
+    variables->InplaceList().setCurrentItem(found[0]);
+    Key(&variables->InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Tmp");
+
+    view = ClickTab(0);
+    if (view == nullptr || ElementAt(0, 1, 0) == nullptr) return nullptr;
+    EXPECT_NE(OutOfStepCallDefinition(*ElementAt(0, 1, 0)), nullptr);  // drawn red, no pin for Tmp
+    ClickCell(view, 0, 1, 0);
+    Enter();
+    EXPECT_EQ(KeyboardTarget(), &view->OperandEditor());
+    Line(QStringLiteral("VW10"));
+    const LadElement* call = ElementAt(0, 1, 0);
+    if (call == nullptr || call->OperandIn.size() != 1) return nullptr;
+    EXPECT_EQ(call->OperandIn[0].Name, L"Tmp");
+    EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
+    EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
+    EXPECT_TRUE(facade_.asked.empty());
+    return view;
+  }
+  // The names typed into the first rows of SBR_0's variable table, one to a row; then the main
+  // page's tab is clicked, whose view is returned (null without one).
+  CProgramEditorMainView* NameVariables(const QStringList& names) {
+    CExtendListCtrl* variables = SubroutineVariables(Subroutine());
+    EXPECT_NE(variables, nullptr);
+    if (variables == nullptr) return nullptr;
+    for (int row = 0; row < names.size(); ++row) TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, names[row]);
+    CProgramEditorMainView* view = ClickTab(0);
+    EXPECT_NE(view, nullptr);
+    return view;
+  }
+  // Return on the call box of network 0: it stays as it is, and the status bar says why.
+  void ReturnLeavesTheCallBox(CProgramEditorMainView* view) {
+    const std::vector<LadElement> before = Elements(0);
+    ClickCell(view, 0, 1, 0);
+    frame_->statusBar()->clearMessage();
+    Enter();
+    EXPECT_TRUE(view->OperandEditor().isHidden());
+    EXPECT_EQ(KeyboardTarget(), view);
+    EXPECT_EQ(Elements(0), before);
+    EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("已没有变量 Tmp") : QStringLiteral("has no variable Tmp")))
+        << StatusMessage().toStdString();
+    EXPECT_TRUE(StatusMessage().contains(QStringLiteral("Tmp VW10"))) << StatusMessage().toStdString();
+  }
   // The variable table of the subroutine, shown by a click on its tab.
   CExtendListCtrl* SubroutineVariables(int key) {
     if (ClickTab(key) == nullptr) return nullptr;
@@ -123,60 +276,14 @@ class E2eReturnOnCallBox : public E2eTypedRung, public ::testing::WithParamInter
 // gives it the pin and opens that operand. A box that would lose what was written, and a cell
 // without element, open nothing, and the status bar says why.
 TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
-  StartInLanguage();
-  CProgramEditorMainView* view = OpenProgramEditor();
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
   ASSERT_NE(view, nullptr);
-  ClickCell(view, 0, 0, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("SBR_0")));
-  const int sbr = Current().Program.SubroutineTable.Working.begin()->first;
-
-  // Tmp, an INT input of SBR_0.
-  CExtendListCtrl* variables = SubroutineVariables(sbr);
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp"));
-  ClickGridCell(*variables, 0, ProgramVarTable::kColumnType);
-  ASSERT_TRUE(variables->InplaceList().isVisible());
-  const QList<QListWidgetItem*> found = variables->InplaceList().findItems(QStringLiteral("INT"), Qt::MatchExactly);
-  ASSERT_EQ(found.size(), 1);
-  variables->InplaceList().setCurrentItem(found[0]);
-  Key(&variables->InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
-  ASSERT_EQ(Current().Program.GetProgramPage(sbr).LocalVars[0].Name, L"Tmp");
-
-  view = ClickTab(0);
-  ASSERT_NE(view, nullptr);
-  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
-  EXPECT_NE(OutOfStepCallDefinition(*ElementAt(0, 1, 0)), nullptr);  // drawn red, no pin for Tmp
-  ClickCell(view, 0, 1, 0);
-  Enter();
-  ASSERT_EQ(KeyboardTarget(), &view->OperandEditor());
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW10")));
-  const LadElement* call = ElementAt(0, 1, 0);
-  ASSERT_NE(call, nullptr);
-  ASSERT_EQ(call->OperandIn.size(), 1u);
-  EXPECT_EQ(call->OperandIn[0].Name, L"Tmp");
-  EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
-  EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
-  EXPECT_TRUE(facade_.asked.empty());
 
   // Tmp renamed while another input is added: the box holds VW10 for a variable SBR_0 no longer
   // has, and stays as it is.
-  variables = SubroutineVariables(sbr);
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Level"));
-  TypeCell(*variables, 1, ProgramVarTable::kColumnSymbol, QStringLiteral("Speed"));
-  view = ClickTab(0);
-  ASSERT_NE(view, nullptr);
-  const std::vector<LadElement> before = Elements(0);
-  ClickCell(view, 0, 1, 0);
-  frame_->statusBar()->clearMessage();
-  Enter();
-  EXPECT_TRUE(view->OperandEditor().isHidden());
-  EXPECT_EQ(KeyboardTarget(), view);
-  EXPECT_EQ(Elements(0), before);
-  EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("已没有变量 Tmp") : QStringLiteral("has no variable Tmp")))
-      << StatusMessage().toStdString();
-  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("Tmp VW10"))) << StatusMessage().toStdString();
+  ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level"), QStringLiteral("Speed")}));
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view));
 
   // A cell without an element.
   ClickCell(view, 1, 0, 0);
@@ -185,6 +292,18 @@ TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
   EXPECT_TRUE(view->OperandEditor().isHidden());
   EXPECT_TRUE(StatusMessage().startsWith(Chinese() ? QStringLiteral("没有可写的操作数") : QStringLiteral("Nothing to write")))
       << StatusMessage().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// Tmp renamed, nothing else: the box holds VW10 for a variable SBR_0 no longer has, stays as it
+// is, and the status bar says why.
+TEST_P(E2eReturnOnCallBox, SaysWhyTheBoxStaysAfterARename) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level")}));
+  ASSERT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Level");
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view));
   EXPECT_TRUE(facade_.asked.empty());
 }
 

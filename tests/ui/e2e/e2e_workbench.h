@@ -36,6 +36,7 @@
 #include "tests/support/when_modal.h"
 #include "tests/ui/shell/scripted_message_facade.h"
 #include "ui/shell/brenno_lad_app.h"
+#include "ui/shell/infor_output_pane.h"
 #include "ui/shell/main_frame.h"
 #include "ui/views/program_editor/program_editor_frm.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
@@ -118,6 +119,16 @@ class E2eWorkbench : public ::testing::Test {
     tree->setFocus();
     Click(tree->viewport(), tree->visualItemRect(item).center(), true);
     QApplication::processEvents();
+  }
+  CProjectManagerView* Tree() { return frame_->findChild<CProjectManagerView*>(); }
+  // The item of the instruction catalogue whose text is `text`.
+  QTreeWidgetItem* InstructionItem(const QString& text) {
+    CProjectManagerView* tree = Tree();
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem* item : found) {
+      if (tree->ItemRef(item).Kind == TreeItemKind::Instruction) return item;
+    }
+    return nullptr;
   }
   // The first page item under a folder of the project tree (USR_0 under the variable tables).
   QTreeWidgetItem* FirstTreeItem(TreeItemKind folder) {
@@ -215,6 +226,13 @@ class E2eWorkbench : public ::testing::Test {
       if (element.InCell && element.Column == column && element.Row == row) return &element;
     }
     return nullptr;
+  }
+  // The lines of the output pane.
+  QString OutputText() {
+    QStringList lines;
+    CInforOutputView* view = frame_->OutputPane()->View();
+    for (int i = 0; i < view->count(); ++i) lines << view->item(i)->text();
+    return lines.join('\n');
   }
   // True when a message box said something holding `part`.
   bool Asked(const std::wstring& part) const {

@@ -981,10 +981,6 @@ bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fr
   if (std::wstring refused = ExplainRefusedOperands(element, page.ViewState); !refused.empty()) {
     QTimer::singleShot(0, this, [this, refused = std::move(refused)] { TellUser(refused, kMessageIconWarning); });
   }
-  // Elements typed one after another form a rung: the next goes into the cell after this one
-  // (a coil or a box that ends the rung keeps the cursor), while Enter still opens the operands
-  // of the element just placed.
-  if (page.MoveCursorAlongRung()) ShowMovedCursor();
   return true;
 }
 
@@ -1010,6 +1006,14 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, const std::
   // The new element (or the same one typed again, which changes nothing) is selected: Enter goes
   // on with its first operand not written yet.
   page.SelectCursorElement();
+  // Elements typed or inserted one after another form a rung: the next one goes where it is
+  // connected to this one, while Enter still opens the operands of the element just placed. A
+  // box that gives no power out ends the rung; the status bar says where the next one goes.
+  const RungCursor moved = page.MoveCursorAlongRung();
+  if (moved == RungCursor::Follows || moved == RungCursor::Branches) ShowMovedCursor();
+  if (moved == RungCursor::Branches || moved == RungCursor::Ends) {
+    SayInStatusBar(TextRungEndsAtBox(element.Name, moved == RungCursor::Branches));
+  }
   viewport()->update();
   return true;
 }
