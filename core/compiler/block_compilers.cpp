@@ -9,6 +9,7 @@
 #include "core/compiler/instruction_words.h"
 #include "core/compiler/system_words.h"
 #include "core/env/exception_error.h"
+#include "core/env/instruction_library.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
 #include "core/compiler/block_report.h"
@@ -373,12 +374,14 @@ void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image, Decode
   NormalizeAllLocalVarTables(program, project.Symbols);
   UpdateAllSubroutineInterfaces(program, project.Symbols);
 
+  // The library's definitions as the subroutine interfaces now give them, for every page.
+  const StlDefinitionIndex definitions(project.Instructions);
   report.BeginSection();
   for (const auto& [key, instructionWords] : image.ProgramInstructions) {
     if (report.Print) ReportProgramPageName(report, program, key);
     report.BeginSection();
     ProgramPage& page = program.GetProgramPage(key);
-    DecodeNetworks(image, report, program, key, page, instructionWords, failures);
+    DecodeNetworks(image, report, program, key, page, instructionWords, failures, &definitions);
     // More networks than the unit may hold would be cut by normalising: the page fails instead.
     const int limit = program.InterruptTable.HasReferencePage(key) ? program.Limits.SizeItemInt
                                                                     : program.Limits.SizeItemSbr;

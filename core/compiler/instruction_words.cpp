@@ -136,11 +136,12 @@ void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& mana
   throw error;
 }
 
-// The word compiling operand j of the element writes, a constant added to the image's table;
-// nothing when the constant lies past what an operand word can point at. A text the slot does not
-// take throws ExceptionParseBinaryInstructionError naming the operand and what the slot takes.
+// The word compiling operand j of an instruction of the definition (its index in the library)
+// writes, a constant added to the image's table; nothing when the constant lies past what an
+// operand word can point at. A text the slot does not take throws
+// ExceptionParseBinaryInstructionError naming the operand and what the slot takes.
 std::optional<uint32_t> EncodeOperand(BinaryImage& image, const Project& project, const FunStlRecord& definition,
-                       const StlElement& element, size_t j) {
+                                      int index, const std::vector<std::wstring>& operands, size_t j) {
   const MemoryAreaManager& manager = project.MemoryAreas;
   // The slot as the other operands of the instruction limit it (S Q15.0, N: N at most 8); a slot
   // without relations stays as it is.
@@ -149,20 +150,20 @@ std::optional<uint32_t> EncodeOperand(BinaryImage& image, const Project& project
   if (plain.HasRelations()) {
     std::vector<const OperandDef*> slots;
     for (const OperandDef& def : definition.Operands) slots.push_back(&def);
-    limited.emplace(SlotInInstruction(manager, slots, element.operands, j));
+    limited.emplace(SlotInInstruction(manager, slots, operands, j));
   }
   const OperandDef& def = limited ? *limited : plain;
-  const std::wstring& text = element.operands[j];
+  const std::wstring& text = operands[j];
   OperandWord word = 0;
   if (ParseSlotAddress(text, manager, def, word)) return word;
-  const bool ipAddress = element.definition == kIpAddressInstructionIndex && j == 0;
+  const bool ipAddress = index == kIpAddressInstructionIndex && j == 0;
   std::optional<uint32_t> constant;
   try {
     constant = EncodeConstantOperand(image, manager, def, text, ipAddress);
   } catch (ExceptionError& error) {
     error.AppendDetail(L"\r\n  " + DescribeRefusedOperand(manager, definition.Name, def, j, text,
                                                           StlRefusalContext(project.Instructions, definition,
-                                                                            element.operands)));
+                                                                            operands)));
     throw;
   }
   CheckInterruptRoutine(project, manager, definition, def, j, text);
@@ -323,6 +324,7 @@ std::vector<std::wstring> DecodeOperandWords(const FunStlRecord& definition, con
                                              const MemoryAreaManager& manager, const std::vector<uint32_t>& constants,
                                              std::span<const uint32_t> words, bool asWritten) {
   std::vector<std::wstring> operands;
+  operands.reserve(words.size());
   for (size_t j = 0; j < words.size(); ++j) {
     const OperandDef& def = definition.Operands[j];
     const uint32_t word = words[j];
@@ -414,21 +416,19 @@ int64_t ReadConstant(uint32_t value, int width, bool withSign) {
 // whole. Anything else the text cannot carry (a double word where the instruction reads a word,
 // digit groups on a bit, a counter's value where it reads the counter's contact) throws
 // ExceptionParseBinaryInstructionError naming the first such operand.
-void CheckCompilesBack(const Project& project, const FunStlRecord& read, const std::vector<const FunStlRecord*>& found,
-                       const std::vector<std::wstring>& operands, const std::vector<uint32_t>& constants,
-                       std::span<const uint32_t> words) {
-  const InstructionLibrary& library = project.Instructions;
+void CheckCompilesBack(const Project& project, const StlDefinitionIndex& index, const FunStlRecord& read,
+                       const std::vector<const FunStlRecord*>& found, const std::vector<std::wstring>& operands,
+                       const std::vector<uint32_t>& constants, std::span<const uint32_t> words) {
   const MemoryAreaManager& manager = project.MemoryAreas;
-  const FunStlRecord* chosen = FindStlLineDefinition(library, read.Name, operands);
-  if (chosen == nullptr) return;  // the compiler refuses the line and names it
-  StlElement element;
-  element.definition = StlInstructionDefIndex(library, *chosen);
-  element.operands = operands;
+  // The definition the compiler chooses by the text, among those of the name and operand count.
+  const FunStlRecord* chosen = ChooseStlLineDefinition(index.Namesakes(read), operands);
+  const int chosenIndex = StlInstructionDefIndex(project.Instructions, *chosen);
   if (chosen->Slot != read.Slot) {
     std::wstring line = read.Name;
     for (size_t j = 0; j < operands.size(); ++j) line += (j == 0 ? L" " : L", ") + operands[j];
     ThrowNotReadBack(line + PickText(L": another instruction code", L"：另一指令码"));
   }
+  BinaryImage scratch;
   for (size_t j = 0; j < operands.size(); ++j) {
     const OperandDef& slot = chosen->Operands[j];
     // The operand as a refusal names it, built only for a refusal.
@@ -436,12 +436,12 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
     OperandFields held;
     UnpackOperandWord(words[j], manager, held);
     const bool constant = held.slot == manager.ConstSlot;
-    BinaryImage scratch;
+    // The scratch image holds only this operand's constant, which so always has a position.
+    scratch.ProgramConsts.clear();
     OperandWord compiled = 0;
     bool named = false;
     try {
-      // A scratch image holds only this operand's constant, which so always has a position.
-      compiled = EncodeOperand(scratch, project, *chosen, element, j).value_or(0);
+      compiled = EncodeOperand(scratch, project, *chosen, chosenIndex, operands, j).value_or(0);
     } catch (const ExceptionError&) {
       // Compile All names the operand; what it names must be what the PLC holds.
       named = true;
@@ -462,7 +462,7 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
       typeOnly.Ranges.clear();
       try {
         compiled = EncodeConstantOperand(scratch, manager, typeOnly, operands[j],
-                                         element.definition == kIpAddressInstructionIndex && j == 0)
+                                         chosenIndex == kIpAddressInstructionIndex && j == 0)
                        .value_or(0);
       } catch (const ExceptionError&) {
         ThrowCannotStandFor(operand(), constants[static_cast<size_t>(held.byte) / 4], true);
@@ -515,8 +515,9 @@ void CheckCompilesBack(const Project& project, const FunStlRecord& read, const s
 // were written, and the definition whose slots take the most of what was read is the one (the
 // first of equals), as compiling the text chooses it. When none reads them, the error is that of
 // the first definition that read them but not back, else that of the first.
-StlElement DecodeElement(const Project& project, const std::vector<const FunStlRecord*>& found,
-                         const std::vector<uint32_t>& constants, std::span<const uint32_t> operandWords) {
+StlElement DecodeElement(const Project& project, const StlDefinitionIndex& index,
+                         const std::vector<const FunStlRecord*>& found, const std::vector<uint32_t>& constants,
+                         std::span<const uint32_t> operandWords) {
   const InstructionLibrary& library = project.Instructions;
   const MemoryAreaManager& manager = project.MemoryAreas;
   std::exception_ptr notBack;
@@ -530,7 +531,7 @@ StlElement DecodeElement(const Project& project, const std::vector<const FunStlR
       return std::nullopt;
     }
     try {
-      CheckCompilesBack(project, definition, found, operands, constants, operandWords);
+      CheckCompilesBack(project, index, definition, found, operands, constants, operandWords);
     } catch (const ExceptionError&) {
       if (!notBack) notBack = std::current_exception();
       return std::nullopt;
@@ -694,7 +695,8 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
     if (element.operands.size() != definition.Operands.size()) throw ExceptionParseBinaryInstructionError();
     words.push_back(MakeHeadWord(definition, element.variant, manager.FxMode));
     for (size_t j = 0; j < definition.Operands.size(); ++j) {
-      const std::optional<uint32_t> word = EncodeOperand(image, project, definition, element, j);
+      const std::optional<uint32_t> word =
+          EncodeOperand(image, project, definition, element.definition, element.operands, j);
       if (!word && past.empty()) past = NameRefusedOperand(definition.Name, definition.Operands[j], j, element.operands[j]);
       words.push_back(word.value_or(0));
     }
@@ -785,8 +787,11 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
   }
 }
 
-void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uint32_t>& constants,
-                        const std::vector<uint32_t>& words) {
+namespace {
+
+// DecodeInstructions with the definitions looked up in the index.
+void DecodeIndexedInstructions(const StlDefinitionIndex& index, std::vector<StlElement>& elements,
+                               const std::vector<uint32_t>& constants, std::span<const uint32_t> words) {
   const Project& project = CurrentProject();
   const InstructionLibrary& library = project.Instructions;
   const MemoryAreaManager& manager = project.MemoryAreas;
@@ -806,10 +811,9 @@ void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uin
       if (!headWord) throw ExceptionParseBinaryInstructionError();
       if (count > words.size() - position) throw ExceptionParseBinaryInstructionError();
       const int code = static_cast<int>((head >> 16) | (marker == layout.highMarker ? kCodeHighBit : 0));
-      std::vector<const FunStlRecord*> found;
-      FindStlInstructionDefsByCode(found, library, code, count);
+      const std::vector<const FunStlRecord*>& found = index.ByCode(code, count);
       if (found.empty()) throw ExceptionParseBinaryInstructionError();
-      StlElement element = DecodeElement(project, found, constants, instruction.subspan(1));
+      StlElement element = DecodeElement(project, index, found, constants, instruction.subspan(1));
       element.variant = manager.FxMode == 0 ? static_cast<int>((head >> 4) & 0xF) : 0;
       // Bits the layout leaves 0 must be 0: the compiler would write the head word without them.
       const FunStlRecord& definition = library.FunStlList[static_cast<size_t>(element.definition)];
@@ -829,25 +833,35 @@ void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uin
   }
 }
 
+}  // namespace
+
+void DecodeInstructions(std::vector<StlElement>& elements, const std::vector<uint32_t>& constants,
+                        const std::vector<uint32_t>& words) {
+  DecodeIndexedInstructions(StlDefinitionIndex(CurrentProject().Instructions), elements, constants, words);
+}
+
 void DecodeNetworks(const BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures) {
+                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures,
+                    const StlDefinitionIndex* definitions) {
   const Project& project = CurrentProject();
   const uint32_t separator = NetworkSeparatorWord(project.MemoryAreas.FxMode);
+  std::optional<StlDefinitionIndex> own;
+  const StlDefinitionIndex& index = definitions != nullptr ? *definitions : own.emplace(project.Instructions);
   std::vector<Network> networks;
   int decoded = 0;
   int position = 0;  // of the network among all networks of the page
   for (size_t at = 0; at < words.size(); ++position) {
     ++at;  // the separator; its value is not checked
     const auto end = std::find(words.begin() + static_cast<std::ptrdiff_t>(at), words.end(), separator);
-    const std::vector<uint32_t> part(words.begin() + static_cast<std::ptrdiff_t>(at), end);
+    const std::span<const uint32_t> part(words.begin() + static_cast<std::ptrdiff_t>(at), end);
     at = static_cast<size_t>(end - words.begin());
     try {
       std::vector<StlElement> elements;
-      DecodeInstructions(elements, image.ProgramConsts, part);
+      DecodeIndexedInstructions(index, elements, image.ProgramConsts, part);
       Network network;
       network.Kind = kNetworkStl;
       try {
-        FormatStlLines(project.Instructions, elements, network.Lines);
+        FormatStlLines(project.Instructions, std::move(elements), network.Lines);
       } catch (const ExceptionAnalyzeIgnore&) {
         network.Lines.clear();
       }

@@ -31,6 +31,7 @@ namespace Brenno {
 class CompileReport;
 class ProgramBlock;
 class ProgramPage;
+class StlDefinitionIndex;
 
 // Separator word of the current layout.
 uint32_t NetworkSeparatorWord(int fxMode);
@@ -76,9 +77,12 @@ ExceptionParseBinaryInstructionError ConstantTableFullError(const std::wstring& 
 
 // Replaces the page's networks by those decoded from the words and empties its undo history.
 // A network that fails is counted and reported once (numbered by the networks decoded before
-// it), noted in `failures` when given (numbered by its place in the words), and left out.
+// it), noted in `failures` when given (numbered by its place in the words), and left out. The
+// instructions are looked up in `definitions`, the index of the current library as it stands,
+// which a decode of several pages builds once; without it the call builds its own.
 void DecodeNetworks(const BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
-                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures = nullptr);
+                    ProgramPage& page, const std::vector<uint32_t>& words, DecodeFailures* failures = nullptr,
+                    const StlDefinitionIndex* definitions = nullptr);
 // Appends one element per instruction of one network's words. An operand is read under its
 // slot's format; an address the format does not admit is read as it was written only where
 // earlier versions wrote it (the slot's earlier format, EarlierSlotFormat, and what the other

@@ -1,5 +1,7 @@
 #include "core/convert/stl_generation.h"
 
+#include <utility>
+
 #include "core/convert/lad_analysis.h"
 #include "core/convert/pattern_matching.h"
 #include "core/env/exception_error.h"
@@ -257,15 +259,14 @@ void GenerateStl(const InstructionLibrary& library, const LogicGraph& graph, std
   out.swap(elements);
 }
 
-void FormatStlLines(const std::vector<StlElement>& elements, std::vector<StlLine>& lines) {
-  FormatStlLines(ConverterLibrary(), elements, lines);
+void FormatStlLines(std::vector<StlElement> elements, std::vector<StlLine>& lines) {
+  FormatStlLines(ConverterLibrary(), std::move(elements), lines);
 }
 
-void FormatStlLines(const InstructionLibrary& library, const std::vector<StlElement>& elements,
-                    std::vector<StlLine>& lines) {
+void FormatStlLines(const InstructionLibrary& library, std::vector<StlElement> elements, std::vector<StlLine>& lines) {
   std::vector<StlLine> result;
   result.reserve(elements.size());
-  for (const StlElement& element : elements) {
+  for (StlElement& element : elements) {
     if (element.definition < 0 || static_cast<std::size_t>(element.definition) >= library.FunStlList.size()) {
       throw MakeLogicError(L"\r\n  Statement list: instruction definition outside the library");
     }
@@ -276,8 +277,8 @@ void FormatStlLines(const InstructionLibrary& library, const std::vector<StlElem
     StlLine line;
     line.Mnemonic = definition.Name;
     line.Variant = element.variant;
-    line.Operands = element.operands;
-    line.Comments = element.comments;
+    line.Operands = std::move(element.operands);
+    line.Comments = std::move(element.comments);
     result.push_back(std::move(line));
   }
   lines.swap(result);
@@ -304,7 +305,7 @@ StlForm MakeStlForm(const InstructionLibrary& library, const Network& network) {
   AnalyzeLadGrid(library, grid, graph);
   std::vector<StlElement> elements;
   GenerateStl(library, graph, elements);
-  FormatStlLines(library, elements, form.Lines);
+  FormatStlLines(library, std::move(elements), form.Lines);
   return form;
 }
 

@@ -46,13 +46,12 @@ void EmitStlOperations(const LogicGraph& graph, StlEmitter& emitter);
 void GenerateStl(const InstructionLibrary& library, const LogicGraph& graph, std::vector<StlElement>& out);
 void GenerateStl(const LogicGraph& graph, std::vector<StlElement>& out);
 
-// One line per element: mnemonic of its FunStl definition, its variant, operands and comments.
-// An element whose operand count differs from its definition's, or whose definition is not in
-// the list, throws ExceptionLogicError. The result is built aside: `lines` is replaced only on
-// success.
-void FormatStlLines(const InstructionLibrary& library, const std::vector<StlElement>& elements,
-                    std::vector<StlLine>& lines);
-void FormatStlLines(const std::vector<StlElement>& elements, std::vector<StlLine>& lines);
+// One line per element: mnemonic of its FunStl definition, its variant, operands and comments
+// (moved from elements handed over). An element whose operand count differs from its
+// definition's, or whose definition is not in the list, throws ExceptionLogicError. The result is
+// built aside: `lines` is replaced only on success.
+void FormatStlLines(const InstructionLibrary& library, std::vector<StlElement> elements, std::vector<StlLine>& lines);
+void FormatStlLines(std::vector<StlElement> elements, std::vector<StlLine>& lines);
 
 // Converts one ladder network (kind 2) to its statement-list form in place, with the current
 // project's instruction library: cell grid, analysis, generation and lines, all on local values;

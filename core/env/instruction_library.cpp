@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -195,6 +196,37 @@ void FindStlInstructionDefsByCode(std::vector<const FunStlRecord*>& out, const I
   for (const FunStlRecord& def : library.FunStlList) {
     if (def.Slot == code && def.Operands.size() == count) out.push_back(&def);
   }
+}
+
+namespace {
+
+// The key of a code and operand count in the index.
+std::uint64_t CodeKey(int code, std::size_t count) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(code)) << 32 | static_cast<std::uint32_t>(count);
+}
+
+}  // namespace
+
+StlDefinitionIndex::StlDefinitionIndex(const InstructionLibrary& library) : library_(library) {
+  std::map<std::pair<std::wstring, std::size_t>, std::size_t> names;
+  namesakesOf_.reserve(library.FunStlList.size());
+  for (const FunStlRecord& def : library.FunStlList) {
+    byCode_[CodeKey(def.Slot, def.Operands.size())].push_back(&def);
+    const auto [name, added] = names.try_emplace({def.Name, def.Operands.size()}, namesakes_.size());
+    if (added) namesakes_.emplace_back();
+    namesakes_[name->second].push_back(&def);
+    namesakesOf_.push_back(name->second);
+  }
+}
+
+const std::vector<const FunStlRecord*>& StlDefinitionIndex::ByCode(int code, std::size_t count) const {
+  static const std::vector<const FunStlRecord*> kNone;
+  const auto found = byCode_.find(CodeKey(code, count));
+  return found == byCode_.end() ? kNone : found->second;
+}
+
+const std::vector<const FunStlRecord*>& StlDefinitionIndex::Namesakes(const FunStlRecord& definition) const {
+  return namesakes_[namesakesOf_[static_cast<std::size_t>(StlInstructionDefIndex(library_, definition))]];
 }
 
 void FindLadElementDefs(const InstructionLibrary& library, const LadElementKey& key,

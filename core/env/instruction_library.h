@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/env/instruction_records.h"
@@ -118,6 +120,27 @@ void FindStlInstructionDefs(const InstructionLibrary& library, const std::wstrin
 // FunStl definitions whose Slot (instruction code) equals `code` with exactly `count` operands.
 void FindStlInstructionDefsByCode(std::vector<const FunStlRecord*>& out, const InstructionLibrary& library,
                                   int code, std::size_t count);
+
+// The statement-list definitions of a library by instruction code and operand count, and each
+// definition's namesakes (those of its name and operand count, itself among them), in list order:
+// FindStlInstructionDefsByCode and FindStlInstructionDefs without a scan of the whole list, for
+// code that looks up every instruction of a program (an upload's decode). It points into the
+// library, which must stay as it is while the index is used.
+class StlDefinitionIndex {
+ public:
+  explicit StlDefinitionIndex(const InstructionLibrary& library);
+
+  // Empty when the library has no definition of the code with that many operands.
+  const std::vector<const FunStlRecord*>& ByCode(int code, std::size_t count) const;
+  // The definition must be one of the library's.
+  const std::vector<const FunStlRecord*>& Namesakes(const FunStlRecord& definition) const;
+
+ private:
+  const InstructionLibrary& library_;
+  std::unordered_map<std::uint64_t, std::vector<const FunStlRecord*>> byCode_;  // by CodeKey
+  std::vector<std::vector<const FunStlRecord*>> namesakes_;
+  std::vector<std::size_t> namesakesOf_;  // by definition index, into namesakes_
+};
 
 // What identifies a ladder element's definition: its kind, its name and its operand counts.
 struct LadElementKey {

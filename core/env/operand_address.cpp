@@ -1,7 +1,11 @@
 #include "core/env/operand_address.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "core/env/number_text.h"
 #include "core/env/utilities.h"
@@ -50,97 +54,181 @@ AccessShape ShapeOfAccess(const MemoryAccess& access) {
   return AccessShape::None;
 }
 
-std::vector<std::wstring> TokenizeOperandText(const std::wstring& original) {
-  std::wstring text = original;
-  for (wchar_t& c : text) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  std::vector<std::wstring> tokens;
+namespace {
+
+// Splits the text into tokens as TokenizeOperandText says, through `tokens`: Add(token) adds a
+// token that is not in the text (the empty kind mark and prefix, a "0" for a missing number),
+// Start(c, position) one that starts with the character at the position (c in upper case),
+// Extend(c, position) adds that character to the last token, LastEmpty() tells whether the last
+// token is empty.
+template <typename Tokens>
+void TokenizeInto(const std::wstring& text, Tokens& tokens) {
   size_t position = 0;
   if (!text.empty()) {
     if (text[0] == L'&' || text[0] == L'*') {
-      tokens.emplace_back(1, text[0]);
+      tokens.Start(text[0], 0);
       position = 1;
     } else {
-      tokens.emplace_back();
+      tokens.Add({});
     }
   }
-  tokens.emplace_back();  // collects the prefix letters
+  tokens.Add({});  // collects the prefix letters
   bool letterMode = true;
   for (; position < text.size(); ++position) {
-    const wchar_t c = text[position];
+    const wchar_t c = text[position] >= L'a' && text[position] <= L'z'
+                          ? static_cast<wchar_t>(text[position] - L'a' + L'A')
+                          : text[position];
     if (c >= L'A' && c <= L'Z') {
       if (letterMode) {
-        tokens.back() += c;
+        tokens.Extend(c, position);
       } else {
-        tokens.emplace_back(1, c);
+        tokens.Start(c, position);
         letterMode = true;
       }
     } else if (c == L'.') {
-      if (letterMode) {
-        tokens.emplace_back(L"0");
-        tokens.emplace_back(L".");
-      } else {
-        tokens.emplace_back(L".");
-        letterMode = true;
-      }
+      if (letterMode) tokens.Add(L"0");
+      tokens.Start(c, position);
+      letterMode = true;
     } else if (c >= L'0' && c <= L'9') {
       if (!letterMode) {
-        tokens.back() += c;
-      } else if (tokens.back().empty() && position + 1 < text.size()) {
-        tokens.back() += c;  // a prefix may begin with a digit
+        tokens.Extend(c, position);
+      } else if (tokens.LastEmpty() && position + 1 < text.size()) {
+        tokens.Extend(c, position);  // a prefix may begin with a digit
       } else {
-        tokens.emplace_back(1, c);
+        tokens.Start(c, position);
         letterMode = false;
       }
     }
     // Any other character (blanks included) is skipped.
   }
-  if (letterMode) tokens.emplace_back(L"0");
-  return tokens;
+  if (letterMode) tokens.Add(L"0");
 }
 
-bool ScanOperandText(const std::wstring& text, OperandAddress& address) {
-  std::vector<std::wstring> t = TokenizeOperandText(text);
-  OperandAddress scanned;
-  if (t.empty()) return false;
+// Tokens as a list of strings.
+struct TokenStrings {
+  std::vector<std::wstring> list;
+
+  void Add(std::wstring_view token) { list.emplace_back(token); }
+  void Start(wchar_t c, size_t) { list.emplace_back(1, c); }
+  void Extend(wchar_t c, size_t) { list.back() += c; }
+  bool LastEmpty() const { return list.back().empty(); }
+  size_t size() const { return list.size(); }
+  std::wstring_view operator[](size_t i) const { return list[i]; }
+};
+
+// Whether the text is written in capitals, digits and "." after its kind mark: then every token
+// but the ones the tokenizer adds is a run of the text.
+bool IsPlainOperandText(const std::wstring& text) {
+  const size_t mark = !text.empty() && (text[0] == L'&' || text[0] == L'*') ? 1 : 0;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(mark), text.end(), [](wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.';
+  });
+}
+
+// Each part of an operand after its prefix and number takes two tokens (digit groups, index
+// register, bit): a text of more tokens is no operand.
+constexpr size_t kMostOperandTokens = 9;
+
+// The tokens of a plain text (IsPlainOperandText) as views of its runs and of the tokens the
+// tokenizer adds, without a copy; only the first kMostOperandTokens are kept, size() counts all.
+class TokenViews {
+ public:
+  explicit TokenViews(const std::wstring& text) : text_(text) {}
+
+  void Add(std::wstring_view token) {
+    if (count_ < tokens_.size()) tokens_[count_] = {token.data(), token.size()};
+    ++count_;
+  }
+  void Start(wchar_t, size_t position) { Add(text_.substr(position, 1)); }
+  void Extend(wchar_t, size_t position) {
+    if (count_ > tokens_.size()) return;
+    // The last token ends just before the position, or is empty: the text skips no character.
+    Run& last = tokens_[count_ - 1];
+    if (last.size == 0) last.data = text_.data() + position;
+    ++last.size;
+  }
+  bool LastEmpty() const { return count_ <= tokens_.size() && tokens_[count_ - 1].size == 0; }
+  size_t size() const { return count_; }
+  std::wstring_view operator[](size_t i) const { return {tokens_[i].data, tokens_[i].size}; }
+
+ private:
+  // A token without a default value, so that the list is not cleared for every text.
+  struct Run {
+    const wchar_t* data;
+    size_t size;
+  };
+  std::wstring_view text_;
+  std::array<Run, kMostOperandTokens> tokens_;
+  size_t count_ = 0;
+};
+
+// ScanOperandText of the tokens.
+template <typename Tokens>
+bool ScanTokens(const Tokens& t, OperandAddress& address) {
+  if (t.size() == 0 || t.size() > kMostOperandTokens) return false;
+  int kind = kKindValue;
   if (t[0] == L"&") {
-    scanned.kind = kKindAddress;
+    kind = kKindAddress;
   } else if (t[0].empty()) {
-    scanned.kind = kKindValue;
+    kind = kKindValue;
   } else if (t[0] == L"*") {
-    scanned.kind = kKindPointer;
+    kind = kKindPointer;
   } else {
     return false;
   }
 
   size_t n = t.size();
+  std::wstring_view bit;
   if (n >= 5 && t[n - 2] == L".") {
-    scanned.bit = t[n - 1];
-    t.resize(n -= 2);
+    bit = t[n - 1];
+    n -= 2;
   }
+  int index = -1;
   if (n >= 5 && (t[n - 2] == L"Z" || t[n - 2] == L"V")) {
-    int index = 0;
     if (!WStringToInt(t[n - 1], index) || index < 0 || index > 7) return false;
-    scanned.index = t[n - 2] == L"V" ? index + 8 : index;
-    t.resize(n -= 2);
+    if (t[n - 2] == L"V") index += 8;
+    n -= 2;
   }
+  size_t prefix = 1;  // the token of the prefix, after the digit groups
+  int groups = -1;
   if (n >= 5 && t[1] == L"K") {
-    int groups = 0;
     if (!WStringToInt(t[2], groups) || groups < 1 || groups > 8) return false;
-    scanned.groups = groups;
-    t.erase(t.begin() + 1, t.begin() + 3);
+    prefix = 3;
     n -= 2;
   }
   if (n != 3) return false;
-  scanned.prefix = t[1];
-  scanned.number = t[2];
-  if (scanned.index != -1) {
-    if (scanned.kind != kKindValue) return false;
-    scanned.kind = kKindIndexed;
+  if (index != -1) {
+    if (kind != kKindValue) return false;
+    kind = kKindIndexed;
   }
-  address = scanned;
+  // Read: the parts go straight into the address.
+  address.kind = kind;
+  address.prefix = t[prefix];
+  address.number = t[prefix + 1];
+  address.bit = bit;
+  address.groups = groups;
+  address.index = index;
   return true;
+}
+
+}  // namespace
+
+std::vector<std::wstring> TokenizeOperandText(const std::wstring& text) {
+  TokenStrings tokens;
+  TokenizeInto(text, tokens);
+  return std::move(tokens.list);
+}
+
+bool ScanOperandText(const std::wstring& text, OperandAddress& address) {
+  // Operands as the program holds them are plain: read without a copy of their parts.
+  if (IsPlainOperandText(text)) {
+    TokenViews tokens(text);
+    TokenizeInto(text, tokens);
+    return ScanTokens(tokens, address);
+  }
+  TokenStrings tokens;
+  TokenizeInto(text, tokens);
+  return ScanTokens(tokens, address);
 }
 
 bool PrintOperandAddress(const OperandAddress& address, std::wstring& text) {
@@ -162,19 +250,17 @@ bool PrintOperandAddress(const OperandAddress& address, std::wstring& text) {
     out += L"V";
     if (address.index != 8) out += std::to_wstring(address.index - 8);
   }
-  if (!address.bit.empty()) out += L"." + address.bit;
-  text = out;
+  if (!address.bit.empty()) {
+    out += L'.';
+    out += address.bit;
+  }
+  text = std::move(out);
   return true;
 }
 
 bool MatchOperandPrefix(const MemoryAccess& access, const OperandAddress& address, const MemoryRegion& region) {
-  if (!KindInUse(address.kind, region.Use)) return false;
-  if (address.prefix.size() != region.Name.size() + access.Name.size() ||
-      address.prefix.compare(0, region.Name.size(), region.Name) != 0 ||
-      address.prefix.compare(region.Name.size(), std::wstring::npos, access.Name) != 0) {
-    return false;
-  }
-  return KindAdmitsWidth(address.kind, access.Width);
+  return KindInUse(address.kind, region.Use) && IsAccessPrefix(address.prefix, region, access) &&
+         KindAdmitsWidth(address.kind, access.Width);
 }
 
 bool ComputeOperandOffset(const MemoryRegion& region, const MemoryAccess& access, const OperandAddress& address,
@@ -269,7 +355,8 @@ bool BuildOperandAddress(const OperandFields& fields, const MemoryAccess& access
   if (shape == AccessShape::None) return false;
   OperandAddress out;
   out.kind = fields.kind;
-  out.prefix = region.Name + access.Name;
+  out.prefix = region.Name;
+  out.prefix += access.Name;
   out.index = fields.kind == kKindIndexed ? fields.index : -1;
   const int64_t byte = fields.byte;
   switch (shape) {
@@ -306,7 +393,7 @@ bool BuildOperandAddress(const OperandFields& fields, const MemoryAccess& access
     case AccessShape::None:
       return false;
   }
-  address = out;
+  address = std::move(out);
   return true;
 }
 

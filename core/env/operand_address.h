@@ -3,6 +3,7 @@
 // type. Every function is pure; a text or word that is no operand of the PLC type gives false.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ bool ScanOperandText(const std::wstring& text, OperandAddress& address);
 
 // Writes the parts back as one text; false for a kind that is none of the four.
 bool PrintOperandAddress(const OperandAddress& address, std::wstring& text);
+
+// Whether the prefix is the region's name followed by the access's name ("VB" of V and B).
+inline bool IsAccessPrefix(const std::wstring& prefix, const MemoryRegion& region, const MemoryAccess& access) {
+  const std::size_t name = region.Name.size();
+  if (prefix.size() != name + access.Name.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (prefix[i] != (i < name ? region.Name[i] : access.Name[i - name])) return false;
+  }
+  return true;
+}
 
 // Whether the address's kind is in the region's Use, its prefix is the region and access name,
 // and the kind admits the access width (address: Byte, pointer: Dword).

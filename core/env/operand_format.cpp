@@ -1,6 +1,8 @@
 #include "core/env/operand_format.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
@@ -10,19 +12,32 @@ namespace Brenno {
 namespace {
 
 // The fields of a format text, each ended by ":"; what follows the last ":" is ignored. One
-// field, or three and more, none of them empty.
-std::vector<std::wstring> SplitFormatFields(const std::wstring& text) {
-  std::vector<std::wstring> fields;
-  size_t begin = 0;
-  for (size_t colon = text.find(L':'); colon != std::wstring::npos; colon = text.find(L':', begin)) {
-    fields.push_back(text.substr(begin, colon - begin));
+// field, or three and more, none of them empty; else ExceptionFormatError. Once the whole text is
+// checked, `visit(i, count, field)` sees each of the count fields in order, as a view into the text.
+template <typename Visit>
+void VisitFormatFields(const std::wstring& text, Visit visit) {
+  size_t count = 0;
+  for (size_t begin = 0, colon = text.find(L':'); colon != std::wstring::npos; colon = text.find(L':', begin)) {
+    if (colon == begin) throw ExceptionFormatError();
+    ++count;
     begin = colon + 1;
   }
-  if (fields.empty() || fields.size() == 2) throw ExceptionFormatError();
-  for (const std::wstring& field : fields) {
-    if (field.empty()) throw ExceptionFormatError();
+  if (count == 0 || count == 2) throw ExceptionFormatError();
+  const std::wstring_view view(text);
+  size_t i = 0;
+  for (size_t begin = 0, colon = text.find(L':'); colon != std::wstring::npos; colon = text.find(L':', begin)) {
+    visit(i++, count, view.substr(begin, colon - begin));
+    begin = colon + 1;
   }
-  return fields;
+}
+
+// Field 1 of a well-formed format text (VisitFormatFields).
+std::wstring_view FirstFormatField(const std::wstring& text) {
+  std::wstring_view first;
+  VisitFormatFields(text, [&first](size_t i, size_t, std::wstring_view field) {
+    if (i == 0) first = field;
+  });
+  return first;
 }
 
 int WidthOfLetter(wchar_t letter) {
@@ -35,7 +50,7 @@ int WidthOfLetter(wchar_t letter) {
   }
 }
 
-int FlagsOfField(const std::wstring& field) {
+int FlagsOfField(std::wstring_view field) {
   int flags = 0;
   for (size_t i = 1; i < field.size(); ++i) {
     switch (field[i]) {
@@ -75,7 +90,7 @@ bool FormatRuleHolds(int kind, int use, int flags, int accessWidth, int formatWi
 }
 
 bool ItemApplies(const OperandFormatItem& item, const MemoryRegion& region, const MemoryAccess& access) {
-  return item.name == region.Name && item.width == access.Width;
+  return item.width == access.Width && item.name == region.Name;
 }
 
 bool TextAdmitted(const MemoryRegion& region, const MemoryAccess& access, const OperandAddress& address, int flags,
@@ -97,13 +112,15 @@ bool WordAdmitted(const MemoryRegion& region, const MemoryAccess& access, const 
 }
 
 // Visits every region and access in map order with the format's item rules: `admits(flags,
-// width)` tells whether the operand passes with those flags and width. Returns the region and
-// access of the match, or nulls.
-template <typename Admits>
-bool FindWithFormat(const OperandFormat& format, const MemoryAreaManager& manager, Admits admits,
+// width)` tells whether the operand passes with those flags and width. `of` tells whether the
+// operand is of the region and access at all, which `admits` requires too: the format's items are
+// only looked at where it is. Returns the region and access of the match, or nulls.
+template <typename Of, typename Admits>
+bool FindWithFormat(const OperandFormat& format, const MemoryAreaManager& manager, Of of, Admits admits,
                     const MemoryRegion** foundRegion, const MemoryAccess** foundAccess) {
   for (const MemoryRegion& region : manager.Regions) {
     for (const MemoryAccess& access : region.Accesses) {
+      if (!of(region, access)) continue;
       bool matched = false;
       if (format.sign == 0) {
         matched = admits(region, access, format.flags, format.width);
@@ -155,17 +172,19 @@ int ItemCandidateFlags(int use, int itemFlags, int accessWidth) {
 
 bool ParseOperandFormat(OperandFormat& format, const std::wstring& text) {
   format = OperandFormat();
-  const std::vector<std::wstring> fields = SplitFormatFields(text);
   OperandFormat parsed;
-  parsed.width = WidthOfLetter(fields[0][0]);
-  parsed.flags = FlagsOfField(fields[0]);
-  if (fields.size() >= 3) {
-    if (fields[1][0] != L'+' && fields[1][0] != L'-') throw ExceptionFormatError();
-    parsed.sign = fields[1][0];
-    for (size_t i = 2; i < fields.size(); ++i) {
+  VisitFormatFields(text, [&parsed](size_t i, size_t count, std::wstring_view field) {
+    if (i == 0) {
+      parsed.width = WidthOfLetter(field[0]);
+      parsed.flags = FlagsOfField(field);
+    } else if (i == 1) {
+      if (field[0] != L'+' && field[0] != L'-') throw ExceptionFormatError();
+      parsed.sign = field[0];
+      parsed.items.reserve(count - 2);
+    } else {
       OperandFormatItem item;
       item.width = parsed.width;
-      for (wchar_t c : fields[i]) {
+      for (wchar_t c : field) {
         switch (c) {
           case L'a': item.flags |= kKindAddress; break;
           case L'v': item.flags |= kKindValue; break;
@@ -180,22 +199,18 @@ bool ParseOperandFormat(OperandFormat& format, const std::wstring& text) {
       }
       parsed.items.push_back(std::move(item));
     }
-  }
+  });
   format = std::move(parsed);
   return true;
 }
 
-int ParseOperandFormatFlags(const std::wstring& text) {
-  return FlagsOfField(SplitFormatFields(text)[0]);
-}
+int ParseOperandFormatFlags(const std::wstring& text) { return FlagsOfField(FirstFormatField(text)); }
 
-int ParseOperandFormatWidth(const std::wstring& text) {
-  return WidthOfLetter(SplitFormatFields(text)[0][0]);
-}
+int ParseOperandFormatWidth(const std::wstring& text) { return WidthOfLetter(FirstFormatField(text)[0]); }
 
 bool MatchOperandPrefixWithFormat(const MemoryAccess& access, const OperandAddress& address,
                                   const MemoryRegion& region, int flags, int width) {
-  return address.prefix == region.Name + access.Name &&
+  return IsAccessPrefix(address.prefix, region, access) &&
          FormatRuleHolds(address.kind, region.Use, flags, access.Width, width);
 }
 
@@ -203,11 +218,14 @@ bool MatchOperandWordWithFormat(const std::wstring& format, const MemoryAreaMana
                                 const OperandFields& fields, OperandAddress& address) {
   const OperandFormat parsed = ParseFormat(format);
   OperandAddress built;
+  auto of = [&](const MemoryRegion& region, const MemoryAccess& access) {
+    return fields.slot == region.Slot && fields.width == access.Width;
+  };
   auto admits = [&](const MemoryRegion& region, const MemoryAccess& access, int flags, int width) {
     return WordAdmitted(region, access, fields, flags, width, built);
   };
-  if (!FindWithFormat(parsed, manager, admits, nullptr, nullptr)) return false;
-  address = built;
+  if (!FindWithFormat(parsed, manager, of, admits, nullptr, nullptr)) return false;
+  address = std::move(built);
   return true;
 }
 
@@ -216,12 +234,13 @@ bool MatchOperandTextWithFormat(const std::wstring& format, const MemoryAreaMana
                                 const MemoryAccess** access) {
   const OperandFormat parsed = ParseFormat(format);
   OperandFields found;
+  auto of = [&](const MemoryRegion& r, const MemoryAccess& a) { return IsAccessPrefix(address.prefix, r, a); };
   auto admits = [&](const MemoryRegion& r, const MemoryAccess& a, int flags, int width) {
     return TextAdmitted(r, a, address, flags, width, found);
   };
   const MemoryRegion* foundRegion = nullptr;
   const MemoryAccess* foundAccess = nullptr;
-  if (!FindWithFormat(parsed, manager, admits, &foundRegion, &foundAccess)) return false;
+  if (!FindWithFormat(parsed, manager, of, admits, &foundRegion, &foundAccess)) return false;
   fields = found;
   if (region != nullptr) *region = foundRegion;
   if (access != nullptr) *access = foundAccess;

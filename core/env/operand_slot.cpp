@@ -60,7 +60,7 @@ bool AddressTextSpan(const MemoryRegion& region, const std::wstring& text, BitSp
   if (!ScanOperandText(text, address) || address.kind != kKindValue) return false;
   for (const MemoryAccess& access : region.Accesses) {
     OperandFields fields;
-    if (address.prefix == region.Name + access.Name && ComputeOperandOffset(region, access, address, fields) &&
+    if (IsAccessPrefix(address.prefix, region, access) && ComputeOperandOffset(region, access, address, fields) &&
         IsOperandInRange(region, access, fields)) {
       span = SpanOf(region, access, fields);
       return true;
@@ -310,7 +310,7 @@ std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const Opera
     const MemoryRegion& region = *candidate.region;
     const MemoryAccess& access = *candidate.access;
     OperandFields fields;
-    if ((candidate.flags & kKindValue) == 0 || region.Name + access.Name != address.prefix ||
+    if ((candidate.flags & kKindValue) == 0 || !IsAccessPrefix(address.prefix, region, access) ||
         !ComputeOperandOffset(region, access, address, fields) || !StartsOnStep(access, fields)) {
       continue;
     }
@@ -392,7 +392,7 @@ bool OfSlotKind(const MemoryAreaManager& manager, const OperandDef& slot, const 
   std::vector<OperandCandidate> candidates;
   CollectOperandCandidates(slot.Capacity, manager, candidates);
   return std::any_of(candidates.begin(), candidates.end(), [&](const OperandCandidate& candidate) {
-    return candidate.region->Name + candidate.access->Name == address.prefix;
+    return IsAccessPrefix(address.prefix, *candidate.region, *candidate.access);
   });
 }
 
@@ -663,7 +663,7 @@ std::wstring UnknownIndexRegister(const MemoryAreaManager& manager, const std::w
   const bool indexed = std::any_of(manager.Regions.begin(), manager.Regions.end(), [&](const MemoryRegion& region) {
     return (region.Use & kKindIndexed) != 0 &&
            std::any_of(region.Accesses.begin(), region.Accesses.end(),
-                       [&](const MemoryAccess& access) { return region.Name + access.Name == scanned.prefix; });
+                       [&](const MemoryAccess& access) { return IsAccessPrefix(scanned.prefix, region, access); });
   });
   if (!indexed) return {};
   if (address != nullptr) *address = base;
@@ -791,7 +791,7 @@ std::wstring DescribeWrittenForm(const MemoryAreaManager& manager, const std::ve
     CollectOperandCandidates(slot->Capacity, manager, candidates);
     for (const OperandCandidate& candidate : candidates) {
       if (candidate.region->GroupEnable == 0 || candidate.access->Width == kWidthBit ||
-          candidate.region->Name + candidate.access->Name != address.prefix) {
+          !IsAccessPrefix(address.prefix, *candidate.region, *candidate.access)) {
         continue;
       }
       const int widest = WidthBits(candidate.access->Width) / 4;

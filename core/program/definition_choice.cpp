@@ -30,6 +30,11 @@ const FunStlRecord* FindStlLineDefinition(const InstructionLibrary& library, con
   if (first != nullptr) return first;
   std::vector<const FunStlRecord*> found;
   FindStlInstructionDefs(library, mnemonic, operands.size(), found);
+  return ChooseStlLineDefinition(found, operands, pageId);
+}
+
+const FunStlRecord* ChooseStlLineDefinition(const std::vector<const FunStlRecord*>& found,
+                                            std::span<const std::wstring> operands, int pageId) {
   if (found.size() <= 1) return found.empty() ? nullptr : found.front();
   const ProgramServices* services = InstalledProgramServices();
   if (services == nullptr) return found.front();

@@ -18,6 +18,11 @@ namespace Brenno {
 const FunStlRecord* FindStlLineDefinition(const InstructionLibrary& library, const std::wstring& mnemonic,
                                           std::span<const std::wstring> operands, int pageId = -1);
 
+// Of the definitions of one mnemonic and operand count (FindStlInstructionDefs), the one the
+// operands are written for; null when there is none.
+const FunStlRecord* ChooseStlLineDefinition(const std::vector<const FunStlRecord*>& found,
+                                            std::span<const std::wstring> operands, int pageId = -1);
+
 // Of the definitions found for an element's key, the one its operands are written for.
 const FunLadRecord* ChooseElementDefinition(const std::vector<const FunLadRecord*>& found, const LadElement& element,
                                             int pageId = -1);

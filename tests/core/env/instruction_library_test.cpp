@@ -601,6 +601,33 @@ TEST(InstructionLibraryLookups, ExactNamesAndCounts) {
   EXPECT_EQ(LadElementDefIndex(copy, copy.FunLadList[2]), 2);
 }
 
+// The index finds by code and by name what the scans find, in list order.
+TEST(InstructionLibraryLookups, IndexFindsWhatTheScansFind) {
+  LibraryFile file;
+  const InstructionLibrary library = file.Read(
+      "<FunStl><Unit Name=\"LD\" Slot=\"1\"><Operand><FunOperand/></Operand></Unit>"
+      "<Unit Name=\"ld\" Slot=\"1\"><Operand><FunOperand/></Operand></Unit>"
+      "<Unit Name=\"LDN\" Slot=\"2\"><Operand><FunOperand/></Operand></Unit>"
+      "<Unit Name=\"LD\" Slot=\"3\"/>"
+      "<Unit Name=\"LD\" Slot=\"65537\"><Operand><FunOperand/><FunOperand/></Operand></Unit>"
+      "<Unit Name=\"LD\" Slot=\"1\"><Operand><FunOperand/></Operand></Unit></FunStl>",
+      2);
+  const StlDefinitionIndex index(library);
+  std::vector<const FunStlRecord*> scanned;
+  for (const FunStlRecord& definition : library.FunStlList) {
+    for (const int code : {definition.Slot, definition.Slot + 1}) {
+      for (const size_t count : {definition.Operands.size(), definition.Operands.size() + 1}) {
+        FindStlInstructionDefsByCode(scanned, library, code, count);
+        EXPECT_EQ(index.ByCode(code, count), scanned) << code << " " << count;
+      }
+    }
+    FindStlInstructionDefs(library, definition.Name, definition.Operands.size(), scanned);
+    EXPECT_EQ(index.Namesakes(definition), scanned) << platform::ToUtf8Lossy(definition.Name);
+  }
+  EXPECT_EQ(index.ByCode(1, 1).size(), 3u);
+  EXPECT_EQ(index.Namesakes(library.FunStlList[0]).size(), 2u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reserved names, the mnemonic text, group lists and the ladder catalog
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+
 #include "core/env/exception_error.h"
 #include "core/env/operand_word.h"
 #include "memory_map_test_support.h"
@@ -88,6 +90,28 @@ TEST(OperandAddress, ScanAndPrint) {
   std::wstring printed = L"keep";
   EXPECT_FALSE(PrintOperandAddress({3, L"V", L"0", L"", -1, -1}, printed));
   EXPECT_EQ(printed, L"keep");
+}
+
+// Operands as the program holds them (capitals, digits, ".") are read without copying their parts;
+// the same texts typed in small letters are read through a copy: both read alike, and a text that
+// is no operand leaves the address as it was.
+TEST(OperandAddress, StoredAndTypedTextsScanAlike) {
+  for (const wchar_t* text :
+       {L"I0.0", L"I", L"I.3", L"I0.", L".5", L"VB100", L"&VB100", L"*VD200", L"K4M10", L"K8X0", L"D0Z1", L"D0Z",
+        L"D0V7", L"D0Z1.3", L"V10.15", L"SMB0", L"2X1", L"5", L"", L".", L"K4", L"I0.0Z1", L"D0Z8", L"&D0Z1",
+        L"K9M10", L"K0M10", L"VB1A", L"A1B2C3D4E5", L"K4M10Z2.3.4", L"K4M10Z1.3", L"&*VB1", L"VB1&"}) {
+    std::wstring typed = text;
+    for (wchar_t& c : typed) c = static_cast<wchar_t>(std::towlower(c));
+    const OperandAddress untouched{kKindPointer, L"Q", L"9", L"1", 2, 3};
+    OperandAddress stored = untouched;
+    OperandAddress read = untouched;
+    const bool scans = ScanOperandText(text, stored);
+    EXPECT_EQ(ScanOperandText(typed, read), scans) << Narrow(text);
+    EXPECT_EQ(read, stored) << Narrow(text);
+    if (!scans) {
+      EXPECT_EQ(stored, untouched) << Narrow(text);
+    }
+  }
 }
 
 // Text -> fields -> word -> text on the fixture maps, in both word layouts.
