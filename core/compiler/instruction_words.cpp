@@ -711,7 +711,8 @@ namespace {
 // An operand that names a symbol, or a local variable of the page, whose name its table marks
 // invalid: no lookup turned it into an address, and its slot takes it neither as an address nor
 // as a constant. The network is refused saying why the name is not valid ("LD bit 电机 (the symbol
-// name is not valid: ...)"), rather than what the slot takes.
+// name is not valid: ...)"), rather than what the slot takes. Called only for a network that
+// failed, so that a program that compiles pays nothing for it.
 void CheckSymbolNameOperands(const Project& project, int key, const std::vector<StlLine>& lines) {
   const MemoryAreaManager& manager = project.MemoryAreas;
   const LocalVarTable* locals = FindLocalVarTable(project.Program, key);
@@ -757,16 +758,20 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
       const Network& network = networks[i];
       if (network.Kind != kNetworkStl) throw ExceptionParseBinaryInstructionError();
       words.push_back(separator);
-      CheckSymbolNameOperands(project, key, network.Lines);
       std::vector<StlElement> elements;
-      try {
-        ParseStlLines(project.Instructions, network.Lines, elements);
-      } catch (const ExceptionAnalyzeIgnore&) {
-        elements.clear();
-      }
       std::vector<uint32_t> instructionWords;
       std::wstring past;
-      EncodeInstructions(image, elements, instructionWords, overflow != nullptr ? &past : nullptr);
+      try {
+        try {
+          ParseStlLines(project.Instructions, network.Lines, elements);
+        } catch (const ExceptionAnalyzeIgnore&) {
+          elements.clear();
+        }
+        EncodeInstructions(image, elements, instructionWords, overflow != nullptr ? &past : nullptr);
+      } catch (const ExceptionError&) {
+        CheckSymbolNameOperands(project, key, network.Lines);
+        throw;
+      }
       words.insert(words.end(), instructionWords.begin(), instructionWords.end());
       if (report.Print) {
         for (const std::wstring& warning : DescribeWidenedOperands(project, shared, elements, instructionWords)) {
