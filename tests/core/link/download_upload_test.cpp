@@ -20,6 +20,7 @@
 #include "core/project/project_file.h"
 #include "platform/file_util.h"
 #include "link_test_support.h"
+#include "support/project_file_records.h"
 #include "transfer_test_support.h"
 
 using namespace Brenno;
@@ -415,13 +416,21 @@ class ProjectPasswords : public FxDownloadUploadTest, public testing::WithParamI
   void SetUp() override {
     FxDownloadUploadTest::SetUp();
     AppEnvironment& env = Environment();
-    for (PlcType& type : env.PlcTypeCatalog) type.SupportList = {{0, 0}};
     PlcType& type = transfertest::CurrentTypeEntry(env);
     type.ExchangeLibrary.Release();
     BindExchangeLibrary(type.ExchangeLibrary, compilertest::W(ORVISTO_EXCHANGE_LIBRARY));
 
     env.PasswordTable1 = own_;
     SaveProjectFile(compilertest::W(Dir().File("own.lqw")));
+    // The same project as a version 1.1 file, which stores no password table.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadFileBytes(compilertest::W(Dir().File("own.lqw")), bytes));
+    const std::vector<uint8_t> v11 = testsupport::RewriteRecords(
+        testsupport::WithVersionMarker(bytes, kProjectFileVersion11),
+        [](std::string_view key, const testsupport::FileBytes& record, testsupport::FileBytes& out) {
+          if (key != kPasswordKey) testsupport::KeepRecord(key, record, out);
+        });
+    ASSERT_TRUE(platform::WriteFileBytes(compilertest::W(Dir().File("v11.lqw")), v11));
     DownloadThreadProc(env);
     DownloadThroughLibrary(env);
     ASSERT_TRUE(ui_.Messages.empty()) << platform::ToUtf8Lossy(ui_.Messages[0]);
@@ -475,15 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryReplacingCommand, ProjectPasswords,
     testing::Values(
         Command{"New", [](AppEnvironment&, const std::wstring&) { ASSERT_TRUE(TryNewProject()); }, Passwords::kNone},
-        Command{"OpenVersion10",
-                [](AppEnvironment&, const std::wstring&) {
-                  ASSERT_TRUE(TryOpenProject(Fixture("project_file/legacy_v10.lqw")));
-                },
-                Passwords::kNone},
         Command{"OpenVersion11",
-                [](AppEnvironment&, const std::wstring&) {
-                  ASSERT_TRUE(TryOpenProject(Fixture("project_file/saved_v11.lqw")));
-                },
+                [](AppEnvironment&, const std::wstring& folder) { ASSERT_TRUE(TryOpenProject(folder + L"/v11.lqw")); },
                 Passwords::kNone},
         Command{"OpenVersion12",
                 [](AppEnvironment&, const std::wstring& folder) { ASSERT_TRUE(TryOpenProject(folder + L"/own.lqw")); },

@@ -23,6 +23,7 @@
 #include "core/project/symbol_resolution.h"
 #include "platform/file_util.h"
 #include "platform/text_codec.h"
+#include "support/project_file_records.h"
 #include "support/test_paths.h"
 
 using namespace Brenno;
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::KeepRecord;
+using testsupport::RewriteRecords;
+using testsupport::WithVersionMarker;
 
 std::wstring W(const std::string& s) { return platform::FromUtf8Lossy(s); }
 
@@ -183,32 +187,6 @@ class ProjectFileTest : public ::testing::Test {
     sameUnits(a.Subroutines, b.Subroutines);
   }
 
-  // The saved bytes with the top-level records rewritten by `edit(key, record bytes, out)`.
-  static Bytes Rewrite(const Bytes& bytes,
-                       const std::function<void(std::string_view, const Bytes&, Bytes&)>& edit) {
-    StreamRecords records;
-    SplitStreamRecords(bytes, records);
-    Bytes out;
-    for (const StreamRecordRef& record : records) {
-      edit(RecordKey(bytes, record), Bytes(bytes.begin() + record.KeyOffset, bytes.begin() + record.EndOffset), out);
-    }
-    return out;
-  }
-
-  static void Keep(std::string_view, const Bytes& record, Bytes& out) {
-    out.insert(out.end(), record.begin(), record.end());
-  }
-
-  static Bytes WithMarker(const Bytes& bytes, const std::wstring& marker) {
-    return Rewrite(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
-      if (key == kFileVerKey) {
-        EncodeStringField(out, kFileVerKey, marker);
-      } else {
-        Keep(key, record, out);
-      }
-    });
-  }
-
   testsupport::TempDir dir_;
   AppEnvironment env_;
 };
@@ -257,15 +235,16 @@ TEST_F(ProjectFileTest, OtherMarkersAreRefusedBeforeAnythingChanges) {
   const Bytes bytes = Save("p.lqw");
   const std::wstring markers[] = {L"MERIDAX-POLVENT 1.3", L"meridax-polvent 1.2", L"MERIDAX-POLVENT 1.2 ", L""};
   for (const std::wstring& marker : markers) {
-    WriteFile("v.lqw", WithMarker(bytes, marker));
+    WriteFile("v.lqw", WithVersionMarker(bytes, marker));
     ExpectRefused<ExceptionInitFileVerError>("v.lqw", L"File Version Error");
   }
   // The version is judged before the type.
-  Bytes badBoth = Rewrite(WithMarker(bytes, L"X"), [](std::string_view key, const Bytes& record, Bytes& out) {
+  const Bytes badVersion = WithVersionMarker(bytes, L"X");
+  Bytes badBoth = RewriteRecords(badVersion, [](std::string_view key, const Bytes& record, Bytes& out) {
     if (key == kPlcTypeKey) {
       EncodeStringField(out, kPlcTypeKey, L"NO-SUCH-TYPE");
     } else {
-      Keep(key, record, out);
+      KeepRecord(key, record, out);
     }
   });
   WriteFile("v.lqw", badBoth);
@@ -277,11 +256,11 @@ TEST_F(ProjectFileTest, OtherMarkersAreRefusedBeforeAnythingChanges) {
 
 TEST_F(ProjectFileTest, UnknownTypeAndUnreadableFilesAreRefused) {
   const Bytes bytes = Save("p.lqw");
-  WriteFile("t.lqw", Rewrite(bytes, [](std::string_view key, const Bytes& record, Bytes& out) {
+  WriteFile("t.lqw", RewriteRecords(bytes, [](std::string_view key, const Bytes& record, Bytes& out) {
               if (key == kPlcTypeKey) {
                 EncodeStringField(out, kPlcTypeKey, L"CPU-A16X");
               } else {
-                Keep(key, record, out);
+                KeepRecord(key, record, out);
               }
             }));
   ExpectRefused<ExceptionInitPlcTypeError>("t.lqw", L"PLC Type Error");
@@ -319,8 +298,8 @@ TEST_F(ProjectFileTest, DamagedFilesLoseNothing) {
     damaged.emplace_back(bytes.begin(), bytes.begin() + (record.ValueOffset + record.EndOffset) / 2);
   }
   for (const std::string_view section : {"SymbolVar", "DataBlock", "SystemBlock", "ProgramBlock", "StatusChart"}) {
-    damaged.push_back(Rewrite(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
-      if (key != section) Keep(key, record, out);
+    damaged.push_back(RewriteRecords(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
+      if (key != section) KeepRecord(key, record, out);
     }));
   }
   // A length field claiming more than the file holds.
@@ -349,11 +328,11 @@ TEST_F(ProjectFileTest, FailureAfterTheTypeWasSelectedPutsTheTypeBack) {
   ASSERT_EQ(CurrentProject().Type, typeA);
   const int cellWidthA = GetLadderMetrics().CellWidth;
 
-  Bytes broken = Rewrite(fx, [](std::string_view key, const Bytes& record, Bytes& out) {
+  Bytes broken = RewriteRecords(fx, [](std::string_view key, const Bytes& record, Bytes& out) {
     if (key == kProgramBlockKey) {
       EncodeStructField(out, kProgramBlockKey, [](StreamBytes& value) { EncodeStringField(value, "#1", L"x"); });
     } else {
-      Keep(key, record, out);
+      KeepRecord(key, record, out);
     }
   });
   WriteFile("fx-broken.lqw", broken);
@@ -371,8 +350,9 @@ TEST_F(ProjectFileTest, FailureAfterTheTypeWasSelectedPutsTheTypeBack) {
 TEST_F(ProjectFileTest, Version11HasNoPasswordsAndSavesAsVersion12) {
   const Bytes bytes = Save("p.lqw");
   const Snapshot saved = Take(CurrentProject());
-  Bytes v11 = Rewrite(WithMarker(bytes, kProjectFileVersion11), [](std::string_view key, const Bytes& record, Bytes& out) {
-    if (key != kPasswordKey) Keep(key, record, out);
+  const Bytes marked = WithVersionMarker(bytes, kProjectFileVersion11);
+  Bytes v11 = RewriteRecords(marked, [](std::string_view key, const Bytes& record, Bytes& out) {
+    if (key != kPasswordKey) KeepRecord(key, record, out);
   });
   WriteFile("v11.lqw", v11);
   env_.PasswordTable1.fill(0x33);
@@ -415,9 +395,9 @@ TEST_F(ProjectFileTest, RecordOrderAndUnknownRecordsDoNotMatter) {
 TEST_F(ProjectFileTest, ShortPasswordListClearsTheRestOfTheTable) {
   const Bytes bytes = Save("p.lqw");
   int kept = 0;
-  Bytes cut = Rewrite(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
+  Bytes cut = RewriteRecords(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
     if (key == kPasswordKey && kept++ >= 4) return;
-    Keep(key, record, out);
+    KeepRecord(key, record, out);
   });
   WriteByteRecords(cut, kPasswordKey, Bytes(200, 0x77));  // 4 + 200 records
   WriteFile("pw.lqw", cut);
@@ -427,8 +407,8 @@ TEST_F(ProjectFileTest, ShortPasswordListClearsTheRestOfTheTable) {
   EXPECT_EQ(env_.PasswordTable1[4], 0x77);
   EXPECT_EQ(env_.PasswordTable1[127], 0x77);
 
-  cut = Rewrite(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
-    if (key != kPasswordKey) Keep(key, record, out);
+  cut = RewriteRecords(bytes, [&](std::string_view key, const Bytes& record, Bytes& out) {
+    if (key != kPasswordKey) KeepRecord(key, record, out);
   });
   WriteByteRecords(cut, kPasswordKey, Bytes{1, 2});
   WriteFile("pw2.lqw", cut);
@@ -673,9 +653,12 @@ TEST_F(ProjectFileTest, Version10SectionsAreMergedIntoTheReferencePages) {
 
   WriteFile("old.lqw", build(true));
   env_.PasswordTable1.fill(0x44);
+  env_.PasswordTable2.fill(0x55);
   OpenProjectAsCurrent(Path("old.lqw"));
   const Project& project = CurrentProject();
-  EXPECT_EQ(env_.PasswordTable1[0], 0);  // version 1.0 files hold no passwords
+  // Version 1.0 files hold no passwords: those of the project before, entered ones too, are gone.
+  EXPECT_EQ(env_.PasswordTable1, decltype(env_.PasswordTable1){});
+  EXPECT_EQ(env_.PasswordTable2, decltype(env_.PasswordTable2){});
 
   ASSERT_EQ(project.Symbols.ListKeys(), std::vector<int>{0});
   const auto& symbols = project.Symbols.Working.at(0);
