@@ -730,6 +730,17 @@ bool InsertRowPrimitive(LadderGrid& grid, PageViewState& state) { return InsertG
 bool DeleteColumnPrimitive(LadderGrid& grid, PageViewState& state) { return DeleteGridColumn(grid, state); }
 bool InsertColumnPrimitive(LadderGrid& grid, PageViewState& state) { return InsertGridColumn(grid, state); }
 
+// How an element to place is built: from the text typed (kept by the caller), or from an
+// instruction definition.
+std::function<bool(LadElement&, const PageViewState&)> FromText(const std::wstring& text) {
+  return [&text](LadElement& element, const PageViewState& state) { return ParseLadElementText(text, element, state); };
+}
+std::function<bool(LadElement&, const PageViewState&)> FromDefinition(int definitionIndex) {
+  return [definitionIndex](LadElement& element, const PageViewState& state) {
+    return BuildLadElementFromDef(definitionIndex, element, state);
+  };
+}
+
 }  // namespace
 
 bool ProgramPage::MoveSelectedElements() { return RunLadderCommand(*this, MovePrimitive); }
@@ -737,14 +748,10 @@ bool ProgramPage::EraseSelectedElements() { return RunLadderCommand(*this, Erase
 bool ProgramPage::InsertVerticalLine() { return RunLadderCommand(*this, VerticalPrimitive); }
 bool ProgramPage::InsertHorizontalLine() { return RunLadderCommand(*this, HorizontalPrimitive); }
 bool ProgramPage::InsertElementByDef(int definitionIndex) {
-  return RunLadderCommand(*this, PlaceTypedPrimitive([definitionIndex](LadElement& element, const PageViewState& state) {
-    return BuildLadElementFromDef(definitionIndex, element, state);
-  }));
+  return RunLadderCommand(*this, PlaceTypedPrimitive(FromDefinition(definitionIndex)));
 }
 bool ProgramPage::InsertElementByText(const std::wstring& text) {
-  return RunLadderCommand(*this, PlaceTypedPrimitive([&text](LadElement& element, const PageViewState& state) {
-    return ParseLadElementText(text, element, state);
-  }));
+  return RunLadderCommand(*this, PlaceTypedPrimitive(FromText(text)));
 }
 bool ProgramPage::DeleteLadderRow() { return RunLadderCommand(*this, DeleteRowPrimitive); }
 bool ProgramPage::InsertLadderRow() { return RunLadderCommand(*this, InsertRowPrimitive); }
@@ -817,19 +824,11 @@ std::vector<LadElement> ProgramPage::ElementsRemovedByLine(bool vertical) const 
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByText(const std::wstring& text) const {
-  return PreviewRemoved(*this,
-                        PlaceTypedPrimitive([&text](LadElement& element, const PageViewState& state) {
-                          return ParseLadElementText(text, element, state);
-                        }),
-                        true);
+  return PreviewRemoved(*this, PlaceTypedPrimitive(FromText(text)), true);
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByDef(int definitionIndex) const {
-  return PreviewRemoved(*this,
-                        PlaceTypedPrimitive([definitionIndex](LadElement& element, const PageViewState& state) {
-                          return BuildLadElementFromDef(definitionIndex, element, state);
-                        }),
-                        true);
+  return PreviewRemoved(*this, PlaceTypedPrimitive(FromDefinition(definitionIndex)), true);
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<LadElement>& elements) const {
@@ -919,9 +918,7 @@ bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
 bool ProgramPage::CanInsertElementByText(const std::wstring& text) const {
   if (ViewState.ViewMode != 2 || !HasCursor()) return false;
   if (text.empty()) return true;
-  return CanRunLadderCommand(*this, PlaceTypedPrimitive([&text](LadElement& element, const PageViewState& state) {
-    return ParseLadElementText(text, element, state);
-  }));
+  return CanRunLadderCommand(*this, PlaceTypedPrimitive(FromText(text)));
 }
 
 }  // namespace Brenno
