@@ -189,6 +189,12 @@ ExceptionSwitchNetworkBadError::~ExceptionSwitchNetworkBadError() = default;
 ExceptionSwitchOpenPortError::ExceptionSwitchOpenPortError() { SetMessage(L"Open COM Port Error", L"打开串口错误"); }
 ExceptionSwitchOpenPortError::~ExceptionSwitchOpenPortError() = default;
 
+ExceptionSwitchNoPortError::ExceptionSwitchNoPortError() {
+  SetMessage(L"No port is chosen for the link to the PLC: choose one under Debug > Communication.",
+             L"未选择与PLC通讯的端口：请在“调试 > 通讯”中选择。");
+}
+ExceptionSwitchNoPortError::~ExceptionSwitchNoPortError() = default;
+
 ExceptionSwitchNetworkConnectError::ExceptionSwitchNetworkConnectError() { SetMessage(L"Network Connect Error", L"网络连接错误"); }
 ExceptionSwitchNetworkConnectError::~ExceptionSwitchNetworkConnectError() = default;
 

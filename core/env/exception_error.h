@@ -390,6 +390,13 @@ class ExceptionSwitchOpenPortError : public ExceptionSwitchError {
   ~ExceptionSwitchOpenPortError() override;
 };
 
+// No port is stored and the machine has none to take in its place: the user has to choose one.
+class ExceptionSwitchNoPortError : public ExceptionSwitchOpenPortError {
+ public:
+  ExceptionSwitchNoPortError();
+  ~ExceptionSwitchNoPortError() override;
+};
+
 class ExceptionSwitchNetworkConnectError : public ExceptionSwitchError {
  public:
   ExceptionSwitchNetworkConnectError();

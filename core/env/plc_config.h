@@ -25,7 +25,7 @@ class PlcConfig {
   int ViewZoom = 100;         // ladder zoom in percent
   int SymbolicAddr = 1;       // symbolic addressing on (1) or off (0)
   int LinkStation = 0;        // PLC station number in the link envelope
-  std::wstring LinkPortPath;  // the link port
+  std::wstring LinkPortPath;  // the link port; empty until one is chosen (the link then takes a default)
   int LinkBaudrate = 38400;
   int LinkParity = 2;
   uint32_t LinkIpAddr = 0;    // IPv4 address of the PLC or relay as one number

@@ -37,7 +37,8 @@ void InitCommPort(CommPort& port) {
 }
 
 bool OpenCommPort(CommPort& port, const PlcConfig& config) {
-  const std::wstring& name = config.LinkPortPath;
+  const std::wstring name = LinkPortName(config, port.PipeSocketPath);
+  if (name.empty()) throw ExceptionSwitchNoPortError();
   if (name == kSimulatorPipeName) {
     port.PortKind = kPortKindPipe;
     port.PortName = name;
@@ -121,8 +122,22 @@ void BuildPortList(PortList& list) {
   }
 }
 
-int PlaceConfiguredPort(PortList& list, const std::wstring& portName) {
-  if (portName.empty()) return 0;
+int DefaultPortPosition(const PortList& list, const std::string& pipeSocketPath) {
+  std::error_code error;
+  if (!list.empty() && std::filesystem::is_socket(pipeSocketPath, error)) return 0;
+  return list.size() > kFixedPortCount ? static_cast<int>(kFixedPortCount) : -1;
+}
+
+std::wstring LinkPortName(const PlcConfig& config, const std::string& pipeSocketPath) {
+  if (!config.LinkPortPath.empty()) return config.LinkPortPath;
+  PortList list;
+  BuildPortList(list);
+  const int position = DefaultPortPosition(list, pipeSocketPath);
+  return position < 0 ? std::wstring() : list[static_cast<size_t>(position)].first;
+}
+
+int PlaceConfiguredPort(PortList& list, const std::wstring& portName, const std::string& pipeSocketPath) {
+  if (portName.empty()) return DefaultPortPosition(list, pipeSocketPath);
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].first == portName) return static_cast<int>(i);
   }

@@ -70,11 +70,13 @@ class CommPort {
 // Puts the port into its closed starting state (closing whatever is open).
 void InitCommPort(CommPort& port);
 
-// Opens the port named by `LinkPortPath` with the configured baud rate, parity, relay TCP port,
-// telephone number, IPv4 address and serial time-outs. The pipe and serial kinds return false
-// when the device cannot be opened or set up (nothing stays open). The TCP and relay kinds throw
-// ExceptionSwitchNetworkConnectError when the connection or the relay login fails, after closing
-// the socket; the caller (the communication states) releases the port lock and goes offline.
+// Opens the port LinkPortName gives (the stored port, else the default one) with the configured
+// baud rate, parity, relay TCP port, telephone number, IPv4 address and serial time-outs. Throws
+// ExceptionSwitchNoPortError when no port is stored and there is no default one. The pipe and
+// serial kinds return false when the device cannot be opened or set up (nothing stays open). The
+// TCP and relay kinds throw ExceptionSwitchNetworkConnectError when the connection or the relay
+// login fails, after closing the socket; the caller (the communication states) releases the port
+// lock and goes offline.
 bool OpenCommPort(CommPort& port, const PlcConfig& config);
 
 // Closes what the port's kind has open. The kind and name keep their values.
@@ -93,12 +95,26 @@ void TransferOnPort(CommPort& port, std::vector<uint8_t>& bytes);
 // node, and is shown as its node ("/dev/ttyUSB0").
 void BuildPortList(std::vector<std::pair<std::wstring, std::wstring>>& list);
 
+// The port of a configuration that stores none, as its position in the list: the simulator pipe
+// while the simulator's socket is at `pipeSocketPath`, else the first serial device; -1 when there
+// is neither. Network and the relay are never taken unasked: they need the PLC's address first.
+// The communication dialog shows this entry and the link opens it, so that the two agree until
+// the user chooses.
+int DefaultPortPosition(const std::vector<std::pair<std::wstring, std::wstring>>& list,
+                        const std::string& pipeSocketPath);
+
+// The name of the port the link uses: LinkPortPath as stored (an older `COM<n>` or a path as it
+// stands), or when it is empty the default port's name among the ports there now; empty when there
+// is none.
+std::wstring LinkPortName(const PlcConfig& config, const std::string& pipeSocketPath);
+
 // The position of the configured port name in the list: the entry of exactly that name; else
 // the entry whose device the name leads to (a configuration may name /dev/ttyS0 or /dev/ttyUSB0
 // where the list names COM1 or the adapter's by-id link); else, for a serial port name, a new
 // last entry that keeps it: a device that is not there now (an adapter unplugged) says so
 // ("(not found)"), one the scan does not list (a pseudo-terminal) shows its path. An empty name
-// gives 0, the simulator pipe.
-int PlaceConfiguredPort(std::vector<std::pair<std::wstring, std::wstring>>& list, const std::wstring& portName);
+// gives DefaultPortPosition (-1, no entry, when there is no default port).
+int PlaceConfiguredPort(std::vector<std::pair<std::wstring, std::wstring>>& list, const std::wstring& portName,
+                        const std::string& pipeSocketPath);
 
 }  // namespace Brenno

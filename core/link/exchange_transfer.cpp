@@ -7,6 +7,7 @@
 #include "core/compiler/binary_image.h"
 #include "core/compiler/image_stamp_compiler.h"
 #include "core/link/app_environment.h"
+#include "core/link/comm_port.h"
 #include "core/env/exception_error.h"
 #include "core/env/plugin_library.h"
 #include "core/link/comm_state.h"
@@ -54,7 +55,9 @@ void SetWordPages(const std::vector<void*>& entries, int clearSlot, int setSlot,
 
 void SetLinkSettings(AppEnvironment& env, const std::vector<void*>& entries) {
   const PlcConfig& c = env.Config;
-  const std::u16string port(c.LinkPortPath.begin(), c.LinkPortPath.end());
+  // The port the workbench's own link would use: the stored one, else the default one.
+  const std::wstring name = LinkPortName(c, env.Port.PipeSocketPath);
+  const std::u16string port(name.begin(), name.end());
   EntryAt<ExchSetCommPortFn>(entries, kExSetCommPort)(c.LinkStation, port.c_str(), c.LinkBaudrate, c.LinkParity);
   const int times[11] = {c.LinkTimeWaitSend,
                          c.LinkTimeWaitReceive,

@@ -49,6 +49,8 @@ CMainCommunicationDlg::CMainCommunicationDlg(QWidget* parent, CommPortList ports
   layout->addLayout(grid);
   station_ = AddList(this, grid, 0, Pick(L"Station:", L"站号:"), "Station");
   port_ = AddList(this, grid, 1, Pick(L"Port:", L"端口:"), "Port");
+  // Shown while no entry is selected: no port is stored and there is none to take in its place.
+  port_->setPlaceholderText(Pick(L"(no port chosen)", L"(未选择端口)"));
   baud_ = AddList(this, grid, 2, Pick(L"Baud Rate:", L"波特率:"), "BaudRate");
   parity_ = AddList(this, grid, 3, Pick(L"Parity:", L"校验:"), "Parity");
 
@@ -178,10 +180,11 @@ void CMainCommunicationDlg::OnDetectionDone(DetectionResult result) {
 }
 
 bool EditCommunicationSettings(QWidget* owner, int& parity, uint32_t& ipAddress, int& station,
-                               std::wstring& portName, int& baudrate, std::wstring& telephone, int& tcpPort) {
+                               std::wstring& portName, int& baudrate, std::wstring& telephone, int& tcpPort,
+                               const std::string& pipeSocketPath) {
   CommPortList ports;
   BuildPortList(ports);
-  const int position = PlaceConfiguredPort(ports, portName);
+  const int position = PlaceConfiguredPort(ports, portName, pipeSocketPath);
   CommLinkValues before;
   before.Parity = parity;
   before.IpAddress = ipAddress;
@@ -205,10 +208,10 @@ bool EditCommunicationSettings(QWidget* owner, int& parity, uint32_t& ipAddress,
   return true;
 }
 
-bool EditCommunicationSettings(QWidget* owner, PlcConfig& config) {
+bool EditCommunicationSettings(QWidget* owner, PlcConfig& config, const std::string& pipeSocketPath) {
   return EditCommunicationSettings(owner, config.LinkParity, config.LinkIpAddr, config.LinkStation,
                                    config.LinkPortPath, config.LinkBaudrate, config.LinkTelephone,
-                                   config.LinkTcpPort);
+                                   config.LinkTcpPort, pipeSocketPath);
 }
 
 }  // namespace Brenno

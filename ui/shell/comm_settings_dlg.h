@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/link/comm_port.h"
 #include "ui/shell/address_detection.h"
 #include "ui/shell/comm_settings_fields.h"
 
@@ -83,10 +84,15 @@ class CMainCommunicationDlg : public QDialog {
 };
 
 // Runs the dialog over the seven link values; true on OK with all of them stored, false on
-// Cancel with none changed.
+// Cancel with none changed. Without a port name the dialog shows the port the link takes in its
+// place (DefaultPortPosition, looking for the simulator at `pipeSocketPath`), and none when there
+// is no such port; OK stores the port shown.
 bool EditCommunicationSettings(QWidget* owner, int& parity, uint32_t& ipAddress, int& station,
-                               std::wstring& portName, int& baudrate, std::wstring& telephone, int& tcpPort);
-// The same on the link settings of the configuration (what the Communications command calls).
-bool EditCommunicationSettings(QWidget* owner, PlcConfig& config);
+                               std::wstring& portName, int& baudrate, std::wstring& telephone, int& tcpPort,
+                               const std::string& pipeSocketPath = DefaultSimulatorSocketPath());
+// The same on the link settings of the configuration (what the Communications command calls,
+// with the simulator socket of the link's port).
+bool EditCommunicationSettings(QWidget* owner, PlcConfig& config,
+                               const std::string& pipeSocketPath = DefaultSimulatorSocketPath());
 
 }  // namespace Brenno

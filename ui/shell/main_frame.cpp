@@ -892,7 +892,7 @@ void CMainFrame::ConnectCommands() {
   // The menu entry shows the communication settings first and downloads whatever the answer,
   // as long as no job has taken the port meanwhile.
   OnCommand(CmdFileDownload, [this] {
-    EditCommunicationSettings(this, env_.Config);
+    EditCommunicationSettings(this, env_.Config, env_.Port.PipeSocketPath);
     if (IsOfflineState(env_.CommState.load())) OnFileDownload();
   });
   OnCommand(CmdFileExit, [this] { close(); });
@@ -922,7 +922,7 @@ void CMainFrame::ConnectCommands() {
 
   OnCommand(CmdDebugConnect, [this] { OnConnect(); });
   OnCommand(CmdDebugConnectMenu, [this] {
-    EditCommunicationSettings(this, env_.Config);
+    EditCommunicationSettings(this, env_.Config, env_.Port.PipeSocketPath);
     if (IsOfflineState(env_.CommState.load())) OnConnect();
   });
   OnCommand(CmdDebugCommunication, [this] { OnCommunications(); });
@@ -1117,7 +1117,7 @@ void CMainFrame::OnPlcClear() {
   StartLinkJobThread([this] { ClearPlcThreadProc(env_); });
 }
 
-void CMainFrame::OnCommunications() { EditCommunicationSettings(this, env_.Config); }
+void CMainFrame::OnCommunications() { EditCommunicationSettings(this, env_.Config, env_.Port.PipeSocketPath); }
 
 void CMainFrame::OnModbusQuery() {
   if (env_.ProjectList.empty()) return;

@@ -33,6 +33,7 @@ TEST(ExceptionError, LeafCarriesOnlyItsOwnTextInEitherLanguage) {
   EXPECT_EQ(ExceptionAnalyzeError_Stl_LogicStackError().Message(), L"STL, 逻辑栈出错");
   EXPECT_EQ(ExceptionSwitchNetworkReceiveNone().Message(), L"网络没有接收到服务器端的数据");
   EXPECT_EQ(ExceptionInitPlcTypeError().Message(), L"PLC类型错误");
+  EXPECT_EQ(ExceptionSwitchNoPortError().Message(), L"未选择与PLC通讯的端口：请在“调试 > 通讯”中选择。");
 }
 
 TEST(ExceptionError, BuildersAppendTheDetailDirectly) {

@@ -174,13 +174,15 @@ TEST(CommPort, PortListOffersTheFixedPortsAndTheSerialDevicesThatExist) {
   EXPECT_EQ(list, expected);
 
   // Where a configured name lands: its own entry, the entry of the device it leads to, or an
-  // entry of its own at the end.
+  // entry of its own at the end; no name lands on the default port, here the first serial device
+  // as no simulator runs.
+  const std::string noSimulator = "/nonexistent/Quillamet";
   const struct {
     std::wstring name;
     int position;
     std::wstring added;  // caption of the added entry; empty when none is added
   } kCases[] = {
-      {L"", 0, L""},
+      {L"", 3, L""},
       {L"Network", 1, L""},
       {L"COM1", 3, L""},
       {L"com1", 3, L""},
@@ -193,7 +195,7 @@ TEST(CommPort, PortListOffersTheFixedPortsAndTheSerialDevicesThatExist) {
   };
   for (const auto& c : kCases) {
     std::vector<Entry> ports = expected;
-    EXPECT_EQ(PlaceConfiguredPort(ports, c.name), c.position) << platform::ToUtf8Lossy(c.name);
+    EXPECT_EQ(PlaceConfiguredPort(ports, c.name, noSimulator), c.position) << platform::ToUtf8Lossy(c.name);
     if (c.added.empty()) {
       EXPECT_EQ(ports.size(), expected.size());
     } else {
@@ -201,6 +203,31 @@ TEST(CommPort, PortListOffersTheFixedPortsAndTheSerialDevicesThatExist) {
       EXPECT_EQ(ports.back(), Entry(c.name, c.added));
     }
   }
+}
+
+TEST(CommPort, WithoutAStoredPortTheLinkTakesTheSimulatorElseTheFirstSerialDevice) {
+  testsupport::FakeSerialDevices devices;
+  const std::string noSimulator = "/nonexistent/Quillamet";
+  SimulatedPlc simulator(linktest::SimOptions(Kind::kUnixSocket));
+  PlcConfig config;
+  const auto position = [](const std::string& socket) {
+    std::vector<std::pair<std::wstring, std::wstring>> list;
+    BuildPortList(list);
+    return DefaultPortPosition(list, socket);
+  };
+  // Neither is there: no port, and the dialog selects none.
+  EXPECT_EQ(position(noSimulator), -1);
+  EXPECT_EQ(LinkPortName(config, noSimulator), L"");
+  EXPECT_EQ(position(simulator.SocketPath()), 0);
+  EXPECT_EQ(LinkPortName(config, simulator.SocketPath()), kSimulatorPipeName);
+  devices.AddTty("ttyUSB0");
+  devices.AddTty("ttyS1", 4);
+  EXPECT_EQ(position(simulator.SocketPath()), 0);
+  EXPECT_EQ(position(noSimulator), 3);
+  EXPECT_EQ(LinkPortName(config, noSimulator), L"COM2");
+  // A stored name stays as it is, whatever is there.
+  config.LinkPortPath = L"com9";
+  EXPECT_EQ(LinkPortName(config, simulator.SocketPath()), L"com9");
 }
 
 TEST(CommPort, AStoredPortNumberOpensThePortOfTheDeviceFolder) {

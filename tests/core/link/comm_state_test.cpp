@@ -12,6 +12,7 @@
 #include "core/link/link_request.h"
 #include "link_test_support.h"
 #include "platform/poll_io.h"
+#include "tests/support/fake_serial_devices.h"
 
 using namespace Brenno;
 using testsupport::SimulatedPlc;
@@ -245,7 +246,10 @@ TEST_F(CommStates, AFailedOpenEndsOfflineWithTheLockFree) {
       {"no simulator", kSimulatorPipeName, L"Open COM Port Error"},
       {"no PLC on the network", kNetworkPortName, L"Network Connect Error"},
       {"no relay", kRelayPortName, L"Network Connect Error"},
+      // Nothing stored, and neither the simulator nor a serial device to take in its place.
+      {"no port at all", L"", L"No port is chosen for the link to the PLC: choose one under Debug > Communication."},
   };
+  testsupport::FakeSerialDevices noDevices;
   env().Port.PipeSocketPath = "/nonexistent/Quillamet";
   env().Port.NetworkTcpPort = 1;
   env().Config.LinkTcpPort = 1;

@@ -1,7 +1,8 @@
 // Going online with a PLC: the project downloaded over TCP to the simulated PLC, Debug > Connect
 // (the stamps match, so no question), the status chart showing the PLC's value of a word and
 // following its change, Debug > Disconnect back to offline; a program that does not compile
-// shown with its report; and the same PLC on a USB-serial cable chosen in the settings.
+// shown with its report; and the same PLC on a USB-serial cable chosen in the settings, or taken
+// as the port a fresh configuration uses.
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -375,6 +376,57 @@ TEST_F(E2eSerial, AnAdapterChosenInTheSettingsCarriesDownloadMonitorAndUpload) {
   PlcConfig written;
   written.ReadPlcConfig(File("Orvisto.xml"));
   EXPECT_EQ(written.LinkPortPath, stored);
+}
+
+// On a fresh program directory no port is stored: the port the settings show is the one the
+// link takes.
+class E2eFreshPort : public E2eSerial {
+ protected:
+  void Start() {
+    E2eSerial::Start();
+    ASSERT_EQ(Env().Config.LinkPortPath, L"");
+    Env().Port.PipeSocketPath = devices_.Root() + "/Quillamet";  // no simulator runs
+    Env().Config.LinkStation = 1;                                 // the PLC's station
+    Env().Config.LinkTimeUpdateUi = 50;
+  }
+  // Debug > Connect with its settings left by Cancel; the port they showed.
+  QString ConnectFromTheMenu() {
+    QString shown = QStringLiteral("(no dialog)");
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CMainCommunicationDlg*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      QComboBox* ports = dialog->PortList();
+      shown = ports->currentIndex() < 0 ? ports->placeholderText() : ports->currentText();
+      dialog->reject();
+    });
+    EXPECT_TRUE(Pick(CmdDebugConnectMenu));
+    return shown;
+  }
+};
+
+TEST_F(E2eFreshPort, AnAdapterTheSettingsShowCarriesTheConnection) {
+  devices_.AddTty("ttyUSB0", -1, plc_.DevicePath());
+  const QString node = QString::fromStdString(devices_.Node("ttyUSB0"));
+  Start();
+  facade_.answers = {kIdYes};  // whatever the stamps say, go on
+  EXPECT_EQ(ConnectFromTheMenu(), node);
+  ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOnline; }))
+      << RequestCodes() << (facade_.asked.empty() ? std::string() : platform::ToUtf8Lossy(facade_.asked.back().Text));
+  EXPECT_EQ(Env().Port.PortName, node.toStdWString());
+  EXPECT_EQ(Env().Config.LinkPortPath, L"");  // Cancel stored nothing
+  ASSERT_TRUE(Pick(CmdDebugDisconnect));
+  ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
+}
+
+// Neither a simulator nor a serial device: the settings select no port, and the connection says
+// that none is chosen and where to choose one.
+TEST_F(E2eFreshPort, WithoutAnyPortTheConnectionSaysWhereToChooseOne) {
+  Start();
+  EXPECT_EQ(ConnectFromTheMenu(), QStringLiteral("(no port chosen)"));
+  ASSERT_TRUE(WaitFor([&] { return !facade_.asked.empty(); }));
+  EXPECT_EQ(facade_.asked[0].Text, L"No port is chosen for the link to the PLC: choose one under Debug > Communication.");
+  EXPECT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
+  EXPECT_TRUE(plc_.Requests().empty());
 }
 
 }  // namespace
