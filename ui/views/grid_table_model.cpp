@@ -1,5 +1,6 @@
 #include "ui/views/grid_table_model.h"
 
+#include "core/env/language.h"
 #include "core/link/app_environment.h"
 #include "core/link/comm_state.h"
 #include "core/project/project.h"
@@ -57,6 +58,11 @@ int GridCommState() {
 }
 
 bool GridIsOffline() { return GridCommState() == CommOffline; }
+
+std::wstring GridWhyNotEditable() {
+  if (GridIsOffline()) return std::wstring();
+  return PickText(L"the tables are edited only offline", L"表格只能在脱机时编辑");
+}
 
 bool GridDrawsRows(int commState) { return ShowsProject(commState); }
 

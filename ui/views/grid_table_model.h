@@ -117,6 +117,9 @@ std::vector<std::wstring> GridSymbolTypeNames();
 int GridCommState();
 // Editing is allowed only offline.
 bool GridIsOffline();
+// Why the cells take no value now ("the tables are edited only offline ..."), in the user's
+// language; empty while offline.
+std::wstring GridWhyNotEditable();
 // The states in which the tables draw their rows: every state except those of a job that
 // opened the port from the offline state (and may be replacing the project).
 bool GridDrawsRows(int commState);

@@ -119,6 +119,23 @@ class ModelTableView : public CTableViewCtrl {
       return CTableViewCtrl::GetCellHint(record, group, line, column);
     }
   }
+  // The model's columns the keys pass over, and its cells that take a text typed where it does not
+  // go, where it has them.
+  bool KeysReachColumn(int group, int column) override {
+    if constexpr (requires { model_.KeysReachColumn(group, column); }) {
+      return model_.KeysReachColumn(group, column);
+    } else {
+      return CTableViewCtrl::KeysReachColumn(group, column);
+    }
+  }
+  int GetTypedTextColumn(int record, int group, int line, int column) override {
+    if constexpr (requires { model_.GetTypedTextColumn(record, group, line, column); }) {
+      return model_.GetTypedTextColumn(record, group, line, column);
+    } else {
+      return CTableViewCtrl::GetTypedTextColumn(record, group, line, column);
+    }
+  }
+  std::wstring WhyCellsTakeNoValueNow() override { return GridWhyNotEditable(); }
   // The model's choice setter where it has one of the grid's form; a view whose model needs more
   // overrides this.
   bool SetCellChoice(int record, int group, int line, int column, int choice) override {

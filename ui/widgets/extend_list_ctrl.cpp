@@ -22,6 +22,7 @@
 #include <cwctype>
 
 #include "core/draw/draw_context.h"
+#include "core/env/language.h"
 #include "core/project/message_box.h"
 #include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/qt_draw_context.h"
@@ -52,6 +53,27 @@ void DrawCellText(QPainter& painter, const Rect& r, const ListCellInfo& info, co
 bool HasText(const ListCellInfo& info) { return info.text != nullptr && info.textLength > 0; }
 
 }  // namespace
+
+std::wstring TextTypedTextPassedOn(const std::wstring& text, const std::wstring& column, bool onChoice,
+                                   const std::wstring& taker) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    if (onChoice) return column + L"没有以“" + text + L"”开头的选项；已转到" + taker + L"列。";
+    return (column.empty() ? L"此列" : column + L"列") + L"不能输入文字；“" + text + L"”已转到" + taker + L"列。";
+  }
+  if (onChoice) {
+    return L"No " + column + L" choice begins with \"" + text + L"\"; it went on to the " + taker + L" column.";
+  }
+  return (column.empty() ? L"This column" : L"The " + column + L" column") + L" takes no typed text; \"" + text +
+         L"\" went on to the " + taker + L" column.";
+}
+
+std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"“" + text + L"”未输入：" + taker + L"列接受它，但" + (why.empty() ? L"现在不能编辑" : why) + L"。";
+  }
+  return L"\"" + text + L"\" was not entered: the " + taker + L" column takes it, but " +
+         (why.empty() ? L"not now" : why) + L".";
+}
 
 CExtendListCtrl::CExtendListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::StyledPanel);
@@ -151,6 +173,9 @@ bool CExtendListCtrl::SetCellText(int, int, int, int, const std::wstring&) { ret
 int CExtendListCtrl::GetCellChoice(int, int, int, int) { return 0; }
 bool CExtendListCtrl::SetCellChoice(int, int, int, int, int) { return false; }
 std::wstring CExtendListCtrl::GetCellHint(int, int, int, int) { return std::wstring(); }
+bool CExtendListCtrl::KeysReachColumn(int, int) { return true; }
+int CExtendListCtrl::GetTypedTextColumn(int, int, int, int) { return -1; }
+std::wstring CExtendListCtrl::WhyCellsTakeNoValueNow() { return std::wstring(); }
 
 // ---- shape, rows and columns ----
 
@@ -417,9 +442,16 @@ bool CExtendListCtrl::ShowCellHintTip(const QPoint& at, const QPoint& globalPos)
 void CExtendListCtrl::SayCellHint(const GridCell& cell) {
   if (!cell.IsSet()) return;
   const std::wstring hint = GetCellHint(cell.record, cell.group, cell.line, cell.column);
-  auto* frame = qobject_cast<QMainWindow*>(window());
-  if (hint.empty() || frame == nullptr) return;
-  frame->statusBar()->showMessage(QString::fromStdWString(hint), 10000);
+  if (!hint.empty()) SayInStatusBar(hint, 10000);
+}
+
+void CExtendListCtrl::SayInStatusBar(const std::wstring& text, int milliseconds) {
+  // The main window's, also from a pane floating in a window of its own.
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* frame = qobject_cast<QMainWindow*>(w)) {
+      return frame->statusBar()->showMessage(QString::fromStdWString(text), milliseconds);
+    }
+  }
 }
 
 void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
@@ -593,8 +625,8 @@ bool CExtendListCtrl::MoveFocus(int move) {
   const GridShape shape = Shape();
   const int page = VisibleRowCount();
   switch (move) {
-    case kMoveLeft: return grid_.MoveLeft(shape);
-    case kMoveRight: return grid_.MoveRight(shape);
+    case kMoveLeft: return grid_.MoveLeft(shape, KeyColumns());
+    case kMoveRight: return grid_.MoveRight(shape, KeyColumns());
     case kMoveUp: return grid_.MoveUp(shape);
     case kMoveDown: return grid_.MoveDown(shape);
     case kMovePageUp: return grid_.MoveLines(shape, -page);
@@ -628,6 +660,10 @@ void CExtendListCtrl::MoveByKey(int move) {
   SayCellHint(grid_.focus);
 }
 
+GridColumnFilter CExtendListCtrl::KeyColumns() {
+  return [this](int group, int column) { return KeysReachColumn(group, column); };
+}
+
 bool CExtendListCtrl::EndOpenEditorAsEnter() {
   if (!edit_.isHidden()) return edit_.EndAsEnter();
   if (!list_.isHidden()) return list_.EndAsEnter();
@@ -635,9 +671,10 @@ bool CExtendListCtrl::EndOpenEditorAsEnter() {
 }
 
 bool CExtendListCtrl::MoveTabFocus(bool forward) {
-  const bool moved = grid_.MoveTab(Shape(), forward, [this](const GridCell& c) {
-    return GetCellEditKind(c.record, c.group, c.line, c.column) != CellEditReadOnly;
-  });
+  const bool moved = grid_.MoveTab(
+      Shape(), forward,
+      [this](const GridCell& c) { return GetCellEditKind(c.record, c.group, c.line, c.column) != CellEditReadOnly; },
+      KeyColumns());
   if (moved) {
     ScrollToFocusCell();
     InvalidateGrid();
@@ -709,32 +746,80 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
     }
     default: break;
   }
-  const QString text = event->text();
-  const bool typed = !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (typed && grid_.HasFocusCell()) {
+  const bool plain = !event->text().isEmpty() &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plain && grid_.HasFocusCell()) {
+    // A control character (Backspace, Escape) types nothing.
     event->accept();
-    const GridCell c = grid_.focus;
-    const std::wstring chars = text.toStdWString();
-    const int kind = GetCellEditKind(c.record, c.group, c.line, c.column);
-    if (kind == CellEditChoice) {
-      // Typing on a choice cell drops its list with the first choice that begins with what was
-      // typed highlighted; the list goes on searching as the user types.
-      for (wchar_t ch : chars) {
-        if (!CExtendListCtrl::AcceptCellChar(c.record, c.group, c.line, c.column, ch)) return;
-      }
-      if (list_.isHidden()) {
-        OpenEditor(c, nullptr);
-        if (!list_.isHidden()) list_.SearchFromTop(text);
-      }
-      return;
-    }
-    for (wchar_t ch : chars) {
-      if (!AcceptCellChar(c.record, c.group, c.line, c.column, ch)) return;
-    }
-    if (kind == CellEditText && edit_.isHidden()) OpenEditor(c, &chars);
+    if (IsTypedText(*event)) TypeOnCell(event->text().toStdWString());
     return;
   }
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CExtendListCtrl::TypeOnCell(const std::wstring& chars) {
+  // The characters come from the grid or from the open list, which lies over the focus cell.
+  const GridCell c = grid_.focus;
+  const int kind = GetCellEditKind(c.record, c.group, c.line, c.column);
+  if (kind == CellEditText) {
+    for (wchar_t ch : chars) {
+      if (!AcceptCellChar(c.record, c.group, c.line, c.column, ch)) return;
+    }
+    if (edit_.isHidden()) OpenEditor(c, &chars);
+    return;
+  }
+  if (kind == CellEditChoice) {
+    // The letters typed since the list opened choose the first choice that begins with them, as
+    // in a combo box; the list shows it, and takes it as a choice made there.
+    const bool listOpen = !list_.isHidden();
+    const std::wstring typed = (listOpen ? choiceTyped_ : std::wstring()) + chars;
+    std::vector<std::wstring> choices;
+    GetCellChoices(c.record, c.group, c.line, c.column, choices);
+    const int chosen = ChoiceBeginningWith(choices, typed);
+    if (chosen != -1) {
+      if (!listOpen) OpenEditor(c, nullptr);
+      if (list_.isHidden()) return;
+      list_.Choose(chosen);
+      choiceTyped_ = typed;
+      return;
+    }
+    // A text no choice begins with is no choice: the list closes as Escape closes it.
+    list_.Cancel();
+    PassTypedText(c, typed, true);
+    return;
+  }
+  PassTypedText(c, chars, false);
+}
+
+void CExtendListCtrl::PassTypedText(const GridCell& c, const std::wstring& text, bool onChoice) {
+  const GridShape shape = Shape();
+  const int column = GetTypedTextColumn(c.record, c.group, c.line, c.column);
+  // A table that names no cell for typed text only shows its rows.
+  if (column < 0 || column >= shape.columnsPerGroup) return;
+  const GridCell taker{c.record, c.group, c.line, column};
+  const std::wstring takerName = ColumnCaption(shape, taker);
+  const int kind = GetCellEditKind(taker.record, taker.group, taker.line, taker.column);
+  // Each cell passes a text on once at most: a chain of choice cells ends.
+  if (taker == c || kind == CellEditReadOnly || passingOn_ >= shape.columnsPerGroup) {
+    SayInStatusBar(TextTypedTextNotEntered(text, takerName, WhyCellsTakeNoValueNow()));
+    return;
+  }
+  // The text goes on to the cell that takes it, not entered yet: Return enters it there, Escape
+  // gives it up; a choice cell chooses with it as if it had been typed there.
+  grid_.PressCell(taker);
+  ScrollToFocusCell();
+  InvalidateGrid();
+  SayInStatusBar(TextTypedTextPassedOn(text, ColumnCaption(shape, c), onChoice, takerName));
+  if (kind == CellEditText) return OpenEditor(taker, &text);
+  ++passingOn_;
+  TypeOnCell(text);
+  --passingOn_;
+}
+
+std::wstring CExtendListCtrl::ColumnCaption(const GridShape& shape, const GridCell& cell) const {
+  const int listColumn = ListColumnOf(shape, cell.group, cell.column);
+  if (listColumn < 0 || listColumn >= static_cast<int>(columns_.size())) return std::wstring();
+  return columns_[static_cast<size_t>(listColumn)].caption.toStdWString();
 }
 
 // ---- editors ----
@@ -785,6 +870,7 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
     const auto placed = PlaceDropList(width, height, r, Rect{client.left(), client.top(), client.right() + 1,
                                                                 client.bottom() + 1});
     if (!placed) return;
+    choiceTyped_.clear();
     list_.Open(0, 0, item, listColumn, choices, GetCellChoice(cell.record, cell.group, cell.line, cell.column),
                *placed);
   }

@@ -20,9 +20,14 @@
 // the release, and a choice cell opens its list already on the release of the first. Keys: arrows
 // move, Page Up and Page Down move a page (the view turns with the cursor), Ctrl+Home and Ctrl+End
 // go to the first and the last line, Tab and Shift+Tab go on to the next and back to the previous
-// cell that can be edited, Enter opens the editor, Delete clears the cell, a typed character that
-// AcceptCellChar takes opens the edit with just that character (on a choice cell: the list, with
-// the first choice that begins with it highlighted); an editor opens with its cell in view. The
+// cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Enter
+// opens the editor, Delete clears the cell, a typed character that AcceptCellChar takes opens the
+// edit with just that character. On a choice cell the letters typed choose, as in a combo box:
+// its list opens on the first choice that begins with what was typed since it opened. A text
+// typed on a read-only cell, or one that no choice begins with, goes on to the cell of its row
+// that GetTypedTextColumn names, whose edit opens with it, and the status bar says so; when that
+// cell takes nothing now the status bar quotes the text and says why. An editor opens with its
+// cell in view. The
 // editors report back through OnInplaceNotify; Enter, Tab or leaving the editor stores
 // (SetCellText / SetCellChoice), Escape does not; after Tab the focus cell moves on, so that what
 // is typed next goes to the new cell. While an editor is open the keys are its own (Left and Right
@@ -139,6 +144,17 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // Why the cell shows as it does (a value the view marks invalid), for its tooltip and, when the
   // cursor comes to the cell or its value is stored, the status bar; empty (the default) for none.
   virtual std::wstring GetCellHint(int record, int group, int line, int column);
+  // Whether the arrow keys and Tab take the cursor to the column: false for a column of marks
+  // without a caption that they pass over; a click still sets the cursor there. Default true.
+  virtual bool KeysReachColumn(int group, int column);
+  // The column of the cell's record, group and line whose edit box takes a text typed on this
+  // cell (a text cell's own column, also while it cannot be edited): where a text goes that is
+  // typed on a read-only cell, or on a choice cell none of whose choices begins with it. -1 (the
+  // default) for none: such a text is ignored, as in a table that only shows.
+  virtual int GetTypedTextColumn(int record, int group, int line, int column);
+  // Why no cell takes a value now (the tables are edited only offline), completing "the Value
+  // column takes it, but ..." in the status bar; empty (the default) for "not now".
+  virtual std::wstring WhyCellsTakeNoValueNow();
   // Draws list item `item` (every cell of one row) with the painter on the viewport.
   virtual void DrawItem(QPainter& painter, int item);
   // The view's context menu at the screen point; none by default.
@@ -230,6 +246,22 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   bool EndOpenEditorAsEnter();
   // The cell's hint in the status bar of the main window, when it has one.
   void SayCellHint(const GridCell& cell);
+  // The text in the status bar of the main window for that long (0: until another replaces it).
+  void SayInStatusBar(const std::wstring& text, int milliseconds = 0);
+  // The columns KeysReachColumn lets the keys take the cursor to.
+  GridColumnFilter KeyColumns();
+  // Characters typed on the focus cell, from the grid or from its open list: a text cell opens its
+  // edit with them, a choice cell chooses the first choice that begins with what was typed since
+  // its list opened; anything else goes on with PassTypedText.
+  void TypeOnCell(const std::wstring& chars);
+  // A text the cell does not take (onChoice: no choice begins with it) goes on to the cell of the
+  // row that takes it (GetTypedTextColumn): the cursor goes there and its edit opens with the
+  // text, not entered yet (a choice cell chooses with it as if typed there). When that cell takes
+  // nothing now the text stays out of the table. The status bar says which, quoting the text and
+  // naming the column that takes it.
+  void PassTypedText(const GridCell& cell, const std::wstring& text, bool onChoice);
+  // The caption of the cell's column; empty for a column without one.
+  std::wstring ColumnCaption(const GridShape& shape, const GridCell& cell) const;
   // The hint of the cell under a viewport point as its tooltip; true when one was shown.
   bool ShowCellHintTip(const QPoint& at, const QPoint& globalPos);
   // Tab (forward) or Shift+Tab: the focus cell moves on as GridFocusModel::MoveTab says, over the
@@ -257,6 +289,10 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   int dragSelecting_ = 0;
   // A plain press on a choice cell that was not the focus cell: the release opens its list.
   bool choicePending_ = false;
+  // What was typed on the open list since it opened: the beginning of the choice it chose.
+  std::wstring choiceTyped_;
+  // How many cells have passed a typed text on to the next (PassTypedText).
+  int passingOn_ = 0;
   // What a view reported through ReportRefusedEdit during the current store.
   struct Refusal {
     std::wstring message;
@@ -286,5 +322,13 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
 
 // True when the keyboard focus is on the view, its in-place edit or its in-place list.
 bool IsGridViewFocused(const CExtendListCtrl* view);
+
+// What the status bar says when a text typed on a cell went on to the cell of its row that takes
+// it: the cell's column (empty for one without a caption) takes no typed text, or with onChoice
+// none of its choices begins with the text; the text went on to the taker's column.
+std::wstring TextTypedTextPassedOn(const std::wstring& text, const std::wstring& column, bool onChoice,
+                                   const std::wstring& taker);
+// ... and when the column that takes it cannot take it now, `why` (WhyCellsTakeNoValueNow).
+std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why);
 
 }  // namespace Brenno

@@ -60,32 +60,27 @@ void GridFocusModel::SelectAll(const GridShape& shape) {
   selection = {0, shape.records, 0, shape.groups};
 }
 
-bool GridFocusModel::MoveLeft(const GridShape& shape) {
-  if (!focus.IsSet() || shape.IsEmpty()) return false;
-  if (focus.column > 0) {
-    --focus.column;
-  } else if (focus.group > 0) {
-    --focus.group;
-    focus.column = shape.columnsPerGroup - 1;
-  } else {
-    return false;
-  }
-  SelectFocusCell();
-  return true;
+bool GridFocusModel::MoveLeft(const GridShape& shape, const GridColumnFilter& reachable) {
+  return MoveAlongLine(shape, -1, reachable);
 }
 
-bool GridFocusModel::MoveRight(const GridShape& shape) {
+bool GridFocusModel::MoveRight(const GridShape& shape, const GridColumnFilter& reachable) {
+  return MoveAlongLine(shape, 1, reachable);
+}
+
+bool GridFocusModel::MoveAlongLine(const GridShape& shape, int step, const GridColumnFilter& reachable) {
   if (!focus.IsSet() || shape.IsEmpty()) return false;
-  if (focus.column < shape.columnsPerGroup - 1) {
-    ++focus.column;
-  } else if (focus.group < shape.groups - 1) {
-    ++focus.group;
-    focus.column = 0;
-  } else {
-    return false;
+  const int perLine = shape.groups * shape.columnsPerGroup;
+  for (int at = focus.group * shape.columnsPerGroup + focus.column + step; at >= 0 && at < perLine; at += step) {
+    const int group = at / shape.columnsPerGroup;
+    const int column = at % shape.columnsPerGroup;
+    if (reachable && !reachable(group, column)) continue;
+    focus.group = group;
+    focus.column = column;
+    SelectFocusCell();
+    return true;
   }
-  SelectFocusCell();
-  return true;
+  return false;
 }
 
 bool GridFocusModel::MoveUp(const GridShape& shape) { return MoveLines(shape, -1); }
@@ -117,7 +112,7 @@ std::optional<GridCell> AdjacentCell(const GridShape& shape, const GridCell& cel
 }
 
 bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
-                             const std::function<bool(const GridCell&)>& editable) {
+                             const std::function<bool(const GridCell&)>& editable, const GridColumnFilter& reachable) {
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   std::optional<GridCell> adjacent;
   std::optional<GridCell> wanted;
@@ -128,12 +123,13 @@ bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
     if (!next) break;
     // Read-only cells are skipped over the rest of this row and the whole of the next one.
     if ((next->record != at.record || next->line != at.line) && ++rowChanges > 1) break;
+    at = *next;
+    if (reachable && !reachable(next->group, next->column)) continue;
     if (!adjacent) adjacent = next;
     if (editable(*next)) {
       wanted = next;
       break;
     }
-    at = *next;
   }
   if (!adjacent) return false;
   focus = wanted ? *wanted : *adjacent;

@@ -58,6 +58,10 @@ std::optional<GridCell> CellOfListPosition(const GridShape& shape, int item, int
 // last (first) cell.
 std::optional<GridCell> AdjacentCell(const GridShape& shape, const GridCell& cell, bool forward);
 
+// The columns the keys may take the focus to: true for (group, column) when the arrows and Tab may
+// go there. An empty filter lets them go everywhere.
+using GridColumnFilter = std::function<bool(int group, int column)>;
+
 // Drawing modes of a cell.
 enum GridCellMode { kGridCellNormal = 16, kGridCellFocus = 32, kGridCellSelected = 64 };
 
@@ -86,9 +90,10 @@ class GridFocusModel {
   void SelectAll(const GridShape& shape);
 
   // The arrow keys. Each returns false (and changes nothing) without a focus cell or at the edge
-  // it points to; after a move the selection is the focus cell's record x group.
-  bool MoveLeft(const GridShape& shape);
-  bool MoveRight(const GridShape& shape);
+  // it points to; after a move the selection is the focus cell's record x group. Left and Right go
+  // to the nearest column along the line that `reachable` lets them take, across groups.
+  bool MoveLeft(const GridShape& shape, const GridColumnFilter& reachable = {});
+  bool MoveRight(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveUp(const GridShape& shape);
   bool MoveDown(const GridShape& shape);
   // Up (negative) or down by that many list lines, stopping at the first or last line: Page Up and
@@ -97,9 +102,11 @@ class GridFocusModel {
   // Tab and Shift+Tab: the focus goes to the next (previous) cell in reading order, row after
   // row and left to right along a row, skipping the cells `editable` refuses among those of its
   // own and the following (preceding) row; when none of those can be edited it goes to the
-  // adjacent cell. False (nothing changed) without a focus cell or at the first / last cell.
-  // After a move the selection is the focus cell's record x group.
-  bool MoveTab(const GridShape& shape, bool forward, const std::function<bool(const GridCell&)>& editable);
+  // adjacent cell. The columns `reachable` refuses are passed over as if they were not there.
+  // False (nothing changed) without a focus cell or at the first / last cell. After a move the
+  // selection is the focus cell's record x group.
+  bool MoveTab(const GridShape& shape, bool forward, const std::function<bool(const GridCell&)>& editable,
+               const GridColumnFilter& reachable = {});
 
   // Keeps the focus cell inside the counts: each coordinate at or beyond its count becomes
   // count - 1 (so a count of 0 leaves no focus cell).
@@ -110,6 +117,8 @@ class GridFocusModel {
 
  private:
   void SelectFocusCell();
+  // Left (step -1) or Right (step 1) along the focus cell's line.
+  bool MoveAlongLine(const GridShape& shape, int step, const GridColumnFilter& reachable);
 };
 
 // Where a drop list of width x height opens below a cell, inside the control's client area less

@@ -35,16 +35,17 @@ void CInplaceListBase::SelectIndex(int index) {
   }
 }
 
-void CInplaceListBase::SearchFromTop(const QString& text) {
-  const int before = SelectedIndex();
-  // The list's own search starts a new text after a pause, and then at the row after the current
-  // one: an empty search from no current row starts it afresh at the top, and the text is then
-  // searched as its continuation, so that the keys typed next go on with it.
-  setCurrentIndex(QModelIndex());
-  keyboardSearch(QString());
-  keyboardSearch(text);
-  const QListWidgetItem* found = currentItem();
-  if (found == nullptr || !found->text().startsWith(text, Qt::CaseInsensitive)) SelectIndex(before);
+void CInplaceListBase::Choose(int index) {
+  SelectIndex(index);
+  if (QListWidgetItem* chosen = currentItem()) scrollToItem(chosen);
+}
+
+void CInplaceListBase::Cancel() {
+  if (isHidden()) return;
+  SelectIndex(initialIndex_);
+  ExitKey = kInplaceExitEscape;
+  focusLost_ = false;
+  Commit();  // may destroy the list
 }
 
 void CInplaceListBase::OpenList(int x, int y, int v1, int v2, const std::vector<std::wstring>& choices, int initial,
@@ -97,8 +98,8 @@ void CInplaceListBase::keyPressEvent(QKeyEvent* e) {
   if (IsEnterKey(*e)) return EndEdit(kInplaceExitEnter, e);
   switch (e->key()) {
     case Qt::Key_Escape:
-      SelectIndex(initialIndex_);
-      return EndEdit(kInplaceExitEscape, e);
+      e->accept();
+      return Cancel();
     default:
       QListWidget::keyPressEvent(e);
       e->accept();
@@ -137,11 +138,25 @@ void CExtendInplaceList::Open(int originX, int originY, int value1, int value2,
   OpenList(originX, originY, value1, value2, choices, initialIndex, rect);
 }
 
+void CExtendInplaceList::keyPressEvent(QKeyEvent* e) {
+  if (IsTypedText(*e)) return e->ignore();
+  CInplaceListBase::keyPressEvent(e);
+}
+
 CInplaceList::CInplaceList(QWidget* parent) : CInplaceListBase(parent, false) {}
 
 void CInplaceList::Open(int originX, int originY, int value1, int value2, const std::vector<std::wstring>& choices,
                         const Rect& rect) {
   OpenList(originX, originY, value1, value2, choices, 0, rect);
+}
+
+int ChoiceBeginningWith(const std::vector<std::wstring>& choices, const std::wstring& text) {
+  if (text.empty()) return -1;
+  const QString wanted = QString::fromStdWString(text);
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (QString::fromStdWString(choices[i]).startsWith(wanted, Qt::CaseInsensitive)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 int ChoiceListHeight(const QFontMetrics& metrics, int choiceCount) {

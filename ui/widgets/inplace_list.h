@@ -26,10 +26,10 @@ class CInplaceListBase : public QListWidget, public InplaceEditorState {
   int InitialIndex() const { return initialIndex_; }
   // The selected choice, -1 when none.
   int SelectedIndex() const;
-  // Selects the first choice that begins with the text (case-insensitive), searching from the
-  // top; keys typed soon after go on with the search as in any list. Without a match the
-  // selection stays.
-  void SearchFromTop(const QString& text);
+  // Selects the choice (none for an index outside the list) and scrolls it into view.
+  void Choose(int index);
+  // Ends the editing as Escape does: the initial choice is selected again and reported.
+  void Cancel();
 
  protected:
   // tabEnds: Tab and Shift+Tab end the editing; otherwise they are swallowed.
@@ -51,12 +51,17 @@ class CInplaceListBase : public QListWidget, public InplaceEditorState {
   bool tabEnds_;
 };
 
+// The table control's list. The characters typed on it go on to the table, which chooses the
+// first choice that begins with what was typed since the list opened (ChoiceBeginningWith).
 class CExtendInplaceList : public CInplaceListBase {
   Q_OBJECT
  public:
   explicit CExtendInplaceList(QWidget* parent = nullptr);
   void Open(int originX, int originY, int value1, int value2, const std::vector<std::wstring>& choices,
             int initialIndex, const Rect& rect);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Opens with the first choice selected.
@@ -67,6 +72,10 @@ class CInplaceList : public CInplaceListBase {
   void Open(int originX, int originY, int value1, int value2, const std::vector<std::wstring>& choices,
             const Rect& rect);
 };
+
+// The first of the choices that begins with the text, letters compared without case; -1 when none
+// does or the text is empty.
+int ChoiceBeginningWith(const std::vector<std::wstring>& choices, const std::wstring& text);
 
 // Height of a drop list showing every choice: the height of "0" in the font x choices + 2.
 int ChoiceListHeight(const QFontMetrics& metrics, int choiceCount);

@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <algorithm>
+
 namespace Brenno {
 
 namespace {
@@ -135,6 +137,12 @@ int TabExitKey(const QKeyEvent& event) {
 bool IsEnterKey(const QKeyEvent& event) {
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return true;
   return event.text() == QStringLiteral("\n") && !(event.modifiers() & Qt::ControlModifier);
+}
+
+bool IsTypedText(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 void MoveWindowToRect(QWidget* window, const Rect& rect, bool repaint) {

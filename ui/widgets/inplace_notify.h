@@ -167,6 +167,10 @@ int TabExitKey(const QKeyEvent& event);
 // "\n"; X input tools send a typed line break as that key).
 bool IsEnterKey(const QKeyEvent& event);
 
+// A key that types text: it has a text, without control characters, and neither Ctrl, Alt nor
+// Meta is held.
+bool IsTypedText(const QKeyEvent& event);
+
 // Moves a child window onto a rectangle of its parent's client area; repaints it at once when
 // repaint is set.
 void MoveWindowToRect(QWidget* window, const Rect& rect, bool repaint);

@@ -93,7 +93,7 @@ class E2eKeyRule : public E2eWorkbench {
   // Types the text where the keys go; `mark` is its part no other text holds. In an open editor
   // it goes at the end, or over what is selected there (the user types over a selection on
   // purpose when `overSelection` says so); a status word that says why no editor opened accounts
-  // for it.
+  // for it (one that says where an editor opened with it does not).
   void TypeAndNote(const std::wstring& text, const std::wstring& mark, const std::function<bool()>& overSelection) {
     typed_.push_back({mark});
     frame_->statusBar()->clearMessage();
@@ -106,7 +106,9 @@ class E2eKeyRule : public E2eWorkbench {
     }
     ASSERT_NO_FATAL_FAILURE(Keys(QString::fromStdWString(text)));
     seen_ += StatusMessage().toStdWString() + L"\n";
-    if (!StatusMessage().isEmpty()) typed_.back().Accounted = true;
+    if (!StatusMessage().isEmpty() && OpenEditorTexts().find(text) == std::wstring::npos) {
+      typed_.back().Accounted = true;
+    }
   }
   // Escape in the editor that has the keys gives up what the open editors hold.
   void EscapeAndNote() {
@@ -656,8 +658,10 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
   void TypeSomething() {
     QWidget* target = KeyboardTarget();
     const InplaceEditorState* editor = FocusedInplaceEditor();
-    if (editor != nullptr && !editor->TakesTextCommands()) return;  // a choice list
     const int where = TargetOf(target);
+    // A choice list takes letters only in a table, where a text none of its choices begins with
+    // goes on to the cell that takes it.
+    if (editor != nullptr && !editor->TakesTextCommands() && where == kProgram) return;
     const std::wstring number = NextNumber();
     const auto overSelection = [this] { return Draw(2) != 0; };
     if (const CItemInplaceEdit* label = TreeLabelEditor()) {
@@ -679,17 +683,30 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
       return;
     }
     CExtendListCtrl* grid = Grid(where);
-    const GridCell cell = grid->FocusCell();
     if (!grid->HasFocusCell()) return;
-    if (grid->GetCellEditKind(cell.record, cell.group, cell.line, cell.column) != CellEditText) return;
+    const GridCell cell = grid->FocusCell();
+    // A text typed on a cell that takes none, or on a choice cell none of whose choices begins
+    // with it, goes on to the cell of its row that takes it (a choice cell on the way passes it on
+    // in turn): the letters are those of that cell's texts, which no choice begins with.
+    const auto takesText = [grid](const GridCell& c) {
+      return grid->GetCellEditKind(c.record, c.group, c.line, c.column) == CellEditText;
+    };
+    GridCell taker = cell;
+    for (int hop = 0; hop < 2 && !takesText(taker); ++hop) {
+      taker.column = grid->GetTypedTextColumn(taker.record, taker.group, taker.line, taker.column);
+      if (taker.column < 0) return;
+    }
+    if (!takesText(taker)) return;
     std::wstring letters = L"Xx";
     for (const auto& [column, prefix] : TextColumns(where)) {
-      if (column == cell.column) letters = prefix;
+      if (column == taker.column) letters = prefix;
     }
     // A few addresses the chart cannot watch: refused, with a word that names them.
-    if (where == kChart && cell.column == 0 && Draw(6) == 0) letters = L"QZ";
+    if (where == kChart && taker.column == 0 && Draw(6) == 0) letters = L"QZ";
     // Typed on a cell without its editor open, the text replaces what the cell holds.
-    if (editor == nullptr) seen_ += grid->GetCellEditText(cell.record, cell.group, cell.line, cell.column) + L"\n";
+    if (editor == nullptr || taker != cell) {
+      seen_ += grid->GetCellEditText(taker.record, taker.group, taker.line, taker.column) + L"\n";
+    }
     const std::wstring text = letters + number;
     ASSERT_NO_FATAL_FAILURE(TypeAndNote(text, text, overSelection));
   }
@@ -839,10 +856,8 @@ TEST_P(E2eWorkbenchRule, EveryTypedTextEndsSomewhereTheUserSaw) {
     } else if (what < 50) {
       EscapeAndNote();
     } else if (what < 56) {
-      // In a table only up and down: the columns beside take choices, not text.
-      const bool table = TargetOf(KeyboardTarget()) != kProgram;
       const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
-      Press(keys[Draw(table ? 2 : 4)]);
+      Press(keys[Draw(4)]);
     } else if (what < 72) {
       ASSERT_NO_FATAL_FAILURE(ClickSomewhere());
     } else {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolTip>
@@ -28,6 +29,8 @@
 #include "ui/views/data_blocks/data_block_view.h"
 #include "ui/views/status_chart/status_chart_pane.h"
 #include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/symbols/fun_symbol_table.h"
+#include "ui/views/symbols/symbol_fun_view.h"
 #include "ui/views/symbols/symbol_var_view.h"
 #include "ui/views/project_tree/table_page_operations.h"
 #include "ui/views/var_table/program_var_table.h"
@@ -70,6 +73,20 @@ class E2eTableRule : public E2eWorkbench, public ::testing::WithParamInterface<i
     ASSERT_EQ(KeyboardTarget(), &grid->InplaceEdit());
     ASSERT_NO_FATAL_FAILURE(Keys(text));
     ASSERT_EQ(grid->InplaceEdit().text(), text);
+  }
+  // One key per character, each where the keyboard sends it at that moment, letters beyond Latin-1
+  // as an input method sends them.
+  static void TypeText(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = KeyboardTarget();
+      ASSERT_NE(target, nullptr);
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(target, c.toLatin1());
+      } else {
+        Key(target, 0, QString(c));
+      }
+      QApplication::processEvents();
+    }
   }
   // Triggers the command of a context menu that the view has just opened, then closes it.
   void PickInOpenMenu(QWidget* owner, int offset) {
@@ -310,6 +327,188 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
   Press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_FALSE(Env().Modified.load());
   EXPECT_EQ(GetSymbolEntryName(Current().Symbols, OpenSymbols()->PageKey(), 3), L"B0");
+}
+
+// A text typed on a cell that takes no text, or that takes a choice, reached with the keys a row is
+// typed with (Tab, Shift+Tab, Left, Right) or clicked, in every table: the letters choose the first
+// choice that begins with them (Return enters it as a choice made in the list does), and any other
+// text goes on to the cell of its row that takes it, whose editor opens with it, the status bar
+// quoting it and naming that column. Return enters it there, Escape gives it up. The keys never
+// take the cursor to the columns of check marks or of assigned local addresses.
+TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken) {
+  UseLanguage(GetParam());
+  Start();
+  struct Case {
+    int row;
+    int from;             // the column clicked first
+    const char* keys;     // the keys that take the cursor on ("" for none: the click)
+    int at;               // the column the cursor is on then
+    std::wstring typed;
+    std::wstring chosen;  // the choice the letters choose; empty: the text goes on
+    int end;              // the column of the cell that takes the text (or chose)
+    bool enter;           // Return enters it (else Escape gives it up)
+  };
+  struct Table {
+    const char* name;
+    std::function<CExtendListCtrl*()> grid;
+    std::vector<Case> cases;
+    int passedOver;  // the column the keys pass over; -1 for none
+  };
+  const std::wstring unforced = PickText(L"Unforced", L"未强制");
+  const std::vector<Table> tables = {
+      {"symbols",
+       [this] { return static_cast<CExtendListCtrl*>(OpenSymbols()); },
+       {{0, 2, "Tab", 3, L"int", L"INT", 3, true},
+        {1, 2, "Right", 3, L"dw", L"DWORD", 3, true},
+        {2, 4, "Left", 3, L"Pump 1", L"", 4, true},
+        {3, 4, "S-Tab", 3, L"Bx", L"", 4, true},  // BOOL and BYTE begin with B, neither with Bx
+        {4, 0, "", 0, L"Motor", L"", 1, true}},
+       VarSymbolTable::kColumnCheck},
+      {"program units",
+       [this]() -> CExtendListCtrl* {
+         if (!Pick(CmdViewFunctionSymbol)) return nullptr;
+         auto* frame = dynamic_cast<CSymbolFunFrm*>(frame_->ChildFrame(ChildFrameKind::FunctionSymbols));
+         return frame != nullptr ? frame->View() : nullptr;
+       },
+       {{0, 1, "Tab", 2, L"7", L"", 3, true}, {1, 0, "", 0, L"Fill", L"", 1, false}},
+       FunSymbolTable::kColumnCheck},
+      {"local variables",
+       [this]() -> CExtendListCtrl* { return OpenProgramEditor() != nullptr ? Locals() : nullptr; },
+       {{0, 1, "Tab", 3, L"real", L"REAL", 3, true},
+        {1, 1, "Right", 2, L"w", L"WORD", 3, true},  // the area goes on to the data type
+        {2, 4, "Left", 3, L"5 s", L"", 4, true},
+        {3, 4, "S-Tab", 3, L"x", L"", 4, true},
+        {4, 3, "Left", 2, L"zz", L"", 4, true},
+        {5, 0, "", 0, L"Speed", L"", 1, true}},
+       ProgramVarTable::kColumnAddress},
+      {"data block",
+       [this]() -> CExtendListCtrl* { return Pick(CmdViewDataBlock) ? DataBlock() : nullptr; },
+       {{0, 1, "Tab", 2, L"udint", L"UDINT", 2, true},
+        {1, 1, "Right", 2, L"100", L"", 3, true},
+        {2, 3, "Left", 2, L"s", L"SINT", 2, true},
+        {3, 3, "S-Tab", 2, L"-7", L"", 3, true},
+        {4, 0, "", 0, L"VW10", L"", 1, true}},
+       DataBlockRows::kColumnCheck},
+      // Row 0 watches VW0, row 1 I0.0, row 2 nothing. A value is written only online: Escape.
+      {"status chart",
+       [this]() -> CExtendListCtrl* {
+         CStatusChartView* chart = Chart();
+         if (chart == nullptr) return nullptr;
+         TypeCell(*chart, 0, 0, QStringLiteral("VW0"));
+         TypeCell(*chart, 1, 0, QStringLiteral("I0.0"));
+         return chart;
+       },
+       {{0, 0, "Tab", 1, L"u", L"UINT", 1, true},
+        {0, 0, "Right", 1, L"12", L"", 2, false},
+        {1, 2, "Left", 1, L"b", L"BOOL", 1, true},
+        {1, 2, "S-Tab", 1, L"q", L"", 2, false},
+        {1, 2, "Right", 3, unforced.substr(0, 1), unforced, 3, false},
+        {1, 2, "Tab", 3, L"1", L"", 2, false},
+        {2, 0, "Right", 1, L"5", L"", 2, false},  // without an address: no format, no force state
+        {2, 2, "Right", 3, L"x", L"", 2, false}},
+       -1},
+  };
+  const auto cellText = [](CExtendListCtrl* grid, int record, int column) {
+    ListCellInfo info;
+    grid->GetCellContent(record, 0, 0, column, info);
+    return info.text == nullptr ? std::wstring() : std::wstring(info.text, static_cast<size_t>(info.textLength));
+  };
+  const auto caption = [](CExtendListCtrl* grid, int column) {
+    ListCellInfo info;
+    grid->GetColumnFormat(0, column, info);
+    return std::wstring(info.text, static_cast<size_t>(info.textLength));
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    CExtendListCtrl* grid = table.grid();
+    ASSERT_NE(grid, nullptr);
+    for (const Case& c : table.cases) {
+      SCOPED_TRACE(::testing::Message() << "row " << c.row << " " << c.keys << " "
+                                        << QString::fromStdWString(c.typed).toStdString());
+      grid->SetFocusCell(GridCell{});
+      grid->verticalScrollBar()->setValue(c.row);
+      ClickGridCell(*grid, c.row, c.from);
+      if (grid->InplaceList().isVisible()) Press(Qt::Key_Escape);  // a click on a choice cell opens its list
+      const std::string keys = c.keys;
+      if (keys == "Tab" || keys == "S-Tab") Press(Qt::Key_Tab, keys == "Tab" ? Qt::NoModifier : Qt::ShiftModifier);
+      if (keys == "Left" || keys == "Right") Press(keys == "Left" ? Qt::Key_Left : Qt::Key_Right);
+      ASSERT_EQ(grid->FocusCell(), (GridCell{c.row, 0, 0, c.at}));
+      frame_->statusBar()->clearMessage();
+      ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromStdWString(c.typed)));
+      EXPECT_EQ(grid->FocusCell(), (GridCell{c.row, 0, 0, c.end}));
+      if (!c.chosen.empty()) {
+        ASSERT_TRUE(grid->InplaceList().isVisible());
+        ASSERT_NE(grid->InplaceList().currentItem(), nullptr);
+        EXPECT_EQ(grid->InplaceList().currentItem()->text().toStdWString(), c.chosen);
+        Press(c.enter ? Qt::Key_Return : Qt::Key_Escape);
+        if (c.enter) {
+          EXPECT_EQ(cellText(grid, c.row, c.end), c.chosen);
+        }
+        EXPECT_TRUE(grid->InplaceList().isHidden());
+        continue;
+      }
+      // Refused here, the text is in view in the editor of the cell that takes it; the status bar
+      // quotes it and names that cell's column.
+      EXPECT_TRUE(grid->InplaceList().isHidden());
+      ASSERT_TRUE(grid->InplaceEdit().isVisible());
+      EXPECT_EQ(KeyboardTarget(), &grid->InplaceEdit());
+      EXPECT_EQ(grid->InplaceEdit().text().toStdWString(), c.typed);
+      // The status bar quotes the text as it went on, the letters typed after it going into the
+      // editor.
+      const QString said = frame_->statusBar()->currentMessage();
+      const QRegularExpressionMatch quoted =
+          QRegularExpression(QStringLiteral("[\"“]([^\"”]+)[\"”]")).match(said);
+      ASSERT_TRUE(quoted.hasMatch()) << said.toStdString();
+      EXPECT_TRUE(QString::fromStdWString(c.typed).startsWith(quoted.captured(1))) << said.toStdString();
+      EXPECT_TRUE(said.contains(QString::fromStdWString(caption(grid, c.end)))) << said.toStdString();
+      Press(c.enter ? Qt::Key_Return : Qt::Key_Escape);
+      EXPECT_TRUE(grid->InplaceEdit().isHidden());
+      if (c.enter) {
+        EXPECT_EQ(cellText(grid, c.row, c.end), c.typed);
+      }
+    }
+    EXPECT_TRUE(facade_.asked.empty());
+    if (table.passedOver < 0) continue;
+    // The keys pass over the column of marks: Left stays on the first column after it, Shift+Tab
+    // goes on to the row before, Tab from the last column to the row after.
+    const int first = table.passedOver + 1;
+    const int last = grid->GetColumnsPerGroup() - 1;
+    grid->verticalScrollBar()->setValue(0);
+    ClickGridCell(*grid, 1, first);
+    Press(Qt::Key_Left);
+    EXPECT_EQ(grid->FocusCell(), (GridCell{1, 0, 0, first}));
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->FocusCell(), (GridCell{0, 0, 0, last}));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(grid->FocusCell(), (GridCell{1, 0, 0, first}));
+  }
+}
+
+// The row of a data block typed in the order a user types it, address, Tab, value, Return: the
+// Tab goes to the data type, which no value begins, and the value goes on to the Value column,
+// the status bar saying so; nothing is lost, and the file holds both.
+TEST_P(E2eTableRule, ADataBlockRowTypedAddressTabValueKeepsTheValue) {
+  ASSERT_NO_FATAL_FAILURE(StartSaved("row.lqw"));
+  ASSERT_TRUE(Pick(CmdViewDataBlock));
+  CDataBlockView* block = DataBlock();
+  ASSERT_NE(block, nullptr);
+  ClickGridCell(*block, 0, DataBlockRows::kColumnAddress);
+  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("VW100")));
+  Press(Qt::Key_Tab);
+  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("100")));
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
+            TextTypedTextPassedOn(L"1", PickText(L"Data Type", L"数据类型"), true, PickText(L"Value", L"值")));
+  Enter();
+  const int key = block->Key();
+  EXPECT_EQ(GetDataRowAddress(Current().DataBlocks, key, 0), L"VW100");
+  EXPECT_EQ(GetDataRowValue(Current().DataBlocks, key, 0), L"100");
+  EXPECT_EQ(block->FocusCell(), (GridCell{0, 0, 0, DataBlockRows::kColumnValue}));
+  EXPECT_TRUE(facade_.asked.empty());
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Env().Modified.load());
+  OpenProjectAsCurrent(File("row.lqw"));
+  EXPECT_EQ(GetDataRowAddress(Current().DataBlocks, key, 0), L"VW100");
+  EXPECT_EQ(GetDataRowValue(Current().DataBlocks, key, 0), L"100");
 }
 
 // A name the symbol table or a page's variable table marks invalid (red) says why: in the status bar

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QScrollBar>
 
 #include <map>
@@ -36,8 +38,21 @@ class TestGrid : public CTableViewCtrl {
   std::wstring refusedText;
   bool refuseKeeps = true;
   std::wstring buffer;
+  // Where a text typed on a cell that does not take it goes (column -> column); none when empty.
+  std::map<int, int> typedTextColumns;
+  // Column captions; none when empty.
+  std::vector<std::wstring> captions;
+  std::wstring caption;
+  // The column the keys pass over; -1 for none.
+  int passedOver = -1;
 
   int CommStateNow() const override { return commState; }
+  bool KeysReachColumn(int, int column) override { return column != passedOver; }
+  int GetTypedTextColumn(int, int, int, int c) override {
+    const auto it = typedTextColumns.find(c);
+    return it == typedTextColumns.end() ? -1 : it->second;
+  }
+  std::wstring WhyCellsTakeNoValueNow() override { return IsEditingStateNow() ? L"" : L"a job runs"; }
   int GetRecordCount() override { return records; }
   int GetGroupCount() override { return 2; }
   int GetLinesPerRecord() override { return 2; }
@@ -50,6 +65,9 @@ class TestGrid : public CTableViewCtrl {
   void GetColumnFormat(int, int column, ListCellInfo& info) override {
     info.Clear();
     info.width = column == 1 ? 100 : 60;
+    if (captions.empty()) return;
+    caption = captions[static_cast<size_t>(column)];
+    info.SetText(caption);
   }
   void GetCellContent(int r, int g, int l, int c, ListCellInfo& info) override {
     info.Clear();
@@ -588,6 +606,94 @@ TEST_F(ExtendListCtrlTest, KeysWithAnOpenEditorLeaveTheTextWhereTheCursorIs) {
   Key(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ((grid.choices[{2, 0, 0, 1}]), 2);
   EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
+}
+
+// A text typed where it does not go. On a choice cell the letters choose while a choice begins with
+// all that was typed since its list opened; any other text goes on to the cell the view names, its
+// editor opening with the text; a read-only cell may name a choice cell, which chooses with the
+// text or passes it on in turn. The status bar says where the text went or, when the cell that
+// takes it takes nothing now, why it was not entered. A view that names no cell ignores the text.
+TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
+  QMainWindow frame;
+  frame.resize(520, 300);
+  TestGrid grid;
+  grid.typedTextColumns = {{1, 0}, {2, 1}};
+  grid.captions = {L"Name", L"Type", L"Mark"};
+  ASSERT_TRUE(grid.Create(&frame, 7));
+  grid.setGeometry(0, 0, 520, 260);
+  ShowActive(frame);
+  const auto at = [&grid](int record, int column) {
+    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), record, 0), column + 1);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
+  struct Case {
+    int column;           // the cell of row 0 typed on
+    const char* typed;
+    int end;              // the cell that took it
+    int chosen;           // the choice highlighted there; -1: the edit holds the text
+    const wchar_t* word;  // what the status bar says; null: nothing
+  };
+  const Case cases[] = {
+      {1, "wo", 1, 2, nullptr},
+      {1, "bY", 1, 1, nullptr},  // letters compared without case
+      {1, "wx", 0, -1, L"No Type choice begins with \"wx\"; it went on to the Name column."},
+      {1, "7", 0, -1, L"No Type choice begins with \"7\"; it went on to the Name column."},
+      {2, "r", 1, 4, L"The Mark column takes no typed text; \"r\" went on to the Type column."},
+      {2, "q", 0, -1, L"No Type choice begins with \"q\"; it went on to the Name column."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    grid.SetFocusCell(GridCell{});
+    frame.statusBar()->clearMessage();
+    Click(grid.viewport(), at(0, c.column));
+    if (!grid.InplaceList().isHidden()) Key(&grid.InplaceList(), Qt::Key_Escape);
+    for (const char ch : std::string(c.typed)) Type(QApplication::focusWidget(), QString(QChar(ch)));
+    EXPECT_EQ(grid.FocusCell(), (GridCell{0, 0, 0, c.end}));
+    if (c.chosen >= 0) {
+      ASSERT_TRUE(grid.InplaceList().isVisible());
+      EXPECT_EQ(grid.InplaceList().SelectedIndex(), c.chosen);
+    } else {
+      EXPECT_TRUE(grid.InplaceList().isHidden());
+      ASSERT_TRUE(grid.InplaceEdit().isVisible());
+      EXPECT_EQ(grid.InplaceEdit().text().toStdString(), c.typed);
+    }
+    if (c.word == nullptr) {
+      EXPECT_EQ(said(), L"");
+    } else {
+      EXPECT_EQ(said(), c.word);
+    }
+    Key(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+  // Nothing was entered, the choice lists closed as Escape closes them.
+  EXPECT_TRUE(grid.stored.empty());
+
+  // While the cells take nothing the text is not entered, and the status bar says why.
+  grid.commState = CommCommand;
+  Click(grid.viewport(), at(1, 2));
+  Type(&grid, "v");
+  EXPECT_TRUE(grid.InplaceEdit().isHidden());
+  EXPECT_EQ(said(), L"\"v\" was not entered: the Type column takes it, but a job runs.");
+  grid.commState = CommOffline;
+
+  // A view that names no cell for it ignores the text.
+  grid.typedTextColumns.clear();
+  frame.statusBar()->clearMessage();
+  Type(&grid, "v");
+  EXPECT_TRUE(grid.InplaceEdit().isHidden());
+  EXPECT_EQ(said(), L"");
+
+  // The keys pass over the column the view says: Left and Right to the columns beside it, Tab to
+  // the next cell it can edit.
+  grid.passedOver = 2;
+  grid.SetFocusCell(GridCell{1, 0, 0, 1});
+  Key(&grid, Qt::Key_Right);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{1, 1, 0, 0}));
+  Key(&grid, Qt::Key_Left);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 0, 1}));
+  grid.SetFocusCell(GridCell{5, 1, 1, 1});
+  Key(&grid, Qt::Key_Tab);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{5, 1, 1, 1}));
 }
 
 TEST_F(ExtendListCtrlTest, DraggingAHeaderBorderResizesItsColumn) {

@@ -167,6 +167,14 @@ bool DataBlockRows::SetCellText(int record, int group, int line, int column, con
   return changed;
 }
 
+int DataBlockRows::GetTypedTextColumn(int, int group, int line, int column) const {
+  if (group != 0 || line != 0) return -1;
+  if (IsTextColumn(column)) return column;
+  if (column == kColumnCheck) return kColumnAddress;
+  if (column == kColumnType) return kColumnValue;
+  return -1;
+}
+
 int DataBlockRows::GetCellChoice(int record, int group, int line, int column) const {
   if (!IsRow(record, group, line) || column != kColumnType || !GridIsOffline()) return 0;
   return GetDataRowType(Blocks(), key_, record);

@@ -53,6 +53,11 @@ class DataBlockRows : public GridSingleLineRows {
   int GetCellChoice(int record, int group, int line, int column) const;
   // -1 (the Delete key) and indexes outside the type list change nothing.
   bool SetCellChoice(int record, int group, int line, int column, int choice);
+  // The keys pass over the check marks.
+  bool KeysReachColumn(int group, int column) const { return group == 0 && column != kColumnCheck; }
+  // A text typed on the check mark goes to the address, one on the data type to the value (the
+  // order a row is typed in: address, Tab, value).
+  int GetTypedTextColumn(int record, int group, int line, int column) const;
 
   // ---- Commands. A row command that changed the rows calls the rows-changed handler with the
   // row to select before it announces the change, and returns that row; -1 when nothing

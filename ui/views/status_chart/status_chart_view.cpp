@@ -341,6 +341,21 @@ bool CStatusChartView::SetCellChoice(int record, int group, int, int column, int
   return false;
 }
 
+int CStatusChartView::GetTypedTextColumn(int, int, int, int column) {
+  switch (column) {
+    case 0: return 0;
+    case 1:
+    case 2:
+    case 3: return 2;
+    default: return -1;
+  }
+}
+
+std::wstring CStatusChartView::WhyCellsTakeNoValueNow() {
+  if (IsEditingStateNow()) return std::wstring();
+  return PickText(L"the chart is edited again once the transfer has ended", L"传送结束后才能再编辑状态表");
+}
+
 // ---- commands ----
 
 bool CStatusChartView::IsCommandEnabled(int offset) {

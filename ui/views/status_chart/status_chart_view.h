@@ -94,6 +94,9 @@ class CStatusChartView : public CTableViewCtrl {
   bool SetCellText(int record, int group, int line, int column, const std::wstring& text) override;
   int GetCellChoice(int record, int group, int line, int column) override;
   bool SetCellChoice(int record, int group, int line, int column, int choice) override;
+  // A text typed on a display format or a force state goes to the value.
+  int GetTypedTextColumn(int record, int group, int line, int column) override;
+  std::wstring WhyCellsTakeNoValueNow() override;
 
  protected:
   void ShowContextMenu(const QPoint& globalPos) override;

@@ -125,6 +125,17 @@ bool FunSymbolTable::SetCellText(int record, int group, int line, int column, co
   return changed;
 }
 
+int FunSymbolTable::GetTypedTextColumn(int, int group, int line, int column) const {
+  if (!IsCell(group, line)) return -1;
+  switch (column) {
+    case kColumnCheck:
+    case kColumnSymbol: return kColumnSymbol;
+    case kColumnAddress:
+    case kColumnComment: return kColumnComment;
+    default: return -1;
+  }
+}
+
 int FunSymbolTable::GetCellChoice(int record, int group, int line, int column) const {
   if (!IsCell(group, line) || column != kColumnAddress || !GridIsOffline()) return 0;
   const int key = KeyOfRecord(record);

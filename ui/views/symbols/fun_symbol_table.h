@@ -42,6 +42,10 @@ class FunSymbolTable : public GridSingleLineRows {
   // row, which the view makes its single focus and selected row. An address another page holds
   // leaves a refusal.
   bool SetCellChoice(int record, int group, int line, int column, int choice, int& selectRecord);
+  // The keys pass over the check marks.
+  bool KeysReachColumn(int group, int column) const { return group == 0 && column != kColumnCheck; }
+  // A text typed on the check mark goes to the name, one on the address to the comment.
+  int GetTypedTextColumn(int record, int group, int line, int column) const;
   // Why the last edit was not taken, once; nullopt when it was taken or simply unchanged.
   std::optional<GridRefusal> TakeRefusal() { return std::exchange(refusal_, std::nullopt); }
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;

@@ -122,6 +122,14 @@ bool VarSymbolTable::SetCellText(int record, int group, int line, int column, co
   return changed;
 }
 
+int VarSymbolTable::GetTypedTextColumn(int, int group, int line, int column) const {
+  if (group != 0 || line != 0) return -1;
+  if (IsTextColumn(column)) return column;
+  if (column == kColumnCheck) return kColumnSymbol;
+  if (column == kColumnType) return kColumnComment;
+  return -1;
+}
+
 int VarSymbolTable::GetCellChoice(int record, int group, int line, int column) const {
   if (!IsEntry(record, group, line) || column != kColumnType || !GridIsOffline()) return 0;
   return GetSymbolEntryType(Symbols(), pageKey_, record);

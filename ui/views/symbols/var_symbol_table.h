@@ -40,6 +40,11 @@ class VarSymbolTable : public GridSingleLineRows {
   bool SetCellText(int record, int group, int line, int column, const std::wstring& text);
   int GetCellChoice(int record, int group, int line, int column) const;
   bool SetCellChoice(int record, int group, int line, int column, int choice);
+  // The keys pass over the check marks.
+  bool KeysReachColumn(int group, int column) const { return group == 0 && column != kColumnCheck; }
+  // A text typed on the check mark goes to the symbol, one on the data type to the comment, the
+  // cells typed after it along the row.
+  int GetTypedTextColumn(int record, int group, int line, int column) const;
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;
   // Why a symbol's name is red (ExplainInvalidSymbolName), for the cell's tooltip and the status
   // bar; empty for every other cell.

@@ -129,6 +129,18 @@ bool ProgramVarTable::SetCellText(int record, int group, int line, int column, c
   return changed;
 }
 
+int ProgramVarTable::GetTypedTextColumn(int, int group, int line, int column) const {
+  if (group != 0 || line != 0) return -1;
+  switch (column) {
+    case kColumnAddress:
+    case kColumnSymbol: return kColumnSymbol;
+    case kColumnArea: return kColumnType;
+    case kColumnType:
+    case kColumnComment: return kColumnComment;
+    default: return -1;
+  }
+}
+
 int ProgramVarTable::GetCellChoice(int record, int group, int line, int column) const {
   if (!IsEntry(record, group, line) || column != kColumnType || !GridIsOffline()) return 0;
   return GetLocalVarType(pageKey_, record);
