@@ -272,6 +272,9 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
     services.LookupSymbolNamePrefixed(texts.back(), state.PageId);
   }
   std::optional<RefusalContext> context;  // made for the first operand refused
+  // A contact or coil is named by the instruction typed for it (LD, =, LDW>=), which its drawn
+  // name (blank for LD) does not always spell; a box by its name.
+  const std::wstring& name = element.Kind == kLadKindBlock ? element.Name : def->Name;
   for (std::size_t index = 0; index < order.size(); ++index) {
     const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.operand == order[index]; });
     if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
@@ -280,13 +283,13 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
     if (SlotTakesWritten(written, *pair->slot, state, pair->ipAddress)) continue;
     const int routine = NamedInterruptRoutine(map, *pair->slot, text);
     if (routine >= 0) {
-      lines += L"\n" + std::wstring(kIndent) + DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine);
+      lines += L"\n" + std::wstring(kIndent) + DescribeMissingInterruptRoutine(name, *pair->slot, index, text, routine);
       continue;
     }
     if (!context) context = LadRefusalContext(services.Library(), *def, texts);
     // A name says what it stands for, or that it stands for nothing.
-    std::wstring said = services.DescribeRefusedName(element.Name, *pair->slot, index, written, state.PageId, *context);
-    if (said.empty()) said = DescribeRefusedOperand(map, element.Name, *pair->slot, index, text, *context);
+    std::wstring said = services.DescribeRefusedName(name, *pair->slot, index, written, state.PageId, *context);
+    if (said.empty()) said = DescribeRefusedOperand(map, name, *pair->slot, index, text, *context);
     lines += L"\n" + std::wstring(kIndent) + said;
   }
   if (lines.empty()) return {};
