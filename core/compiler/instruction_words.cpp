@@ -12,6 +12,7 @@
 
 #include "core/compiler/block_report.h"
 #include "core/convert/stl_analysis.h"
+#include "core/convert/converter_model.h"
 #include "core/convert/stl_generation.h"
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
@@ -28,6 +29,7 @@
 #include "core/program/definition_choice.h"
 #include "core/program/program_block.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
 #include "core/project/symbol_resolution.h"
 #include "core/project/symbol_table.h"
 
@@ -75,10 +77,17 @@ uint32_t MakeHeadWord(const FunStlRecord& definition, int variant, int fxMode) {
 
 // The dotted IPv4 text as the 32-bit value with the first number in the most significant byte.
 // The text goes through the constant parser of the operand's type as its decimal form, so a type
-// too narrow for the address refuses it like any other constant.
+// too narrow for the address refuses it like any other constant. Any other constant of the type
+// (16#C0A80105) is the address's number, as the decimal form is.
 uint32_t ParseIpAddressConstant(const std::wstring& text, const MemoryAreaManager& manager, int type) {
   std::array<uint8_t, 4> bytes{};
-  if (!ParseIpv4Text(text, bytes)) throw ExceptionParseBinaryInstructionError();
+  if (!ParseIpv4Text(text, bytes)) {
+    ConstantOperand number;
+    if (!ParseConstantOperand(number, manager, type, text) || number.index != -1) {
+      throw ExceptionParseBinaryInstructionError();
+    }
+    return number.value;
+  }
   // The address in memory order (first number in the lowest byte), read as a little-endian
   // number, is what the decimal text carries; its bytes are then reversed.
   const uint32_t memoryOrder = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -126,6 +135,16 @@ std::optional<uint32_t> EncodeConstantOperand(BinaryImage& image, const MemoryAr
   return word;
 }
 
+// Operand slot j of the definition as the other operands of the instruction limit it (S Q15.0, N:
+// N at most 8); nothing for a slot without relations, which stays as it is.
+std::optional<OperandDef> LimitedSlot(const MemoryAreaManager& manager, const FunStlRecord& definition,
+                                      const std::vector<std::wstring>& operands, size_t j) {
+  if (!definition.Operands[j].HasRelations()) return std::nullopt;
+  std::vector<const OperandDef*> slots;
+  for (const OperandDef& def : definition.Operands) slots.push_back(&def);
+  return SlotInInstruction(manager, slots, operands, j);
+}
+
 // The constant names an interrupt routine (ATCH INT): the program must hold it.
 void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& manager, const FunStlRecord& definition,
                            const OperandDef& def, size_t j, const std::wstring& text) {
@@ -143,16 +162,8 @@ void CheckInterruptRoutine(const Project& project, const MemoryAreaManager& mana
 std::optional<uint32_t> EncodeOperand(BinaryImage& image, const Project& project, const FunStlRecord& definition,
                                       int index, const std::vector<std::wstring>& operands, size_t j) {
   const MemoryAreaManager& manager = project.MemoryAreas;
-  // The slot as the other operands of the instruction limit it (S Q15.0, N: N at most 8); a slot
-  // without relations stays as it is.
-  const OperandDef& plain = definition.Operands[j];
-  std::optional<OperandDef> limited;
-  if (plain.HasRelations()) {
-    std::vector<const OperandDef*> slots;
-    for (const OperandDef& def : definition.Operands) slots.push_back(&def);
-    limited.emplace(SlotInInstruction(manager, slots, operands, j));
-  }
-  const OperandDef& def = limited ? *limited : plain;
+  const std::optional<OperandDef> limited = LimitedSlot(manager, definition, operands, j);
+  const OperandDef& def = limited ? *limited : definition.Operands[j];
   const std::wstring& text = operands[j];
   OperandWord word = 0;
   if (ParseSlotAddress(text, manager, def, word)) return word;
@@ -708,39 +719,67 @@ void EncodeInstructions(BinaryImage& image, const std::vector<StlElement>& eleme
 
 namespace {
 
-// An operand that names a symbol, or a local variable of the page, whose name its table marks
-// invalid: no lookup turned it into an address, and its slot takes it neither as an address nor
-// as a constant. The network is refused saying why the name is not valid ("LD bit 电机 (the symbol
-// name is not valid: ...)"), rather than what the slot takes. Called only for a network that
+// The lines of the network at the position of the page as they are written, names not yet
+// replaced by addresses: the page's statement list, or its ladder converted as it stands. The
+// compiled lines where these do not line up with them, line by line and operand by operand.
+std::vector<StlLine> WrittenLines(const ProgramBlock& program, int key, size_t position,
+                                  const std::vector<StlLine>& compiled) {
+  const ProgramPage* page = program.FindProgramPage(key);
+  if (page == nullptr || position >= page->Networks().size()) return compiled;
+  const Network& source = page->Networks()[position];
+  std::vector<StlLine> lines;
+  if (source.Kind == kNetworkLad) {
+    try {
+      lines = MakeStlForm(ConverterLibrary(), source).Lines;
+    } catch (const ExceptionError&) {
+      return compiled;
+    }
+  } else {
+    lines = source.Lines;
+  }
+  const bool alike = lines.size() == compiled.size() &&
+                     std::equal(lines.begin(), lines.end(), compiled.begin(), [](const StlLine& a, const StlLine& b) {
+                       return a.Operands.size() == b.Operands.size();
+                     });
+  return alike ? lines : compiled;
+}
+
+// Where the first operand a network's elements refuse is written as a name (a symbol, a local
+// variable, a name the program does not know), the network is refused naming it as it is written
+// and saying what it stands for (DescribeRefusedName: "LD S Sensor (Sensor is no address of this
+// PLC and no symbol)", "LD bit 电机 (the symbol name is not valid: ...)"), rather than listing
+// what the slot takes of the text its letters happen to start. Called only for a network that
 // failed, so that a program that compiles pays nothing for it.
-void CheckSymbolNameOperands(const Project& project, int key, const std::vector<StlLine>& lines) {
-  const MemoryAreaManager& manager = project.MemoryAreas;
-  const LocalVarTable* locals = FindLocalVarTable(project.Program, key);
-  for (const StlLine& line : lines) {
-    for (size_t j = 0; j < line.Operands.size(); ++j) {
-      const std::wstring& text = line.Operands[j];
-      bool local = false;
-      const VarEntry* entry = FindInvalidlyNamedEntry(text, project.Symbols, locals, local);
-      // A name that is an address is written as one: the slot says what it takes.
-      if (entry == nullptr || IsOperandAddressText(entry->Name, manager)) continue;
-      const FunStlRecord* definition = FindStlLineDefinition(project.Instructions, line.Mnemonic, line.Operands, key);
-      if (definition == nullptr || j >= definition->Operands.size()) continue;
-      const OperandDef& slot = definition->Operands[j];
-      bool taken = false;
+void ThrowRefusedName(const Project& project, const ProgramBlock& program, int key, size_t position,
+                      const std::vector<StlLine>& lines, const std::vector<StlElement>& elements) {
+  const InstructionLibrary& library = project.Instructions;
+  const std::vector<StlLine> written = WrittenLines(program, key, position, lines);
+  size_t line = 0;
+  for (const StlElement& element : elements) {
+    while (line < lines.size() && lines[line].Mnemonic.empty()) ++line;
+    if (line == lines.size() || element.definition < 0 ||
+        static_cast<size_t>(element.definition) >= library.FunStlList.size()) {
+      return;
+    }
+    const FunStlRecord& definition = library.FunStlList[static_cast<size_t>(element.definition)];
+    for (size_t j = 0; j < definition.Operands.size() && j < element.operands.size(); ++j) {
+      BinaryImage scratch;
       try {
-        OperandWord word = 0;
-        ConstantOperand constant;
-        taken = ParseSlotAddress(text, manager, slot, word) || ParseSlotConstant(constant, manager, slot, text);
+        EncodeOperand(scratch, project, definition, element.definition, element.operands, j);
+        continue;
       } catch (const ExceptionError&) {
-        // a malformed format takes nothing
+        // the first operand refused
       }
-      if (taken) continue;
+      const std::optional<OperandDef> limited = LimitedSlot(project.MemoryAreas, definition, element.operands, j);
+      const std::wstring refusal =
+          DescribeRefusedName(project, key, definition.Name, limited ? *limited : definition.Operands[j], j,
+                              written[line].Operands[j], StlRefusalContext(library, definition, element.operands));
+      if (refusal.empty()) return;
       ExceptionParseBinaryInstructionError error;
-      error.AppendDetail(L"\r\n  " + NameRefusedOperand(definition->Name, slot, j, text) + L" (" +
-                         PickText(L"the symbol name is not valid: ", L"符号名无效：") +
-                         SymbolNameFaultText(*entry, manager, local) + L")");
+      error.AppendDetail(L"\r\n  " + refusal);
       throw error;
     }
+    ++line;
   }
 }
 
@@ -769,7 +808,7 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
         }
         EncodeInstructions(image, elements, instructionWords, overflow != nullptr ? &past : nullptr);
       } catch (const ExceptionError&) {
-        CheckSymbolNameOperands(project, key, network.Lines);
+        ThrowRefusedName(project, program, key, i, network.Lines, elements);
         throw;
       }
       words.insert(words.end(), instructionWords.begin(), instructionWords.end());

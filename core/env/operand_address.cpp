@@ -220,6 +220,9 @@ std::vector<std::wstring> TokenizeOperandText(const std::wstring& text) {
 }
 
 bool ScanOperandText(const std::wstring& text, OperandAddress& address) {
+  // "#" marks a local variable's name, which the tokens would read as an address without it.
+  const size_t mark = !text.empty() && (text[0] == L'&' || text[0] == L'*') ? 1 : 0;
+  if (text.size() > mark && text[mark] == L'#') return false;
   // Operands as the program holds them are plain: read without a copy of their parts.
   if (IsPlainOperandText(text)) {
     TokenViews tokens(text);

@@ -41,7 +41,8 @@ AccessShape ShapeOfAccess(const MemoryAccess& access);
 std::vector<std::wstring> TokenizeOperandText(const std::wstring& text);
 
 // Reads the parts of an operand text. Order of the parts: digit groups, prefix and number,
-// index register, bit part (D0Z1.3 scans, I0.0Z1 does not).
+// index register, bit part (D0Z1.3 scans, I0.0Z1 does not). A text whose operand begins with "#"
+// (after a kind mark) names a local variable and is no address: #V is not V0.
 bool ScanOperandText(const std::wstring& text, OperandAddress& address);
 
 // Writes the parts back as one text; false for a kind that is none of the four.

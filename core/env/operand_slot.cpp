@@ -53,6 +53,17 @@ BitSpan SpanOf(const MemoryRegion& region, const MemoryAccess& access, const Ope
   return {first, first + std::max<int64_t>(bits, 1) - 1};
 }
 
+// The bits the access reads from the operand's first bit: its whole width (and step), whatever
+// digit groups the operand names, as the region's range check counts them.
+BitSpan WholeSpanOf(const MemoryRegion& region, const MemoryAccess& access, const OperandFields& fields) {
+  const AccessShape shape = ShapeOfAccess(access);
+  if (shape != AccessShape::C && shape != AccessShape::D) return SpanOf(region, access, fields);
+  const int64_t first = 8 * static_cast<int64_t>(fields.byte) + fields.bit;
+  const int64_t bytes = shape == AccessShape::D ? std::max(WidthBytes(access.Width), WidthBytes(access.Step))
+                                                : WidthBytes(access.Width);
+  return {first, first + 8 * bytes - 1};
+}
+
 // The span of an address text of the region (the bits of the first access it is written for),
 // false when the text is no value address of the region.
 bool AddressTextSpan(const MemoryRegion& region, const std::wstring& text, BitSpan& span) {
@@ -317,7 +328,10 @@ std::optional<Overrun> FindOverrun(const MemoryAreaManager& manager, const Opera
     const BitSpan span = SpanOf(region, access, fields);
     const int64_t size = 8 * region.Size();
     if (span.first < 0 || span.first >= size) continue;
-    if (span.last >= size) return Overrun{&region, &access, span, size, nullptr};
+    // The region's end bounds the whole width the access reads from its first bit (a word of
+    // K1Y374 reads Y374 to Y413), the slot's address ranges the bits its digit groups name.
+    const BitSpan whole = WholeSpanOf(region, access, fields);
+    if (whole.last >= size) return Overrun{&region, &access, whole, size, nullptr};
     for (const RegionLimit& limit : LimitsIn(slot, region)) {
       if (span.first >= limit.span.first && span.first <= limit.span.last && span.last > limit.span.last) {
         return Overrun{&region, &access, span, limit.span.last + 1, limit.range};
@@ -350,7 +364,15 @@ std::wstring DescribeOverrun(const MemoryAreaManager& manager, const std::vector
   const std::wstring bits = std::to_wstring(overrun->span.last - overrun->span.first + 1);
   const bool chinese = CurrentLanguage() == kLanguageChinese;
   std::wstring past;
-  if (overrun->range == nullptr) {
+  std::wstring bitsFirst;
+  std::wstring bitsLast;
+  if (overrun->range == nullptr && overrun->region->GroupEnable != 0 && unit->Width == kWidthBit) {
+    // Digit groups name bits: the bits of the area say where it ends.
+    DescribeAccessRange(*overrun->region, *unit, bitsFirst, bitsLast);
+  }
+  if (!bitsFirst.empty()) {
+    past = (chinese ? L"超出 " : L"past the end of ") + bitsFirst + L" ~ " + bitsLast;
+  } else if (overrun->range == nullptr) {
     past = chinese ? L"超出其所在区域" : L"past the end of its area";
   } else {
     past = (chinese ? L"超出 " : L"past the end of ") + RangeText(*overrun->range);
@@ -971,20 +993,19 @@ std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std:
   return DescribeRefusedOperand(manager, instruction, slot, index, text, RefusalContext{});
 }
 
-std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
-                                    const OperandDef& slot, size_t index, const std::wstring& text,
-                                    const RefusalContext& context) {
-  std::wstring detail = NameRefusedOperand(instruction, slot, index, text);
+OperandRefusal ExplainRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                     const OperandDef& slot, size_t index, const std::wstring& text,
+                                     const RefusalContext& context) {
+  OperandRefusal refusal;
   try {
     const std::vector<const OperandDef*> slots = SlotsOfRefusal(manager, slot, index, context);
-    const std::wstring takes = TakenBySlots(manager, slots, text);
-    if (!takes.empty()) detail += L" (" + takes + L")";
-    std::wstring why = DescribeOverrun(manager, slots, text);
+    refusal.Takes = TakenBySlots(manager, slots, text);
+    std::wstring& why = refusal.Why;
+    why = DescribeOverrun(manager, slots, text);
     if (why.empty()) why = DescribeUnknownIndexRegister(manager, text);
     if (why.empty()) why = DescribeWrittenForm(manager, slots, text);
     if (why.empty()) why = DescribeMissingOperand(manager, instruction, index, text, context);
-    detail += why;
-    detail += PrefixAdvice(manager, text, [&](const std::wstring& prefixed) {
+    why += PrefixAdvice(manager, text, [&](const std::wstring& prefixed) {
       return std::any_of(slots.begin(), slots.end(), [&](const OperandDef* taking) {
         ConstantOperand constant;
         return SlotTakesConstants(*taking) && ParseSlotConstant(constant, manager, *taking, prefixed);
@@ -993,7 +1014,49 @@ std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std:
   } catch (const ExceptionError&) {
     // a malformed format names nothing
   }
-  return detail;
+  return refusal;
+}
+
+std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                    const OperandDef& slot, size_t index, const std::wstring& text,
+                                    const RefusalContext& context) {
+  const OperandRefusal refusal = ExplainRefusedOperand(manager, instruction, slot, index, text, context);
+  return NameRefusedOperand(instruction, slot, index, text) + (refusal.Takes.empty() ? L"" : L" (" + refusal.Takes + L")") +
+         refusal.Why;
+}
+
+bool WrittenAsOperand(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  std::wstring upper = text;
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+  if (upper.empty()) return false;
+  if ((upper[0] >= L'0' && upper[0] <= L'9') || upper[0] == L'-' || upper[0] == L'+' ||
+      ConstantTextRadix(manager, upper) != 0) {
+    return true;
+  }
+  if (slot.Const == kDataTypeReal && (upper == L"INF" || upper == L"INFINITY" || upper == L"NAN")) {
+    try {
+      return (ParseOperandFormatFlags(slot.Capacity) & kFormatConstant) != 0;
+    } catch (const ExceptionError&) {
+      return false;  // a malformed format takes nothing
+    }
+  }
+  // D0Z8: an address with an index register the type does not have.
+  if (!UnknownIndexRegister(manager, upper).empty()) return true;
+  OperandAddress address;
+  std::wstring printed;
+  std::wstring compact = upper;
+  std::erase(compact, L' ');
+  if (!ScanOperandText(upper, address) || !PrintOperandAddress(address, printed)) return false;
+  if (printed != compact) {
+    // The canonical form writes the first register of each kind without its digit (D0Z for D0Z0).
+    if (address.index != 0 && address.index != 8) return false;
+    printed.insert(printed.size() - (address.bit.empty() ? 0 : address.bit.size() + 1), L"0");
+    if (printed != compact) return false;
+  }
+  return std::any_of(manager.Regions.begin(), manager.Regions.end(), [&](const MemoryRegion& region) {
+    return std::any_of(region.Accesses.begin(), region.Accesses.end(),
+                       [&](const MemoryAccess& access) { return IsAccessPrefix(address.prefix, region, access); });
+  });
 }
 
 int NamedInterruptRoutine(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {

@@ -106,7 +106,10 @@ std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& li
 // - an address that starts inside an area the slot takes but runs past its end, or past the end of
 //   the address range it starts in: "DMOV S D7999 (D0 ~ D7998, D8000 ~ D8254): as a 32-bit
 //   operand, D7999 reaches D8000, past the end of its area", "MOV D K4M8016 (...): as a 16-bit
-//   operand, K4M8016 reaches M8020, past the end of M8015 ~ M8019";
+//   operand, K4M8016 reaches M8020, past the end of M8015 ~ M8019"; a word or double word of bits
+//   is read whole from its first bit, whatever digit groups it names, and the bits of the area
+//   say where it ends: "MOV D K1Y374 (...): as a 16-bit operand, K1Y374 reaches Y400, past the end
+//   of Y000 ~ Y377";
 // - an index register the type does not have: ": Z8 is no index register (Z0 ~ Z7, V0 ~ V7)";
 // - digit groups or an index register the slot does not take as written: "OUT D K1Y000 (Y000 ~
 //   Y377): write Y000 (no digit groups here)", ": write T0 (no index register here)";
@@ -122,6 +125,24 @@ std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std:
 std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
                                     const OperandDef& slot, size_t index, const std::wstring& text,
                                     const RefusalContext& context);
+// The two parts of that refusal after the operand's name: what the slot takes ("D0 ~ D7998,
+// D8000 ~ D8254", empty when it names nothing) and why, where it says why (": as a 32-bit operand,
+// D7999 reaches D8000, past the end of its area"; empty otherwise).
+struct OperandRefusal {
+  std::wstring Takes;
+  std::wstring Why;
+};
+OperandRefusal ExplainRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
+                                     const OperandDef& slot, size_t index, const std::wstring& text,
+                                     const RefusalContext& context);
+
+// Whether a refusal reads the text as an operand of the PLC type rather than as a name: a number
+// (or a text with a constant prefix), or an address as the PLC type writes it (a region's name and
+// access, then digits; D0Z0 as well as D0Z, and D0Z8 with an index register the type does not
+// have); in a slot of real constants also the words of the
+// values no real constant holds (inf, nan), which are numbers there as -inf is. Any other text is
+// a name: a symbol, a local variable ("#Speed"), or nothing the program knows.
+bool WrittenAsOperand(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text);
 
 // The interrupt routine the constant of an operand names, where the slot names one (ATCH INT):
 // its number, or -1 for another slot or a text that is no constant of the slot.

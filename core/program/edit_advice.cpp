@@ -232,36 +232,6 @@ std::wstring GeneralRefusal(const std::wstring& name) {
                   L"项目树的“指令”下列出了全部元件。");
 }
 
-// Whether a refusal of an element names the text: a number, or an address as the PLC type
-// writes it (a region's name and access, then digits); in a slot of real constants also the words
-// of the values no real constant holds (inf, nan), which are numbers there as -inf is. Any other
-// name may be a symbol that is not defined yet; the compile report names it.
-bool WrittenAsOperand(const MemoryAreaManager& map, const OperandDef& slot, const std::wstring& text) {
-  const std::wstring upper = Upper(text);
-  if (upper.empty()) return false;
-  if ((upper[0] >= L'0' && upper[0] <= L'9') || upper[0] == L'-' || upper[0] == L'+' ||
-      ConstantTextRadix(map, upper) != 0) {
-    return true;
-  }
-  if (slot.Const == kDataTypeReal && (upper == L"INF" || upper == L"INFINITY" || upper == L"NAN")) {
-    try {
-      return (ParseOperandFormatFlags(slot.Capacity) & kFormatConstant) != 0;
-    } catch (const ExceptionError&) {
-      return false;  // a malformed format takes nothing
-    }
-  }
-  OperandAddress address;
-  std::wstring printed;
-  std::wstring compact = upper;
-  std::erase(compact, L' ');
-  if (!ScanOperandText(upper, address) || !PrintOperandAddress(address, printed) || printed != compact) return false;
-  return std::any_of(map.Regions.begin(), map.Regions.end(), [&](const MemoryRegion& region) {
-    return std::any_of(region.Accesses.begin(), region.Accesses.end(), [&](const MemoryAccess& access) {
-      return address.prefix == region.Name + access.Name;
-    });
-  });
-}
-
 }  // namespace
 
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
@@ -302,16 +272,25 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
     services.LookupSymbolNamePrefixed(texts.back(), state.PageId);
   }
   std::optional<RefusalContext> context;  // made for the first operand refused
+  // A contact or coil is named by the instruction typed for it (LD, =, LDW>=), which its drawn
+  // name (blank for LD) does not always spell; a box by its name.
+  const std::wstring& name = element.Kind == kLadKindBlock ? element.Name : def->Name;
   for (std::size_t index = 0; index < order.size(); ++index) {
     const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.operand == order[index]; });
     if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
     const std::wstring& text = texts[index];
-    if (!WrittenAsOperand(map, *pair->slot, text) || SlotTakesWritten(pair->operand->Text, *pair->slot, state, pair->ipAddress)) continue;
+    const std::wstring& written = pair->operand->Text;
+    if (SlotTakesWritten(written, *pair->slot, state, pair->ipAddress)) continue;
     const int routine = NamedInterruptRoutine(map, *pair->slot, text);
-    if (routine < 0 && !context) context = LadRefusalContext(services.Library(), *def, texts);
-    lines += L"\n" + std::wstring(kIndent) +
-             (routine >= 0 ? DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine)
-                           : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text, *context));
+    if (routine >= 0) {
+      lines += L"\n" + std::wstring(kIndent) + DescribeMissingInterruptRoutine(name, *pair->slot, index, text, routine);
+      continue;
+    }
+    if (!context) context = LadRefusalContext(services.Library(), *def, texts);
+    // A name says what it stands for, or that it stands for nothing.
+    std::wstring said = services.DescribeRefusedName(name, *pair->slot, index, written, state.PageId, *context);
+    if (said.empty()) said = DescribeRefusedOperand(map, name, *pair->slot, index, text, *context);
+    lines += L"\n" + std::wstring(kIndent) + said;
   }
   if (lines.empty()) return {};
   return PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "

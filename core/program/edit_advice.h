@@ -25,9 +25,9 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
 // What the editor says of an element it placed whose instruction does not take some of its
 // operands as written (they are kept and shown in red): each such operand as the compile report
 // names it ("OUT K 50 (K1 ~ K32767): write K50 (...)", "ATCH INT 2 (the project has no interrupt
-// routine INT2)"), in the order of the instruction. Operands left out and names that are neither
-// numbers nor addresses of the PLC type (a symbol not defined yet) are not named; inf and nan are
-// numbers where the slot takes real constants. Empty when there is nothing to say.
+// routine INT2)", "LD S Sensor (Sensor is no address of this PLC and no symbol)"), in the order of
+// the instruction; a name says what it stands for (ProgramServices::DescribeRefusedName). Operands
+// left out are not named. Empty when there is nothing to say.
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
 
 // Why the element cannot stand at the state's cursor cell: a box whose input operands, which

@@ -253,16 +253,17 @@ std::wstring NormalizeLadderOperand(const std::wstring& text, const OperandDef& 
   const ProgramServices& services = CurrentProgramServices();
   const MemoryAreaManager& map = services.MemoryMap();
   std::wstring result = text;
-  services.LookupSymbolNamePrefixed(result, state.PageId);
+  const bool symbol = services.LookupSymbolNamePrefixed(result, state.PageId);
   OperandWord word{};
   std::wstring address;
-  if (ParseOperandText(result, map, definition.Capacity, word) &&
-      FormatOperandWord(map, definition.Capacity, word, address)) {
+  if (ParseSlotAddress(result, map, definition, word) && FormatOperandWord(map, definition.Capacity, word, address)) {
     result = std::move(address);
-  } else if (definition.Const >= 0 && definition.Const <= 10) {
-    // Tidies a valid constant into its canonical form; other text stays as typed and the
-    // painter marks it.
-    CheckSlotConstant(map, definition, result);
+  } else if ((definition.Const < 0 || definition.Const > 10 || !CheckSlotConstant(map, definition, result)) &&
+             !symbol) {
+    // A valid constant is tidied into its canonical form; other text that is no symbol stays as
+    // typed (not the canonical form of an address the slot refuses, Y377Z for Y377Z0, or whose
+    // address ranges refuse it), and the painter marks it.
+    return text;
   }
   if (state.Symbolic) services.LookupOperandSymbolPrefixed(result, state.PageId);
   return result;

@@ -154,9 +154,11 @@ bool ParseLadElementText(const std::wstring& text, LadElement& element, const Pa
 // False for an index outside the definition list.
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state);
 
-// The canonical form of an operand text for one operand definition: a symbol becomes its
-// address, an address is written canonically, otherwise the text is tidied as a constant; on a
-// symbolic page an address becomes its symbol again.
+// The canonical form of an operand text for one operand definition, in a ladder cell and in the
+// statement list: a symbol becomes its address, an address is written canonically, otherwise the
+// text is tidied as a constant; on a symbolic page an address becomes its symbol again. A text
+// that is no symbol and that the definition takes neither as an address nor as a constant stays
+// as typed.
 std::wstring NormalizeLadderOperand(const std::wstring& text, const OperandDef& definition,
                                     const PageViewState& state);
 

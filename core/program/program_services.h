@@ -5,6 +5,7 @@
 // install their own. The program model never changes the project through it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Brenno {
@@ -12,6 +13,8 @@ namespace Brenno {
 class InstructionLibrary;
 class ProgramBlock;
 struct MemoryAreaManager;
+struct OperandDef;
+struct RefusalContext;
 struct SymbolVarSizes;
 
 class ProgramServices {
@@ -35,6 +38,18 @@ class ProgramServices {
   virtual bool ReplaceReferenceNameByPageName(std::wstring& text) const = 0;
   virtual bool ReplacePageAddressByName(std::wstring& text) const = 0;
   virtual bool ReplacePageNameByAddress(std::wstring& text) const = 0;
+
+  // The refusal of an operand written as a name (a symbol, "#" and a local variable of the page,
+  // or a name the program does not know) that its slot does not take, as the compile report names
+  // it: "LD S Sensor (Sensor is no address of this PLC and no symbol)", "MOV_W IN #Speed (#Speed
+  // is a DINT; MOV_W takes a word here)". `context` holds the instruction's operands, the names
+  // the program resolves replaced by their addresses. Empty, the default, for a text written as
+  // an address or a constant, and where the services know no symbols.
+  virtual std::wstring DescribeRefusedName(const std::wstring& /*instruction*/, const OperandDef& /*slot*/,
+                                           std::size_t /*index*/, const std::wstring& /*written*/, int /*pageId*/,
+                                           const RefusalContext& /*context*/) const {
+    return {};
+  }
 
   // Whether the program holds the interrupt routine of that number (INT2 for 2). True by default:
   // services that know no program refuse no routine.

@@ -8,6 +8,7 @@
 #include "core/env/operand_slot.h"
 #include "core/env/operand_word.h"
 #include "core/program/definition_choice.h"
+#include "core/program/ladder_edit.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {
@@ -33,25 +34,6 @@ void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& 
     mnemonic = token;
     variant = 0;
   }
-}
-
-// One operand, normalised against its slot: a symbol becomes its address, an address of the
-// slot's format is written canonically, anything else is tidied as a constant of the slot's
-// type when it is one; on a symbolic page the address turns back into its symbol.
-std::wstring NormalizeStlOperand(const std::wstring& token, const OperandDef& slot, const PageViewState& page,
-                                 const ProgramServices& services) {
-  std::wstring text = token;
-  services.LookupSymbolNamePrefixed(text, page.PageId);
-  OperandWord word = 0;
-  std::wstring canonical;
-  if (ParseOperandText(text, services.MemoryMap(), slot.Capacity, word) &&
-      FormatOperandWord(services.MemoryMap(), slot.Capacity, word, canonical)) {
-    text = std::move(canonical);
-  } else if (slot.Const >= kDataTypeBit && slot.Const <= kDataTypeReal) {
-    CheckSlotConstant(services.MemoryMap(), slot, text);
-  }
-  if (page.Symbolic) services.LookupOperandSymbolPrefixed(text, page.PageId);
-  return text;
 }
 
 }  // namespace
@@ -134,7 +116,7 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
   std::vector<std::wstring> operands;
   operands.reserve(tokens.size() - 1);
   for (size_t i = 1; i < tokens.size(); ++i) {
-    operands.push_back(NormalizeStlOperand(tokens[i], definition.Operands[i - 1], page, services));
+    operands.push_back(NormalizeLadderOperand(tokens[i], definition.Operands[i - 1], page));
   }
   if (page.Symbolic) services.ReplacePageAddressByName(mnemonic);
   line.Mnemonic = std::move(mnemonic);

@@ -3,6 +3,7 @@
 #include "core/env/page_names.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
 #include "core/project/symbol_resolution.h"
 
 namespace Brenno {
@@ -54,6 +55,12 @@ bool CurrentProjectServices::ReplacePageAddressByName(std::wstring& text) const 
 
 bool CurrentProjectServices::ReplacePageNameByAddress(std::wstring& text) const {
   return Brenno::ReplacePageNameByAddress(CurrentProject().Program.SubroutineTable, text);
+}
+
+std::wstring CurrentProjectServices::DescribeRefusedName(const std::wstring& instruction, const OperandDef& slot,
+                                                         std::size_t index, const std::wstring& written, int pageId,
+                                                         const RefusalContext& context) const {
+  return Brenno::DescribeRefusedName(CurrentProject(), pageId, instruction, slot, index, written, context);
 }
 
 bool CurrentProjectServices::HasInterruptRoutine(int number) const {

@@ -19,6 +19,8 @@ class CurrentProjectServices final : public ProgramServices {
   bool ReplaceReferenceNameByPageName(std::wstring& text) const override;
   bool ReplacePageAddressByName(std::wstring& text) const override;
   bool ReplacePageNameByAddress(std::wstring& text) const override;
+  std::wstring DescribeRefusedName(const std::wstring& instruction, const OperandDef& slot, std::size_t index,
+                                   const std::wstring& written, int pageId, const RefusalContext& context) const override;
   bool HasInterruptRoutine(int number) const override;
   bool SymbolicAddressing() const override;
   const SymbolVarSizes* SymbolSizes() const override;

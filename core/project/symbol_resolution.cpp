@@ -151,8 +151,10 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, int unitK
 bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const SymbolTable& table) {
   if (text.empty()) return false;
   if (text.front() == L'#') {
-    text.erase(0, 1);
-    return FindLocalAddressBySymbol(scope.Locals, text);
+    std::wstring name = text.substr(1);
+    if (!FindLocalAddressBySymbol(scope.Locals, name)) return false;
+    text = std::move(name);
+    return true;
   }
   if (const VarEntry* entry = FindGlobalBy(table, text, &VarEntry::Name)) {
     text = entry->Address;

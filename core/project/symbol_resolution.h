@@ -49,7 +49,9 @@ bool FindLocalAddressBySymbol(const LocalVarTable* locals, std::wstring& text);
 bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, int unitKey);
 bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const SymbolScope& scope);
 // A global symbol name, else a local variable name of the unit, becomes its address; "#name"
-// is looked up among the local variables only (the "#" is dropped even when that fails).
+// is looked up among the local variables only, and stays as it is when the unit has no such
+// variable: without its mark it would name a global symbol of that name, or read as an address
+// (#V as V0).
 bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table);
 bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const SymbolTable& table);
 

@@ -4,7 +4,8 @@
 // operand word. Besides not crashing, canonical forms must be stable: a normalised operand or a
 // checked constant normalises / checks to itself. An operand text also goes through the slots of
 // instructions, picked by the data type bits: what each takes and the refusal that names it, alone
-// and beside other definitions of its name, which must name the text.
+// and beside other definitions of its name, which must name the text; a text written as a local
+// variable's name ("#V") is never read as an address.
 #include <unistd.h>
 
 #include <cstdint>
@@ -167,6 +168,14 @@ void FuzzSlotRefusal(const Brenno::MemoryAreaManager& manager, int pick, const s
   Brenno::SlotTakesText(manager, slot, text);
   Brenno::SlotAddressText(manager, slot, text);
   Brenno::SlotTakesOperand(manager, slot, text);
+  // A local variable's name ("#V") is no address, whatever its letters spell.
+  const size_t mark = !text.empty() && (text[0] == L'&' || text[0] == L'*') ? 1 : 0;
+  Brenno::OperandAddress scanned;
+  if (text.size() > mark && text[mark] == L'#' &&
+      (Brenno::ScanOperandText(text, scanned) || Brenno::WrittenAsOperand(manager, slot, text))) {
+    std::abort();
+  }
+  Brenno::WrittenAsOperand(manager, slot, text);
   std::wstring hint;
   Brenno::DescribeOperandSlot(hint, slot, manager, L", ");
   names(Brenno::DescribeRefusedOperand(manager, L"OP", slot, 0, text));

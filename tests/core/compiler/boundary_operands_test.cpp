@@ -6,7 +6,10 @@
 // refusal that names the operand as typed, and no path ends the workbench. A refusal lists every
 // address of the operand's spelling that the instruction takes there, whichever definition of its
 // name takes it, and says why where its list holds the address typed. The lines of one type and
-// language are compiled together, one network each, by one Compile All.
+// language are compiled together, one network each, by one Compile All. A table of operands that
+// are names (symbols, local variables, names the program does not know), index registers written
+// with their digit, digit groups that end at an area's end and the IPv4 operand in hexadecimal
+// goes through the same paths and a ladder page of the same networks, with the texts each says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "core/compiler/binary_image.h"
+#include "core/compiler/block_compilers.h"
 #include "core/compiler/compile_commands.h"
 #include "core/compiler/instruction_words.h"
 #include "core/convert/stl_analysis.h"
@@ -36,7 +40,9 @@
 #include "core/program/ladder_painter.h"
 #include "core/program/stl_line.h"
 #include "core/program/stl_painter.h"
+#include "core/project/local_var_table.h"
 #include "core/project/project.h"
+#include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "support/shipped_catalog.h"
 #include "support/slot_samples.h"
@@ -96,7 +102,8 @@ void AddOnce(std::vector<std::wstring>& texts, const std::wstring& text) {
 
 // The texts tried in a slot: for every region and access of its format the ends of the access (in
 // its widest digit groups) and one past them, as values, indexed values where the region takes
-// index registers, pointers and addresses where the format admits them; the ends of the slot's
+// index registers (Z1 and Z0), narrower digit groups that end at the area's last bit, pointers and
+// addresses where the format admits them; the ends of the slot's
 // address ranges and one past them, as bits and in the widest digit groups of the region's wider
 // accesses; the ends of its constants and one past them.
 std::vector<std::wstring> BoundaryTexts(const MemoryAreaManager& map, const OperandDef& slot) {
@@ -110,11 +117,33 @@ std::vector<std::wstring> BoundaryTexts(const MemoryAreaManager& map, const Oper
     if ((candidate.flags & kKindValue) != 0) {
       for (const std::wstring& end : ends) AddOnce(texts, end);
       // An index register on the ends where the slot takes one there, on the first where only the
-      // region does.
+      // region does; the first register of each kind with its digit (Z0), which the canonical form
+      // writes without it.
       if ((candidate.flags & kKindIndexed) != 0) {
-        for (const std::wstring& end : ends) AddOnce(texts, end + L"Z1");
+        for (const std::wstring& end : ends) {
+          for (const wchar_t* index : {L"Z1", L"Z0"}) AddOnce(texts, end + index);
+        }
       } else if ((region.Use & kKindIndexed) != 0) {
-        AddOnce(texts, ends.front() + L"V1");
+        for (const wchar_t* index : {L"V1", L"V0", L"Z0"}) AddOnce(texts, ends.front() + index);
+      }
+      // Fewer digit groups than a word or double word of bits reads, ending at the area's last
+      // bit (K1Y374 of a word): the access still reads its whole width from the first bit.
+      if (ShapeOfAccess(access) == AccessShape::C && region.GroupEnable != 0) {
+        for (int groups = 1; groups < WidthBits(access.Width) / 4; ++groups) {
+          OperandFields fields;
+          fields.kind = kKindValue;
+          fields.slot = region.Slot;
+          fields.width = access.Width;
+          const int64_t bit = 8 * region.Size() - 4 * groups;
+          fields.byte = static_cast<int32_t>(bit / 8);
+          fields.bit = static_cast<int32_t>(bit % 8);
+          fields.group = groups - 1;
+          OperandAddress address;
+          std::wstring text;
+          if (BuildOperandAddress(fields, access, region, address) && PrintOperandAddress(address, text)) {
+            AddOnce(texts, text);
+          }
+        }
       }
       for (const AddressRange& range : slot.Addresses) {
         for (const std::wstring& end : {range.First, range.Last}) {
@@ -471,6 +500,244 @@ TEST_P(BoundaryOperands, CompileOrAreRefusedNamingTheOperandOnEveryPath) {
     }
     ExpectRefusalsListWhatIsTaken(map, cells, explanations);
   }
+}
+
+// ---------------------------------------------------------------- names and written forms
+
+constexpr char kFx[] = "CPU-Feldrin-FX";
+constexpr char kCm3[] = "CPU-Feldrin-CM3";
+
+// One instruction typed in the statement list and in a ladder cell of the first subroutine, with
+// the refusal Compile All gives for it (of the statement list and of the same networks in ladder)
+// and the one placing the cell gives, where the instruction's names differ; null: it compiles.
+struct WrittenCase {
+  const char* type;
+  int language;
+  const wchar_t* line;
+  const wchar_t* cell;
+  const wchar_t* said;
+  const wchar_t* cellSaid = nullptr;  // null: as `said`
+};
+
+const std::vector<WrittenCase>& WrittenCases() {
+  constexpr int kEn = kLanguageEnglish;
+  constexpr int kZh = kLanguageChinese;
+  static const std::vector<WrittenCase> cases = {
+      // An index register written with its digit is named as written, and why it is refused.
+      {kFx, kEn, L"OUT  Y377Z0", L"OUT Y377Z0", L"OUT D Y377Z0 (Y000 ~ Y377): write Y377 (no index register here)"},
+      {kFx, kEn, L"RST  C199Z0", L"RST C199Z0", L"RST D C199Z0 (C0 ~ C255): write C199 (no index register here)"},
+      {kFx, kEn, L"LD  K1M8000Z0", L"LD K1M8000Z0",
+       L"LD S K1M8000Z0 (M0 ~ M3071, M8000 ~ M8255): write M8000 (no digit groups, no index register here)"},
+      {kFx, kEn, L"MOV  D0Z0, D10", L"MOV D0Z0, D10", nullptr},
+      // Digit groups that end at the area's end: the word is read whole from the first bit.
+      {kFx, kEn, L"MOV  D0, K1Y374", L"MOV D0, K1Y374",
+       L"MOV D K1Y374 (K4Y000 ~ K4Y360): as a 16-bit operand, K1Y374 reaches Y400, past the end of Y000 ~ Y377"},
+      {kFx, kEn, L"MOV  D0, K3S1012", L"MOV D0, K3S1012",
+       L"MOV D K3S1012 (K4S0 ~ K4S1008): as a 16-bit operand, K3S1012 reaches S1024, past the end of S0 ~ S1023"},
+      {kFx, kEn, L"DMOV  K4X360, D0", L"DMOV K4X360, D0",
+       L"DMOV S K4X360 (K8X000 ~ K8X340): as a 32-bit operand, K4X360 reaches X400, past the end of X000 ~ X377"},
+      {kFx, kZh, L"MOV  D0, K2M8248", L"MOV D0, K2M8248",
+       L"MOV D K2M8248 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)：作为 16 位操作数，K2M8248 延伸到 M8256，"
+       L"超出 M8000 ~ M8255"},
+      // Names: what a symbol stands for, or that a name stands for nothing.
+      {kFx, kEn, L"LD  Sensor", L"LD Sensor",
+       L"LD S Sensor (Sensor stands for X400, which is refused here; the operand takes X000 ~ X377)"},
+      {kFx, kEn, L"LD  Door", L"LD Door", L"LD S Door (Door is no address of this PLC and no symbol)"},
+      {kFx, kEn, L"MOV  K1, Valve", L"MOV K1, Valve", L"MOV D Valve (Valve is no address of this PLC and no symbol)"},
+      {kFx, kEn, L"MOV  K1, #V", L"MOV K1, #V", L"MOV D #V (SBR_0 has no variable V)"},
+      {kFx, kEn, L"LD  Start", L"LD Start", nullptr},
+      {kFx, kZh, L"LD  Sensor", L"LD Sensor", L"LD S Sensor (Sensor 代表 X400，此处不接受；此操作数接受 X000 ~ X377)"},
+      {kFx, kZh, L"MOV  K1, Valve", L"MOV K1, Valve", L"MOV D Valve (Valve 既不是此 PLC 的地址，也不是符号)"},
+      {kFx, kZh, L"MOV  K1, #V", L"MOV K1, #V", L"MOV D #V (SBR_0 没有变量 V)"},
+      // The IPv4 operand takes every constant its type takes, hexadecimal too.
+      {kCm3, kEn, L"EXIO  16#FFFFFFFE, VB10", L"EXIO 16#FFFFFFFE, VB10", nullptr},
+      {kCm3, kEn, L"EXIO  16#00000000, VB10", L"EXIO 16#00000000, VB10", nullptr},
+      {kCm3, kEn, L"EXIO  16#FFFFFFFF, VB10", L"EXIO 16#FFFFFFFF, VB10", nullptr},
+      {kCm3, kEn, L"EXIO  16#100000000, VB10", L"EXIO 16#100000000, VB10",
+       L"EXIO IP 16#100000000 (16#00000000 ~ 16#FFFFFFFF)"},
+      {kCm3, kEn, L"ATCH  INT_1, 10", L"ATCH INT_1, 10", L"ATCH INT INT_1 (INT_1 is no address of this PLC and no symbol)"},
+      {kCm3, kEn, L"LD  #V", L"LD #V", L"LD bit #V (SBR_0 has no variable V)"},
+      {kCm3, kEn, L"LD  #Zzz", L"LD #Zzz", L"LD bit #Zzz (SBR_0 has no variable Zzz)"},
+      {kCm3, kEn, L"MOVW  1, inf", L"MOV_W 1, inf", L"MOVW OUT inf (inf is no address of this PLC and no symbol)",
+       L"MOV_W OUT inf (inf is no address of this PLC and no symbol)"},
+      {kCm3, kEn, L"MOVW  #Speed, VW0", L"MOV_W #Speed, VW0", L"MOVW IN #Speed (#Speed is a DINT; MOVW takes a word here)",
+       L"MOV_W IN #Speed (#Speed is a DINT; MOV_W takes a word here)"},
+      {kCm3, kEn, L"LD  #Flag", L"LD #Flag", nullptr},
+      {kCm3, kEn, L"LD  #Speed", L"LD #Speed", L"LD bit #Speed (#Speed is a DINT; LD takes a bit here)"},
+      {kCm3, kEn, L"LDW>=  VW0, Door", L"LDW>= VW0, Door", L"LDW>= IN2 Door (Door is no address of this PLC and no symbol)"},
+      {kCm3, kEn, L"LD  Pump2", L"LD Pump2", L"LD bit Pump2 (Pump2 stands for Q0.0, which another symbol has as well)"},
+      {kCm3, kEn, L"LD  Word1", L"LD Word1",
+       L"LD bit Word1 (Word1 stands for I0.0, which the symbol table does not take for a WORD)"},
+      {kCm3, kEn, L"MOVB  Level, VB0", L"MOV_B Level, VB0",
+       L"MOVB IN Level (Level stands for VW0, which is refused here; the operand takes VB0 ~ VB10239)",
+       L"MOV_B IN Level (Level stands for VW0, which is refused here; the operand takes VB0 ~ VB10239)"},
+      {kCm3, kZh, L"LD  #Zzz", L"LD #Zzz", L"LD bit #Zzz (SBR_0 没有变量 Zzz)"},
+      {kCm3, kZh, L"MOVW  #Speed, VW0", L"MOV_W #Speed, VW0", L"MOVW IN #Speed (#Speed 是 DINT 类型；MOVW 此处接受字)",
+       L"MOV_W IN #Speed (#Speed 是 DINT 类型；MOV_W 此处接受字)"},
+      {kCm3, kZh, L"LD  Pump2", L"LD Pump2", L"LD bit Pump2 (Pump2 代表 Q0.0，另一个符号也使用此地址)"},
+      {kCm3, kZh, L"LD  Word1", L"LD Word1", L"LD bit Word1 (Word1 代表 I0.0，符号表不接受它作为 WORD 的地址)"},
+  };
+  return cases;
+}
+
+// The symbols and local variables the cases name: FX Sensor at X400, which no FX bit is, and Start
+// at X000; CM3 Pump and Pump2 both at Q0.0, Word1 a WORD at the bit I0.0, Level at VW0, and the
+// first subroutine's variables Speed (DINT) and Flag (BOOL).
+void AddNamedOperands(Project& project, int subroutine) {
+  struct Symbol {
+    const wchar_t* name;
+    const wchar_t* address;
+    int type;
+  };
+  const bool fx = project.MemoryAreas.FxMode != 0;
+  const std::vector<Symbol> symbols =
+      fx ? std::vector<Symbol>{{L"Sensor", L"X400", kDataTypeBit}, {L"Start", L"X000", kDataTypeBit}}
+         : std::vector<Symbol>{{L"Pump", L"Q0.0", kDataTypeBit},
+                               {L"Pump2", L"Q0.0", kDataTypeBit},
+                               {L"Word1", L"I0.0", kDataTypeWord},
+                               {L"Level", L"VW0", kDataTypeInt}};
+  FillDefaultSymbolTables(project.Symbols);
+  const int page = project.Symbols.Working.begin()->first;
+  for (std::size_t row = 0; row < symbols.size(); ++row) {
+    const int at = static_cast<int>(row);
+    ASSERT_TRUE(SetSymbolEntryName(project.Symbols, page, at, symbols[row].name));
+    ASSERT_TRUE(SetSymbolEntryAddress(project.Symbols, page, at, symbols[row].address));
+    SetSymbolEntryType(project.Symbols, page, at, symbols[row].type);
+  }
+  if (fx) return;
+  VarEntry speed = MakeAreaVarEntry(kVarAreaIn);
+  speed.Name = L"Speed";
+  speed.Type = kDataTypeDint;
+  VarEntry flag = MakeAreaVarEntry(kVarAreaIn);
+  flag.Name = L"Flag";
+  project.Program.GetProgramPage(subroutine).LocalVars = {speed, flag};
+  NormalizeLocalVarTable(project.Program, subroutine, project.Symbols);
+}
+
+// The line as a rung that converts to ladder: a contact followed by a coil, anything else fed by
+// the contact that is always closed.
+std::wstring RungOf(const std::wstring& line, bool fx) {
+  if (line.rfind(L"LD ", 0) == 0) return line + (fx ? L"\r\nOUT  Y001\r\n" : L"\r\n=  Q0.1\r\n");
+  return (fx ? L"LD  M8000\r\n" : L"LD  SM0.0\r\n") + line + L"\r\n";
+}
+
+// The refusal of each network of the page in Compile All's error lines, without its heading.
+std::map<int, std::wstring> PageRefusals(const std::vector<std::wstring>& lines, const std::wstring& page) {
+  std::map<int, std::wstring> refusals;
+  for (const auto& [network, error] : NetworkErrors(lines)) {
+    const std::size_t detail = error.rfind(L"\r\n  ");
+    if (error.find(page + L" (") != std::wstring::npos && detail != std::wstring::npos) {
+      refusals[network] = error.substr(detail + 4);
+    }
+  }
+  return refusals;
+}
+
+TEST(WrittenOperands, AgreeAndSayWhyOnEveryPath) {
+  std::vector<WrittenCase> cases = WrittenCases();
+  std::stable_sort(cases.begin(), cases.end(), [](const WrittenCase& a, const WrittenCase& b) {
+    return std::pair(std::string(a.type), a.language) < std::pair(std::string(b.type), b.language);
+  });
+  for (auto first = cases.begin(); first != cases.end();) {
+    const auto last = std::find_if(first, cases.end(), [&](const WrittenCase& c) {
+      return std::string(c.type) != first->type || c.language != first->language;
+    });
+    SCOPED_TRACE(std::string(first->type) + (first->language == kLanguageChinese ? " Chinese" : " English"));
+    testsupport::ShippedEnvironment shipped(first->type, first->language);
+    Project& project = CurrentProject();
+    project.Program.FillDefaultProgramBlocks();
+    ASSERT_FALSE(project.Program.SubroutineTable.Working.empty());
+    const int key = project.Program.SubroutineTable.Working.begin()->first;
+    ASSERT_NO_FATAL_FAILURE(AddNamedOperands(project, key));
+    ProgramPage& page = project.Program.GetProgramPage(key);
+    const std::wstring pageName = project.Program.GetBlockName(key);
+    page.ViewState.PageId = key;
+    const PageViewState& state = page.ViewState;
+    OnlineCacheSnapshot offline;
+
+    // Typed: the line is red where the cell is, and placing the cell names each operand it shows in
+    // red as the case says.
+    std::wstring text;
+    for (auto c = first; c != last; ++c) {
+      SCOPED_TRACE(U(c->line));
+      StlLine line;
+      ASSERT_TRUE(ParseStlLine(c->line, line, state));
+      StlLineView view;
+      BuildStlLineView(line, state, offline, view);
+      EXPECT_EQ(testsupport::MarksError(view.Runs), c->said != nullptr);
+      text += L"NETWORK\r\n" + RungOf(c->line, project.MemoryAreas.FxMode != 0);
+      LadElement element;
+      ASSERT_TRUE(ParseLadElementText(c->cell, element, state));
+      ElementDisplay display;
+      BuildElementDisplay(element, state, offline, display);
+      EXPECT_EQ(Marked(display), c->said != nullptr);
+      const std::wstring said = ExplainRefusedOperands(element, state);
+      const std::size_t named = said.find(L"\n    ");
+      EXPECT_EQ(U(named == std::wstring::npos ? said : said.substr(named + 5)),
+                c->said == nullptr ? "" : U(c->cellSaid != nullptr ? c->cellSaid : c->said));
+    }
+
+    // Compiled: the statement list, then the same networks as ladder where they convert.
+    project.Program.ViewMode = kViewModeStl;
+    page.ViewState.ViewMode = kViewModeStl;
+    page.LoadFromText(L"\r\n", text);
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    ASSERT_EQ(page.Networks().size(), count);
+    for (const bool ladder : {false, true}) {
+      SCOPED_TRACE(ladder ? "ladder" : "statement list");
+      std::vector<bool> converted(count, !ladder);
+      if (ladder) {
+        for (std::size_t i = 0; i < count; ++i) {
+          try {
+            ConvertToLad(page.UndoLog.Networks[i]);
+            converted[i] = true;
+          } catch (const ExceptionError&) {
+            // checked in the statement list
+          }
+        }
+        EXPECT_GT(std::count(converted.begin(), converted.end(), true), 0);
+        project.Program.ViewMode = kViewModeLad;
+        page.ViewState.ViewMode = kViewModeLad;
+      }
+      OutputLines output;
+      InstallInformationOutput(&output);
+      CompileAllBlocks();
+      InstallInformationOutput(nullptr);
+      const std::map<int, std::wstring> refusals = PageRefusals(output.lines, pageName);
+      for (std::size_t i = 0; i < count; ++i) {
+        const WrittenCase& c = first[static_cast<std::ptrdiff_t>(i)];
+        if (!converted[i]) continue;
+        SCOPED_TRACE(U(c.line));
+        const auto refused = refusals.find(static_cast<int>(i));
+        EXPECT_EQ(refused == refusals.end() ? "" : U(refused->second), c.said == nullptr ? "" : U(c.said));
+      }
+    }
+    first = last;
+  }
+}
+
+// The IPv4 operand in hexadecimal compiles to the words of its decimal and dotted forms.
+TEST(WrittenOperands, AnIpv4AddressCompilesAlikeInEveryForm) {
+  testsupport::ShippedEnvironment shipped(kCm3, kLanguageEnglish);
+  Project& project = CurrentProject();
+  project.Program.FillDefaultProgramBlocks();
+  std::vector<std::vector<uint32_t>> images;
+  for (const wchar_t* address : {L"192.168.1.5", L"3232235781", L"16#C0A80105"}) {
+    SCOPED_TRACE(U(address));
+    ProgramPage& main = project.Program.GetProgramPage(0);
+    project.Program.ViewMode = kViewModeStl;
+    main.ViewState.ViewMode = kViewModeStl;
+    std::wstring text = L"NETWORK\r\nEXIO  " + std::wstring(address) + L", VB10\r\n";
+    main.LoadFromText(L"\r\n", text);
+    BinaryImage image;
+    CompileReport report(false);
+    EncodeProgramBlocks(report, image);
+    EXPECT_EQ(report.ErrorCount, 0);
+    EXPECT_EQ(image.ProgramConsts, std::vector<uint32_t>{0xC0A80105u});
+    images.push_back(image.ProgramInstructions[0]);
+  }
+  EXPECT_EQ(images[1], images[0]);
+  EXPECT_EQ(images[2], images[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, BoundaryOperands, ::testing::ValuesIn(testsupport::ShippedTypeNames()),

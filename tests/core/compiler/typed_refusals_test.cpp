@@ -125,10 +125,10 @@ const std::vector<Case>& Cases() {
       {kCm3, kEn, Typed::Cell, L"ATCH 2, 10", L"ATCH INT 2 (the project has no interrupt routine INT2)"},
       {kCm3, kZh, Typed::Cell, L"ATCH 2, 10", L"ATCH INT 2 (项目中没有中断程序 INT2)"},
       {kCm3, kEn, Typed::Cell, L"ATCH 1, 10", nullptr},
-      // Addresses still name the addresses; a name that may be a symbol still to come is left to
-      // the compile report.
+      // Addresses still name the addresses; a name says that it names nothing, in the cell as the
+      // compile report does.
       {kCm3, kEn, Typed::Cell, L"TON T0, 100", L"TON T T0 (T32 ~ T63, T96 ~ T255)"},
-      {kCm3, kEn, Typed::Cell, L"MOV_W Speed, VW0", nullptr},
+      {kCm3, kEn, Typed::Cell, L"MOV_W Speed, VW0", L"MOV_W IN Speed (Speed is no address of this PLC and no symbol)"},
       // A refusal lists what the slot takes, in the form it takes it, across the definitions of the
       // name, and says why where what it lists holds the address typed: a word names the special
       // relays it takes in digit groups, a group that runs past the end of its range says so; an
@@ -159,7 +159,7 @@ const std::vector<Case>& Cases() {
        L"MOV D M0 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240): write K4M0 (digit groups K1 ~ K4 here)"},
       {kFx, kEn, Typed::Line, L"OUT  C10Z1, K10", L"OUT D C10Z1 (C0 ~ C255): write C10 (no index register here)"},
       {kFx, kEn, Typed::Line, L"MOV  K1, D0Z8", L"MOV D D0Z8 (D0 ~ D8255): Z8 is no index register (Z0 ~ Z7, V0 ~ V7)"},
-      {kFx, kEn, Typed::Cell, L"MOV K1, D0Z8", nullptr},
+      {kFx, kEn, Typed::Cell, L"MOV K1, D0Z8", L"MOV D D0Z8 (D0 ~ D8255): Z8 is no index register (Z0 ~ Z7, V0 ~ V7)"},
       {kFx, kEn, Typed::Line, L"OUT  C256, K10", L"OUT D C256 (C0 ~ C255)"},
       {kFx, kEn, Typed::Cell, L"OUT C256, K10", L"OUT D C256 (C0 ~ C255)"},
       {kFx, kEn, Typed::Line, L"OUT  C255, K10", nullptr},
@@ -281,8 +281,8 @@ TEST(TypedRefusals, SayWhatToType) {
 }
 
 // A name the symbol table, or the page's local variables, mark invalid is named by Compile as such,
-// with why, instead of with what the operand's slot takes; a name no table holds still gets what
-// the slot takes, and a duplicated name is named as one.
+// with why, instead of with what the operand's slot takes; a name no table holds is named as one
+// that names nothing, and a duplicated name is named as one.
 TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
   struct Case {
     const char* type;
@@ -300,7 +300,7 @@ TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
       {kCm3, kZh, L"电机", false, nullptr, L"LD  电机",
        L"LD bit 电机 (符号名无效：“电”不是符号名可用的字符，符号名只能包含字母 A～Z、a～z、数字 0～9 和下划线 _)"},
       {kCm3, kEn, nullptr, false, L"电机", L"LD  #电机",
-       L"LD bit 电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to "
+       L"LD bit #电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to "
        L"Z and a to z, the digits 0 to 9 and the underscore _)"},
       {kCm3, kEn, L"Pump", true, nullptr, L"LD  Pump",
        L"LD bit Pump (the symbol name is not valid: another symbol has the same name)"},
@@ -309,8 +309,8 @@ TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
        L"and a to z, the digits 0 to 9 and the underscore _)"},
       {kFx, kZh, L"3Start", false, nullptr, L"LD  3Start",
        L"LD S 3Start (符号名无效：符号名不能以数字开头，只能包含字母 A～Z、a～z、数字 0～9 和下划线 _)"},
-      // No table holds the name: the slot says what it takes.
-      {kFx, kEn, nullptr, false, nullptr, L"LD  电机", L"LD S 电机 (X"},
+      // No table holds the name: it names nothing.
+      {kFx, kEn, nullptr, false, nullptr, L"LD  电机", L"LD S 电机 (电机 is no address of this PLC and no symbol)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + U(c.line) + (c.language == kZh ? " (Chinese)" : ""));

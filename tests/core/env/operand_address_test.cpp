@@ -77,6 +77,9 @@ TEST(OperandAddress, ScanAndPrint) {
       {L"K9M10", false, {}, nullptr},
       {L"K0M10", false, {}, nullptr},
       {L"VB1A", false, {}, nullptr},
+      // A local variable's mark: #V names a variable, not V0.
+      {L"#V", false, {}, nullptr},
+      {L"&#VB0", false, {}, nullptr},
   };
   for (const Case& c : cases) {
     OperandAddress address;

@@ -88,8 +88,8 @@ TEST_F(SymbolResolution, SymbolsBecomeAddresses) {
          {L"#Both", true, L"L0.1"},
          {L"x", true, L"L0.0"},
          {L"#x", true, L"L0.0"},
-         {L"#Motor", false, L"Motor"},  // no such local: the mark is dropped
-         {L"#y", false, L"y"},
+         {L"#Motor", false, L"#Motor"},  // no such local: the mark stays, not the global Motor
+         {L"#y", false, L"#y"},
          {L"Shadow", false, L"Shadow"},
          {L"9bad", false, L"9bad"},
          {L"Q0.0", false, L"Q0.0"},
@@ -108,7 +108,7 @@ TEST_F(SymbolResolution, PrefixedFormsKeepThePrefix) {
   Check({{L"&Motor", true, L"&Q0.0"},
          {L"*Speed", true, L"*VW10"},
          {L"&#x", true, L"&L0.0"},
-         {L"*#y", false, L"*y"},
+         {L"*#y", false, L"*#y"},
          {L"Motor", true, L"Q0.0"}},
         [&](std::wstring& text) { return Brenno::LookupSymbolNamePrefixed(text, Symbols(), kMain); });
 }
@@ -117,7 +117,7 @@ TEST_F(SymbolResolution, WithoutAUnitOnlyGlobalSymbolsCount) {
   for (const int unit : {-1, 0x10005}) {
     Check({{L"L0.0", false, L"L0.0"}, {L"x", false, L"x"}, {L"Q0.0", true, L"Motor"}},
           [&](std::wstring& text) { return Brenno::LookupOperandSymbol(Symbols(), text, unit); });
-    Check({{L"#x", false, L"x"}, {L"x", false, L"x"}, {L"Motor", true, L"Q0.0"}},
+    Check({{L"#x", false, L"#x"}, {L"x", false, L"x"}, {L"Motor", true, L"Q0.0"}},
           [&](std::wstring& text) { return Brenno::LookupSymbolName(text, unit, Symbols()); });
   }
 }

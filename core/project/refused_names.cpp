@@ -1,0 +1,187 @@
+#include "core/project/refused_names.h"
+
+#include <algorithm>
+
+#include "core/env/constant.h"
+#include "core/env/data_type.h"
+#include "core/env/exception_error.h"
+#include "core/env/language.h"
+#include "core/env/operand_format.h"
+#include "core/env/operand_word.h"
+#include "core/project/project.h"
+#include "core/project/symbol_resolution.h"
+
+namespace Brenno {
+
+namespace {
+
+// The first entry of the rows with the name, complete ones first (those are what the program's
+// lookups find); null when none has it.
+const VarEntry* FindNamed(const std::vector<const VarEntry*>& rows, const std::wstring& name) {
+  const VarEntry* incomplete = nullptr;
+  for (const VarEntry* entry : rows) {
+    if (entry->Name != name) continue;
+    if (IsValidVarEntry(*entry)) return entry;
+    if (incomplete == nullptr) incomplete = entry;
+  }
+  return incomplete;
+}
+
+std::vector<const VarEntry*> GlobalRows(const SymbolTable& table) {
+  std::vector<const VarEntry*> rows;
+  for (const auto& [key, page] : table.Working) {
+    for (const VarEntry& entry : page.Rows) rows.push_back(&entry);
+  }
+  return rows;
+}
+
+std::vector<const VarEntry*> LocalRows(const LocalVarTable* locals) {
+  std::vector<const VarEntry*> rows;
+  if (locals != nullptr) {
+    for (const VarEntry& entry : *locals) rows.push_back(&entry);
+  }
+  return rows;
+}
+
+// "a DINT", "an INT".
+std::wstring WithArticle(const std::wstring& word) {
+  // UINT, USINT and UDINT are read "you-int": a.
+  const bool vowel = !word.empty() && std::wstring(L"AEIO").find(word.front()) != std::wstring::npos;
+  return (vowel ? L"an " : L"a ") + word;
+}
+
+// What the slot takes, by width: "a word", "a real"; in Chinese "字", "实数". Empty for a slot of
+// a malformed format.
+std::wstring SlotWidthText(const OperandDef& slot) {
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  if (slot.Const == kDataTypeReal) return chinese ? L"实数" : L"a real";
+  int width = 0;
+  try {
+    width = ParseOperandFormatWidth(slot.Capacity);
+  } catch (const ExceptionError&) {
+    return {};
+  }
+  switch (width) {
+    case kWidthBit: return chinese ? L"位" : L"a bit";
+    case kWidthByte: return chinese ? L"字节" : L"a byte";
+    case kWidthWord: return chinese ? L"字" : L"a word";
+    case kWidthDword: return chinese ? L"双字" : L"a double word";
+    default: return {};
+  }
+}
+
+bool SlotTakesAddress(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
+  try {
+    OperandWord word = 0;
+    ConstantOperand constant;
+    return ParseSlotAddress(text, manager, slot, word) || ParseSlotConstant(constant, manager, slot, text);
+  } catch (const ExceptionError&) {
+    return false;  // a malformed format takes nothing
+  }
+}
+
+// "Sensor stands for X400, which is refused here; the operand takes X000 ~ X377", with the reason
+// the slot gives for the address; where the slot would take the address, what the symbol table
+// refuses of the entry's address.
+std::wstring StandsFor(const Project& project, const std::wstring& instruction, const OperandDef& slot,
+                       std::size_t index, const std::wstring& shown, const VarEntry& entry, bool global,
+                       RefusalContext context) {
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  const std::wstring& address = entry.Address;
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  const std::wstring stands = shown + (chinese ? L" 代表 " : L" stands for ") + address;
+  if (global && !IsValidVarEntry(entry) && SlotTakesAddress(manager, slot, address)) {
+    const auto rows = GlobalRows(project.Symbols);
+    const bool shared = std::any_of(rows.begin(), rows.end(),
+                                    [&](const VarEntry* other) { return other != &entry && other->Address == address; });
+    if (shared) return stands + (chinese ? L"，另一个符号也使用此地址" : L", which another symbol has as well");
+    const std::wstring type = SymbolListText(project.Symbols.TypeNames, entry.Type);
+    return stands + (chinese ? L"，符号表不接受它作为 " + type + L" 的地址"
+                             : L", which the symbol table does not take for " + WithArticle(type));
+  }
+  if (index < context.operands.size()) context.operands[index] = address;
+  const OperandRefusal refusal = ExplainRefusedOperand(manager, instruction, slot, index, address, context);
+  std::wstring text = stands + (chinese ? L"，此处不接受" : L", which is refused here");
+  if (!refusal.Takes.empty()) text += (chinese ? L"；此操作数接受 " : L"; the operand takes ") + refusal.Takes;
+  return text + refusal.Why;
+}
+
+// The reason for a name that the program's lookups resolve (or would, but for the table's marks).
+std::wstring DescribeEntry(const Project& project, int pageKey, const std::wstring& instruction, const OperandDef& slot,
+                           std::size_t index, const std::wstring& shown, const VarEntry& entry, bool global,
+                           const RefusalContext& context) {
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  if ((entry.CheckFlags & kVarCheckName) == 0) {
+    return PickText(L"the symbol name is not valid: ", L"符号名无效：") + SymbolNameFaultText(entry, manager, !global);
+  }
+  if (!global && !IsValidVarEntry(entry)) {
+    const std::wstring page = project.Program.FindProgramPage(pageKey) != nullptr ? project.Program.GetBlockName(pageKey)
+                                                                                   : std::wstring();
+    if (chinese) return (page.empty() ? L"变量 " : page + L" 的变量 ") + entry.Name + L" 没有地址";
+    return (page.empty() ? L"the variable " : page + L"'s variable ") + entry.Name + L" has no address";
+  }
+  if (!global) {
+    // A local variable's address follows from its data type: a width the slot does not take is
+    // what is wrong.
+    const std::wstring takes = SlotWidthText(slot);
+    const int width = DataTypeWidthClass(entry.Type);
+    int slotWidth = width;
+    try {
+      slotWidth = ParseOperandFormatWidth(slot.Capacity);
+    } catch (const ExceptionError&) {
+      // a malformed format: the address says the rest
+    }
+    if (!takes.empty() && width >= 0 && width != slotWidth) {
+      const std::wstring type = SymbolListText(project.Symbols.TypeNames, entry.Type);
+      return chinese ? shown + L" 是 " + type + L" 类型；" + instruction + L" 此处接受" + takes
+                     : shown + L" is " + WithArticle(type) + L"; " + instruction + L" takes " + takes + L" here";
+    }
+  }
+  return StandsFor(project, instruction, slot, index, shown, entry, global, context);
+}
+
+}  // namespace
+
+std::wstring DescribeRefusedName(const Project& project, int pageKey, const std::wstring& instruction,
+                                 const OperandDef& slot, std::size_t index, const std::wstring& written,
+                                 const RefusalContext& context) {
+  const MemoryAreaManager& manager = project.MemoryAreas;
+  const bool operand = WrittenAsOperand(manager, slot, written);
+  const std::wstring shown = !written.empty() && (written[0] == L'&' || written[0] == L'*') ? written.substr(1) : written;
+  const bool localOnly = !shown.empty() && shown[0] == L'#';
+  const std::wstring name = localOnly ? shown.substr(1) : shown;
+  const std::vector<const VarEntry*> globals = localOnly ? std::vector<const VarEntry*>{} : GlobalRows(project.Symbols);
+  const std::vector<const VarEntry*> locals = LocalRows(FindLocalVarTable(project.Program, pageKey));
+  // As the lookups go: a complete symbol, a complete local variable, then the entries whose marks
+  // keep the lookups from them.
+  const VarEntry* global = FindNamed(globals, name);
+  const VarEntry* local = FindNamed(locals, name);
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  const bool globalFirst = global != nullptr && (IsValidVarEntry(*global) || local == nullptr || !IsValidVarEntry(*local));
+  const VarEntry* entry = globalFirst ? global : local;
+  if (operand) {
+    // A text that reads as a number or an address is named by what the slot takes, unless the
+    // table holds it as a name it marks invalid (3Start), which is why no lookup found it.
+    if (entry == nullptr || (entry->CheckFlags & kVarCheckName) != 0 || IsOperandAddressText(entry->Name, manager)) {
+      return {};
+    }
+  }
+  std::wstring why;
+  if (entry != nullptr) {
+    why = DescribeEntry(project, pageKey, instruction, slot, index, shown, *entry, globalFirst, context);
+  } else if (localOnly) {
+    const std::wstring page = project.Program.FindProgramPage(pageKey) != nullptr ? project.Program.GetBlockName(pageKey)
+                                                                                   : std::wstring();
+    if (chinese) {
+      why = (page.empty() ? L"此页面" : page) + L" 没有变量 " + name;
+    } else {
+      why = (page.empty() ? L"the page" : page) + L" has no variable " + name;
+    }
+  } else {
+    why = chinese ? shown + L" 既不是此 PLC 的地址，也不是符号" : shown + L" is no address of this PLC and no symbol";
+  }
+  return NameRefusedOperand(instruction, slot, index, written) + L" (" + why + L")";
+}
+
+}  // namespace Brenno
