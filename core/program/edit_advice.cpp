@@ -264,7 +264,11 @@ bool WrittenAsOperand(const MemoryAreaManager& map, const OperandDef& slot, cons
 
 }  // namespace
 
-std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
+namespace {
+
+// The operands of the element that its instruction does not take as written, each on a line of
+// its own after a line break, as ExplainRefusedOperands lists them.
+std::wstring RefusedOperandLines(const LadElement& element, const PageViewState& state) {
   const FunLadRecord* def = LadElement::FindDefinition(element);
   if (def == nullptr) return {};
   const ProgramServices& services = CurrentProgramServices();
@@ -313,11 +317,30 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
              (routine >= 0 ? DescribeMissingInterruptRoutine(element.Name, *pair->slot, index, text, routine)
                            : DescribeRefusedOperand(map, element.Name, *pair->slot, index, text, *context));
   }
-  if (lines.empty()) return {};
-  return PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
-                  L"are shown in red, and the program does not compile until they are corrected:",
-                  L"元件已放置，但指令不接受下列操作数的写法；它们显示为红色，改正之前程序无法编译：") +
-         lines;
+  return lines;
+}
+
+// The operands the instruction does not take under a heading; empty when there are none.
+std::wstring RefusedOperandsUnder(const wchar_t* heading, const LadElement& element, const PageViewState& state) {
+  const std::wstring lines = RefusedOperandLines(element, state);
+  return lines.empty() ? std::wstring() : heading + lines;
+}
+
+}  // namespace
+
+std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
+  return RefusedOperandsUnder(
+      PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
+               L"are shown in red, and the program does not compile until they are corrected:",
+               L"元件已放置，但指令不接受下列操作数的写法；它们显示为红色，改正之前程序无法编译："),
+      element, state);
+}
+
+std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state) {
+  return RefusedOperandsUnder(PickText(L"Its instruction does not take the operand(s) below as written; the program "
+                                       L"does not compile until they are corrected:",
+                                       L"指令不接受下列操作数的写法；改正之前程序无法编译："),
+                              element, state);
 }
 
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state) {
@@ -429,16 +452,15 @@ std::wstring AlwaysOnContact(const PageViewState& state) {
 }
 
 std::wstring NeedsContactBefore(const std::wstring& box) {
-  return box + PickText(L" needs a contact before it: a box takes its power flow from a contact, never straight from "
-                        L"the left rail.",
-                        L" 前面需要一个触点：功能块的能流来自触点，不能直接来自左母线。");
+  return box + PickText(L" needs a contact before it: a box is never fed by the left rail itself.",
+                        L" 前面需要一个触点：功能块不能直接由左母线驱动。");
 }
 
-// " (LD SM0.0 if it is to run on every scan)", or nothing.
+// " (LD SM0.0 to run it on every scan)", or nothing.
 std::wstring AlwaysOnHint(const PageViewState& state) {
   const std::wstring always = AlwaysOnContact(state);
   if (always.empty()) return {};
-  return PickText(L" (", L"（") + always + PickText(L" if it is to run on every scan)", L" 表示每个扫描周期都执行）");
+  return PickText(L" (", L"（每个扫描周期都执行时用 ") + always + PickText(L" to run it on every scan)", L"）");
 }
 
 }  // namespace
@@ -447,7 +469,7 @@ std::wstring ExplainRefusedPlacement(const LadElement& element, const PageViewSt
   if (state.CursorColumn < 0 || state.CursorRow < 0) return {};
   if (state.CursorColumn == 0 && NeedsContactBefore(element)) {
     return NeedsContactBefore(element.Name) +
-           PickText(L" Type the contact first, then the box after it", L"请先键入触点，再在其后键入功能块") +
+           PickText(L" Type the contact first, then the box", L"请先键入触点，再键入功能块") +
            AlwaysOnHint(state) + PickText(L".", L"。");
   }
   const std::vector<LadderMark> marks = CollectElementMarks(element);
@@ -602,16 +624,15 @@ std::wstring TextStartsNextRung(const std::wstring& ended, const std::wstring& p
 }
 
 std::wstring TextStandsAloneAtRail(const std::wstring& name) {
-  return name + PickText(L" is not placed: it stands alone at the left rail, in a network of its own, with no contact "
-                         L"or box before it. Type it after the coil or box that ends a rung, where it starts the next "
-                         L"rung, or into the first cell of an empty network.",
-                         L" 未放置：它单独接在左母线上，自成一个网络，前面不能有触点或功能块。请在结束梯级的线圈或功能块之后"
-                         L"键入它（它会开始下一个梯级），或键入到空网络的第一个单元中。");
+  return name + PickText(L" is not placed: it stands alone at the left rail, in a network of its own. Type it after "
+                         L"the coil or box that ends a rung, or into the first cell of an empty network.",
+                         L" 未放置：它单独接在左母线上，自成一个网络。请在结束梯级的线圈或功能块之后键入，"
+                         L"或键入到空网络的第一个单元中。");
 }
 
 std::wstring TextBoxWaitsForContact(const std::wstring& box, const PageViewState& state) {
   return NeedsContactBefore(box) +
-         PickText(L" The cursor waits in the cell in front of it: type the contact there", L"光标停在其前面的单元中：请在此键入触点") +
+         PickText(L" The cursor waits in the first cell of the rung for that contact", L"光标停在梯级的第一个单元中等待该触点") +
          AlwaysOnHint(state) + PickText(L".", L"。");
 }
 

@@ -29,6 +29,9 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
 // numbers nor addresses of the PLC type (a symbol not defined yet) are not named; inf and nan are
 // numbers where the slot takes real constants. Empty when there is nothing to say.
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
+// The same operands, for an element placed before (its tooltip): what its instruction does not
+// take. Empty when there is nothing to say.
+std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state);
 
 // Why the element cannot stand at the state's cursor cell: a box that needs a contact before it,
 // typed at the left rail where no contact can stand in front of it; a box whose input operands,

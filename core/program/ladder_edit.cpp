@@ -566,6 +566,17 @@ bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungSte
   return true;
 }
 
+const LadElement* FurtherInputFedFromStep(const LadderGrid& grid, const RungStep& step) {
+  if (step.Row != step.FromRow) return nullptr;
+  for (const LadElement& element : grid.Elements) {
+    if (!element.InCell || element.Kind != kLadKindBlock || element.Column != step.Column) continue;
+    for (std::size_t i = 1; i < element.PowerIn.size(); ++i) {
+      if (element.Row + element.PowerIn[i].Slot == step.Row) return &element;
+    }
+  }
+  return nullptr;
+}
+
 bool PlaceElementAlongRung(LadElement element, const RungStep& step, LadderGrid& grid, int& column) {
   CheckLadElement(element);
   // A box that ends the rung keeps the cell in front of it free of its input operands, so that

@@ -109,6 +109,9 @@ bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungSte
 // in the step's cell or behind the lines from it, with its power input on that row; null when
 // the cells hold something else or nothing.
 const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& step);
+// A box standing in the step's cell with one of its further power inputs on the step's row (the
+// element before the step feeds that input), or null.
+const LadElement* FurtherInputFedFromStep(const LadderGrid& grid, const RungStep& step);
 // Places the element fed from the step: the vertical links of a branch, then the element in the
 // first column from the step's where it stands beside what is there without replacing anything,
 // each cell between bridged by a horizontal line. A box without power output that writes into

@@ -900,6 +900,14 @@ RungCursor ProgramPage::MoveCursorAlongRung() {
       }
     }
   }
+  // A contact typed in front of a further power input of a box feeds that input, and its rung
+  // ends there: the cursor goes to the box.
+  if (const LadElement* box = found ? FurtherInputFedFromStep(net.Grid, step) : nullptr) {
+    ViewState.CursorColumn = box->Column;
+    ViewState.CursorRow = box->Row;
+    follow(RungFollow::At::Ended, *box);
+    return RungCursor::Stays;
+  }
   if (!found) {
     const bool ends = EndsRung(*from);
     if (ends || from->Kind == kLadKindCoil || from->Kind == kLadKindFxCoil) follow(RungFollow::At::Ended, *from);

@@ -89,8 +89,8 @@ TEST_F(EditAdvice, BoxesInTheFirstColumnNeedAContactBeforeThem) {
   ASSERT_TRUE(ParseLadElementText(L"MOV_W VW0, VW2", box, state_));
   state_.CursorColumn = 0;
   EXPECT_EQ(ExplainRefusedPlacement(box, state_),
-            L"MOV_W needs a contact before it: a box takes its power flow from a contact, never straight from the "
-            L"left rail. Type the contact first, then the box after it.");
+            L"MOV_W needs a contact before it: a box is never fed by the left rail itself. Type the contact first, "
+            L"then the box.");
   LadElement coil;
   ASSERT_TRUE(ParseLadElementText(L"NEXT", coil, state_));
   EXPECT_TRUE(ExplainRefusedPlacement(coil, state_).empty());

@@ -272,6 +272,10 @@ TEST_P(TypedRung, ASecondPowerInputTakesAContactOfItsOwn) {
   EXPECT_EQ(Type(L"CTU C0, 10"), RungCursor::Ends);
   Click(0, 0, 1);
   Type(L"LD I0.1");
+  // The reset contact's rung ends at the counter: what is typed next starts the next rung.
+  EXPECT_EQ(Page().ViewState.CursorColumn, 1);
+  EXPECT_EQ(Page().ViewState.CursorRow, 0);
+  EXPECT_EQ(Page().TypedPlaceOf(Parsed(L"LD I0.2")), TypedPlace::NextRung);
   ExpectCompiles();
   EXPECT_EQ(TextInputsNeedContacts(L"CTU", {L"R"}, true),
             L"CTU's input R needs a contact of its own: click the cell in front of it, at the left rail, and type the "

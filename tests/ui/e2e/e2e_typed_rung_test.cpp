@@ -196,7 +196,9 @@ TEST_P(E2eTypedRungOfTypeInLanguage, RungsTypedAheadPastACoilAndARefusedOperandA
   QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
   QApplication::sendEvent(view->viewport(), &help);
   EXPECT_TRUE(QToolTip::text().contains(operand)) << QToolTip::text().toStdString();
-  EXPECT_TRUE(QToolTip::text().startsWith(Pick("The element is placed, but", "元件已放置"))) << QToolTip::text().toStdString();
+  EXPECT_TRUE(QToolTip::text().startsWith(Pick("Its instruction does not take the operand(s) below as written",
+                                                "指令不接受下列操作数的写法")))
+      << QToolTip::text().toStdString();
   QToolTip::hideText();
   EXPECT_EQ(CompileTotal(), Pick("Total 1 Error(s)", "总计 1 错误"));
   EXPECT_TRUE(OutputText().contains(QStringLiteral("NETWORK %1").arg(refused))) << OutputText().toStdString();
@@ -256,11 +258,14 @@ TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereThe
     EXPECT_TRUE(StatusMessage().contains(Pick("CTU's input R needs a contact of its own: click the cell in front of it",
                                               "CTU 的输入 R 需要自己的触点：请单击其前面")))
         << StatusMessage().toStdString();
+    // The reset contact's rung ends at the counter: the rung typed after it goes into the next
+    // network.
     ClickCell(view, next + 3, 0, 1);
-    ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD I0.1\r")));
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD I0.1\rLD C0\r= Q0.2\r")));
     EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
     ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
     EXPECT_EQ(Lines(MainPage(), next + 3), (std::vector<std::wstring>{L"LD I0.0", L"LD I0.1", L"CTU C0, 10"}));
+    EXPECT_EQ(Lines(MainPage(), next + 4), (std::vector<std::wstring>{L"LD C0", L"= Q0.2"}));
   }
   EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
 }

@@ -573,7 +573,7 @@ bool CProgramEditorMainView::viewportEvent(QEvent* event) {
     const auto* help = static_cast<QHelpEvent*>(event);
     ProgramPage& page = Page();
     const LadElement* element = page.LadderElementAt(ToPage(help->pos()));
-    const std::wstring said = element != nullptr ? ExplainRefusedOperands(*element, page.ViewState) : std::wstring();
+    const std::wstring said = element != nullptr ? DescribeRefusedOperands(*element, page.ViewState) : std::wstring();
     if (said.empty()) {
       QToolTip::hideText();
     } else {
