@@ -504,12 +504,13 @@ bool NeedsContactBefore(const LadElement& element) {
 
 std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box) {
   std::vector<int> unfed;
-  if (!IsBox(box) || !box.InCell) return unfed;
+  if (!IsBox(box) || !box.InCell || box.Column == 0) return unfed;
+  const int front = box.Column - 1;
   for (std::size_t i = 1; i < box.PowerIn.size(); ++i) {
     const int row = box.Row + (box.Kind == kLadKindBlock ? box.PowerIn[i].Slot : 0);
-    const int front = box.Column - 1;
-    const bool fed = front >= 0 && (FindCellElement(grid, front, row, true) >= 0 || LinkTouchesRow(grid, front, row));
-    if (!fed) unfed.push_back(box.PowerIn[i].Slot);
+    if (FindCellElement(grid, front, row, true) < 0 && !LinkTouchesRow(grid, front, row)) {
+      unfed.push_back(box.PowerIn[i].Slot);
+    }
   }
   return unfed;
 }

@@ -91,7 +91,7 @@ bool StandsAtRail(const LadElement& element);
 bool NeedsContactBefore(const LadElement& element);
 // The power inputs of a box after its first one that nothing feeds (their pin numbers): no
 // element and no line stands in the cell in front of the pin, and no vertical link reaches it
-// there; a box in the first column has its pins on the rail itself.
+// there (a box in the first column has its pins on the rail itself: none).
 std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box);
 // Whether a box that needs a contact before it has none and waits for one in the cell at the left
 // rail of its row: that cell is empty, the cells between it and the box hold horizontal lines at
