@@ -264,6 +264,27 @@ bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& libr
   return index >= first;
 }
 
+int LadDefinitionUnitType(const InstructionLibrary& library, const FunLadRecord& def) {
+  const int index = LadElementDefIndex(library, def);
+  const auto unitType = [&](const ElementOperand& item) {
+    const bool known = item.Slot >= 0 && static_cast<std::size_t>(item.Slot) < library.FunOrgList.size();
+    return known ? library.FunOrgList[static_cast<std::size_t>(item.Slot)].Type : kFunOrgTypeNone;
+  };
+  for (const ConvertRule& rule : library.LadToUnitRules) {
+    if (rule.Left.size() != 1 || rule.Left.front().Slot != index) continue;
+    int found = kFunOrgTypeNone;
+    int count = 0;
+    for (const ElementOperand& item : rule.Right) {
+      const int type = unitType(item);
+      if (type == kFunOrgTypeSys) continue;
+      found = type;
+      ++count;
+    }
+    if (count == 1 && found != kFunOrgTypeNone) return found;
+  }
+  return kFunOrgTypeNone;
+}
+
 int LadElementDefIndex(const InstructionLibrary& library, const FunLadRecord& record) {
   return IndexInList(library.FunLadList, record);
 }

@@ -165,6 +165,12 @@ void FilterLadElementDefsByOperandCount(std::vector<const FunLadRecord*>& out, c
 // True for one of the subroutine-call definitions at the end of the library's FunLad list.
 bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& library);
 
+// How power flows through the logic unit a ladder definition stands for (a FunOrgType): the Type
+// of the one unit besides the system units that a conversion rule of the definition alone gives
+// (a contact passes power on, a coil or most boxes end it, some elements stand at the rail
+// itself); kFunOrgTypeNone when no rule gives one. The definition must be one of the library's.
+int LadDefinitionUnitType(const InstructionLibrary& library, const FunLadRecord& def);
+
 // The index of a record in its list of the library, from its position. A record that does not
 // lie in that list throws ExceptionLogicError.
 int LadElementDefIndex(const InstructionLibrary& library, const FunLadRecord& record);

@@ -234,7 +234,11 @@ std::wstring GeneralRefusal(const std::wstring& name) {
 
 }  // namespace
 
-std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
+namespace {
+
+// The operands of the element that its instruction does not take as written, each on a line of
+// its own after a line break, as ExplainRefusedOperands lists them.
+std::wstring RefusedOperandLines(const LadElement& element, const PageViewState& state) {
   const FunLadRecord* def = LadElement::FindDefinition(element);
   if (def == nullptr) return {};
   const ProgramServices& services = CurrentProgramServices();
@@ -292,11 +296,30 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
     if (said.empty()) said = DescribeRefusedOperand(map, name, *pair->slot, index, text, *context);
     lines += L"\n" + std::wstring(kIndent) + said;
   }
-  if (lines.empty()) return {};
-  return PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
-                  L"are shown in red, and the program does not compile until they are corrected:",
-                  L"元件已放置，但指令不接受下列操作数的写法；它们显示为红色，改正之前程序无法编译：") +
-         lines;
+  return lines;
+}
+
+// The operands the instruction does not take under a heading; empty when there are none.
+std::wstring RefusedOperandsUnder(const wchar_t* heading, const LadElement& element, const PageViewState& state) {
+  const std::wstring lines = RefusedOperandLines(element, state);
+  return lines.empty() ? std::wstring() : heading + lines;
+}
+
+}  // namespace
+
+std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
+  return RefusedOperandsUnder(
+      PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
+               L"are shown in red, and the program does not compile until they are corrected:",
+               L"元件已放置，但指令不接受下列操作数的写法；它们显示为红色，改正之前程序无法编译："),
+      element, state);
+}
+
+std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state) {
+  return RefusedOperandsUnder(PickText(L"Its instruction does not take the operand(s) below as written; the program "
+                                       L"does not compile until they are corrected:",
+                                       L"指令不接受下列操作数的写法；改正之前程序无法编译："),
+                              element, state);
 }
 
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state) {
@@ -366,8 +389,68 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
   return GeneralRefusal(typed.Name);
 }
 
+namespace {
+
+// An address as a region and access of the memory map write it, number (and bit) in their base.
+std::wstring NumberText(int value, int base, int length) {
+  if (base != 8 && base != 16) base = 10;
+  std::wstring digits;
+  do {
+    const int digit = value % base;
+    digits.insert(digits.begin(), static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'A' + digit - 10));
+    value /= base;
+  } while (value > 0);
+  if (static_cast<int>(digits.size()) < length) digits.insert(0, static_cast<std::size_t>(length) - digits.size(), L'0');
+  return digits;
+}
+
+// The contact that passes power on every scan, as it is typed ("LD SM0.0"): the contact on the
+// first bit the memory map gives a fixed meaning, when the contact takes that bit; empty when
+// there is none.
+std::wstring AlwaysOnContact(const PageViewState& state) {
+  const ProgramServices& services = CurrentProgramServices();
+  const std::wstring& contact = services.Library().LadFxNameLd;
+  if (contact.empty()) return {};
+  for (const MemoryRegion& region : services.MemoryMap().Regions) {
+    for (const MemoryAccess& access : region.Accesses) {
+      if (access.Width != kWidthBit) continue;
+      for (const MemoryMarker& marker : access.Markers) {
+        const bool byte = marker.BitBegin >= 0;
+        if (marker.End - marker.Begin != 1 || (byte && marker.BitEnd - marker.BitBegin != 1)) continue;
+        std::wstring address = region.Name + access.Name +
+                               NumberText(marker.Begin, region.OffsetBase, region.OffsetLength);
+        if (byte) address += L"." + NumberText(marker.BitBegin, region.BitOffsetBase, region.BitOffsetLength);
+        const std::wstring typed = contact + L" " + address;
+        LadElement element;
+        if (ParseLadElementText(typed, element, state) && ExplainRefusedOperands(element, state).empty()) return typed;
+        return {};
+      }
+    }
+  }
+  return {};
+}
+
+std::wstring NeedsContactBefore(const std::wstring& box) {
+  return box + PickText(L" needs a contact before it: a box is never fed by the left rail itself.",
+                        L" 前面需要一个触点：功能块不能直接由左母线驱动。");
+}
+
+// " (LD SM0.0 to run it on every scan)", or nothing.
+std::wstring AlwaysOnHint(const PageViewState& state) {
+  const std::wstring always = AlwaysOnContact(state);
+  if (always.empty()) return {};
+  return PickText(L" (", L"（每个扫描周期都执行时用 ") + always + PickText(L" to run it on every scan)", L"）");
+}
+
+}  // namespace
+
 std::wstring ExplainRefusedPlacement(const LadElement& element, const PageViewState& state) {
   if (state.CursorColumn < 0 || state.CursorRow < 0) return {};
+  if (state.CursorColumn == 0 && NeedsContactBefore(element)) {
+    return NeedsContactBefore(element.Name) +
+           PickText(L" Type the contact first, then the box", L"请先键入触点，再键入功能块") +
+           AlwaysOnHint(state) + PickText(L".", L"。");
+  }
   const std::vector<LadderMark> marks = CollectElementMarks(element);
   const bool leftOfGrid = std::any_of(marks.begin(), marks.end(), [&](const LadderMark& mark) {
     return mark.Column + state.CursorColumn < 0 || mark.Row + state.CursorRow < 0;
@@ -383,7 +466,11 @@ std::wstring DescribeLadElement(const LadElement& element, const PageViewState& 
     return element.InCell ? PickText(L"horizontal line", L"水平线") : PickText(L"vertical line", L"竖直线");
   }
   std::wstring text;
-  if (LadElement::ToInstructionText(element, state, text)) return text.substr(0, text.find(L"//"));
+  if (LadElement::ToInstructionText(element, state, text)) {
+    text.erase(std::min(text.find(L"//"), text.size()));
+    text.erase(text.find_last_not_of(L' ') + 1);  // an element without operands
+    return text;
+  }
   std::vector<std::wstring> operands;
   for (const ElementOperand* operand : LadElement::OperandsInInstructionOrder(element)) operands.push_back(operand->Text);
   return InstructionLine(element.Name, operands);
@@ -499,8 +586,65 @@ std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches) {
     return ends + PickText(L"What is typed next goes below it, on a branch fed by the power flow that feeds the box.",
                            L"接下来键入的元件放在其下方的分支上，由驱动该方框的能流驱动。");
   }
-  return ends + PickText(L"The cursor stays on it: click the cell where the next element goes.",
-                         L"光标留在方框上：请单击下一个元件所在的单元格。");
+  return ends + PickText(L"The cursor stays on it: a contact or a box typed next starts the next rung.",
+                         L"光标留在方框上：接下来键入的触点或功能块开始下一个梯级。");
+}
+
+std::wstring TextStartsNextRung(const std::wstring& ended, const std::wstring& placed, int network, bool inserted) {
+  const std::wstring number = std::to_wstring(network);
+  const std::wstring above = std::to_wstring(network - 1);
+  std::wstring where = PickText(L"NETWORK ", L"网络 ") + number;
+  if (inserted) {
+    where = PickText((where + L", inserted below NETWORK " + above).c_str(),
+                     (L"在网络 " + above + L" 下方插入的" + where).c_str());
+  }
+  return PickText(L"The rung ended at ", L"梯级在 ") + ended + PickText(L": ", L" 处结束：") + placed +
+         PickText(L" starts the next rung, in ", L" 开始下一个梯级，位于") + where + PickText(L".", L"。");
+}
+
+std::wstring TextStandsAloneAtRail(const std::wstring& name) {
+  return name + PickText(L" is not placed: it stands alone at the left rail, in a network of its own. Type it after "
+                         L"the coil or box that ends a rung, or into the first cell of an empty network.",
+                         L" 未放置：它单独接在左母线上，自成一个网络。请在结束梯级的线圈或功能块之后键入，"
+                         L"或键入到空网络的第一个单元中。");
+}
+
+std::wstring TextBoxWaitsForContact(const std::wstring& box, const PageViewState& state) {
+  return NeedsContactBefore(box) +
+         PickText(L" The cursor waits in the first cell of the rung for that contact", L"光标停在梯级的第一个单元中等待该触点") +
+         AlwaysOnHint(state) + PickText(L".", L"。");
+}
+
+std::wstring TextInputsNeedContacts(const std::wstring& box, const std::vector<std::wstring>& inputs, bool atRail) {
+  std::wstring names;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (i > 0) names += i + 1 == inputs.size() ? PickText(L" and ", L" 和 ") : PickText(L", ", L"、");
+    names += inputs[i];
+  }
+  const bool one = inputs.size() == 1;
+  std::wstring text = box + PickText(one ? L"'s input " : L"'s inputs ", L" 的输入 ") + names +
+                      PickText(one ? L" needs a contact of its own: " : L" each need a contact of their own: ",
+                               one ? L" 需要自己的触点：" : L" 各自需要自己的触点：");
+  if (atRail) {
+    return text + PickText(L"click the cell in front of it, at the left rail, and type the contact there.",
+                           L"请单击其前面（左母线处）的单元，并在那里键入触点。");
+  }
+  return text + PickText(L"type the contact into the first cell of its row, then a horizontal line (H) into each cell "
+                         L"from there on to the box.",
+                         L"请在其所在行的第一个单元中键入触点，然后在从那里到功能块之间的每个单元中画一条水平线（H）。");
+}
+
+std::wstring OneLine(const std::wstring& text) {
+  std::wstring line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'\n' && text[i] != L'\r') {
+      line += text[i];
+      continue;
+    }
+    while (i + 1 < text.size() && (text[i + 1] == L' ' || text[i + 1] == L'\n' || text[i + 1] == L'\r')) ++i;
+    if (!line.empty() && line.back() != L' ') line += L' ';
+  }
+  return line;
 }
 
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state) {

@@ -29,10 +29,14 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
 // the instruction; a name says what it stands for (ProgramServices::DescribeRefusedName). Operands
 // left out are not named. Empty when there is nothing to say.
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
+// The same operands, for an element placed before (its tooltip): what its instruction does not
+// take. Empty when there is nothing to say.
+std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state);
 
-// Why the element cannot stand at the state's cursor cell: a box whose input operands, which
-// are written in the cell to its left, would lie left of the first column. Empty when it can
-// stand there (perhaps replacing what is in the way).
+// Why the element cannot stand at the state's cursor cell: a box that needs a contact before it,
+// typed at the left rail where no contact can stand in front of it; a box whose input operands,
+// which are written in the cell to its left, would lie left of the first column. Empty when it
+// can stand there (perhaps replacing what is in the way).
 std::wstring ExplainRefusedPlacement(const LadElement& element, const PageViewState& state);
 
 // An element as a message names it: the instruction text of a contact, coil or box
@@ -78,6 +82,24 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept);
 // For the status bar after a box that gives no power out was placed (`box` its name): the rung
 // ends at it, and the next element goes on a branch below it (`branches`) or the cursor stays.
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches);
+
+// For the status bar after an element typed where the rung before it had ended (`ended`, as
+// DescribeLadElement names it) started the next rung (`placed`) in the network numbered
+// `network`: the empty network after the rung's own, or a new one inserted below (`inserted`).
+std::wstring TextStartsNextRung(const std::wstring& ended, const std::wstring& placed, int network, bool inserted);
+// For the status bar when an element that stands alone at the rail (`name`) was typed where a
+// contact or a box feeds the cell: it is not placed, and where it goes.
+std::wstring TextStandsAloneAtRail(const std::wstring& name);
+// For the status bar after a box that needs a contact before it (`box` its name) was placed
+// without one: the cursor waits in the rail cell in front of it for that contact.
+std::wstring TextBoxWaitsForContact(const std::wstring& box, const PageViewState& state);
+// For the status bar after a box whose further power inputs (`inputs`, their names) nothing feeds
+// was placed: each needs a contact of its own, and how to place it: in the cell in front of it
+// when that cell is at the left rail (`atRail`), else in the first cell of its row with lines on
+// to the box.
+std::wstring TextInputsNeedContacts(const std::wstring& box, const std::vector<std::wstring>& inputs, bool atRail);
+// A text of several lines for the status bar: one line, the lines joined by blanks.
+std::wstring OneLine(const std::wstring& text);
 
 // True when the lines, typed as a network comment, read as statement list: at least one line
 // holds something, and every line that does parses as an instruction of the library.

@@ -425,6 +425,19 @@ bool PlaceElementAtCursor(LadElement element, const PageViewState& state, Ladder
   return PlaceAtCursor(std::move(element), state, grid);
 }
 
+bool PlaceTypedElementInCell(LadElement element, PageViewState& state, LadderGrid& grid) {
+  const int row = state.CursorRow;
+  if (state.CursorColumn != 0 || !NeedsContactBefore(element)) return PlaceAtCursor(std::move(element), state, grid);
+  // Never fed at the rail itself: the rail cell is kept for the contact that feeds the box.
+  int column = 0;
+  if (FindCellElement(grid, 0, row, true) >= 0 ||
+      !PlaceElementAlongRung(std::move(element), RungStep{1, row, row}, grid, column)) {
+    return false;
+  }
+  state.CursorColumn = column;
+  return true;
+}
+
 bool PlaceElementByDef(const PageViewState& state, LadderGrid& grid, int definitionIndex) {
   LadElement element;
   if (!BuildLadElementFromDef(definitionIndex, element, state)) return false;
@@ -459,6 +472,72 @@ bool EndsRung(const LadElement& element) {
          element.PowerOut.empty();
 }
 
+namespace {
+
+// The Type of the logic unit of the element's definition; kFunOrgTypeNone without one.
+int ElementUnitType(const LadElement& element) {
+  if (!element.InCell || element.Kind == kLadKindLine) return kFunOrgTypeNone;
+  const FunLadRecord* def = LadElement::FindDefinition(element);
+  return def == nullptr ? kFunOrgTypeNone : LadDefinitionUnitType(CurrentProgramServices().Library(), *def);
+}
+
+bool IsBox(const LadElement& element) { return element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock; }
+
+bool IsHorizontalLine(const LadderGrid& grid, int column, int row) {
+  const int index = FindCellElement(grid, column, row, true);
+  return index >= 0 && grid.Elements[static_cast<std::size_t>(index)].Kind == kLadKindLine;
+}
+
+// A vertical link on the right edge of the column that joins the row to the one above or below.
+bool LinkTouchesRow(const LadderGrid& grid, int column, int row) {
+  return FindCellElement(grid, column, row, false) >= 0 || FindCellElement(grid, column, row - 1, false) >= 0;
+}
+
+}  // namespace
+
+bool StandsAtRail(const LadElement& element) { return ElementUnitType(element) == kFunOrgTypeGeneratrixOutput; }
+
+bool NeedsContactBefore(const LadElement& element) {
+  if (!IsBox(element) || !element.InCell) return false;
+  const int type = ElementUnitType(element);
+  return type == kFunOrgTypeOutput || type == kFunOrgTypeMultiOutput;
+}
+
+std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box) {
+  std::vector<int> unfed;
+  if (!IsBox(box) || !box.InCell || box.Column == 0) return unfed;
+  const int front = box.Column - 1;
+  for (std::size_t i = 1; i < box.PowerIn.size(); ++i) {
+    const int row = box.Row + (box.Kind == kLadKindBlock ? box.PowerIn[i].Slot : 0);
+    if (FindCellElement(grid, front, row, true) < 0 && !LinkTouchesRow(grid, front, row)) {
+      unfed.push_back(box.PowerIn[i].Slot);
+    }
+  }
+  return unfed;
+}
+
+bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box) {
+  if (!EndsRung(box)) return false;
+  int column = box.Column - 1;
+  while (column >= 0 && IsHorizontalLine(grid, column, box.Row)) --column;
+  if (column != 0 || FindCellElement(grid, 0, box.Row, true) >= 0) return false;
+  for (int c = 0; c < box.Column; ++c) {
+    if (LinkTouchesRow(grid, c, box.Row)) return false;
+  }
+  return NeedsContactBefore(box);
+}
+
+const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& step) {
+  if (step.Row != step.FromRow) return nullptr;
+  int column = step.Column;
+  while (IsHorizontalLine(grid, column, step.Row)) ++column;
+  const int index = FindCellElement(grid, column, step.Row, true);
+  if (index < 0) return nullptr;
+  const LadElement& element = grid.Elements[static_cast<std::size_t>(index)];
+  if (element.PowerIn.empty() || (element.Kind == kLadKindBlock && element.PowerIn.front().Slot != 0)) return nullptr;
+  return &element;
+}
+
 bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungStep& step) {
   CheckLadElement(element);
   if (!element.InCell || element.Kind == kLadKindLine || element.Kind == kLadKindCoil ||
@@ -471,6 +550,7 @@ bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungSte
     return true;
   }
   if (!EndsRung(element)) return false;
+  if (element.PowerIn.size() > 1) return false;  // each further input has a contact of its own
   // The box's power comes along its row from the left: the branch leaves the rung where the
   // horizontal lines in front of the box begin.
   int column = element.Column;
@@ -488,12 +568,25 @@ bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungSte
   return true;
 }
 
+const LadElement* FurtherInputFedFromStep(const LadderGrid& grid, const RungStep& step) {
+  if (step.Row != step.FromRow) return nullptr;
+  for (const LadElement& element : grid.Elements) {
+    if (!element.InCell || element.Kind != kLadKindBlock || element.Column != step.Column) continue;
+    for (std::size_t i = 1; i < element.PowerIn.size(); ++i) {
+      if (element.Row + element.PowerIn[i].Slot == step.Row) return &element;
+    }
+  }
+  return nullptr;
+}
+
 bool PlaceElementAlongRung(LadElement element, const RungStep& step, LadderGrid& grid, int& column) {
   CheckLadElement(element);
   // A box that ends the rung keeps the cell in front of it free of its input operands, so that
-  // a branch can leave the rung there.
+  // a branch can leave the rung there (no branch leaves in front of a box with a second power
+  // input: it stands right behind the element before it, the cells in front of its other inputs
+  // free for their contacts).
   const std::vector<LadderMark> marks = CollectElementMarks(element);
-  const bool keepsFront = EndsRung(element) &&
+  const bool keepsFront = EndsRung(element) && element.PowerIn.size() <= 1 &&
                           std::any_of(marks.begin(), marks.end(), [](const LadderMark& m) { return m.Column < 0; });
   // Far enough for the operand columns of any box standing before the step.
   constexpr int kBridgedColumns = 4;

@@ -66,6 +66,11 @@ bool PlaceElementByDef(const PageViewState& state, LadderGrid& grid, int definit
 bool PlaceElementByText(const PageViewState& state, const std::wstring& text, LadderGrid& grid);
 // The element built by the caller, at the cursor as above.
 bool PlaceElementAtCursor(LadElement element, const PageViewState& state, LadderGrid& grid);
+// A typed element at the cursor as PlaceElementAtCursor places it, except a box that needs a
+// contact before it typed at the left rail: it stands where a contact typed into the rail cell
+// feeds it (PlaceElementAlongRung from the cell after it), the cursor column becoming the box's;
+// false when the rail cell holds an element or the box fits nowhere there.
+bool PlaceTypedElementInCell(LadElement element, PageViewState& state, LadderGrid& grid);
 
 // Where the element typed next along a rung goes: its power input at the left edge of cell
 // (Column, Row). On a branch (Row below FromRow) the power comes from the rung at the left edge
@@ -78,13 +83,35 @@ struct RungStep {
 
 // A box without power output, which ends the rung it stands on.
 bool EndsRung(const LadElement& element);
+// What the logic unit of an element's definition says of where it stands (an element whose
+// definition the library does not know is neither): an element that stands alone at the left
+// rail, fed by the rail itself (a label, the end of a loop, a return); a box that takes power flow
+// only from an element before it, never straight from the rail (a move, a timer, a call).
+bool StandsAtRail(const LadElement& element);
+bool NeedsContactBefore(const LadElement& element);
+// The power inputs of a box after its first one that nothing feeds (their pin numbers): no
+// element and no line stands in the cell in front of the pin, and no vertical link reaches it
+// there (a box in the first column has its pins on the rail itself: none).
+std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box);
+// Whether a box that needs a contact before it has none and waits for one in the cell at the left
+// rail of its row: that cell is empty, the cells between it and the box hold horizontal lines at
+// most, and no vertical link joins another row to them.
+bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box);
 
 // The step after an element of the grid. After a contact or a box with a power output, the cell
 // its power output feeds. After a box without one the rung ends there, and what comes next goes
 // on a branch in parallel with the box: below every row the box takes, fed from where the
-// horizontal lines in front of the box begin. False for a coil or a line, and for a box fed
-// straight from the left rail or whose branch links do not fit beside what stands there.
+// horizontal lines in front of the box begin. False for a coil or a line, for a box fed straight
+// from the left rail or whose branch links do not fit beside what stands there, and for a box
+// with a second power input, whose contact the branch links would join to the rung.
 bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungStep& step);
+// The element a step on the rung's own row reaches along horizontal lines: the element standing
+// in the step's cell or behind the lines from it, with its power input on that row; null when
+// the cells hold something else or nothing.
+const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& step);
+// A box standing in the step's cell with one of its further power inputs on the step's row (the
+// element before the step feeds that input), or null.
+const LadElement* FurtherInputFedFromStep(const LadderGrid& grid, const RungStep& step);
 // Places the element fed from the step: the vertical links of a branch, then the element in the
 // first column from the step's where it stands beside what is there without replacing anything,
 // each cell between bridged by a horizontal line. A box without power output that writes into

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/env/exception_error.h"
 #include "core/program/online_services.h"
 #include "core/program/ladder_edit.h"
+#include "core/program/ladder_geometry.h"
 #include "core/program/network_text.h"
 #include "core/program/program_services.h"
 
@@ -747,12 +749,8 @@ bool ProgramPage::MoveSelectedElements() { return RunLadderCommand(*this, MovePr
 bool ProgramPage::EraseSelectedElements() { return RunLadderCommand(*this, ErasePrimitive); }
 bool ProgramPage::InsertVerticalLine() { return RunLadderCommand(*this, VerticalPrimitive); }
 bool ProgramPage::InsertHorizontalLine() { return RunLadderCommand(*this, HorizontalPrimitive); }
-bool ProgramPage::InsertElementByDef(int definitionIndex) {
-  return RunLadderCommand(*this, PlaceTypedPrimitive(FromDefinition(definitionIndex)));
-}
-bool ProgramPage::InsertElementByText(const std::wstring& text) {
-  return RunLadderCommand(*this, PlaceTypedPrimitive(FromText(text)));
-}
+bool ProgramPage::InsertElementByDef(int definitionIndex) { return InsertTyped(FromDefinition(definitionIndex)); }
+bool ProgramPage::InsertElementByText(const std::wstring& text) { return InsertTyped(FromText(text)); }
 bool ProgramPage::DeleteLadderRow() { return RunLadderCommand(*this, DeleteRowPrimitive); }
 bool ProgramPage::InsertLadderRow() { return RunLadderCommand(*this, InsertRowPrimitive); }
 bool ProgramPage::DeleteLadderColumn() { return RunLadderCommand(*this, DeleteColumnPrimitive); }
@@ -824,11 +822,11 @@ std::vector<LadElement> ProgramPage::ElementsRemovedByLine(bool vertical) const 
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByText(const std::wstring& text) const {
-  return PreviewRemoved(*this, PlaceTypedPrimitive(FromText(text)), true);
+  return RemovedByTyped(FromText(text));
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByDef(int definitionIndex) const {
-  return PreviewRemoved(*this, PlaceTypedPrimitive(FromDefinition(definitionIndex)), true);
+  return RemovedByTyped(FromDefinition(definitionIndex));
 }
 
 std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<LadElement>& elements) const {
@@ -866,34 +864,99 @@ void ProgramPage::SelectCursorElement() {
 }
 
 RungCursor ProgramPage::MoveCursorAlongRung() {
+  const RungFollow waited = std::exchange(placedAtWaiting_, RungFollow());
   rungFollow_ = RungFollow();
   const LadElement* element = CursorElement(*this);
   if (element == nullptr) return RungCursor::Stays;
-  const Network& net = Networks()[static_cast<size_t>(ViewState.SelectionFirst)];
+  const int network = ViewState.SelectionFirst;
+  const Network& net = Networks()[static_cast<size_t>(network)];
+  const auto follow = [&](RungFollow::At kind, const LadElement& from) {
+    rungFollow_.Kind = kind;
+    rungFollow_.Network = network;
+    rungFollow_.Column = ViewState.CursorColumn;
+    rungFollow_.Row = ViewState.CursorRow;
+    rungFollow_.From = from;
+    rungFollow_.Layout = net.Grid.Elements;
+  };
+  if (WaitsForContactAtRail(net.Grid, *element)) {
+    ViewState.CursorColumn = 0;
+    follow(RungFollow::At::Waits, *element);
+    return RungCursor::Waits;
+  }
   RungStep step;
-  if (!FindNextRungStep(net.Grid, *element, step)) return EndsRung(*element) ? RungCursor::Ends : RungCursor::Stays;
+  bool found = FindNextRungStep(net.Grid, *element, step);
+  const LadElement* from = element;
+  // A contact typed into the rail cell a box waited in feeds the box: the rung goes on past it.
+  const bool typedInWaitingCell = waited.Kind == RungFollow::At::Waits && waited.Network == network &&
+                                  waited.Column == element->Column && waited.Row == element->Row;
+  if (found && typedInWaitingCell) {
+    const LadElement* fed = ElementFedFromStep(net.Grid, step);
+    if (fed != nullptr && fed->Column == waited.From.Column && fed->Row == waited.From.Row) {
+      from = fed;
+      found = FindNextRungStep(net.Grid, *from, step);
+      if (!found) {
+        ViewState.CursorColumn = from->Column;
+        ViewState.CursorRow = from->Row;
+      }
+    }
+  }
+  // A contact typed in front of a further power input of a box feeds that input, and its rung
+  // ends there: the cursor goes to the box.
+  if (const LadElement* box = found ? FurtherInputFedFromStep(net.Grid, step) : nullptr) {
+    ViewState.CursorColumn = box->Column;
+    ViewState.CursorRow = box->Row;
+    follow(RungFollow::At::Ended, *box);
+    return RungCursor::Stays;
+  }
+  if (!found) {
+    const bool ends = EndsRung(*from);
+    if (ends || from->Kind == kLadKindCoil || from->Kind == kLadKindFxCoil) follow(RungFollow::At::Ended, *from);
+    return ends ? RungCursor::Ends : RungCursor::Stays;
+  }
   ViewState.CursorColumn = step.Column;
   ViewState.CursorRow = step.Row;
-  rungFollow_ = {ViewState.SelectionFirst, step, net.Grid.Elements};
+  follow(RungFollow::At::Step, *from);
+  rungFollow_.Step = step;
+  rungFollow_.AfterEnd = EndsRung(*from);
   return step.Row != step.FromRow ? RungCursor::Branches : RungCursor::Follows;
 }
 
-const RungStep* ProgramPage::StepAtCursor() const {
+const ProgramPage::RungFollow* ProgramPage::FollowAtCursor() const {
   const RungFollow& follow = rungFollow_;
-  if (follow.Network < 0 || ViewState.ViewMode != 2 || !HasCursor() || ViewState.SelectionFirst != follow.Network ||
-      !InNetworks(follow.Network)) {
+  if (follow.Kind == RungFollow::At::Nothing || ViewState.ViewMode != 2 || !HasCursor() ||
+      ViewState.SelectionFirst != follow.Network || !InNetworks(follow.Network)) {
     return nullptr;
   }
-  if (ViewState.CursorColumn != follow.Step.Column || ViewState.CursorRow != follow.Step.Row) return nullptr;
+  if (ViewState.CursorColumn != follow.Column || ViewState.CursorRow != follow.Row) return nullptr;
   const Network& net = Networks()[static_cast<size_t>(follow.Network)];
   if (net.Kind != kNetworkLad || !SameLadderLayout(net.Grid.Elements, follow.Layout)) return nullptr;
-  return &follow.Step;
+  return &follow;
 }
 
-std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitive(
-    std::function<bool(LadElement&, const PageViewState&)> build) const {
-  const RungStep* at = StepAtCursor();
-  const std::optional<RungStep> step = at != nullptr ? std::optional<RungStep>(*at) : std::nullopt;
+TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element) const {
+  const bool rail = StandsAtRail(element);
+  if (const RungFollow* follow = FollowAtCursor()) {
+    switch (follow->Kind) {
+      case RungFollow::At::Step:
+        if (!rail) return TypedPlace::AlongRung;
+        return follow->AfterEnd ? TypedPlace::NextRung : TypedPlace::RailOnly;
+      case RungFollow::At::Ended: {
+        const bool coil = element.Kind == kLadKindCoil || element.Kind == kLadKindFxCoil;
+        return rail || !coil ? TypedPlace::NextRung : TypedPlace::Cell;
+      }
+      case RungFollow::At::Waits:
+        return rail ? TypedPlace::NextRung : TypedPlace::Cell;
+      case RungFollow::At::Nothing:
+        break;
+    }
+  }
+  return rail && ViewState.CursorColumn > 0 ? TypedPlace::RailOnly : TypedPlace::Cell;
+}
+
+std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitive(Build build) const {
+  const RungFollow* follow = FollowAtCursor();
+  const std::optional<RungStep> step =
+      follow != nullptr && follow->Kind == RungFollow::At::Step ? std::optional<RungStep>(follow->Step) : std::nullopt;
   return [step, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
     LadElement element;
     if (!build(element, state)) return false;
@@ -904,8 +967,96 @@ std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitiv
       state.CursorColumn = column;
       return true;
     }
-    return PlaceElementAtCursor(std::move(element), state, grid);
+    return PlaceTypedElementInCell(std::move(element), state, grid);
   };
+}
+
+namespace {
+
+bool IsEmptyLadderNetwork(const Network& net) { return net.Kind == kNetworkLad && net.Grid.Elements.empty(); }
+
+}  // namespace
+
+std::optional<TypedPlace> ProgramPage::TypedPlaceOfBuilt(const Build& build) const {
+  LadElement element;
+  if (ViewState.ViewMode != 2 || !HasCursor() || !build(element, ViewState)) return std::nullopt;
+  return TypedPlaceOf(element);
+}
+
+bool ProgramPage::InsertTyped(const Build& build) {
+  placedAtWaiting_ = RungFollow();
+  const std::optional<TypedPlace> place = TypedPlaceOfBuilt(build);
+  if (!place.has_value() || *place == TypedPlace::RailOnly) return false;
+  if (*place == TypedPlace::NextRung) return PlaceInNextRung(build);
+  const RungFollow* follow = FollowAtCursor();
+  const RungFollow at = follow != nullptr ? *follow : RungFollow();
+  if (!RunLadderCommand(*this, PlaceTypedPrimitive(build))) return false;
+  if (at.Kind == RungFollow::At::Waits) placedAtWaiting_ = at;
+  return true;
+}
+
+bool ProgramPage::PlaceInNextRung(const Build& build) {
+  const int next = ViewState.SelectionFirst + 1;
+  const bool reuse = InNetworks(next) && IsEmptyLadderNetwork(Networks()[static_cast<size_t>(next)]);
+  Network target;
+  target.Kind = kNetworkLad;
+  if (reuse) target = Networks()[static_cast<size_t>(next)];
+  PageViewState state = ViewState;
+  state.SelectionFirst = next;
+  state.SelectionLast = next;
+  state.CursorColumn = 0;
+  state.CursorRow = 0;
+  state.SelectedCells.clear();
+  state.CurrentNetwork = next;
+  LadElement element;
+  if (!build(element, state) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) return false;
+  std::vector<Network> before;
+  if (reuse) ResizeNetworks(before, 1);
+  ViewState = std::move(state);
+  return ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(next, before, MakeSingleNetworkVector(target)));
+}
+
+bool ProgramPage::CanInsertTyped(const Build& build) const {
+  const std::optional<TypedPlace> place = TypedPlaceOfBuilt(build);
+  if (!place.has_value() || *place == TypedPlace::RailOnly) return false;
+  // The next rung has room: an empty network, or a new one.
+  return *place == TypedPlace::NextRung || CanRunLadderCommand(*this, PlaceTypedPrimitive(build));
+}
+
+std::vector<LadElement> ProgramPage::RemovedByTyped(const Build& build) const {
+  const std::optional<TypedPlace> place = TypedPlaceOfBuilt(build);
+  if (place != TypedPlace::Cell && place != TypedPlace::AlongRung) return {};
+  return PreviewRemoved(*this, PlaceTypedPrimitive(build), true);
+}
+
+const LadElement* ProgramPage::SelectedElement() const {
+  if (ViewState.ViewMode != 2 || !HasCursor() || ViewState.SelectedCells.size() != 1) return nullptr;
+  const Network& net = Networks()[static_cast<size_t>(ViewState.SelectionFirst)];
+  if (net.Kind != kNetworkLad) return nullptr;
+  const SelectedCell& cell = ViewState.SelectedCells.front();
+  for (const LadElement& element : net.Grid.Elements) {
+    if (element.Column == cell.Column && element.Row == cell.Row && element.InCell == cell.InCell) return &element;
+  }
+  return nullptr;
+}
+
+const LadElement* ProgramPage::LadderElementAt(PagePoint point) {
+  if (ViewState.ViewMode != 2) return nullptr;
+  int top = 0;
+  const int index = NetworkAtY(point.y, top);
+  if (index < 0) return nullptr;
+  const Network& net = UndoLog.Networks[static_cast<size_t>(index)];
+  if (net.Kind != kNetworkLad) return nullptr;
+  ViewState.CurrentNetwork = index;
+  const Rect body = Network::BodyRect(net, ViewState, 0, top);
+  for (const LadElement& element : net.Grid.Elements) {
+    if (!element.InCell || element.Kind == kLadKindLine) continue;
+    const PagePoint origin = LadElementOrigin(element, body.left, body.top);
+    for (const Rect& hit : ElementHitRects(element)) {
+      if (RectHolds(Shifted(hit, origin.x, origin.y), point)) return &element;
+    }
+  }
+  return nullptr;
 }
 
 bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
@@ -918,7 +1069,9 @@ bool ProgramPage::FitSelectedCallBoxes(std::vector<CallBoxKept>& kept) {
 bool ProgramPage::CanInsertElementByText(const std::wstring& text) const {
   if (ViewState.ViewMode != 2 || !HasCursor()) return false;
   if (text.empty()) return true;
-  return CanRunLadderCommand(*this, PlaceTypedPrimitive(FromText(text)));
+  return CanInsertTyped(FromText(text));
 }
+
+bool ProgramPage::CanInsertElementByDef(int definitionIndex) const { return CanInsertTyped(FromDefinition(definitionIndex)); }
 
 }  // namespace Brenno

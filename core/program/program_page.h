@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,20 @@ enum class RungCursor {
   Branches,  // the element is a box without power output, which ends the rung: to a branch below
              // it, fed by the power flow that feeds the box
   Ends,      // such a box, with no room for a branch or no rung to branch from: nothing moves
+  Waits,     // a box that needs a contact before it and has none: to the empty cell at the left
+             // rail in front of it, where the contact typed next feeds it
+};
+
+// Where an element typed (or inserted from the instruction tree) at the cursor goes.
+enum class TypedPlace {
+  Cell,       // into the cursor cell, replacing what is in the way; a box that needs a contact
+              // before it, typed into an empty cell at the rail, stands where that cell's
+              // contact feeds it
+  AlongRung,  // fed by the rung the cursor went on along (MoveCursorAlongRung)
+  NextRung,   // the rung at the cursor has ended: it starts the next rung, at the rail of the
+              // next network when that is empty, else of a new network inserted below
+  RailOnly,   // not placed: it stands alone at the rail of a network of its own, and here the
+              // rung would feed it
 };
 
 class ProgramPage {
@@ -158,6 +173,14 @@ class ProgramPage {
   bool CanInsertLadderColumn() const;
   // An empty text asks only whether view mode and cursor allow an element at all.
   bool CanInsertElementByText(const std::wstring& text) const;
+  bool CanInsertElementByDef(int definitionIndex) const;
+  // Where the element goes when it is typed at the cursor now (InsertElementByText and
+  // InsertElementByDef place it there); the page is not changed.
+  TypedPlace TypedPlaceOf(const LadElement& element) const;
+  // The element of the one selected cell of the cursor's ladder network, or null.
+  const LadElement* SelectedElement() const;
+  // The element a click at the point hits in a ladder network shown as ladder, or null.
+  const LadElement* LadderElementAt(PagePoint point);
 
   // What a placement at the cursor would remove of the cursor's network besides what it
   // overwrites in its own cells: the elements that make room for it, in network order, except
@@ -177,9 +200,15 @@ class ProgramPage {
   // selection staying on the element, and the element typed or inserted next in that cell is
   // connected to the rung (PlaceElementAlongRung): after a contact or a box with a power output
   // it is fed by that output, after a box without one it goes on a branch in parallel with the
-  // box. This holds while the cursor stays in that cell and the network's elements stand where
-  // they stood (their operands may be written meanwhile).
+  // box. After a coil, or a box no branch can leave, the cursor stays on it, and what is typed
+  // next there (but a coil) starts the next rung. A box that needs a contact before it and has
+  // none has the cursor wait in the rail cell in front of it; a contact typed there feeds it,
+  // and the rung goes on past the box. This holds while the cursor stays in that cell and the
+  // network's elements stand where they stood (their operands may be written meanwhile).
   RungCursor MoveCursorAlongRung();
+  // The element the rung went on from at the last MoveCursorAlongRung: the element in the cursor
+  // cell then, or the box a contact typed in front of it feeds.
+  const LadElement& RungElement() const { return rungFollow_.From; }
   // Selected subroutine call boxes of the cursor's network whose subroutine's variables changed
   // after they were placed take the subroutine's operands now (FitCallBoxesToSubroutines), as one
   // undo step; true when the network changed. `kept` receives the boxes that stay as they were.
@@ -190,20 +219,39 @@ class ProgramPage {
   bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines);
 
  private:
-  // The step MoveCursorAlongRung went to, with the network it was taken in and that network's
-  // elements at the time.
+  // Where MoveCursorAlongRung left the cursor, in the network it was taken in, with that
+  // network's elements at the time.
   struct RungFollow {
+    enum class At { Nothing, Step, Ended, Waits };
+    At Kind = At::Nothing;
     int Network = -1;
-    RungStep Step;
+    int Column = -1;  // the cursor cell
+    int Row = -1;
+    RungStep Step;          // Step: where the element typed next is fed
+    bool AfterEnd = false;  // Step: a branch below a box that ended the rung
+    LadElement From;        // the element the rung went on from
     std::vector<LadElement> Layout;
   };
+  using Build = std::function<bool(LadElement&, const PageViewState&)>;
   RungFollow rungFollow_;
-  // The step the element placed at the cursor now follows, or null.
-  const RungStep* StepAtCursor() const;
+  // The follow the last typed placement was made at, when that was a rail cell waiting for its
+  // contact.
+  RungFollow placedAtWaiting_;
+  // The follow that holds for the cursor now, or null.
+  const RungFollow* FollowAtCursor() const;
   // The primitive that places the element `build` makes at the cursor, along the rung when the
   // cursor is at the step the rung went on to.
-  std::function<bool(LadderGrid&, PageViewState&)> PlaceTypedPrimitive(
-      std::function<bool(LadElement&, const PageViewState&)> build) const;
+  std::function<bool(LadderGrid&, PageViewState&)> PlaceTypedPrimitive(Build build) const;
+  // The element `build` makes placed where TypedPlaceOf says; false when nothing was placed.
+  bool InsertTyped(const Build& build);
+  // The element `build` makes at the start of the next rung; one undo step.
+  bool PlaceInNextRung(const Build& build);
+  // Where the element `build` makes goes (TypedPlaceOf); nothing without a ladder cell cursor or
+  // an element.
+  std::optional<TypedPlace> TypedPlaceOfBuilt(const Build& build) const;
+  // Whether the typed element can be placed, or what it would remove (TryLadderPrimitive).
+  bool CanInsertTyped(const Build& build) const;
+  std::vector<LadElement> RemovedByTyped(const Build& build) const;
 
   bool InNetworks(int index) const { return index >= 0 && index < NetworkCount(); }
   // Network i measured with the view state's current network set to it.

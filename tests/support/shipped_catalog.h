@@ -41,6 +41,13 @@ inline std::vector<std::string> ShippedTypeNames() {
   return names;
 }
 
+// The name of a test instantiated for a shipped type: the type's name as a test name takes it.
+inline std::string ShippedTypeTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
 inline constexpr char kShippedFxMode0Type[] = "CPU-Feldrin-CM3";
 inline constexpr wchar_t kShippedTypeName[] = L"CPU-Feldrin-CM3";
 

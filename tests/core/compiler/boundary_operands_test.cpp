@@ -741,11 +741,7 @@ TEST(WrittenOperands, AnIpv4AddressCompilesAlikeInEveryForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, BoundaryOperands, ::testing::ValuesIn(testsupport::ShippedTypeNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         testsupport::ShippedTypeTestName);
 
 }  // namespace
 }  // namespace Brenno

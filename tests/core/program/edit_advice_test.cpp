@@ -1,7 +1,7 @@
 // What the editor says about input it cannot take: instruction text a ladder cell refuses (a
 // statement-list mnemonic with the ladder element its conversion rules give, a call written with
-// CALL, a name in the wrong letter case, too many operands), boxes that cannot stand in the first
-// column, statement list typed as a comment, and real values shortened to fit their place.
+// CALL, a name in the wrong letter case, too many operands), boxes that need a contact before them
+// in the first column, statement list typed as a comment, and real values shortened to fit their place.
 #include "core/program/edit_advice.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +82,15 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"CALL SBR0", state_), L"调用子程序只需输入它的名称"));
 }
 
-TEST_F(EditAdvice, BoxesWithInputOperandsCannotStandInTheFirstColumn) {
+// A box that cannot stand in the first column needs a contact before it, whatever its operands:
+// the refusal says so rather than sending it one column further, where nothing would feed it.
+TEST_F(EditAdvice, BoxesInTheFirstColumnNeedAContactBeforeThem) {
   LadElement box;
   ASSERT_TRUE(ParseLadElementText(L"MOV_W VW0, VW2", box, state_));
   state_.CursorColumn = 0;
   EXPECT_EQ(ExplainRefusedPlacement(box, state_),
-            L"MOV_W cannot stand in the first column: its input operands are written in the cell to its left. "
-            L"Place it one column further right.");
+            L"MOV_W needs a contact before it: a box is never fed by the left rail itself. Type the contact first, "
+            L"then the box.");
   LadElement coil;
   ASSERT_TRUE(ParseLadElementText(L"NEXT", coil, state_));
   EXPECT_TRUE(ExplainRefusedPlacement(coil, state_).empty());

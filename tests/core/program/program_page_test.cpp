@@ -307,7 +307,6 @@ TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
       {"MOV_W", {Contact(0, 0), HLine(1, 0)}, move, RungCursor::Branches, 1, 2},
       {"ATCH", {Contact(0, 0), HLine(1, 0)}, Box(2, 0, 1, 0, 2, 0), RungCursor::Branches, 1, 2},
       {"call without variables", {Contact(0, 0)}, Box(1, 0, 1, 0, 0, 0), RungCursor::Branches, 1, 1},
-      {"up-down counter", {Contact(0, 1), HLine(1, 1)}, Box(2, 1, 3, 0, 1, 0, 1), RungCursor::Branches, 1, 5},
       {"FX box", {fxContact}, FxBox(6, 0, 0, 1, 1), RungCursor::Branches, 6, 1},
       {"box on a branch",
        {Contact(0, 0), HLine(1, 0), move, VLink(0, 0), VLink(0, 1), HLine(1, 2)},
@@ -319,6 +318,8 @@ TEST(ProgramPageLadder, ThePlacedElementsCursorGoesOnAlongTheRung) {
       // links (as a click and typing place it right after a contact).
       {"FX box on the rail", {}, FxBox(0, 0, 0, 1, 1), RungCursor::Ends, 0, 0},
       {"MOV_W beside its contact", {Contact(0, 0)}, Box(1, 0, 1, 0, 1, 1), RungCursor::Ends, 1, 0},
+      // Nor from a box with further power inputs: the links would join their contacts to the rung.
+      {"up-down counter", {Contact(0, 1), HLine(1, 1)}, Box(2, 1, 3, 0, 1, 0, 1), RungCursor::Ends, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

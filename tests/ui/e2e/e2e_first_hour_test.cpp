@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
@@ -53,6 +54,7 @@ class E2eFirstHour : public E2eWorkbench {
     Key(&view->InstructionEditor(), Qt::Key_Return, QStringLiteral("\r"));
     QApplication::processEvents();
   }
+  QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
 };
 
 TEST_F(E2eFirstHour, AProgramTypedUnderTheNetworkHeaderBecomesTheProgram) {
@@ -155,12 +157,15 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
     EXPECT_TRUE(editor.isHidden());
   }
 
-  // A box cannot stand in the first column with its inputs left of it: the cell says so.
+  // A box typed into the first column needs a contact before it: it stands where the contact
+  // typed into the first cell feeds it, and the status bar says so.
   facade_.asked.clear();
-  TypeIntoCell(view, 0, 0, 0, QStringLiteral("MOV_W VW0, VW2"));
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(Asked(L"MOV_W cannot stand in the first column"));
-  Key(&editor, Qt::Key_Escape);
+  TypeIntoCell(view, 1, 0, 0, QStringLiteral("MOV_W VW0, VW2"));
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(editor.isHidden());
+  ASSERT_NE(ElementAt(1, 2, 0), nullptr);
+  EXPECT_EQ(ElementAt(1, 2, 0)->Name, L"MOV_W");
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("MOV_W needs a contact before it"))) << StatusMessage().toStdString();
 
   // What the cell takes goes in without a word; Enter then opens the box's first operand.
   facade_.asked.clear();
@@ -177,12 +182,13 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
   ASSERT_FALSE(ElementAt(0, 1, 0)->OperandIn.empty());
   EXPECT_EQ(ElementAt(0, 1, 0)->OperandIn[0].Text, L"VW0");
 
-  // An operand the instruction does not take goes in as typed, shown in red, and is said in words.
+  // An operand the instruction does not take goes in as typed, shown in red, and is said in words
+  // in the status bar, where it stops no key typed after it.
   facade_.asked.clear();
   TypeIntoCell(view, 0, 4, 0, QStringLiteral("ATCH 2, 10"));
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(Asked(L"ATCH INT 2 (the project has no interrupt routine INT2)"))
-      << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("ATCH INT 2 (the project has no interrupt routine INT2)")))
+      << StatusMessage().toStdString();
   ASSERT_NE(ElementAt(0, 4, 0), nullptr);
   EXPECT_EQ(ElementAt(0, 4, 0)->Name, L"ATCH");
 }
@@ -292,7 +298,8 @@ TEST_F(E2eFirstHour, TheInstructionTreeInsertsWithEnterAndDoubleClick) {
   ASSERT_NE(ElementAt(0, 1, 0), nullptr);
   EXPECT_EQ(ElementAt(0, 1, 0)->Name, L"MOV_W");
 
-  // A subroutine call double-clicked goes in too, also in the first column.
+  // A subroutine call double-clicked goes in too; in the first column it keeps that cell for the
+  // contact that feeds it.
   ClickCell(view, 1, 0, 0);
   QTreeWidgetItem* call = InstructionItem(QStringLiteral("SBR_0 (SBR0)"));
   ASSERT_NE(call, nullptr);
@@ -301,8 +308,10 @@ TEST_F(E2eFirstHour, TheInstructionTreeInsertsWithEnterAndDoubleClick) {
   const QRect label = tree->visualItemRect(call);
   Click(tree->viewport(), label.center(), true);
   QApplication::processEvents();
-  ASSERT_NE(ElementAt(1, 0, 0), nullptr);
-  EXPECT_EQ(ElementAt(1, 0, 0)->Name, L"SBR_0");
+  EXPECT_EQ(ElementAt(1, 0, 0), nullptr);
+  ASSERT_NE(ElementAt(1, 1, 0), nullptr);
+  EXPECT_EQ(ElementAt(1, 1, 0)->Name, L"SBR_0");
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 0);
   EXPECT_TRUE(facade_.asked.empty());
 
   // Without a cell to go into, the tree's instruction is refused with a word.

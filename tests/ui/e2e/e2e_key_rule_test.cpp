@@ -338,7 +338,7 @@ TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
 
   // Refused again in the next network, then a click on another cell.
   ClickCell(view, 1, 0, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW0, VW2")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW VW0, VW2")));
   ASSERT_EQ(facade_.asked.size(), 2u);
   QApplication::processEvents();
   ASSERT_EQ(KeyboardTarget(), &editor);

@@ -47,22 +47,20 @@ TEST_F(E2eKeys, AfterAMessageTheKeysGoOnWhereTheyWereGoingAndARefusedTextStaysFo
   EXPECT_TRUE(editor.isHidden());
   EXPECT_EQ(KeyboardTarget(), view);
 
-  // A box in the first column: refused; Escape gives the text up and the keys go on into the
-  // ladder, where the next text goes into the same cell.
+  // A box in the first column stands where a contact in front of it feeds it, without a message:
+  // the keys go on into the ladder, where the next text goes into the cell in front of the box.
   ClickCell(view, 1, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW0, VW2")));
   QApplication::processEvents();
-  ASSERT_EQ(facade_.asked.size(), 2u);
-  EXPECT_TRUE(Asked(L"MOV_W cannot stand in the first column"));
-  EXPECT_EQ(KeyboardTarget(), &editor);
-  EXPECT_EQ(editor.text(), QStringLiteral("MOV_W VW0, VW2"));
-  Press(Qt::Key_Escape);
+  EXPECT_EQ(facade_.asked.size(), 1u);
   EXPECT_TRUE(editor.isHidden());
   EXPECT_EQ(KeyboardTarget(), view);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   ASSERT_NE(ElementAt(1, 0, 0), nullptr);
   EXPECT_EQ(ElementAt(1, 0, 0)->OperandIn[0].Text, L"I0.0");
-  EXPECT_EQ(facade_.asked.size(), 2u);
+  ASSERT_NE(ElementAt(1, 2, 0), nullptr);
+  EXPECT_EQ(ElementAt(1, 2, 0)->Name, L"MOV_W");
+  EXPECT_EQ(facade_.asked.size(), 1u);
 }
 
 TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {

@@ -4,7 +4,11 @@
 // power output the status bar says where the rung ends. And Return on a subroutine call box whose
 // subroutine has gained an input opens that input's operand; where Return opens nothing, the
 // status bar says why.
+#include <QHelpEvent>
 #include <QStatusBar>
+#include <QToolTip>
+
+#include <tuple>
 
 #include "core/env/language.h"
 #include "core/program/ladder_edit.h"
@@ -116,6 +120,160 @@ TEST_P(E2eTypedRungOfType, TypedRungsCompile) {
 
 INSTANTIATE_TEST_SUITE_P(Types, E2eTypedRungOfType, ::testing::Values("CM3", "FX"));
 
+// The workbench of a type (CM3, FX) in a language.
+class E2eTypedRungOfTypeInLanguage : public E2eTypedRung,
+                                     public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+ protected:
+  CProgramEditorMainView* StartEditing() {
+    UseLanguage(Language());
+    Start();
+    if (Fx() && (ChooseType(QStringLiteral("FX")), ::testing::Test::HasFatalFailure())) return nullptr;
+    facade_.asked.clear();
+    MessagesTakeTheFocus();
+    return OpenProgramEditor();
+  }
+  bool Fx() const { return std::string(std::get<0>(GetParam())) == "FX"; }
+  int Language() const { return std::get<1>(GetParam()); }
+  QString Pick(const char* english, const char* chinese) const {
+    return QString::fromUtf8(Language() == kLanguageChinese ? chinese : english);
+  }
+  QString For(const char* cm3, const char* fx) const { return QString::fromUtf8(Fx() ? fx : cm3); }
+  // The number of errors Compile All counts.
+  QString CompileTotal() {
+    NotifyMainFrame(EvOutputClear, intptr_t{0});
+    EXPECT_TRUE(E2eWorkbench::Pick(CmdPlcCompileAll));
+    const QStringList lines = OutputText().split(QLatin1Char('\n'));
+    return lines.isEmpty() ? QString() : lines.back();
+  }
+  QString NoErrors() const { return Pick("Total 0 Error(s)", "总计 0 错误"); }
+  // The instruction text of the ladder element of the main page in the cell, or "" without one.
+  std::wstring TextAt(int network, int column, int row) {
+    const LadElement* element = ElementAt(network, column, row);
+    std::wstring text;
+    if (element != nullptr) LadElement::ToInstructionText(*element, MainPage().ViewState, text);
+    return text;
+  }
+};
+
+// Three rungs typed in a row as fast as a user types, each ended by a coil, one with an operand
+// its instruction does not take: the contact typed after each coil starts the next rung, nothing
+// asks, and every element lands where it was typed. The refused operand is said in the status bar
+// and the element's tooltip, and Compile All names it.
+TEST_P(E2eTypedRungOfTypeInLanguage, RungsTypedAheadPastACoilAndARefusedOperandAllLand) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  const std::vector<std::vector<std::wstring>> rungs =
+      Fx() ? std::vector<std::vector<std::wstring>>{{L"LD  X001", L"OUT  Y001"}, {L"LD  X002", L"OUT  Y400"}, {L"LD  X003", L"OUT  T0, K10"}}
+           : std::vector<std::vector<std::wstring>>{{L"LD  I0.1", L"R  T256, 1"}, {L"LD  I0.2", L"=  Q0.1"}, {L"LD  I0.3", L"=  Q0.3"}};
+  QString typed;
+  for (const auto& rung : rungs) {
+    for (const std::wstring& text : rung) typed += QString::fromStdWString(text).simplified() + QLatin1Char('\r');
+  }
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(typed));
+  EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
+  EXPECT_TRUE(view->InstructionEditor().isHidden());
+  EXPECT_EQ(KeyboardTarget(), view);
+  for (std::size_t r = 0; r < rungs.size(); ++r) {
+    const int network = static_cast<int>(r);
+    EXPECT_EQ(Elements(network).size(), 2u) << "network " << network;
+    EXPECT_EQ(platform::ToUtf8Lossy(TextAt(network, 0, 0)), platform::ToUtf8Lossy(rungs[r][0]));
+    EXPECT_EQ(platform::ToUtf8Lossy(TextAt(network, 1, 0)), platform::ToUtf8Lossy(rungs[r][1]));
+  }
+  EXPECT_TRUE(StatusMessage().startsWith(Pick("The rung ended at ", "梯级在 "))) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(Pick("starts the next rung, in NETWORK 2.", "开始下一个梯级，位于网络 2。")))
+      << StatusMessage().toStdString();
+
+  // The refused operand: its element's tooltip says why, and Compile All refuses that network only.
+  const int refused = Fx() ? 1 : 0;
+  const QString operand = Fx() ? QStringLiteral("Y400") : QStringLiteral("T256");
+  ProgramPage probe = MainPage();
+  ASSERT_TRUE(probe.SetSelection(refused, refused, 1, 0));
+  const Rect cell = GetCursorRect(probe);
+  const Rect visible = view->PageRectInView();
+  const QPoint at((cell.left + cell.right) / 2 - visible.left, (cell.top + cell.bottom) / 2 - visible.top);
+  QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().contains(operand)) << QToolTip::text().toStdString();
+  EXPECT_TRUE(QToolTip::text().startsWith(Pick("Its instruction does not take the operand(s) below as written",
+                                                "指令不接受下列操作数的写法")))
+      << QToolTip::text().toStdString();
+  QToolTip::hideText();
+  EXPECT_EQ(CompileTotal(), Pick("Total 1 Error(s)", "总计 1 错误"));
+  EXPECT_TRUE(OutputText().contains(QStringLiteral("NETWORK %1").arg(refused))) << OutputText().toStdString();
+}
+
+// The cases of elements that cannot stand where they are typed, as the user types them: the end of
+// a loop typed after the box that starts it goes into the next rung, and the loop compiles; an
+// element that stands alone at the rail, typed after a contact, is not placed and the status bar
+// says why; a box typed first in a rung waits for the contact that feeds it; a counter's reset
+// input is fed by a contact typed in front of it. What the status bar says is checked in the
+// workbench's language.
+TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereTheyCompileOrSayWhy) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+
+  // The loop: NEXT typed after FOR, which ends the rung, starts the next rung.
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD SM0.0\rFOR VW20, 1, 3\rNEXT\r", "FOR K3\rLD M8000\rMOV K1 D0\rNEXT\r")));
+  const int next = Fx() ? 2 : 1;
+  ASSERT_NE(ElementAt(next, 0, 0), nullptr);
+  EXPECT_EQ(ElementAt(next, 0, 0)->Name, L"NEXT");
+  EXPECT_TRUE(StatusMessage().contains(Pick("NEXT starts the next rung, in NETWORK ", "NEXT 开始下一个梯级，位于网络 ")))
+      << StatusMessage().toStdString();
+  EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+
+  // An element that stands alone at the rail, typed after a contact: not placed, the text stays
+  // for the user to give up; the rung goes on where it was.
+  ClickCell(view, next + 1, 0, 0);
+  const QString rail = For("ENI", "FOR K3");
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\r", "LD X000\r") + rail + QLatin1Char('\r')));
+  EXPECT_EQ(Elements(next + 1).size(), 1u);
+  EXPECT_TRUE(StatusMessage().startsWith(rail.left(3) +
+                                         Pick(" is not placed: it stands alone at the left rail, in a network of its own",
+                                              " 未放置：它单独接在左母线上，自成一个网络")))
+      << StatusMessage().toStdString();
+  EXPECT_TRUE(view->InstructionEditor().isVisible());
+  EXPECT_EQ(view->InstructionEditor().text(), rail);
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(view->InstructionEditor().isHidden());
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("= Q0.5\r", "OUT Y005\r")));
+  ASSERT_NE(ElementAt(next + 1, 1, 0), nullptr);
+
+  // A box typed first in a rung waits for its contact, typed next, and the rung goes on past it.
+  ClickCell(view, next + 2, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("MOV_W VW0, VW2\r", "MOV K1 D12\r")));
+  EXPECT_TRUE(StatusMessage().contains(Pick("needs a contact before it", "前面需要一个触点"))) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(For("LD SM0.0", "LD M8000"))) << StatusMessage().toStdString();
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD SM0.0\r= Q0.0\r", "LD M8000\rOUT Y001\r")));
+  EXPECT_EQ(Elements(next + 2).size(), Fx() ? 4u : 6u);  // contact, (line,) box, links, coil
+  EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+
+  // A counter's reset input: the status bar says it needs a contact of its own, typed in front of it.
+  if (!Fx()) {
+    ClickCell(view, next + 3, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD I0.0\rCTU C0, 10\r")));
+    EXPECT_TRUE(StatusMessage().contains(Pick("CTU's input R needs a contact of its own: click the cell in front of it",
+                                              "CTU 的输入 R 需要自己的触点：请单击其前面")))
+        << StatusMessage().toStdString();
+    // The reset contact's rung ends at the counter: the rung typed after it goes into the next
+    // network.
+    ClickCell(view, next + 3, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD I0.1\rLD C0\r= Q0.2\r")));
+    EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+    ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
+    EXPECT_EQ(Lines(MainPage(), next + 3), (std::vector<std::wstring>{L"LD I0.0", L"LD I0.1", L"CTU C0, 10"}));
+    EXPECT_EQ(Lines(MainPage(), next + 4), (std::vector<std::wstring>{L"LD C0", L"= Q0.2"}));
+  }
+  EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eTypedRungOfTypeInLanguage,
+                         ::testing::Combine(::testing::Values("CM3", "FX"),
+                                            ::testing::Values(kLanguageEnglish, kLanguageChinese)));
+
 // Instructions double-clicked in the instruction tree one after another go on along the rung as
 // typed ones do: none asks to replace the one before. Their operands written, the rung compiles.
 TEST_F(E2eTypedRung, InstructionsDoubleClickedInTheTreeFormARung) {
@@ -164,8 +322,8 @@ class E2eTypedRungInLanguage : public E2eTypedRung, public ::testing::WithParamI
 };
 
 // A box without power output ends the rung: the status bar says so, and where what is typed next
-// goes. Where no branch can leave the rung in front of the box, the cursor stays on it, and what
-// is typed next is a question before it replaces the box.
+// goes. Where no branch can leave the rung in front of the box, the cursor stays on it, and a coil
+// typed next is a question before it replaces the box.
 TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
   StartInLanguage();
   MessagesTakeTheFocus();
@@ -181,11 +339,18 @@ TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
   EXPECT_EQ(MainPage().ViewState.CursorColumn, 1);
   EXPECT_EQ(MainPage().ViewState.CursorRow, 2);
 
-  // MOV_W typed into the second cell of a rung writes its input operand in front of it, under
-  // the first cell, where a branch would leave the rung.
+  // MOV_W typed into the second cell of an empty rung writes its input operand in front of it,
+  // under the first cell: it waits there for the contact that feeds it, and the status bar says
+  // so. Once the contact is typed, no branch can leave the rung in front of the box.
   ClickCell(view, 1, 1, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW4, VW6")));
   ASSERT_NE(ElementAt(1, 1, 0), nullptr);
+  EXPECT_TRUE(StatusMessage().startsWith(Chinese() ? QStringLiteral("MOV_W 前面需要一个触点")
+                                                   : QStringLiteral("MOV_W needs a contact before it")))
+      << StatusMessage().toStdString();
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.1")));
+  ASSERT_NE(ElementAt(1, 0, 0), nullptr);
   EXPECT_TRUE(StatusMessage().startsWith(ends)) << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("光标留在方框上") : QStringLiteral("The cursor stays on it")))
       << StatusMessage().toStdString();

@@ -1,6 +1,7 @@
 #include "ui/views/program_editor/program_editor_main_view.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <initializer_list>
 
@@ -565,6 +567,20 @@ void CProgramEditorMainView::UpdatePointerShape() {
 
 bool CProgramEditorMainView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Enter) UpdatePointerShape();
+  if (event->type() == QEvent::ToolTip && PageExists() && IsLadder()) {
+    // An element whose instruction does not take some of its operands as written says which, and
+    // why, under the pointer.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    ProgramPage& page = Page();
+    const LadElement* element = page.LadderElementAt(ToPage(help->pos()));
+    const std::wstring said = element != nullptr ? DescribeRefusedOperands(*element, page.ViewState) : std::wstring();
+    if (said.empty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdWString(said), viewport());
+    }
+    return true;
+  }
   if (event->type() == QEvent::ContextMenu) return true;  // the right button's release shows it
   return CScrollWnd::viewportEvent(event);
 }
@@ -875,9 +891,12 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
   }
   LadElement element;
   if (!ParseLadElementText(text, element, page.ViewState)) return 0;  // nothing typed
-  // Declined (the user keeps what the element would replace): the text stays for the user to
-  // change or to give up with Escape.
-  return PlaceAcceptedText(text) ? 0 : KeepInstructionText();
+  if (PlaceAcceptedText(text)) return 0;
+  // Declined (the user keeps what the element would replace), or an element that stands alone at
+  // the rail typed where the rung feeds the cell: the text stays for the user to change or to give
+  // up with Escape; a click elsewhere gives up the latter, which the status bar explained.
+  if (focusLost && page.TypedPlaceOf(element) == TypedPlace::RailOnly) return 0;
+  return KeepInstructionText();
 }
 
 int CProgramEditorMainView::KeepInstructionText() {
@@ -948,6 +967,7 @@ std::wstring CProgramEditorMainView::RefusalOfText(const std::wstring& text) {
   if (!refused.empty()) return refused;
   LadElement element;
   if (!ParseLadElementText(text, element, page.ViewState)) return std::wstring();
+  if (page.TypedPlaceOf(element) == TypedPlace::RailOnly || page.CanInsertElementByText(text)) return std::wstring();
   return ExplainRefusedPlacement(element, page.ViewState);
 }
 
@@ -973,15 +993,8 @@ bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fr
   ProgramPage& page = Page();
   LadElement element;
   if (!ParseLadElementText(text, element, page.ViewState)) return false;  // nothing typed
-  if (!PlaceElement(element, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); })) {
-    return false;
-  }
-  // An operand the instruction does not take stays as typed, in red; the user is told why once
-  // the event that placed it is over.
-  if (std::wstring refused = ExplainRefusedOperands(element, page.ViewState); !refused.empty()) {
-    QTimer::singleShot(0, this, [this, refused = std::move(refused)] { TellUser(refused, kMessageIconWarning); });
-  }
-  return true;
+  if (RefusedAtRail(element)) return false;
+  return PlaceElement(element, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
 }
 
 bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutside) {
@@ -990,29 +1003,72 @@ bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutsi
   if (!page.CanInsertElementByText(std::wstring())) return false;
   LadElement element;
   if (!BuildLadElementFromDef(definitionIndex, element, page.ViewState)) return false;
-  if (const std::wstring cannot = ExplainRefusedPlacement(element, page.ViewState); !cannot.empty()) {
-    TellUser(cannot, kMessageIconWarning);
-    return false;
+  if (RefusedAtRail(element)) return false;
+  if (!page.CanInsertElementByDef(definitionIndex)) {
+    if (const std::wstring cannot = ExplainRefusedPlacement(element, page.ViewState); !cannot.empty()) {
+      TellUser(cannot, kMessageIconWarning);
+      return false;
+    }
   }
   return PlaceElement(element, page.ElementsRemovedByDef(definitionIndex),
                       [&] { return page.InsertElementByDef(definitionIndex); });
 }
 
+bool CProgramEditorMainView::RefusedAtRail(const LadElement& element) {
+  if (Page().TypedPlaceOf(element) != TypedPlace::RailOnly) return false;
+  SayInStatusBar(TextStandsAloneAtRail(element.Name));
+  return true;
+}
+
 bool CProgramEditorMainView::PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
                                           const std::function<bool()>& place) {
   ProgramPage& page = Page();
+  const int network = page.ViewState.SelectionFirst;
+  const int networks = page.NetworkCount();
+  // An element typed where the rung had ended starts the next rung.
+  const std::wstring ended = page.TypedPlaceOf(element) == TypedPlace::NextRung
+                                 ? DescribeLadElement(page.RungElement(), page.ViewState)
+                                 : std::wstring();
   PlaceAsking(removed, DescribeLadElement(element, page.ViewState), place);
   if (placementDeclined_) return false;
   // The new element (or the same one typed again, which changes nothing) is selected: Enter goes
   // on with its first operand not written yet.
   page.SelectCursorElement();
+  std::vector<std::wstring> notes;
+  if (page.ViewState.SelectionFirst != network) {
+    notes.push_back(TextStartsNextRung(ended, DescribeLadElement(element, page.ViewState), page.ViewState.SelectionFirst,
+                                       page.NetworkCount() != networks));
+  }
+  // Power inputs of the new box that no contact feeds yet.
+  if (const LadElement* placed = page.SelectedElement()) {
+    const Network& net = page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)];
+    std::vector<std::wstring> inputs;
+    for (const int slot : UnfedPowerInputs(net.Grid, *placed)) {
+      for (const ElementPin& pin : placed->PowerIn) {
+        if (pin.Slot == slot) inputs.push_back(pin.Name);
+      }
+    }
+    if (!inputs.empty()) notes.push_back(TextInputsNeedContacts(placed->Name, inputs, placed->Column == 1));
+  }
   // Elements typed or inserted one after another form a rung: the next one goes where it is
   // connected to this one, while Enter still opens the operands of the element just placed. A
-  // box that gives no power out ends the rung; the status bar says where the next one goes.
+  // box that gives no power out ends the rung, and one that needs a contact before it waits for
+  // it; the status bar says where the next one goes.
   const RungCursor moved = page.MoveCursorAlongRung();
-  if (moved == RungCursor::Follows || moved == RungCursor::Branches) ShowMovedCursor();
+  if (moved != RungCursor::Stays || page.ViewState.SelectionFirst != network) ShowMovedCursor();
   if (moved == RungCursor::Branches || moved == RungCursor::Ends) {
-    SayInStatusBar(TextRungEndsAtBox(element.Name, moved == RungCursor::Branches));
+    notes.push_back(TextRungEndsAtBox(page.RungElement().Name, moved == RungCursor::Branches));
+  }
+  if (moved == RungCursor::Waits) notes.push_back(TextBoxWaitsForContact(page.RungElement().Name, page.ViewState));
+  // An operand the instruction does not take stays as typed, in red; the status bar says why (so
+  // does the element's tooltip, and Compile All).
+  if (const std::wstring refused = ExplainRefusedOperands(element, page.ViewState); !refused.empty()) {
+    notes.push_back(OneLine(refused));
+  }
+  if (!notes.empty()) {
+    std::wstring said;
+    JoinText(said, notes, L" ");
+    SayInStatusBar(said);
   }
   viewport()->update();
   return true;

@@ -207,7 +207,13 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // instruction input box, not the element a double click opened in it.
   std::vector<LadElement> RemovedByText(const std::wstring& text, bool fromOutside);
   bool PlaceDefinition(int definitionIndex, bool fromOutside);
-  // The element built for the cursor cell, selected once placed.
+  // An element that stands alone at the rail, which goes nowhere at the cursor (TypedPlace::
+  // RailOnly): the status bar says why. True when refused so.
+  bool RefusedAtRail(const LadElement& element);
+  // The element built for the cursor cell, selected once placed. The status bar says where it
+  // went (the next rung), where the rung goes on, what the element still needs (a contact before
+  // it, contacts of its own for its other power inputs) and which of its operands its instruction
+  // does not take: nothing that stops the keys typed ahead.
   bool PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
                     const std::function<bool()>& place);
   bool CanPlaceFromOutside();
