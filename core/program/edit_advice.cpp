@@ -309,9 +309,7 @@ std::wstring RefusedOperandsUnder(const wchar_t* heading, const LadElement& elem
 
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state) {
   return RefusedOperandsUnder(
-      PickText(L"The element is placed, but its instruction does not take the operand(s) below as written; they "
-               L"are shown in red, and the program does not compile until they are corrected:",
-               L"元件已放置，但指令不接受下列操作数的写法；它们显示为红色，改正之前程序无法编译："),
+      PickText(L"Placed, in red until corrected:", L"已放置，改正之前显示为红色："),
       element, state);
 }
 

@@ -1062,8 +1062,9 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, const std::
   if (moved == RungCursor::Waits) notes.push_back(TextBoxWaitsForContact(page.RungElement().Name, page.ViewState));
   // An operand the instruction does not take stays as typed, in red; the status bar says why (so
   // does the element's tooltip, and Compile All).
+  // It goes first: the status bar cuts what does not fit.
   if (const std::wstring refused = ExplainRefusedOperands(element, page.ViewState); !refused.empty()) {
-    notes.push_back(OneLine(refused));
+    notes.insert(notes.begin(), OneLine(refused));
   }
   if (!notes.empty()) {
     std::wstring said;
