@@ -124,6 +124,11 @@ std::optional<Colour> DataBlockRows::GetCellColor(int record, int group, int lin
   return GridStateColour(GridDataStyle(valid ? GridBlack() : GridRed()), state);
 }
 
+std::wstring DataBlockRows::GetCellHint(int record, int group, int line, int column) const {
+  if (!IsRow(record, group, line) || column == kColumnCheck || column == kColumnComment) return {};
+  return ExplainIncompleteDataRow(Blocks(), GetDataRow(Blocks(), key_, record));
+}
+
 int DataBlockRows::GetCellEditKind(int record, int group, int line, int column) const {
   if (!IsRow(record, group, line) || !GridIsOffline()) return kGridReadOnly;
   if (IsTextColumn(column)) return kGridEditText;

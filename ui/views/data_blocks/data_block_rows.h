@@ -45,6 +45,9 @@ class DataBlockRows : public GridSingleLineRows {
   GridColumnFormat GetColumnFormat(int group, int column) const;
   GridCellContent GetCellContent(int record, int group, int line, int column) const;
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;
+  // Why a row is red (ExplainIncompleteDataRow), on its address, data type and value, for the
+  // cell's tooltip and the status bar; empty for a complete row.
+  std::wstring GetCellHint(int record, int group, int line, int column) const;
   int GetCellEditKind(int record, int group, int line, int column) const;
   bool AcceptCellChar(int record, int group, int line, int column, wchar_t c) const;
   std::vector<std::wstring> GetCellChoices(int record, int group, int line, int column) const;

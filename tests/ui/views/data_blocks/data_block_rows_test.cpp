@@ -79,6 +79,12 @@ TEST_F(DataBlockRowsTest, ValidityIsShownByColourAndTick) {
   EXPECT_FALSE(Ticked(0));
   EXPECT_EQ(second.GetCellColor(3, 0, 0, 1, kText), GridRed());
 
+  // A red row says why on its cells (tooltip and status bar); a complete one says nothing.
+  EXPECT_EQ(rows.GetCellHint(1, 0, 0, 3).rfind(L"the value 1.5.2 is no REAL constant (", 0), 0u);
+  EXPECT_EQ(rows.GetCellHint(0, 0, 0, 1), L"another row gives the same address");
+  EXPECT_EQ(rows.GetCellHint(0, 0, 0, 4), L"");
+  EXPECT_EQ(rows.GetCellHint(5, 0, 0, 1), L"");
+
   // A type index from a damaged file has no name and is red.
   Blocks().GetPage(rows.Key())[2].Type = 14;
   ValidateDataRows(Blocks());
