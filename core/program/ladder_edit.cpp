@@ -14,6 +14,7 @@
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/definition_choice.h"
+#include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {
@@ -774,19 +775,20 @@ bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const 
   }
   if (slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return false;
 
-  std::wstring stored;
+  std::wstring stored = text;
+  const FunLadRecord* def = LadElement::FindDefinition(element);
+  const std::vector<OperandDef>* defs = nullptr;
+  if (def != nullptr) defs = listKind == 0 ? &def->OperandId : (listKind == 1 ? &def->OperandIn : &def->OperandOut);
+  const OperandDef* slotDef = defs != nullptr && static_cast<std::size_t>(slot) < defs->size() ? &(*defs)[slot] : nullptr;
   if (element.Name == kIpAddressElementName && listKind == 1 && slot == 0) {
-    // The module's IPv4 address: anything that is no address is refused rather than stored
-    // as 255.255.255.255.
-    if (!CanonicalIpv4Text(text, stored)) return false;
-  } else {
-    stored = text;
-    const FunLadRecord* def = LadElement::FindDefinition(element);
-    if (def != nullptr) {
-      const std::vector<OperandDef>& defs =
-          listKind == 0 ? def->OperandId : (listKind == 1 ? def->OperandIn : def->OperandOut);
-      if (static_cast<std::size_t>(slot) < defs.size()) stored = NormalizeLadderOperand(text, defs[slot], state);
+    // The module's IPv4 address, shown dotted; a constant of the slot's type (16#C0A80105) is
+    // kept as written, as where the whole element is typed. Anything else is refused rather
+    // than stored as 255.255.255.255.
+    if (!CanonicalIpv4Text(text, stored) && (slotDef == nullptr || !SlotTakesWritten(text, *slotDef, state, true))) {
+      return false;
     }
+  } else if (slotDef != nullptr) {
+    stored = NormalizeLadderOperand(text, *slotDef, state);
   }
   (*list)[slot].Text = std::move(stored);
   UpdateLadderExtent(grid);

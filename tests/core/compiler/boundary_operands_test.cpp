@@ -716,7 +716,8 @@ TEST(WrittenOperands, AgreeAndSayWhyOnEveryPath) {
   }
 }
 
-// The IPv4 operand in hexadecimal compiles to the words of its decimal and dotted forms.
+// The IPv4 operand in hexadecimal compiles to the words of its decimal and dotted forms; the
+// operand editor of the ladder box takes each form as well.
 TEST(WrittenOperands, AnIpv4AddressCompilesAlikeInEveryForm) {
   testsupport::ShippedEnvironment shipped(kCm3, kLanguageEnglish);
   Project& project = CurrentProject();
@@ -724,6 +725,16 @@ TEST(WrittenOperands, AnIpv4AddressCompilesAlikeInEveryForm) {
   std::vector<std::vector<uint32_t>> images;
   for (const wchar_t* address : {L"192.168.1.5", L"3232235781", L"16#C0A80105"}) {
     SCOPED_TRACE(U(address));
+    LadderGrid grid;
+    PageViewState state;
+    ASSERT_TRUE(ParseLadElementText(L"EXIO 10.0.0.1, VB10", grid.Elements.emplace_back(), state));
+    state.OperandEditor.Column = grid.Elements[0].Column;
+    state.OperandEditor.Row = grid.Elements[0].Row;
+    state.OperandEditor.InIndex = 0;
+    EXPECT_TRUE(ApplyLadderOperandEdit(grid, state, address));
+    const std::wstring& edited = grid.Elements[0].OperandIn[0].Text;
+    EXPECT_EQ(U(edited), address[2] == L'#' ? U(address) : "192.168.1.5");
+    EXPECT_FALSE(ApplyLadderOperandEdit(grid, state, L"16#1C0A80105"));
     ProgramPage& main = project.Program.GetProgramPage(0);
     project.Program.ViewMode = kViewModeStl;
     main.ViewState.ViewMode = kViewModeStl;

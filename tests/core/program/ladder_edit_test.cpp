@@ -338,7 +338,7 @@ TEST_F(LadderEdit, OperandEditing) {
   EXPECT_THROW(ApplyLadderOperandEdit(grid, state, L"VB0"), ExceptionLogicError);
 }
 
-TEST_F(LadderEdit, ExioAddressOperandTakesOnlyIpv4Addresses) {
+TEST_F(LadderEdit, ExioAddressOperandIsStoredDottedAndNothingElseAsAnAddress) {
   LadElement exio = Box(1, 0, 1, 0, 1, 0);
   exio.Name = L"EXIO";
   exio.OperandIn[0].Text = L"192.168.0.1";
