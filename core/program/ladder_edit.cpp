@@ -742,7 +742,7 @@ void ConvertLadderNetwork(int pageId, LadderGrid& grid, bool toSymbols) {
         if (toSymbols) {
           services.LookupOperandSymbolPrefixed(operand.Text, pageId);
         } else {
-          services.LookupSymbolNamePrefixed(operand.Text, pageId);
+          OperandTextToAddress(services, operand.Text, pageId);
         }
       }
     });

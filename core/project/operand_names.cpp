@@ -13,23 +13,6 @@ namespace Brenno {
 
 namespace {
 
-// Every operand text of a statement-list or ladder network.
-template <class Visit>
-void ForEachOperandText(Network& network, Visit visit) {
-  if (network.Kind == kNetworkStl) {
-    for (StlLine& line : network.Lines) {
-      for (std::wstring& operand : line.Operands) visit(operand);
-    }
-  } else if (network.Kind == kNetworkLad) {
-    for (LadElement& element : network.Grid.Elements) {
-      if (!element.InCell || element.Kind == kLadKindLine) continue;
-      for (auto* list : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
-        for (ElementOperand& operand : *list) visit(operand.Text);
-      }
-    }
-  }
-}
-
 // An operand of a unit before and after an edit of its local variables.
 class LocalVarFollower {
  public:

@@ -95,7 +95,10 @@ const char* EditName(Edit edit) {
 
 // Another width for a variable of the type: a word for a bit, a double word for a word, a word for
 // a double word.
-int OtherType(int type) { return type == kDataTypeBit ? kDataTypeInt : type == kDataTypeInt ? kDataTypeDint : kDataTypeInt; }
+int OtherType(int type) {
+  if (type == kDataTypeBit) return kDataTypeInt;
+  return type == kDataTypeInt ? kDataTypeDint : kDataTypeInt;
+}
 
 // Every operand text of the page's networks, instruction by instruction (a line, an element).
 std::vector<std::vector<std::wstring>> OperandTexts(const ProgramPage& page) {
@@ -114,6 +117,12 @@ std::vector<std::vector<std::wstring>> OperandTexts(const ProgramPage& page) {
     }
   }
   return texts;
+}
+
+std::vector<std::wstring> Flat(const std::vector<std::vector<std::wstring>>& texts) {
+  std::vector<std::wstring> flat;
+  for (const std::vector<std::wstring>& operands : texts) flat.insert(flat.end(), operands.begin(), operands.end());
+  return flat;
 }
 
 // Whether each instruction of the page is shown with an operand in red, in the order of OperandTexts.
@@ -387,6 +396,21 @@ TEST_F(OperandNamesTest, OperandsFollowTheirVariablesThroughEveryEditOfTheTable)
                            (is != nullptr && error->second.find(L" " + is->Address) != std::wstring::npos);
       EXPECT_TRUE(namesIt) << U(error->second);
     }
+
+    // Shown in the other view and back, and in the other addressing and back, every operand is
+    // as it was: the name of the variable deleted too.
+    ProgramBlock& program = Current().Program;
+    CompileReport silent(false);
+    SwitchProgramView(program, silent, c.view == kViewModeLad ? kViewModeStl : kViewModeLad);
+    SwitchProgramView(program, silent, c.view);
+    if (c.symbolic) {
+      ShowProgramAddresses(program);
+      ShowProgramSymbols(program);
+    } else {
+      ShowProgramSymbols(program);
+      ShowProgramAddresses(program);
+    }
+    EXPECT_EQ(Flat(OperandTexts(page)), Flat(now));
 
     // The same program typed against the table as it is now compiles alike.
     ASSERT_NO_FATAL_FAILURE(Load(*c.unit, after, c.view, c.symbolic));
