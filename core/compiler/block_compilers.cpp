@@ -103,14 +103,7 @@ void CheckRewritableNetworks(const ProgramBlock& program) {
     }
   };
   for (const int key : program.ListProgramBlockKeys()) {
-    const NetworkUndoLog& log = program.GetProgramPage(key).UndoLog;
-    for (const Network& network : log.Networks) check(network);
-    for (const NetworkUndoStep& step : log.Steps) {
-      for (const NetworkEditRecord& record : step) {
-        for (const Network& network : record.Before) check(network);
-        for (const Network& network : record.After) check(network);
-      }
-    }
+    ForEachLoggedNetwork(program.GetProgramPage(key).UndoLog, check);
   }
 }
 

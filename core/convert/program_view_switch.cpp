@@ -43,13 +43,7 @@ void RewriteNetworkOperands(bool symbolic, int pageKey, Network& network) {
 }
 
 void RewriteUndoLogOperands(bool symbolic, int pageKey, NetworkUndoLog& log) {
-  for (Network& network : log.Networks) RewriteNetworkOperands(symbolic, pageKey, network);
-  for (NetworkUndoStep& step : log.Steps) {
-    for (NetworkEditRecord& record : step) {
-      for (Network& network : record.Before) RewriteNetworkOperands(symbolic, pageKey, network);
-      for (Network& network : record.After) RewriteNetworkOperands(symbolic, pageKey, network);
-    }
-  }
+  ForEachLoggedNetwork(log, [&](Network& network) { RewriteNetworkOperands(symbolic, pageKey, network); });
 }
 
 namespace {

@@ -10,6 +10,10 @@ const wchar_t* const kDataTypeWords[kDataTypeCount] = {
     L"Bit", L"Byte", L"Word", L"Dword", L"Sint", L"Int", L"Dint", L"Usint", L"Uint", L"Udint", L"Real",
 };
 
+const wchar_t* const kDataTypeTableNames[kDataTypeCount] = {
+    L"BOOL", L"BYTE", L"WORD", L"DWORD", L"SINT", L"INT", L"DINT", L"USINT", L"UINT", L"UDINT", L"REAL",
+};
+
 }  // namespace
 
 std::int64_t IntegerTypeMax(int type) {
@@ -32,6 +36,11 @@ int DataTypeFromWord(const std::wstring& word) {
     if (word == kDataTypeWords[i]) return i;
   }
   return kDataTypeNone;
+}
+
+const wchar_t* DataTypeTableName(int type) {
+  if (type < 0 || type >= kDataTypeCount) return L"";
+  return kDataTypeTableNames[type];
 }
 
 }  // namespace Brenno

@@ -58,4 +58,8 @@ const wchar_t* DataTypeWord(int type);
 // The code of a word, compared exactly (case-sensitive, whole); -1 when it is no type word.
 int DataTypeFromWord(const std::wstring& word);
 
+// The name the variable tables show for a type code ("BOOL" .. "REAL", alike in both languages);
+// an empty text for any other code.
+const wchar_t* DataTypeTableName(int type);
+
 }  // namespace Brenno

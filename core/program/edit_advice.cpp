@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/env/constant.h"
+#include "core/env/data_type.h"
 #include "core/env/exception_error.h"
 #include "core/env/instruction_library.h"
 #include "core/env/ip_address.h"
@@ -558,6 +559,22 @@ std::wstring TextElementTakesNoOperands(const LadElement& element, const PageVie
 
 std::wstring TextCallBoxKept(const CallBoxKept& kept) {
   const std::wstring& call = kept.Box.Name;
+  if (!kept.Refused.empty()) {
+    const bool several = kept.Refused.size() > 1;
+    std::wstring held;
+    std::wstring types;
+    for (const RefusedCallOperand& refused : kept.Refused) {
+      const std::wstring type = DataTypeTableName(refused.Type);
+      held += (held.empty() ? L"" : L", ") + refused.Operand.Name + L" " + refused.Operand.Text;
+      types += (types.empty() ? L"" : PickText(L", ", L"、")) + refused.Operand.Name + PickText(L" (", L"（") + type +
+               PickText(L")", L"）");
+    }
+    return call + PickText(L"'s box stays as it is: it holds ", L" 的方框保持不变：其中有 ") + held +
+           PickText(several ? L", which the data types of " : L", which the data type of ", L"，") + types +
+           PickText(several ? L" do not take. Click an operand and write one it takes."
+                            : L" does not take. Click the operand and write one it takes.",
+                    L"的数据类型不接受。请单击该操作数并写入它接受的操作数。");
+  }
   if (kept.Orphans.empty()) {
     return call + PickText(L" has new operands, but the pins they need have no room beside the elements below or "
                            L"left of its box. Make room (Insert > Row in the context menu, or move those elements), "

@@ -75,7 +75,7 @@ std::wstring TextPageNotEditable(bool locked);
 // Why Return opened no operand editor, for the status bar: no element of a ladder network is
 // chosen; the chosen element takes no operands; a subroutine call box stays out of step with its
 // subroutine's variables (it holds operands for variables the subroutine no longer has, or its
-// new pins have no room).
+// new pins have no room), or holds an operand the data type of its variable does not take.
 std::wstring TextReturnNeedsElement();
 std::wstring TextElementTakesNoOperands(const LadElement& element, const PageViewState& state);
 std::wstring TextCallBoxKept(const CallBoxKept& kept);

@@ -685,6 +685,25 @@ bool FitCallBox(LadElement& box, const FunLadRecord& def, std::vector<ElementOpe
   return true;
 }
 
+// The operands written in a call box in step with its subroutine that the slots of its
+// subroutine's variables refuse: a variable given another data type after its operand was
+// written. Empty for every other element.
+std::vector<RefusedCallOperand> RefusedCallOperands(const LadElement& box, const PageViewState& state) {
+  std::vector<RefusedCallOperand> refused;
+  const FunLadRecord* def = LadElement::FindDefinition(box);
+  if (def == nullptr || !IsSubroutineCallDef(*def, CurrentProgramServices().Library())) return refused;
+  const auto check = [&](const std::vector<ElementOperand>& operands, const std::vector<OperandDef>& slots) {
+    for (std::size_t i = 0; i < operands.size() && i < slots.size(); ++i) {
+      if (IsEmptyOperand(operands[i]) || SlotTakesWritten(operands[i].Text, slots[i], state)) continue;
+      refused.push_back({operands[i], slots[i].Const});
+    }
+  };
+  check(box.OperandId, def->OperandId);
+  check(box.OperandIn, def->OperandIn);
+  check(box.OperandOut, def->OperandOut);
+  return refused;
+}
+
 }  // namespace
 
 bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept) {
@@ -692,16 +711,20 @@ bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std
   for (const int index : SelectedElementIndexes(grid, state)) {
     LadElement& box = grid.Elements[static_cast<std::size_t>(index)];
     const FunLadRecord* def = OutOfStepCallDefinition(box);
-    if (def == nullptr) continue;
+    if (def == nullptr) {
+      std::vector<RefusedCallOperand> refused = RefusedCallOperands(box, state);
+      if (!refused.empty()) kept.push_back({box, {}, std::move(refused)});
+      continue;
+    }
     const LadElement before = box;
     std::vector<ElementOperand> orphans;
     if (!FitCallBox(box, *def, orphans)) {
-      kept.push_back({before, std::move(orphans)});
+      kept.push_back({before, std::move(orphans), {}});
       continue;
     }
     if (!IsLadderGridConsistent(grid.Elements)) {
       box = before;
-      kept.push_back({before, {}});
+      kept.push_back({before, {}, {}});
       continue;
     }
     changed = true;
@@ -838,7 +861,7 @@ void ConvertLadderNetwork(int pageId, LadderGrid& grid, bool toSymbols) {
         if (toSymbols) {
           services.LookupOperandSymbolPrefixed(operand.Text, pageId);
         } else {
-          services.LookupSymbolNamePrefixed(operand.Text, pageId);
+          OperandTextToAddress(services, operand.Text, pageId);
         }
       }
     });

@@ -123,12 +123,20 @@ bool PlaceElementAlongRung(LadElement element, const RungStep& step, LadderGrid&
 // their operands' texts.
 bool SameLadderLayout(const std::vector<LadElement>& a, const std::vector<LadElement>& b);
 
+// An operand written in a call box that the data type of its subroutine variable does not take
+// (the variable was given another type after the operand was written), with that data type.
+struct RefusedCallOperand {
+  ElementOperand Operand;
+  int Type = 0;
+};
+
 // A subroutine call box left as it was by FitCallBoxesToSubroutines: the box, and the operands it
 // holds for variables its subroutine no longer has (empty when the box has no room for the pins
-// of its new operands beside the elements around it).
+// of its new operands beside the elements around it, or when it is kept for operands refused).
 struct CallBoxKept {
   LadElement Box;
   std::vector<ElementOperand> Orphans;
+  std::vector<RefusedCallOperand> Refused;
 };
 
 // The call definition of a subroutine call box whose operands its subroutine's variables no
@@ -138,8 +146,8 @@ const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
 // Each selected call box out of step with its subroutine takes the operands of the subroutine's
 // variables now: an operand written before goes with the variable of its name, the others are
 // "???". A box that would lose an operand written for a variable the subroutine no longer has,
-// or whose new pins have no room, stays as it was and is listed in `kept`. True when a box
-// changed.
+// or whose new pins have no room, stays as it was and is listed in `kept`; so is a box in step
+// that holds an operand the data type of its variable does not take. True when a box changed.
 bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept);
 
 // Row and column edits at the cursor. Elements on the deleted row (column) go, those below

@@ -103,4 +103,22 @@ inline bool operator==(const Network& a, const Network& b) { return Network::Equ
 
 void DestroyNetwork(Network& net);
 
+// Every operand text of the network's form (a const network gives const texts): the operands of
+// each statement-list line, or of each ladder element in its cell, lines aside.
+template <class NetworkRef, class Visit>
+void ForEachOperandText(NetworkRef& network, Visit visit) {
+  if (network.Kind == kNetworkStl) {
+    for (auto& line : network.Lines) {
+      for (auto& operand : line.Operands) visit(operand);
+    }
+  } else if (network.Kind == kNetworkLad) {
+    for (auto& element : network.Grid.Elements) {
+      if (!element.InCell || element.Kind == kLadKindLine) continue;
+      for (auto* list : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
+        for (auto& operand : *list) visit(operand.Text);
+      }
+    }
+  }
+}
+
 }  // namespace Brenno

@@ -59,4 +59,17 @@ void FixUpStepIndices(NetworkUndoStep& step);
 // One editing command: the record becomes one undo step. True.
 bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record);
 
+// Every network the log holds (a const log gives const networks): the current ones, then those
+// kept by every step of the history, each record's networks before and after it.
+template <class Log, class Visit>
+void ForEachLoggedNetwork(Log& log, Visit visit) {
+  for (auto& network : log.Networks) visit(network);
+  for (auto& step : log.Steps) {
+    for (auto& record : step) {
+      for (auto& network : record.Before) visit(network);
+      for (auto& network : record.After) visit(network);
+    }
+  }
+}
+
 }  // namespace Brenno

@@ -67,6 +67,13 @@ class ProgramServices {
   virtual void UpdateSubroutineInterfaces(const ProgramBlock&) const {}
 };
 
+// An operand of a page written as an address, as the program is stored or compiled: a symbol
+// name becomes its address (LookupSymbolNamePrefixed), any other text stays as it is. So a name
+// marked as a local variable's ("#Aa", after an optional "&" or "*") that names no variable of the
+// page (its variable deleted) keeps its mark: it never comes to name a global symbol, or another
+// variable, of that name.
+void OperandTextToAddress(const ProgramServices& services, std::wstring& text, int pageId);
+
 // Installs the services of the current project (null removes them). Not owned.
 void InstallProgramServices(const ProgramServices* services);
 // The installed services; throws ExceptionLogicError when none are installed.

@@ -9,6 +9,7 @@
 #include "core/env/operand_format.h"
 #include "core/env/page_names.h"
 #include "core/program/program_block.h"
+#include "core/project/operand_names.h"
 #include "core/project/project.h"
 
 namespace Brenno {
@@ -125,6 +126,7 @@ bool SetVarIfChanged(const SymbolTable& table, int key, int row, Value VarEntry:
   if (row < 0 || static_cast<size_t>(row) >= unit.variables.size()) throw ExceptionLogicError();
   VarEntry& entry = unit.variables[static_cast<size_t>(row)];
   if (entry.*field == value) return false;
+  const SymbolEditScope scope(unit.project, key, LocalVarRowEdit{row, row + 1, true});
   entry.*field = value;
   Renormalize(unit, table, key);
   return true;
@@ -134,6 +136,7 @@ int InsertLocalVarAt(const SymbolTable& table, int key, int row, bool below) {
   if (!CanInsertLocalVar(table, key, row)) return -1;
   UnitTable unit = CurrentUnitTable(key);
   const int at = below ? row + 1 : row;
+  const SymbolEditScope scope(unit.project, key, LocalVarRowEdit{at, at, false});
   unit.variables.insert(unit.variables.begin() + at, MakeAreaVarEntry(unit.variables[static_cast<size_t>(row)].Area));
   Renormalize(unit, table, key);
   return at;
@@ -338,6 +341,7 @@ bool CanDeleteLocalVars(int key, int first, int end) {
 int DeleteLocalVars(const SymbolTable& table, int key, int first, int end) {
   if (!CanDeleteLocalVars(key, first, end)) return -1;
   UnitTable unit = CurrentUnitTable(key);
+  const SymbolEditScope scope(unit.project, key, LocalVarRowEdit{first, end, false});
   unit.variables.erase(unit.variables.begin() + first, unit.variables.begin() + end);
   Renormalize(unit, table, key);
   return first;

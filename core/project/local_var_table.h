@@ -64,7 +64,8 @@ ConvertRule& GetSubroutineConvertStl(int key, InstructionLibrary& library);
 ConvertRule& GetSubroutineConvertLad(int key, InstructionLibrary& library);
 
 // ---- Rows of the variable pane (current project). A unit key without a working page and a
-// row outside the table throw ExceptionLogicError.
+// row outside the table throw ExceptionLogicError. Each edit of the rows is a SymbolEditScope
+// of the unit (operand_names.h): the operands of its program follow its variables.
 
 int InsertLocalVar(const SymbolTable& table, int key, int row);
 int InsertLocalVarBelow(const SymbolTable& table, int key, int row);

@@ -3,6 +3,8 @@
 // symbolic addressing is on, and addresses otherwise.
 #pragma once
 
+#include "core/program/var_entry.h"
+
 namespace Brenno {
 
 class Project;
@@ -11,21 +13,52 @@ class Project;
 void ShowProjectSymbols(Project& project);
 void ShowProjectAddresses(Project& project);
 
-// The scope of an edit of the symbols (the global symbol table or a page's local variables):
-// while symbolic addressing is on, the operands are written as addresses when the scope begins
-// and as the names the tables then give when it ends, so that what a rung already shows follows
-// the edit at once. The operands keep their meaning: a new symbol names its address, a renamed
-// one shows its new name, a removed one leaves its address. Nothing happens while addressing
-// is absolute.
+// What an edit of a unit's local variables does to the rows of its table: rows [First, End) of
+// the table as it was are deleted, or are the same variables afterwards, renamed or retyped
+// (Kept); a row inserted at First deletes none (End == First). Every row after them is the same
+// variable afterwards, moved by as many rows as the table grew or shrank (the table puts a blank
+// row back for an area whose rows were all deleted, where those rows stood).
+struct LocalVarRowEdit {
+  int First = 0;
+  int End = 0;
+  bool Kept = false;
+};
+
+// The scope of an edit of the symbols, so that the operands written before go on meaning what
+// they meant and what a rung shows follows the edit at once.
+//
+// A global symbol stands for the address the user gave it: while symbolic addressing is on, the
+// operands of the whole project are written as addresses when the scope begins and as the names
+// the tables then give when it ends. A new symbol names its address, a renamed one shows its new
+// name, a removed one leaves its address. Nothing happens while addressing is absolute.
+//
+// A local variable's address is worked out by its table, so an operand of the unit follows the
+// variable it named, wherever the edit puts it: in every network of the unit and of its undo
+// history, it shows the variable's name ("#Speed") on a symbolic page and its address on one
+// shown in addresses. An operand whose variable was deleted, or has no address any more (a name
+// no longer valid, no room left in the local memory), holds the variable's name as it was
+// ("#Aa"), which no other variable takes over. Operands that named no variable of the unit stay
+// as written. An edit that throws leaves every operand as it was.
 class SymbolEditScope {
  public:
+  // An edit of the global symbol table.
   explicit SymbolEditScope(Project& project);
+  // An edit of the local variables of the unit with the key, changing its rows as `rows` says.
+  SymbolEditScope(Project& project, int unitKey, const LocalVarRowEdit& rows);
   ~SymbolEditScope();
   SymbolEditScope(const SymbolEditScope&) = delete;
   SymbolEditScope& operator=(const SymbolEditScope&) = delete;
 
  private:
+  void FollowLocalVars();
+
   Project* project_;
+  // For an edit of local variables: the unit, its rows as they were, and the exceptions under
+  // way when the scope began.
+  int unitKey_ = -1;
+  LocalVarRowEdit rows_;
+  LocalVarTable before_;
+  int exceptions_ = 0;
 };
 
 }  // namespace Brenno

@@ -125,6 +125,18 @@ bool FindLocalAddressBySymbol(int unitKey, std::wstring& text) {
   return FindLocalAddressBySymbol(CurrentSymbolScope(unitKey).Locals, text);
 }
 
+const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
+  if (text.empty() || scope.Locals == nullptr) return nullptr;
+  if (text.front() == L'#') return FindLocalBy(scope.Locals, text.substr(1), &VarEntry::Name);
+  if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return nullptr;
+  if (const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name)) return entry;
+  std::wstring address = text;
+  if (!NormalizeAddress(scope.MemoryAreas, address) || FindGlobalBy(table, address, &VarEntry::Address) != nullptr) {
+    return nullptr;
+  }
+  return FindLocalBy(scope.Locals, address, &VarEntry::Address);
+}
+
 bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const SymbolScope& scope) {
   if (text.empty()) return false;
   if (NormalizeAddress(scope.MemoryAreas, text)) {

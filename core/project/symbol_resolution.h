@@ -55,6 +55,11 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const Sym
 bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table);
 bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const SymbolTable& table);
 
+// The complete local variable of the scope that an operand text (without a leading "&" or "*")
+// names, as the lookups above read it: "#name", a bare name no global symbol has, or an address
+// (any form the memory map accepts) no global symbol has; null for any other text.
+const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope);
+
 // The global symbol, else the local variable of `locals`, that an operand text names (after a
 // leading "&" or "*"; "#name" among the local variables only) while its table marks the name
 // invalid, so that no lookup turns the text into an address; null when there is none. `local`

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/env/data_type.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
+#include "core/program/edit_advice.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/program_test_support.h"
 
@@ -20,6 +23,10 @@ VarEntry Var(int area, int type, const wchar_t* name) {
   entry.Name = name;
   return entry;
 }
+
+// A WORD input and output of a subroutine, which take the word operands written in its call box.
+VarEntry In(const wchar_t* name) { return Var(Brenno::kVarAreaIn, Brenno::kDataTypeWord, name); }
+VarEntry Out(const wchar_t* name) { return Var(Brenno::kVarAreaOut, Brenno::kDataTypeWord, name); }
 
 std::vector<int> Areas(const Brenno::LocalVarTable& variables) {
   std::vector<int> areas;
@@ -49,6 +56,18 @@ class LocalVarTableTest : public programtest::ProjectFixture {
     Vars(key) = std::move(variables);
     Brenno::NormalizeLocalVarTable(key, Symbols());
     Brenno::UpdateSubroutineInterface(Symbols(), key);
+  }
+
+  // A call of kSbr0 as its variables now give it, in column 1: its first input written VW0, its
+  // first output VW4.
+  void BuildCallBox(Brenno::LadElement& box) {
+    Brenno::InstructionLibrary& library = Project().Instructions;
+    Brenno::PageViewState state;
+    ASSERT_TRUE(Brenno::BuildLadElementFromDef(
+        Brenno::LadElementDefIndex(library, Brenno::GetSubroutineFunLad(kSbr0, library)), box, state));
+    box.Column = 1;
+    box.OperandIn[0].Text = L"VW0";
+    box.OperandOut[0].Text = L"VW4";
   }
 };
 
@@ -233,36 +252,31 @@ TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
     Operands in;           // the box's inputs after (as before when it was not fitted)
     Operands orphans;
   } cases[] = {
-      {"an input added", {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(0, 0, L"b"), Var(2, 0, L"z")}, false, true,
+      {"an input added", {In(L"a"), In(L"x"), In(L"b"), Out(L"z")}, false, true,
        {{L"a", L"VW0"}, {L"x", L"???"}, {L"b", L"???"}}, {}},
-      {"an input added before", {Var(0, 0, L"b"), Var(0, 0, L"a"), Var(0, 0, L"x"), Var(2, 0, L"z")}, false, true,
+      {"an input added before", {In(L"b"), In(L"a"), In(L"x"), Out(L"z")}, false, true,
        {{L"b", L"???"}, {L"a", L"VW0"}, {L"x", L"???"}}, {}},
-      {"an unwritten input removed", {Var(0, 0, L"a"), Var(2, 0, L"z")}, false, true, {{L"a", L"VW0"}}, {}},
+      {"an unwritten input removed", {In(L"a"), Out(L"z")}, false, true, {{L"a", L"VW0"}}, {}},
       {"a written input renamed as another is added",
-       {Var(0, 0, L"b"), Var(0, 0, L"x"), Var(0, 0, L"lvl"), Var(2, 0, L"z")}, false, false,
+       {In(L"b"), In(L"x"), In(L"lvl"), Out(L"z")}, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
       // Renamed, nothing else: the variables still take the box's operands by number and kind.
-      {"a written input renamed", {Var(0, 0, L"b"), Var(0, 0, L"x"), Var(2, 0, L"z")}, false, false,
+      {"a written input renamed", {In(L"b"), In(L"x"), Out(L"z")}, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
-      {"an unwritten input renamed", {Var(0, 0, L"a"), Var(0, 0, L"y"), Var(2, 0, L"z")}, false, true,
+      {"an unwritten input renamed", {In(L"a"), In(L"y"), Out(L"z")}, false, true,
        {{L"a", L"VW0"}, {L"y", L"???"}}, {}},
-      {"a written output renamed", {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(2, 0, L"w")}, false, false,
+      {"a written output renamed", {In(L"a"), In(L"x"), Out(L"w")}, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"z", L"VW4"}}},
       {"no room for the new pins",
-       {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(0, 0, L"b"), Var(0, 0, L"lvl"), Var(2, 0, L"z")}, true, false,
+       {In(L"a"), In(L"x"), In(L"b"), In(L"lvl"), Out(L"z")}, true, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {}},
   };
-  Brenno::InstructionLibrary& library = Project().Instructions;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Load(kSbr0, {Var(0, 0, L"a"), Var(0, 0, L"x"), Var(2, 0, L"z")});
+    Load(kSbr0, {In(L"a"), In(L"x"), Out(L"z")});
     Brenno::PageViewState state;
     Brenno::LadElement box;
-    ASSERT_TRUE(Brenno::BuildLadElementFromDef(
-        Brenno::LadElementDefIndex(library, Brenno::GetSubroutineFunLad(kSbr0, library)), box, state));
-    box.Column = 1;
-    box.OperandIn[0].Text = L"VW0";
-    box.OperandOut[0].Text = L"VW4";
+    ASSERT_NO_FATAL_FAILURE(BuildCallBox(box));
     Brenno::LadderGrid grid;
     grid.Elements = {box};
     if (c.contactBelowLeft) {
@@ -290,6 +304,43 @@ TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
       EXPECT_EQ(texts(kept[0].Orphans), c.orphans);
     }
   }
+}
+
+// A box in step with its subroutine that holds an operand the data type of its variable no longer
+// takes (the variable was given another type after the operand was written) stays as it is, and
+// says why.
+TEST_F(LocalVarTableTest, CallBoxHoldingAnOperandItsRetypedVariableRefusesStays) {
+  Load(kSbr0, {In(L"a"), In(L"b"), Out(L"z")});
+  Brenno::LadElement box;
+  ASSERT_NO_FATAL_FAILURE(BuildCallBox(box));
+  Brenno::LadderGrid grid;
+  grid.Elements = {box};
+  Brenno::UpdateLadderExtent(grid);
+  Brenno::PageViewState state;
+  state.SelectedCells = {{1, 0, true}};
+  std::vector<Brenno::CallBoxKept> kept;
+  EXPECT_FALSE(Brenno::FitCallBoxesToSubroutines(grid, state, kept));
+  EXPECT_TRUE(kept.empty());
+
+  // a and b become double words: VW0 no longer fits a; b, not written yet, keeps nothing back.
+  ASSERT_TRUE(Brenno::SetLocalVarType(Symbols(), kSbr0, 0, Brenno::kDataTypeDword));
+  ASSERT_TRUE(Brenno::SetLocalVarType(Symbols(), kSbr0, 1, Brenno::kDataTypeDword));
+  EXPECT_EQ(Brenno::OutOfStepCallDefinition(grid.Elements[0]), nullptr);  // the same pins
+  EXPECT_FALSE(Brenno::FitCallBoxesToSubroutines(grid, state, kept));
+  EXPECT_EQ(grid.Elements[0], box);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].Box, box);
+  EXPECT_TRUE(kept[0].Orphans.empty());
+  ASSERT_EQ(kept[0].Refused.size(), 1u);
+  EXPECT_EQ(kept[0].Refused[0].Operand, box.OperandIn[0]);
+  EXPECT_EQ(kept[0].Refused[0].Type, Brenno::kDataTypeDword);
+  EXPECT_EQ(Brenno::TextCallBoxKept(kept[0]),
+            L"SBR_0's box stays as it is: it holds a VW0, which the data type of a (DWORD) does not take. Click the "
+            L"operand and write one it takes.");
+  Brenno::SetCurrentLanguage(Brenno::kLanguageChinese);
+  EXPECT_EQ(Brenno::TextCallBoxKept(kept[0]),
+            L"SBR_0 的方框保持不变：其中有 a VW0，a（DWORD）的数据类型不接受。请单击该操作数并写入它接受的操作数。");
+  Brenno::SetCurrentLanguage(Brenno::kLanguageEnglish);
 }
 
 }  // namespace

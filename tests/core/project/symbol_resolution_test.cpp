@@ -113,6 +113,23 @@ TEST_F(SymbolResolution, PrefixedFormsKeepThePrefix) {
         [&](std::wstring& text) { return Brenno::LookupSymbolNamePrefixed(text, Symbols(), kMain); });
 }
 
+// The local variable an operand names, as the lookups read the operand.
+TEST_F(SymbolResolution, TheLocalVariableAnOperandNames) {
+  const Brenno::SymbolScope scope = Brenno::CurrentSymbolScope(kMain);
+  const std::vector<std::pair<const wchar_t*, const wchar_t*>> cases = {
+      {L"#x", L"x"},        {L"x", L"x"},       {L"L0.0", L"x"},     {L"l0.0", L"x"},  // any accepted form
+      {L"#Both", L"Both"},  {L"LW1", L"Speed2"},
+      {L"Both", nullptr},   // the global symbol
+      {L"M0.0", nullptr},   {L"#Motor", nullptr}, {L"#9bad", nullptr}, {L"LB1", nullptr},  // part of LW1
+      {L"#", nullptr},      {L"", nullptr},
+  };
+  for (const auto& [text, name] : cases) {
+    const VarEntry* found = Brenno::FindNamedLocalVar(text, Symbols(), scope);
+    EXPECT_EQ(found != nullptr ? found->Name : L"(none)", name != nullptr ? name : L"(none)") << text;
+  }
+  EXPECT_EQ(Brenno::FindNamedLocalVar(L"x", Symbols(), Brenno::CurrentSymbolScope(-1)), nullptr);
+}
+
 TEST_F(SymbolResolution, WithoutAUnitOnlyGlobalSymbolsCount) {
   for (const int unit : {-1, 0x10005}) {
     Check({{L"L0.0", false, L"L0.0"}, {L"x", false, L"x"}, {L"Q0.0", true, L"Motor"}},

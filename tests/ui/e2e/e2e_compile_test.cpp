@@ -19,17 +19,6 @@ namespace {
 
 class E2eCompile : public E2eWorkbench {
  protected:
-  // A click on the cell, Enter opens its choice list, the entry picked with Enter.
-  static void ChooseCell(CExtendListCtrl& grid, int record, int column, const QString& choice) {
-    ClickGridCell(grid, record, column);
-    Key(&grid, Qt::Key_Return, QStringLiteral("\r"));
-    ASSERT_TRUE(grid.InplaceList().isVisible());
-    const QList<QListWidgetItem*> found = grid.InplaceList().findItems(choice, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << choice.toStdString();
-    grid.InplaceList().setCurrentItem(found[0]);
-    Key(&grid.InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_FALSE(grid.InplaceList().isVisible());
-  }
   QStringList OutputLines() {
     QStringList lines;
     CInforOutputView* view = frame_->OutputPane()->View();

@@ -12,6 +12,7 @@
 
 #include "core/env/language.h"
 #include "core/program/ladder_edit.h"
+#include "core/program/ladder_painter.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "ui/shell/notify_main_frame.h"
@@ -380,15 +381,10 @@ class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
     Line(QStringLiteral("LD I0.0"));
     Line(QStringLiteral("SBR_0"));
 
-    CExtendListCtrl* variables = SubroutineVariables(Subroutine());
+    CExtendListCtrl* variables = PageVariables(Subroutine());
     if (variables == nullptr) return nullptr;
     TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp"));
-    ClickGridCell(*variables, 0, ProgramVarTable::kColumnType);
-    EXPECT_TRUE(variables->InplaceList().isVisible());
-    const QList<QListWidgetItem*> found = variables->InplaceList().findItems(QStringLiteral("INT"), Qt::MatchExactly);
-    if (found.size() != 1) return nullptr;
-    variables->InplaceList().setCurrentItem(found[0]);
-    Key(&variables->InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
+    ChooseCell(*variables, 0, ProgramVarTable::kColumnType, QStringLiteral("INT"));
     EXPECT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Tmp");
 
     view = ClickTab(0);
@@ -409,7 +405,7 @@ class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
   // The names typed into the first rows of SBR_0's variable table, one to a row; then the main
   // page's tab is clicked, whose view is returned (null without one).
   CProgramEditorMainView* NameVariables(const QStringList& names) {
-    CExtendListCtrl* variables = SubroutineVariables(Subroutine());
+    CExtendListCtrl* variables = PageVariables(Subroutine());
     EXPECT_NE(variables, nullptr);
     if (variables == nullptr) return nullptr;
     for (int row = 0; row < names.size(); ++row) TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, names[row]);
@@ -417,8 +413,9 @@ class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
     EXPECT_NE(view, nullptr);
     return view;
   }
-  // Return on the call box of network 0: it stays as it is, and the status bar says why.
-  void ReturnLeavesTheCallBox(CProgramEditorMainView* view) {
+  // Return on the call box of network 0: it stays as it is, and the status bar says why, naming
+  // VW10 written for Tmp.
+  void ReturnLeavesTheCallBox(CProgramEditorMainView* view, const QString& english, const QString& chinese) {
     const std::vector<LadElement> before = Elements(0);
     ClickCell(view, 0, 1, 0);
     frame_->statusBar()->clearMessage();
@@ -426,14 +423,11 @@ class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
     EXPECT_TRUE(view->OperandEditor().isHidden());
     EXPECT_EQ(KeyboardTarget(), view);
     EXPECT_EQ(Elements(0), before);
-    EXPECT_TRUE(StatusMessage().contains(Chinese() ? QStringLiteral("已没有变量 Tmp") : QStringLiteral("has no variable Tmp")))
-        << StatusMessage().toStdString();
+    EXPECT_TRUE(StatusMessage().contains(Chinese() ? chinese : english)) << StatusMessage().toStdString();
     EXPECT_TRUE(StatusMessage().contains(QStringLiteral("Tmp VW10"))) << StatusMessage().toStdString();
   }
-  // The variable table of the subroutine, shown by a click on its tab.
-  CExtendListCtrl* SubroutineVariables(int key) {
-    if (ClickTab(key) == nullptr) return nullptr;
-    return dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View());
+  void ReturnLeavesTheCallBoxOfAVariableGone(CProgramEditorMainView* view) {
+    ReturnLeavesTheCallBox(view, QStringLiteral("has no variable Tmp"), QStringLiteral("已没有变量 Tmp"));
   }
 };
 
@@ -448,7 +442,7 @@ TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
   // Tmp renamed while another input is added: the box holds VW10 for a variable SBR_0 no longer
   // has, and stays as it is.
   ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level"), QStringLiteral("Speed")}));
-  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view));
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBoxOfAVariableGone(view));
 
   // A cell without an element.
   ClickCell(view, 1, 0, 0);
@@ -468,7 +462,32 @@ TEST_P(E2eReturnOnCallBox, SaysWhyTheBoxStaysAfterARename) {
   ASSERT_NE(view, nullptr);
   ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level")}));
   ASSERT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Level");
-  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view));
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBoxOfAVariableGone(view));
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// Tmp given another data type, nothing else: the box keeps its pins and holds VW10, which a DINT
+// does not take; Return leaves it as it is, and the status bar says why.
+TEST_P(E2eReturnOnCallBox, SaysWhyTheBoxStaysAfterATypeChange) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
+  ASSERT_NE(view, nullptr);
+  CExtendListCtrl* variables = PageVariables(Subroutine());
+  ASSERT_NE(variables, nullptr);
+  ASSERT_NO_FATAL_FAILURE(ChooseCell(*variables, 0, ProgramVarTable::kColumnType, QStringLiteral("DINT")));
+  view = ClickTab(0);
+  ASSERT_NE(view, nullptr);
+  const LadElement* call = ElementAt(0, 1, 0);
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);  // the same pins
+  ElementDisplay display;
+  OnlineCacheSnapshot offline;
+  BuildElementDisplay(*call, MainPage().ViewState, offline, display);
+  ASSERT_EQ(display.OperandIn.size(), 1u);
+  EXPECT_TRUE(std::any_of(display.OperandIn[0].Runs.begin(), display.OperandIn[0].Runs.end(),
+                          [](const ColorRun& run) { return run.colour == 10; }));  // VW10 in red
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view, QStringLiteral("the data type of Tmp (DINT) does not take"),
+                                                 QStringLiteral("Tmp（DINT）的数据类型不接受")));
   EXPECT_TRUE(facade_.asked.empty());
 }
 

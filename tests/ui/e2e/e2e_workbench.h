@@ -180,6 +180,18 @@ class E2eWorkbench : public ::testing::Test {
     Type(&grid.InplaceEdit(), rest);
     Key(&grid.InplaceEdit(), Qt::Key_Return, QStringLiteral("\r"));
   }
+  // A click on a choice cell, Enter when the click did not drop its list, the entry picked with
+  // Enter.
+  static void ChooseCell(CExtendListCtrl& grid, int record, int column, const QString& choice) {
+    ClickGridCell(grid, record, column);
+    if (grid.InplaceList().isHidden()) Key(&grid, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(grid.InplaceList().isVisible());
+    const QList<QListWidgetItem*> found = grid.InplaceList().findItems(choice, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << choice.toStdString();
+    grid.InplaceList().setCurrentItem(found[0]);
+    Key(&grid.InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(grid.InplaceList().isVisible());
+  }
   // Runs the event loop until the condition holds or the time is up.
   static bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
     QElapsedTimer timer;
@@ -320,9 +332,15 @@ class E2eWorkbench : public ::testing::Test {
     return view;
   }
 
-  // Clicks (or double-clicks) the middle of a ladder cell of the main page.
+  // The variable table of the page, shown by a click on the page's tab; null without one.
+  CExtendListCtrl* PageVariables(int key) {
+    if (ClickTab(key) == nullptr) return nullptr;
+    return dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View());
+  }
+
+  // Clicks (or double-clicks) the middle of a ladder cell of the page the view shows.
   void ClickCell(CProgramEditorMainView* view, int network, int column, int row, bool doubleClick = false) {
-    ProgramPage probe = MainPage();  // the cell's place, found without moving the user's cursor
+    ProgramPage probe = PageOf(view);  // the cell's place, found without moving the user's cursor
     ASSERT_TRUE(probe.SetSelection(network, network, column, row));
     const Rect cell = GetCursorRect(probe);
     const Rect visible = view->PageRectInView();

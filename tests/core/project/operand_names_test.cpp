@@ -1,0 +1,489 @@
+// The operands of a unit follow its local variables through every edit of their table: a row
+// inserted (and named), inserted below, deleted or given another data type, at every position of a
+// subroutine's table and of the main program's, in ladder and statement-list view, with symbolic
+// addressing on and off. Each operand that named a variable names it still, in the networks and in
+// their undo history; one whose variable is gone keeps its name and is refused, as is one whose
+// slot no longer takes the variable's new type; and the unit compiles as the same program typed
+// against the new table compiles.
+#include "core/project/operand_names.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/compiler/binary_image.h"
+#include "core/compiler/block_compilers.h"
+#include "core/convert/program_view_switch.h"
+#include "core/env/data_type.h"
+#include "core/program/compile_report.h"
+#include "core/program/ladder_painter.h"
+#include "core/program/program_page.h"
+#include "core/program/stl_line.h"
+#include "core/program/stl_painter.h"
+#include "core/project/local_var_table.h"
+#include "core/project/project.h"
+#include "platform/text_codec.h"
+#include "support/shipped_catalog.h"
+
+namespace Brenno {
+namespace {
+
+std::string U(const std::wstring& text) { return platform::ToUtf8Lossy(text); }
+
+constexpr int kMain = 0;
+constexpr int kSbr0 = 0x10000;
+
+struct Variable {
+  int area;
+  int type;
+  const wchar_t* name;
+};
+
+// A unit with its variables and a program that uses every one of them, as statement-list lines
+// typed with the variables' names.
+struct Unit {
+  const char* what;
+  int key;
+  std::vector<Variable> variables;
+  std::vector<std::vector<std::wstring>> networks;
+};
+
+const std::vector<Unit>& Units() {
+  static const std::vector<Unit> units = {
+      {"SBR_0",
+       kSbr0,
+       {{kVarAreaIn, kDataTypeInt, L"Aa"},
+        {kVarAreaIn, kDataTypeBit, L"Go"},
+        {kVarAreaInOut, kDataTypeDint, L"Cc"},
+        {kVarAreaOut, kDataTypeInt, L"Res"},
+        {kVarAreaTemp, kDataTypeInt, L"Tmp"},
+        {kVarAreaTemp, kDataTypeBit, L"Flag"}},
+       {{L"LD  #Go", L"=  #Flag"},
+        {L"LD  SM0.0", L"MOVW  #Aa, #Tmp"},
+        {L"LD  #Flag", L"MOVD  #Cc, VD100"},
+        {L"LD  SM0.0", L"MOVW  #Tmp, #Res"}}},
+      {"MAIN",
+       kMain,
+       {{kVarAreaTemp, kDataTypeInt, L"Aa"},
+        {kVarAreaTemp, kDataTypeBit, L"Go"},
+        {kVarAreaTemp, kDataTypeDint, L"Cc"},
+        {kVarAreaTemp, kDataTypeInt, L"Tmp"},
+        {kVarAreaTemp, kDataTypeBit, L"Flag"}},
+       {{L"LD  #Go", L"=  #Flag"},
+        {L"LD  SM0.0", L"MOVW  #Aa, #Tmp"},
+        {L"LD  #Flag", L"MOVD  #Cc, VD100"},
+        {L"LD  SM0.0", L"MOVW  #Tmp, VW10"}}},
+  };
+  return units;
+}
+
+enum class Edit { Insert, InsertBelow, Delete, Retype };
+
+const char* EditName(Edit edit) {
+  switch (edit) {
+    case Edit::Insert: return "insert";
+    case Edit::InsertBelow: return "insert below";
+    case Edit::Delete: return "delete";
+    case Edit::Retype: return "retype";
+  }
+  return "";
+}
+
+// Another width for a variable of the type: a word for a bit, a double word for a word, a word for
+// a double word.
+int OtherType(int type) {
+  if (type == kDataTypeBit) return kDataTypeInt;
+  return type == kDataTypeInt ? kDataTypeDint : kDataTypeInt;
+}
+
+// Every operand text of the page's networks, instruction by instruction (a line, an element).
+std::vector<std::vector<std::wstring>> OperandTexts(const ProgramPage& page) {
+  std::vector<std::vector<std::wstring>> texts;
+  for (const Network& network : page.Networks()) {
+    if (network.Kind == kNetworkStl) {
+      for (const StlLine& line : network.Lines) texts.push_back(line.Operands);
+      continue;
+    }
+    for (const LadElement& element : network.Grid.Elements) {
+      if (!element.InCell || element.Kind == kLadKindLine) continue;
+      std::vector<std::wstring>& operands = texts.emplace_back();
+      for (const auto* list : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
+        for (const ElementOperand& operand : *list) operands.push_back(operand.Text);
+      }
+    }
+  }
+  return texts;
+}
+
+std::vector<std::wstring> Flat(const std::vector<std::vector<std::wstring>>& texts) {
+  std::vector<std::wstring> flat;
+  for (const std::vector<std::wstring>& operands : texts) flat.insert(flat.end(), operands.begin(), operands.end());
+  return flat;
+}
+
+// Whether each instruction of the page is shown with an operand in red, in the order of OperandTexts.
+std::vector<bool> RedInstructions(const ProgramPage& page) {
+  std::vector<bool> red;
+  OnlineCacheSnapshot offline;
+  for (const Network& network : page.Networks()) {
+    if (network.Kind == kNetworkStl) {
+      for (const StlLine& line : network.Lines) {
+        StlLineView view;
+        BuildStlLineView(line, page.ViewState, offline, view);
+        red.push_back(testsupport::MarksError(view.Runs));
+      }
+      continue;
+    }
+    for (const LadElement& element : network.Grid.Elements) {
+      if (!element.InCell || element.Kind == kLadKindLine) continue;
+      ElementDisplay display;
+      BuildElementDisplay(element, page.ViewState, offline, display);
+      bool marked = false;
+      for (const auto* list : {&display.OperandId, &display.OperandIn, &display.OperandOut}) {
+        for (const OperandDisplay& shown : *list) marked |= testsupport::MarksError(shown.Runs);
+      }
+      red.push_back(marked);
+    }
+  }
+  return red;
+}
+
+// The network of each instruction, in the order of OperandTexts.
+std::vector<int> InstructionNetworks(const ProgramPage& page) {
+  std::vector<int> networks;
+  for (size_t i = 0; i < page.Networks().size(); ++i) {
+    const Network& network = page.Networks()[i];
+    size_t count = network.Lines.size();
+    if (network.Kind != kNetworkStl) {
+      count = 0;
+      for (const LadElement& element : network.Grid.Elements) count += element.InCell && element.Kind != kLadKindLine;
+    }
+    networks.insert(networks.end(), count, static_cast<int>(i));
+  }
+  return networks;
+}
+
+struct Compiled {
+  std::map<int, std::wstring> errors;  // the error lines by network
+  std::map<int, std::vector<uint32_t>> words;
+};
+
+Compiled CompileProgram() {
+  CompileReport report;
+  BinaryImage image;
+  EncodeProgramBlocks(report, image);
+  Compiled compiled;
+  for (const std::wstring& line : report.Lines) {
+    const size_t at = line.find(L", NETWORK ");
+    if (at != std::wstring::npos) compiled.errors[std::stoi(line.substr(at + 10))] += line;
+  }
+  compiled.words = image.ProgramInstructions;
+  return compiled;
+}
+
+class OperandNamesTest : public ::testing::Test {
+ protected:
+  // A new project of the shipped type, its program empty.
+  void NewProject() {
+    shipped_.reset();
+    shipped_ = std::make_unique<testsupport::ShippedEnvironment>(testsupport::kShippedFxMode0Type, kLanguageEnglish);
+    Current().Program.FillDefaultProgramBlocks();
+  }
+
+  static Brenno::Project& Current() { return CurrentProject(); }
+  static ProgramPage& Page(int key) { return Current().Program.GetProgramPage(key); }
+
+  // The unit's variables become the table given (normalised), its program the unit's lines typed
+  // in statement list with the addressing given, then shown in the view given.
+  void Load(const Unit& unit, const LocalVarTable& variables, int view, bool symbolic) {
+    Shipped().Env().Config.SymbolicAddr = symbolic ? 1 : 0;
+    ProgramBlock& program = Current().Program;
+    program.ViewMode = kViewModeStl;
+    program.InterruptTable.StampBlockPages(symbolic, kViewModeStl);
+    program.SubroutineTable.StampBlockPages(symbolic, kViewModeStl);
+    ProgramPage& page = Page(unit.key);
+    page.LocalVars = variables;
+    NormalizeLocalVarTable(unit.key, Current().Symbols);
+    UpdateSubroutineInterface(Current().Symbols, unit.key);
+    std::wstring text;
+    for (const std::vector<std::wstring>& lines : unit.networks) {
+      text += L"NETWORK\r\n";
+      for (const std::wstring& line : lines) text += line + L"\r\n";
+    }
+    page.LoadFromText(L"\r\n", text);
+    if (view == kViewModeLad) {
+      CompileReport silent(false);
+      SwitchProgramView(program, silent, kViewModeLad);
+      ASSERT_EQ(silent.TotalErrors(), 0);
+    }
+  }
+
+  static LocalVarTable Table(const Unit& unit) {
+    LocalVarTable table;
+    for (const Variable& v : unit.variables) {
+      VarEntry entry = MakeAreaVarEntry(v.area);
+      entry.Type = v.type;
+      entry.Name = v.name;
+      table.push_back(entry);
+    }
+    return table;
+  }
+
+  testsupport::ShippedEnvironment& Shipped() { return *shipped_; }
+
+ private:
+  std::unique_ptr<testsupport::ShippedEnvironment> shipped_;
+};
+
+// The variable an operand text names in the table: "#name" on a symbolic page, else its address.
+const VarEntry* NamedVariable(const LocalVarTable& table, const std::wstring& text, bool symbolic) {
+  for (const VarEntry& entry : table) {
+    if (entry.CheckFlags != kVarEntryComplete) continue;
+    if (symbolic ? text == L"#" + entry.Name : text == entry.Address) return &entry;
+  }
+  return nullptr;
+}
+
+// The variable of the table with the name, or null.
+const VarEntry* VariableNamed(const LocalVarTable& table, const std::wstring& name) {
+  for (const VarEntry& entry : table) {
+    if (entry.Name == name) return &entry;
+  }
+  return nullptr;
+}
+
+std::set<int> NetworksOf(const std::map<int, std::wstring>& errors) {
+  std::set<int> networks;
+  for (const auto& [network, error] : errors) networks.insert(network);
+  return networks;
+}
+
+struct Case {
+  const Unit* unit;
+  int view;
+  bool symbolic;
+  int row;
+  Edit edit;
+
+  std::string Name() const {
+    return std::string(unit->what) + (view == kViewModeLad ? " LAD" : " STL") + (symbolic ? " symbolic" : " absolute") +
+           ", " + EditName(edit) + " at row " + std::to_string(row);
+  }
+};
+
+// Every edit at every row of every unit, in both views, with symbolic addressing on and off.
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Unit& unit : Units()) {
+    for (const int view : {kViewModeStl, kViewModeLad}) {
+      for (const bool symbolic : {true, false}) {
+        for (int row = 0; row < static_cast<int>(unit.variables.size()); ++row) {
+          for (const Edit edit : {Edit::Insert, Edit::InsertBelow, Edit::Delete, Edit::Retype}) {
+            cases.push_back({&unit, view, symbolic, row, edit});
+          }
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+// What an edit did: the variable deleted or the variable given another type (empty when none).
+struct Edited {
+  std::wstring gone;
+  std::wstring retyped;
+};
+
+void ApplyEdit(const Case& c, const LocalVarTable& before, Edited& edited) {
+  const SymbolTable& symbols = CurrentProject().Symbols;
+  const int key = c.unit->key;
+  switch (c.edit) {
+    case Edit::Insert:
+    case Edit::InsertBelow: {
+      const bool below = c.edit == Edit::InsertBelow;
+      const int at = below ? InsertLocalVarBelow(symbols, key, c.row) : InsertLocalVar(symbols, key, c.row);
+      ASSERT_EQ(at, below ? c.row + 1 : c.row);
+      ASSERT_TRUE(SetLocalVarName(symbols, key, at, L"Nw"));
+      ASSERT_TRUE(SetLocalVarType(symbols, key, at, kDataTypeDint));
+      return;
+    }
+    case Edit::Delete:
+      edited.gone = before[static_cast<size_t>(c.row)].Name;
+      ASSERT_EQ(DeleteLocalVars(symbols, key, c.row, c.row + 1), c.row);
+      return;
+    case Edit::Retype:
+      edited.retyped = before[static_cast<size_t>(c.row)].Name;
+      ASSERT_TRUE(SetLocalVarType(symbols, key, c.row, OtherType(before[static_cast<size_t>(c.row)].Type)));
+      return;
+  }
+}
+
+TEST_F(OperandNamesTest, OperandsFollowTheirVariablesThroughEveryEditOfTheTable) {
+  const Unit* loaded = nullptr;
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.Name());
+    if (c.unit != loaded) NewProject();  // the other units hold no program
+    loaded = c.unit;
+    ASSERT_NO_FATAL_FAILURE(Load(*c.unit, Table(*c.unit), c.view, c.symbolic));
+    ProgramPage& page = Page(c.unit->key);
+    const LocalVarTable before = page.LocalVars;
+    const std::vector<std::vector<std::wstring>> texts = OperandTexts(page);
+    // Network 1 is replaced by one without operands: the undo history keeps it as it was.
+    const Network network1 = page.Networks()[1];
+    Network empty;
+    empty.Kind = network1.Kind;
+    ASSERT_TRUE(ApplyNetworkEdit(page.UndoLog, MakeNetworkEditRecord(1, {network1}, {empty})));
+
+    Edited edited;
+    ASSERT_NO_FATAL_FAILURE(ApplyEdit(c, before, edited));
+    const LocalVarTable after = page.LocalVars;
+    ASSERT_TRUE(page.Undo());
+
+    // Every operand that named a variable names it as the page shows variables, or keeps the name
+    // of the one deleted; the others are as they were.
+    const std::vector<std::vector<std::wstring>> now = OperandTexts(page);
+    ASSERT_EQ(now.size(), texts.size());
+    // Per instruction, the variable edited that it names and may be refused for, or nothing.
+    std::vector<const std::wstring*> names(now.size(), nullptr);
+    for (size_t i = 0; i < now.size(); ++i) {
+      ASSERT_EQ(now[i].size(), texts[i].size());
+      for (size_t j = 0; j < now[i].size(); ++j) {
+        const VarEntry* was = NamedVariable(before, texts[i][j], c.symbolic);
+        if (was == nullptr) {
+          EXPECT_EQ(U(now[i][j]), U(texts[i][j]));
+          continue;
+        }
+        if (was->Name == edited.gone) {
+          EXPECT_EQ(VariableNamed(after, was->Name), nullptr);
+          EXPECT_EQ(U(now[i][j]), U(L"#" + was->Name));
+          names[i] = &edited.gone;
+          continue;
+        }
+        const VarEntry* is = VariableNamed(after, was->Name);
+        ASSERT_NE(is, nullptr) << U(was->Name);
+        EXPECT_EQ(U(now[i][j]), U(c.symbolic ? L"#" + is->Name : is->Address));
+        if (was->Name == edited.retyped) names[i] = &edited.retyped;
+      }
+    }
+
+    // An instruction is red where it names the variable deleted, and may be where its slot does not
+    // take the variable retyped, never elsewhere; Compile refuses the networks of those, naming the
+    // variable (by its name, or the retyped one by its address).
+    const std::vector<bool> red = RedInstructions(page);
+    const std::vector<int> networkOf = InstructionNetworks(page);
+    ASSERT_EQ(red.size(), now.size());
+    std::set<int> redNetworks;
+    for (size_t i = 0; i < red.size(); ++i) {
+      if (names[i] == nullptr) {
+        EXPECT_FALSE(red[i]) << "instruction " << i;
+      } else if (names[i] == &edited.gone) {
+        EXPECT_TRUE(red[i]) << "instruction " << i;
+      }
+      if (red[i]) redNetworks.insert(networkOf[i]);
+    }
+    const Compiled compiled = CompileProgram();
+    EXPECT_EQ(NetworksOf(compiled.errors), redNetworks);
+    for (size_t i = 0; i < red.size(); ++i) {
+      const auto error = compiled.errors.find(networkOf[i]);
+      if (!red[i] || error == compiled.errors.end()) continue;
+      const std::wstring& name = *names[i];
+      const VarEntry* is = VariableNamed(after, name);
+      const bool namesIt = error->second.find(name) != std::wstring::npos ||
+                           (is != nullptr && error->second.find(L" " + is->Address) != std::wstring::npos);
+      EXPECT_TRUE(namesIt) << U(error->second);
+    }
+
+    // Shown in the other view and back, and in the other addressing and back, every operand is
+    // as it was: the name of the variable deleted too.
+    ProgramBlock& program = Current().Program;
+    CompileReport silent(false);
+    SwitchProgramView(program, silent, c.view == kViewModeLad ? kViewModeStl : kViewModeLad);
+    SwitchProgramView(program, silent, c.view);
+    if (c.symbolic) {
+      ShowProgramAddresses(program);
+      ShowProgramSymbols(program);
+    } else {
+      ShowProgramSymbols(program);
+      ShowProgramAddresses(program);
+    }
+    EXPECT_EQ(Flat(OperandTexts(page)), Flat(now));
+
+    // The same program typed against the table as it is now compiles alike.
+    ASSERT_NO_FATAL_FAILURE(Load(*c.unit, after, c.view, c.symbolic));
+    const Compiled typed = CompileProgram();
+    EXPECT_EQ(NetworksOf(typed.errors), NetworksOf(compiled.errors));
+    if (compiled.errors.empty()) {
+      EXPECT_EQ(compiled.words, typed.words);
+    }
+  }
+}
+
+// A renamed variable shows its new name; one whose name is no longer valid takes no room, and its
+// operands keep the name they had until a variable of that name is back. An operand through a
+// pointer follows the variable that holds the pointer.
+TEST_F(OperandNamesTest, OperandsFollowRenamesAndKeepANameNoLongerValid) {
+  const Unit unit = {"SBR_0",
+                     kSbr0,
+                     {{kVarAreaIn, kDataTypeInt, L"Aa"},
+                      {kVarAreaTemp, kDataTypeInt, L"Tmp"},
+                      {kVarAreaTemp, kDataTypeDword, L"Ptr"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, #Tmp", L"MOVD  *#Ptr, VD100"}}};
+  struct Step {
+    const char* what;
+    int type;              // -1: the name is changed
+    const wchar_t* name;
+    // The operands of the two moves afterwards: "#name" stands for the variable as the page shows
+    // it (its name on a symbolic page, else its address, or "#name" when it has no address).
+    std::vector<std::wstring> operands;
+  };
+  const std::vector<Step> steps = {
+      {"renamed", -1, L"Speed", {L"#Speed", L"#Tmp", L"*#Ptr", L"VD100"}},
+      {"a double word", kDataTypeDint, nullptr, {L"#Speed", L"#Tmp", L"*#Ptr", L"VD100"}},
+      {"a name no variable may have", -1, L"1x", {L"#Speed", L"#Tmp", L"*#Ptr", L"VD100"}},
+      {"its name back", -1, L"Speed", {L"#Speed", L"#Tmp", L"*#Ptr", L"VD100"}},
+      {"renamed again", -1, L"Level", {L"#Level", L"#Tmp", L"*#Ptr", L"VD100"}},
+  };
+  NewProject();
+  for (const int view : {kViewModeStl, kViewModeLad}) {
+    for (const bool symbolic : {true, false}) {
+      SCOPED_TRACE(std::string(view == kViewModeLad ? "LAD" : "STL") + (symbolic ? " symbolic" : " absolute"));
+      ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), view, symbolic));
+      ProgramPage& page = Page(kSbr0);
+      for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.type == -1) {
+          ASSERT_TRUE(SetLocalVarName(Current().Symbols, kSbr0, 0, step.name));
+        } else {
+          ASSERT_TRUE(SetLocalVarType(Current().Symbols, kSbr0, 0, step.type));
+        }
+        std::vector<std::wstring> expected;
+        for (const std::wstring& pattern : step.operands) {
+          const bool pointer = pattern.front() == L'*';
+          const std::wstring plain = pointer ? pattern.substr(1) : pattern;
+          std::wstring shown = plain;
+          for (const VarEntry& entry : page.LocalVars) {
+            if (L"#" + entry.Name == plain && entry.CheckFlags == kVarEntryComplete && !symbolic) shown = entry.Address;
+          }
+          expected.push_back(pointer ? L"*" + shown : shown);
+        }
+        std::vector<std::wstring> operands;
+        for (const std::vector<std::wstring>& texts : OperandTexts(page)) {
+          operands.insert(operands.end(), texts.begin(), texts.end());
+        }
+        operands.erase(operands.begin());  // SM0.0
+        std::vector<std::string> got;
+        std::vector<std::string> want;
+        for (const std::wstring& text : operands) got.push_back(U(text));
+        for (const std::wstring& text : expected) want.push_back(U(text));
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Brenno

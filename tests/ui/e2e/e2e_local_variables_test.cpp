@@ -1,0 +1,203 @@
+// Local variables in daily use: the code of a subroutine goes on naming its variables while the
+// user adds a parameter above one that is used, widens a variable or deletes one, all in the
+// variable table above the program. A variable's code follows it to its new address; the code of
+// a variable deleted keeps its name, is drawn red and Compile All refuses it.
+#include <QMenu>
+
+#include "core/env/language.h"
+#include "core/program/ladder_painter.h"
+#include "core/project/local_var_table.h"
+#include "platform/text_codec.h"
+#include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/shell/notify_main_frame.h"
+#include "ui/views/table_commands.h"
+#include "ui/views/var_table/program_var_table.h"
+
+namespace Brenno::e2e {
+namespace {
+
+class E2eLocalVariables : public E2eWorkbench {
+ protected:
+  int Subroutine() { return Current().Program.SubroutineTable.Working.begin()->first; }
+  ProgramPage& SubroutinePage() { return Current().Program.GetProgramPage(Subroutine()); }
+
+  // The row of the n-th variable of the area in SBR_0's table; -1 when there is none.
+  int RowOf(int area, int n) {
+    const LocalVarTable& variables = SubroutinePage().LocalVars;
+    for (size_t row = 0; row < variables.size(); ++row) {
+      if (variables[row].Area == area && n-- == 0) return static_cast<int>(row);
+    }
+    return -1;
+  }
+  int LastRowOf(int area) {
+    const LocalVarTable& variables = SubroutinePage().LocalVars;
+    for (size_t row = variables.size(); row-- > 0;) {
+      if (variables[row].Area == area) return static_cast<int>(row);
+    }
+    return -1;
+  }
+  const VarEntry* Variable(const std::wstring& name) {
+    for (const VarEntry& entry : SubroutinePage().LocalVars) {
+      if (entry.Name == name) return &entry;
+    }
+    return nullptr;
+  }
+
+  // SBR_0's table, the cursor brought to the row with Ctrl+Home and Down, which scrolls the row
+  // into view; null without the table.
+  CExtendListCtrl* VariablesAtRow(int row) {
+    CExtendListCtrl* variables = PageVariables(Subroutine());
+    if (variables == nullptr || row < 0) return nullptr;
+    variables->setFocus();
+    Key(variables, Qt::Key_Home, QString(), Qt::ControlModifier);
+    for (int i = 0; i < row; ++i) Key(variables, Qt::Key_Down);
+    return variables;
+  }
+
+  // A variable named and typed in a row of SBR_0's table, as the user types and picks them.
+  void Declare(int row, const QString& name, const QString& type) {
+    CExtendListCtrl* variables = VariablesAtRow(row);
+    ASSERT_NE(variables, nullptr);
+    TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, name);
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(*variables, row, ProgramVarTable::kColumnType, type));
+    ASSERT_EQ(SubroutinePage().LocalVars[static_cast<size_t>(row)].Name, name.toStdWString());
+  }
+
+  // A right click on a row of SBR_0's table, and the command picked in the menu that comes up.
+  void PickInRowMenu(int row, int offset) {
+    CExtendListCtrl* variables = VariablesAtRow(row);
+    ASSERT_NE(variables, nullptr);
+    ClickGridCell(*variables, row, ProgramVarTable::kColumnSymbol);
+    const Rect r = variables->GetSubItemRect(row, ProgramVarTable::kColumnSymbol + 1);
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPointF global(variables->viewport()->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(variables->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(variables->viewport(), &release);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* picked = nullptr;
+    for (QAction* action : menu->findChildren<QAction*>()) {
+      if (action->data().toInt() == offset) picked = action;
+    }
+    ASSERT_NE(picked, nullptr);
+    ASSERT_TRUE(picked->isEnabled());
+    picked->trigger();
+    menu->close();
+    QApplication::processEvents();
+  }
+
+  // The operand texts of the box in network 0 of SBR_0.
+  std::vector<std::wstring> BoxOperands() {
+    for (const LadElement& element : SubroutinePage().Networks()[0].Grid.Elements) {
+      if (!element.InCell || element.Name != L"MOV_W") continue;
+      std::vector<std::wstring> texts;
+      for (const auto* list : {&element.OperandIn, &element.OperandOut}) {
+        for (const ElementOperand& operand : *list) texts.push_back(operand.Text);
+      }
+      return texts;
+    }
+    return {};
+  }
+  // Whether the box of network 0 shows an operand in red.
+  bool BoxShowsRed() {
+    for (const LadElement& element : SubroutinePage().Networks()[0].Grid.Elements) {
+      if (!element.InCell || element.Name != L"MOV_W") continue;
+      ElementDisplay display;
+      OnlineCacheSnapshot offline;
+      BuildElementDisplay(element, SubroutinePage().ViewState, offline, display);
+      for (const auto* list : {&display.OperandIn, &display.OperandOut}) {
+        for (const OperandDisplay& shown : *list) {
+          for (const ColorRun& run : shown.Runs) {
+            if (run.colour == 10) return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  // PLC > Compile All: the lines of the output pane.
+  QString CompileAll() {
+    NotifyMainFrame(EvOutputClear, intptr_t{0});
+    EXPECT_TRUE(Pick(CmdPlcCompileAll));
+    return OutputText();
+  }
+};
+
+TEST_F(E2eLocalVariables, TheCodeKeepsNamingItsVariablesWhenTheTableChanges) {
+  UseLanguage(kLanguageEnglish);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MessagesTakeTheFocus();
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  frame_->UpdateCommandStates();
+  ASSERT_TRUE(frame_->Command(CmdViewSymbolic)->isChecked());
+
+  // Aa, the first IN row, and Tmp, the last TEMP row, both INT: Tmp gets LW2.
+  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT")));
+  ASSERT_NO_FATAL_FAILURE(Declare(LastRowOf(kVarAreaTemp), QStringLiteral("Tmp"), QStringLiteral("INT")));
+  ASSERT_NE(Variable(L"Tmp"), nullptr);
+  EXPECT_EQ(Variable(L"Tmp")->Address, L"LW2");
+
+  // Network 0 of SBR_0 typed: LD SM0.0, MOV_W #Aa, #Tmp.
+  CProgramEditorMainView* view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, #Tmp")));
+  ASSERT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Tmp"}));
+
+  // Bb, INT, in the second IN row takes LW2, and Tmp moves to LW4: the box still reads and writes
+  // Aa and Tmp.
+  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT")));
+  EXPECT_EQ(Variable(L"Bb")->Address, L"LW2");
+  EXPECT_EQ(Variable(L"Tmp")->Address, L"LW4");
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Tmp"}));
+  EXPECT_FALSE(BoxShowsRed());
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+
+  // Shown in addresses, the box holds the variables' addresses as they are now.
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"LW0", L"LW4"}));
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+
+  // Aa widened to DINT: Bb and Tmp move on by two bytes. The box names Aa still, in red, and
+  // Compile All refuses it there.
+  CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
+  ASSERT_NE(variables, nullptr);
+  ASSERT_NO_FATAL_FAILURE(
+      ChooseCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnType, QStringLiteral("DINT")));
+  EXPECT_EQ(Variable(L"Bb")->Address, L"LW4");
+  EXPECT_EQ(Variable(L"Tmp")->Address, L"LW6");
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Tmp"}));
+  EXPECT_TRUE(BoxShowsRed());
+  QString output = CompileAll();
+  EXPECT_FALSE(output.endsWith(QStringLiteral("Total 0 Error(s)"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("NETWORK 0"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("Aa")) || output.contains(QStringLiteral("LD0"))) << output.toStdString();
+
+  // Aa deleted: the box keeps its name, drawn red, and Compile All names it; Tmp follows.
+  ASSERT_NO_FATAL_FAILURE(PickInRowMenu(RowOf(kVarAreaIn, 0), kTableCmdDeleteRow));
+  EXPECT_EQ(Variable(L"Aa"), nullptr);
+  EXPECT_EQ(Variable(L"Bb")->Address, L"LW0");
+  EXPECT_EQ(Variable(L"Tmp")->Address, L"LW2");
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Tmp"}));
+  EXPECT_TRUE(BoxShowsRed());
+  output = CompileAll();
+  EXPECT_FALSE(output.endsWith(QStringLiteral("Total 0 Error(s)"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("Aa"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("Bb"))) << output.toStdString();
+
+  // Shown in addresses, the box keeps the name of the variable deleted and Tmp's new address.
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"LW2"}));
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+}  // namespace
+}  // namespace Brenno::e2e
