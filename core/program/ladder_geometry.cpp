@@ -189,7 +189,8 @@ void OpenOperandAt(PageViewState& state, const LadElement& e, OperandRef ref) {
 
 }  // namespace
 
-bool IsEmptyOperand(const ElementOperand& operand) { return operand.Text.empty() || operand.Text == L"???"; }
+bool IsEmptyOperandText(const std::wstring& text) { return text.empty() || text == L"???"; }
+bool IsEmptyOperand(const ElementOperand& operand) { return IsEmptyOperandText(operand.Text); }
 
 PagePoint LadElementOrigin(const LadElement& element, int bodyX, int bodyY) {
   const LadderMetrics& m = GetLadderMetrics();

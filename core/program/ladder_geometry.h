@@ -35,6 +35,7 @@ Rect OperandInLabelRect(const LadElement& element, int x, int y, int i);
 Rect OperandOutLabelRect(const LadElement& element, int x, int y, int i);
 
 // An operand nobody has written yet: empty, or the "???" a new element starts with.
+bool IsEmptyOperandText(const std::wstring& text);
 bool IsEmptyOperand(const ElementOperand& operand);
 
 // Where a click hits the element, relative to its origin.

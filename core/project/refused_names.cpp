@@ -8,6 +8,7 @@
 #include "core/env/language.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
+#include "core/program/ladder_geometry.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
 
@@ -147,6 +148,8 @@ std::wstring DescribeRefusedName(const Project& project, int pageKey, const std:
                                  const OperandDef& slot, std::size_t index, const std::wstring& written,
                                  const RefusalContext& context) {
   const MemoryAreaManager& manager = project.MemoryAreas;
+  // An operand not written yet ("???") is no name: the slot's refusal says what goes there.
+  if (IsEmptyOperandText(written)) return {};
   const bool operand = WrittenAsOperand(manager, slot, written);
   const std::wstring shown = !written.empty() && (written[0] == L'&' || written[0] == L'*') ? written.substr(1) : written;
   const bool localOnly = !shown.empty() && shown[0] == L'#';

@@ -187,6 +187,7 @@ const std::vector<Case>& Cases() {
        L"MOV D M0 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)：应写作 K4M0（此处位组为 K1 ~ K4）"},
       {kFx, kZh, Typed::Line, L"MOV  K1, D0Z8", L"MOV D D0Z8 (D0 ~ D8255)：Z8 不是变址寄存器（Z0 ~ Z7、V0 ~ V7）"},
       {kFx, kZh, Typed::Line, L"OUT  C256, K10", L"OUT D C256 (C0 ~ C255)"},
+
       {kFx, kZh, Typed::Cell, L"OUT D0, M0", L"OUT D D0 (T0 ~ T255, C0 ~ C255)\n    OUT K M0 (D0 ~ D8255)"},
       {kFx, kZh, Typed::Line, L"OUT  T1",
        L"OUT D T1 (Y000 ~ Y377, M0 ~ M3071, M8010, M8015 ~ M8019, M8023 ~ M8028, M8030 ~ M8059, M8070 ~ M8255, S0 ~ "
@@ -311,6 +312,9 @@ TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
        L"LD S 3Start (符号名无效：符号名不能以数字开头，只能包含字母 A～Z、a～z、数字 0～9 和下划线 _)"},
       // No table holds the name: it names nothing.
       {kFx, kEn, nullptr, false, nullptr, L"LD  电机", L"LD S 电机 (电机 is no address of this PLC and no symbol)"},
+      // An operand not written yet is no name: what its slot takes goes there.
+      {kCm3, kEn, nullptr, false, nullptr, L"LD  ???", L"LD bit ??? (I0.0 ~ I"},
+      {kFx, kZh, nullptr, false, nullptr, L"LD  ???", L"LD S ??? (X000 ~ X377, "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + U(c.line) + (c.language == kZh ? " (Chinese)" : ""));
