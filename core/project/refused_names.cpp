@@ -1,6 +1,7 @@
 #include "core/project/refused_names.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
@@ -8,6 +9,7 @@
 #include "core/env/language.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_word.h"
+#include "core/env/page_names.h"
 #include "core/program/ladder_geometry.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
@@ -142,6 +144,35 @@ std::wstring DescribeEntry(const Project& project, int pageKey, const std::wstri
   return StandsFor(project, instruction, slot, index, shown, entry, global, context);
 }
 
+// Of a name in a slot that names an interrupt routine by its number (ATCH INT): the name of a
+// routine of the project ("INT_1", or the name the user gave it), which is written as its number
+// there; or a name of the routines' default form that no routine of the project has. Empty for
+// any other name.
+std::wstring DescribeRoutineName(const Project& project, const OperandDef& slot, const std::wstring& name) {
+  if (!slot.InterruptRoutine || name.empty()) return {};
+  const auto same = [](const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+             return std::towupper(x) == std::towupper(y);
+           });
+  };
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  for (const auto& [key, record] : project.Program.InterruptTable.Working) {
+    if (!same(project.Program.GetBlockName(key), name)) continue;
+    const std::wstring number = std::to_wstring(ProgramUnitNumber(key));
+    return chinese ? L"此处中断程序以编号表示：应写作 " + number
+                   : L"an interrupt routine is written as its number here: write " + number;
+  }
+  // INT_5: the default name of a routine the project does not have.
+  std::wstring stem = DefaultProgramUnitName(InterruptUnitKey(1));
+  while (!stem.empty() && stem.back() >= L'0' && stem.back() <= L'9') stem.pop_back();
+  if (name.size() > stem.size() && same(name.substr(0, stem.size()), stem) &&
+      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                  [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+    return PickText(L"the project has no interrupt routine ", L"项目中没有中断程序 ") + name;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::wstring DescribeRefusedName(const Project& project, int pageKey, const std::wstring& instruction,
@@ -182,7 +213,10 @@ std::wstring DescribeRefusedName(const Project& project, int pageKey, const std:
       why = (page.empty() ? L"the page" : page) + L" has no variable " + name;
     }
   } else {
-    why = chinese ? shown + L" 既不是此 PLC 的地址，也不是符号" : shown + L" is no address of this PLC and no symbol";
+    why = DescribeRoutineName(project, slot, name);
+    if (why.empty()) {
+      why = chinese ? shown + L" 既不是此 PLC 的地址，也不是符号" : shown + L" is no address of this PLC and no symbol";
+    }
   }
   return NameRefusedOperand(instruction, slot, index, written) + L" (" + why + L")";
 }

@@ -555,7 +555,15 @@ const std::vector<WrittenCase>& WrittenCases() {
       {kCm3, kEn, L"EXIO  16#FFFFFFFF, VB10", L"EXIO 16#FFFFFFFF, VB10", nullptr},
       {kCm3, kEn, L"EXIO  16#100000000, VB10", L"EXIO 16#100000000, VB10",
        L"EXIO IP 16#100000000 (16#00000000 ~ 16#FFFFFFFF)"},
-      {kCm3, kEn, L"ATCH  INT_1, 10", L"ATCH INT_1, 10", L"ATCH INT INT_1 (INT_1 is no address of this PLC and no symbol)"},
+      // An interrupt routine is written as its number; its name says so.
+      {kCm3, kEn, L"ATCH  INT_1, 10", L"ATCH INT_1, 10",
+       L"ATCH INT INT_1 (an interrupt routine is written as its number here: write 1)"},
+      {kCm3, kEn, L"ATCH  int_1, 10", L"ATCH int_1, 10",
+       L"ATCH INT int_1 (an interrupt routine is written as its number here: write 1)"},
+      {kCm3, kEn, L"ATCH  INT_5, 10", L"ATCH INT_5, 10",
+       L"ATCH INT INT_5 (the project has no interrupt routine INT_5)"},
+      {kCm3, kZh, L"ATCH  INT_1, 10", L"ATCH INT_1, 10", L"ATCH INT INT_1 (此处中断程序以编号表示：应写作 1)"},
+      {kCm3, kEn, L"ATCH  1, 10", L"ATCH 1, 10", nullptr},
       {kCm3, kEn, L"LD  #V", L"LD #V", L"LD bit #V (SBR_0 has no variable V)"},
       {kCm3, kEn, L"LD  #Zzz", L"LD #Zzz", L"LD bit #Zzz (SBR_0 has no variable Zzz)"},
       {kCm3, kEn, L"MOVW  1, inf", L"MOV_W 1, inf", L"MOVW OUT inf (inf is no address of this PLC and no symbol)",
@@ -646,6 +654,7 @@ TEST(WrittenOperands, AgreeAndSayWhyOnEveryPath) {
     testsupport::ShippedEnvironment shipped(first->type, first->language);
     Project& project = CurrentProject();
     project.Program.FillDefaultProgramBlocks();
+    project.Program.AddInterrupt();  // INT_1; INT_5 is none of the project's
     ASSERT_FALSE(project.Program.SubroutineTable.Working.empty());
     const int key = project.Program.SubroutineTable.Working.begin()->first;
     ASSERT_NO_FATAL_FAILURE(AddNamedOperands(project, key));
