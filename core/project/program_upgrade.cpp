@@ -1,5 +1,6 @@
 #include "core/project/program_upgrade.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,8 +10,11 @@
 #include "core/env/page_names.h"
 #include "core/program/definition_choice.h"
 #include "core/program/ladder_edit.h"
+#include "core/program/network_undo_log.h"
 #include "core/project/data_block_table.h"
 #include "core/project/project.h"
+#include "core/project/status_chart.h"
+#include "core/project/symbol_table.h"
 
 namespace Brenno {
 
@@ -132,6 +136,58 @@ void UpgradeDataBlocksToType(Project& project) {
       // A real is read without a radix: only integer rows wanted the prefix.
       if (row.Type != kDataTypeReal) PrefixBareDecimal(row.Value, project.MemoryAreas);
     }
+  }
+}
+
+void UpgradeConstantNamedOperands(Project& project) {
+  const MemoryAreaManager& memory = project.MemoryAreas;
+  // The symbols the earlier lookups found by such a name: its address by the name.
+  std::map<std::wstring, int> names;
+  for (const auto& [key, page] : project.Symbols.Working) {
+    for (const VarEntry& entry : page.Rows) names[entry.Name] += IsValidSymbolName(entry.Name, memory) ? 1 : 0;
+  }
+  std::map<std::wstring, std::wstring> symbols;
+  for (const auto& [key, page] : project.Symbols.Working) {
+    for (const VarEntry& entry : page.Rows) {
+      if ((entry.CheckFlags | kVarCheckName) == kVarEntryComplete && names[entry.Name] == 1 &&
+          IsValidSymbolName(entry.Name, memory) && IsConstantText(entry.Name, memory)) {
+        symbols[entry.Name] = entry.Address;
+      }
+    }
+  }
+  const auto symbolAddress = [&](std::wstring& text) {
+    const auto found = symbols.find(text);
+    if (found == symbols.end()) return false;
+    text = found->second;
+    return true;
+  };
+  for (const int key : project.Program.ListProgramBlockKeys()) {
+    ProgramPage& page = project.Program.GetProgramPage(key);
+    const auto variable = [&](std::wstring& text) {
+      if (!IsConstantText(text, memory)) return;
+      for (const VarEntry& entry : page.LocalVars) {
+        if (entry.CheckFlags != kVarEntryComplete || entry.Name != text) continue;
+        text = page.ViewState.Symbolic ? L"#" + entry.Name : entry.Address;
+        return;
+      }
+    };
+    ForEachLoggedNetwork(page.UndoLog, [&](Network& network) {
+      ForEachOperandText(network, [&](std::wstring& text) {
+        const bool prefixed = !text.empty() && (text.front() == L'&' || text.front() == L'*');
+        std::wstring plain = prefixed ? text.substr(1) : text;
+        if (!symbolAddress(plain)) variable(plain);
+        text = prefixed ? text.front() + plain : plain;
+      });
+    });
+  }
+  if (symbols.empty()) return;
+  bool rows = false;
+  for (auto& [key, page] : project.DataBlocks.Working) {
+    for (DataRow& row : page.Rows) rows |= symbolAddress(row.Address);
+  }
+  if (rows) ValidateDataRows(project.DataBlocks);
+  for (auto& [key, page] : project.StatusChart.Working) {
+    for (StatusRow& row : page.Rows) symbolAddress(row.Address);
   }
 }
 

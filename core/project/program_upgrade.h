@@ -17,4 +17,14 @@ void UpgradeProgramToType(Project& project);
 // The values of the data rows of every working page; to be run before the rows are validated.
 void UpgradeDataBlocksToType(Project& project);
 
+// Earlier versions took a symbol or a local variable whose name reads as a constant of the PLC (FX
+// K10, HEAD) for that name wherever it was written bare, which the program now reads as the
+// constant (the symbol table refuses such a name; a local variable is written #K10). Every operand
+// of the program, and every address of the data rows and status chart rows, that named such a
+// symbol (complete but for its name, the only one of its name) becomes the symbol's address; an
+// operand of a unit that named such a variable of the unit becomes #name on a page shown in
+// symbols, its address on one shown in addresses. To be run once the symbols and the local
+// variables are validated, before the status chart is.
+void UpgradeConstantNamedOperands(Project& project);
+
 }  // namespace Brenno

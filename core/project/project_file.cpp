@@ -294,7 +294,7 @@ ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
     }
   }
   ProjectOpenNotes notes;
-  notes.Cuts = NormalizeProjectForType(project, version != FileVersion::V10 && typeLevel >= kProjectTypeLevel);
+  notes.Cuts = NormalizeProjectForType(project, version != FileVersion::V10 ? typeLevel : 0);
   notes.EmptiedTexts = DescribeCollectedTexts(buffer, badTexts, [&](const std::vector<StreamPathStep>& path) {
     return DescribeProjectTextPlace(project, version == FileVersion::V10, path);
   });

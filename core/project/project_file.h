@@ -50,9 +50,10 @@ inline constexpr std::string_view kPasswordKey = "Password";
 // The program and data rows are written as this version writes them for the file's type
 // (":d", kProjectTypeLevel): an open then need not bring them in line (NormalizeProjectForType).
 // Versions that do not know the record ignore it and do not write it back, so a file they saved
-// is brought in line again. A later change of what the shipped types write raises the level.
+// is brought in line again. A later change of what the shipped types write raises the level: 2
+// since an operand no longer names a symbol by a name that reads as a constant.
 inline constexpr std::string_view kTypeLevelKey = "TypeLevel";
-inline constexpr int32_t kProjectTypeLevel = 1;
+inline constexpr int32_t kProjectTypeLevel = 2;
 
 // What an open changed of what the file holds, for the user to be told.
 struct ProjectOpenNotes {

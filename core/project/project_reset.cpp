@@ -33,13 +33,15 @@ void FillDefaultProject(Project& project) {
   FillDefaultStatusCharts(project.StatusChart);
 }
 
-std::vector<ProgramBlockCut> NormalizeProjectForType(Project& project, bool inLine) {
+std::vector<ProgramBlockCut> NormalizeProjectForType(Project& project, int inLineLevel) {
+  const bool inLine = inLineLevel >= 1;
   NormalizeSymbolTable(project.Symbols);
   if (!inLine) UpgradeDataBlocksToType(project);
   NormalizeDataBlocks(project.DataBlocks);
   CheckSystemPagesCompatible(project.SystemBlocks);
   std::vector<ProgramBlockCut> cuts = project.Program.NormalizeProgramBlocks(project.Symbols.Sizes);
   if (!inLine) UpgradeProgramToType(project);
+  if (inLineLevel < 2) UpgradeConstantNamedOperands(project);
   NormalizeStatusChart(project.StatusChart);
   return cuts;
 }

@@ -34,6 +34,12 @@ bool NormalizeAddress(const MemoryAreaManager* manager, std::wstring& text) {
   }
 }
 
+// A bare text that reads as a constant of the PLC (FX K10) is that constant, never the name of a
+// local variable, which is written with its mark there (#K10).
+bool IsConstantOf(const SymbolScope& scope, const std::wstring& text) {
+  return scope.MemoryAreas != nullptr && IsConstantText(text, *scope.MemoryAreas);
+}
+
 bool HasOperandPrefix(const std::wstring& text) {
   return !text.empty() && (text.front() == L'&' || text.front() == L'*');
 }
@@ -129,6 +135,7 @@ const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& t
   if (text.empty() || scope.Locals == nullptr) return nullptr;
   if (text.front() == L'#') return FindLocalBy(scope.Locals, text.substr(1), &VarEntry::Name);
   if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return nullptr;
+  if (IsConstantOf(scope, text)) return nullptr;
   if (const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name)) return entry;
   std::wstring address = text;
   if (!NormalizeAddress(scope.MemoryAreas, address) || FindGlobalBy(table, address, &VarEntry::Address) != nullptr) {
@@ -151,7 +158,7 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const Sym
     return false;
   }
   // A global symbol's name stays as it is; a local variable's name gets its mark.
-  if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return false;
+  if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr || IsConstantOf(scope, text)) return false;
   if (FindLocalBy(scope.Locals, text, &VarEntry::Name) != nullptr) text.insert(0, 1, L'#');
   return false;
 }
@@ -172,7 +179,7 @@ bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const Symbol
     text = entry->Address;
     return true;
   }
-  return FindLocalAddressBySymbol(scope.Locals, text);
+  return !IsConstantOf(scope, text) && FindLocalAddressBySymbol(scope.Locals, text);
 }
 
 bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table) {

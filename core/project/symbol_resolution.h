@@ -4,7 +4,8 @@
 // are the complete entries of one program unit's table, written with a leading "#" in symbol
 // form. A caller without a program unit passes the unit key -1, which no unit has, so only
 // global symbols count. For unmarked texts global symbols take precedence over local variables
-// in both directions; the "#" mark selects a local variable explicitly. Texts compare exactly.
+// in both directions; the "#" mark selects a local variable explicitly, and is needed where the
+// bare name would read as a constant of the PLC (FX K10). Texts compare exactly.
 //
 // The forms with a unit key read the current project (its memory map and its program for the
 // unit's variables); the `SymbolScope` forms take both explicitly. Nothing here throws: a text

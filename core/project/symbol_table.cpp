@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/project/project_environment.h"
+#include "core/env/constant.h"
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/operand_address.h"
@@ -279,7 +280,7 @@ void ValidateSymbolEntries(SymbolTable& table, const MemoryAreaManager& manager)
     for (VarEntry& entry : page.Rows) {
       int flags = entry.Area == 0 ? kVarCheckArea : 0;
       if (entry.Type >= 0 && entry.Type < kTypeCount) flags |= kVarCheckType;
-      if (IsValidSymbolName(entry.Name, manager)) {
+      if (IsValidGlobalSymbolName(entry.Name, manager)) {
         flags |= kVarCheckName;
         ++names[entry.Name];
       }
@@ -466,6 +467,14 @@ bool IsValidSymbolName(const std::wstring& name, const MemoryAreaManager& manage
   return !IsOperandAddressText(name, manager) && IsWellFormedTableName(name);
 }
 
+bool IsConstantText(const std::wstring& text, const MemoryAreaManager& manager) {
+  return ConstantTextRadix(manager, text) != 0;
+}
+
+bool IsValidGlobalSymbolName(const std::wstring& name, const MemoryAreaManager& manager) {
+  return IsValidSymbolName(name, manager) && !IsConstantText(name, manager);
+}
+
 namespace {
 
 const std::ctype<wchar_t>& ClassicCharacters() { return std::use_facet<std::ctype<wchar_t>>(std::locale::classic()); }
@@ -479,20 +488,21 @@ std::wstring::const_iterator StrayCharacter(const std::wstring& name) {
 
 }  // namespace
 
-SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManager& manager) {
+SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManager& manager, bool local) {
   const std::wstring& name = entry.Name;
   if (name.empty()) return SymbolNameFault::Empty;
   if ((entry.CheckFlags & kVarCheckName) != 0) return SymbolNameFault::None;
   if (!IsWellFormedTableName(name)) {
     return StrayCharacter(name) != name.end() ? SymbolNameFault::Character : SymbolNameFault::DigitFirst;
   }
-  return IsOperandAddressText(name, manager) ? SymbolNameFault::Address : SymbolNameFault::SameName;
+  if (IsOperandAddressText(name, manager)) return SymbolNameFault::Address;
+  return !local && IsConstantText(name, manager) ? SymbolNameFault::Constant : SymbolNameFault::SameName;
 }
 
 std::wstring SymbolNameFaultText(const VarEntry& entry, const MemoryAreaManager& manager, bool local) {
   const std::wstring characters = PickText(L"the letters A to Z and a to z, the digits 0 to 9 and the underscore _",
                                            L"字母 A～Z、a～z、数字 0～9 和下划线 _");
-  switch (FindSymbolNameFault(entry, manager)) {
+  switch (FindSymbolNameFault(entry, manager, local)) {
     case SymbolNameFault::None:
     case SymbolNameFault::Empty:
       return {};
@@ -510,6 +520,10 @@ std::wstring SymbolNameFaultText(const VarEntry& entry, const MemoryAreaManager&
     case SymbolNameFault::Address:
       return PickText(L"it is an address of the PLC; a name holds ", L"这是 PLC 的地址，符号名只能包含") + characters +
              PickText(L" and is no address", L"，且不能是地址");
+    case SymbolNameFault::Constant:
+      return PickText(L"the program would read it as a constant of the PLC; a name holds ",
+                      L"程序会把它读作 PLC 的常数，符号名只能包含") +
+             characters + PickText(L" and is no constant", L"，且不能是常数");
     case SymbolNameFault::SameName:
       return local ? PickText(L"another variable of this page has the same name", L"本页另一个变量也使用此名称")
                    : PickText(L"another symbol has the same name", L"另一个符号也使用此名称");

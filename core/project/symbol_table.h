@@ -169,11 +169,17 @@ bool IsValidSymbolName(const std::wstring& name, const MemoryAreaManager& manage
 // one that the word layout cannot hold).
 bool IsOperandAddressText(const std::wstring& text, const MemoryAreaManager& manager);
 
-// Why a table marks an entry's name invalid.
-enum class SymbolNameFault { None, Empty, Character, DigitFirst, Address, SameName };
-SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManager& manager);
-// Why, in the current language: the character no name may hold, a digit first or an address of
-// the PLC, each with the characters a name may hold; or another entry of the same name (of the
+// A global symbol is written in the program by its bare name, so its name must not read as a
+// constant of the PLC either (FX K10, H0A, HEAD), which the program would take as that constant. A
+// local variable's name is written with its mark (#K10) and may.
+bool IsConstantText(const std::wstring& text, const MemoryAreaManager& manager);
+bool IsValidGlobalSymbolName(const std::wstring& name, const MemoryAreaManager& manager);
+
+// Why a table marks an entry's name invalid (`local`: of a page's local variables).
+enum class SymbolNameFault { None, Empty, Character, DigitFirst, Address, Constant, SameName };
+SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManager& manager, bool local = false);
+// Why, in the current language: the character no name may hold, a digit first, an address or a
+// constant of the PLC, each with the characters a name may hold; or another entry of the same name (of the
 // symbol table; with `local`, of the page's local variables). Empty for a valid or empty name.
 std::wstring SymbolNameFaultText(const VarEntry& entry, const MemoryAreaManager& manager, bool local);
 // The same as a sentence that names the name: "The symbol name 电机 is not valid: ...".
