@@ -9,6 +9,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/instruction_library.h"
 #include "core/env/ip_address.h"
+#include "core/env/number_text.h"
 #include "core/env/language.h"
 #include "core/env/memory_area_manager.h"
 #include "core/env/operand_format.h"
@@ -390,16 +391,11 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
 
 namespace {
 
-// An address as a region and access of the memory map write it, number (and bit) in their base.
+// A number of an address as a region of the memory map writes it: in the region's base, padded
+// to its length.
 std::wstring NumberText(int value, int base, int length) {
-  if (base != 8 && base != 16) base = 10;
   std::wstring digits;
-  do {
-    const int digit = value % base;
-    digits.insert(digits.begin(), static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'A' + digit - 10));
-    value /= base;
-  } while (value > 0);
-  if (static_cast<int>(digits.size()) < length) digits.insert(0, static_cast<std::size_t>(length) - digits.size(), L'0');
+  FormatIntText(base, length, L'0', value, digits);
   return digits;
 }
 

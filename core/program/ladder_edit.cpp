@@ -861,7 +861,7 @@ void ConvertLadderNetwork(int pageId, LadderGrid& grid, bool toSymbols) {
         if (toSymbols) {
           services.LookupOperandSymbolPrefixed(operand.Text, pageId);
         } else {
-          OperandTextToAddress(services, operand.Text, pageId);
+          services.LookupSymbolNamePrefixed(operand.Text, pageId);
         }
       }
     });

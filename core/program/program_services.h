@@ -27,7 +27,8 @@ class ProgramServices {
   // A symbol name (after an optional leading "&" or "*", which stays in front) of a global
   // symbol, or, with or without a leading "#", of a local variable of the page, becomes that
   // symbol's address text. A text starting with "#" is looked up among the locals only. False,
-  // text unchanged, when nothing matches.
+  // text unchanged, when nothing matches: "#Aa" of a deleted variable keeps its mark, so it never
+  // comes to name a global symbol, or another variable, of that name.
   virtual bool LookupSymbolNamePrefixed(std::wstring& text, int pageId) const = 0;
   // The reverse: an address of a valid global symbol becomes its name, else one of a valid
   // local variable of the page becomes "#" + its name.
@@ -66,13 +67,6 @@ class ProgramServices {
   virtual void NormalizeLocalVariables(ProgramBlock&) const {}
   virtual void UpdateSubroutineInterfaces(const ProgramBlock&) const {}
 };
-
-// An operand of a page written as an address, as the program is stored or compiled: a symbol
-// name becomes its address (LookupSymbolNamePrefixed), any other text stays as it is. So a name
-// marked as a local variable's ("#Aa", after an optional "&" or "*") that names no variable of the
-// page (its variable deleted) keeps its mark: it never comes to name a global symbol, or another
-// variable, of that name.
-void OperandTextToAddress(const ProgramServices& services, std::wstring& text, int pageId);
 
 // Installs the services of the current project (null removes them). Not owned.
 void InstallProgramServices(const ProgramServices* services);

@@ -167,7 +167,7 @@ void StlLinesToAddresses(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
   for (StlLine& line : lines) {
     services.ReplacePageNameByAddress(line.Mnemonic);
-    for (std::wstring& operand : line.Operands) OperandTextToAddress(services, operand, pageId);
+    for (std::wstring& operand : line.Operands) services.LookupSymbolNamePrefixed(operand, pageId);
   }
 }
 
