@@ -14,6 +14,7 @@
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/definition_choice.h"
+#include "core/program/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 
@@ -53,6 +54,10 @@ void CopySelection(std::vector<LadElement>& out, const LadderGrid& grid, const P
     LadElement copy = grid.Elements[index];
     copy.Column -= state.CursorColumn;
     copy.Row -= state.CursorRow;
+    // Operands leave the page as they show (operand_binding.h).
+    for (auto* list : {&copy.OperandId, &copy.OperandIn, &copy.OperandOut}) {
+      for (ElementOperand& operand : *list) StripOperandBinding(operand.Text);
+    }
     out.push_back(std::move(copy));
   }
 }
@@ -241,7 +246,7 @@ bool LadElement::ToInstructionText(const LadElement& element, const PageViewStat
   bool first = true;
   for (const ElementOperand* operand : OperandsInInstructionOrder(element)) {
     if (!first) result += L", ";
-    result += operand->Text;
+    result += ShownOperandText(operand->Text);
     first = false;
   }
   if (!element.Comments.empty()) result += L"//" + element.Comments.front();
@@ -797,6 +802,8 @@ bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const 
     listKind = 1;
   }
   if (slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return false;
+  // The text the editor opened with: an operand held on its variable stays so.
+  if (HasOperandBinding((*list)[slot].Text) && text == ShownOperandText((*list)[slot].Text)) return false;
 
   std::wstring stored = text;
   const FunLadRecord* def = LadElement::FindDefinition(element);

@@ -7,6 +7,7 @@
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/program/ladder_metrics.h"
+#include "core/program/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {
@@ -150,7 +151,7 @@ void OpenOperandEditor(PageViewState& state, const LadElement& e, OperandRef ref
   editor.OutIndex = ref.list == 2 ? ref.index : -1;
   editor.Area = rect;
   editor.Point = point;
-  editor.Text = OperandOf(e, ref).Text;
+  editor.Text = ShownOperandText(OperandOf(e, ref).Text);
   editor.Hint.clear();
   const FunLadRecord* def = LadElement::FindDefinition(e);
   if (def == nullptr) return;

@@ -9,6 +9,7 @@
 #include "core/env/ip_address.h"
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
+#include "core/program/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/paint_state.h"
 
@@ -170,10 +171,10 @@ void BuildOperandList(const std::vector<OperandDef>& definitions, const std::vec
       BuildOperandDisplay(definitions[i], operands[i], page, selected, online, out[i], ipAddressFirst && i == 0);
     } else {
       // Counts always match a found definition; a shorter list shows the text as not admitted.
-      out[i].Name = operands[i].Name;
+      out[i].Name = ShownOperandText(operands[i].Name);
       out[i].NameColour = selected ? 13 : 10;
-      out[i].Text = operands[i].Text;
-      out[i].Runs = {ColorRun{static_cast<int>(operands[i].Text.size()), out[i].NameColour}};
+      out[i].Text = ShownOperandText(operands[i].Text);
+      out[i].Runs = {ColorRun{static_cast<int>(out[i].Text.size()), out[i].NameColour}};
     }
     flags.push_back(OperandValueFlag{out[i].HasValue ? 1 : 0, out[i].Value});
   }
@@ -193,7 +194,7 @@ PinDisplay BuildPinDisplay(const ElementPin& pin, const std::wstring* definition
 void BuildOperandDisplay(const OperandDef& definition, const ElementOperand& operand, const PageViewState& page,
                          bool selected, OnlineCacheSnapshot& online, OperandDisplay& display, bool ipAddress) {
   display = OperandDisplay();
-  display.Name = operand.Name;
+  display.Name = ShownOperandText(operand.Name);
   display.NameColour = selected ? 13 : (operand.Name == definition.Name ? 7 : 10);
   OperandValueFlag flag;
   OperandValueSpan span;
@@ -243,10 +244,10 @@ void BuildElementDisplay(const LadElement& element, const PageViewState& page, O
     auto plain = [colour](const std::vector<ElementOperand>& operands, std::vector<OperandDisplay>& out) {
       for (const ElementOperand& operand : operands) {
         OperandDisplay shown;
-        shown.Name = operand.Name;
+        shown.Name = ShownOperandText(operand.Name);
         shown.NameColour = colour;
-        shown.Text = operand.Text;
-        if (!operand.Text.empty()) shown.Runs = {ColorRun{static_cast<int>(operand.Text.size()), colour}};
+        shown.Text = ShownOperandText(operand.Text);
+        if (!shown.Text.empty()) shown.Runs = {ColorRun{static_cast<int>(shown.Text.size()), colour}};
         out.push_back(std::move(shown));
       }
     };

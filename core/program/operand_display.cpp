@@ -8,6 +8,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/ip_address.h"
 #include "core/env/operand_address.h"
+#include "core/program/operand_binding.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/program/program_services.h"
@@ -163,7 +164,9 @@ void AppendOperandDisplay(const std::wstring& written, const OperandDef& slot, c
     if (read.constant.index == -1) flag = OperandValueFlag{1, static_cast<int>(read.constant.value)};
     return;
   }
-  AppendRun(text, runs, written, colour(10));
+  // A variable's operand held on its row, and a bare address a variable was laid over, are refused
+  // and show the text the user knows.
+  AppendRun(text, runs, ShownOperandText(written), colour(10));
 }
 
 }  // namespace Brenno

@@ -1,5 +1,7 @@
 #include "core/program/stl_line.h"
 
+#include <algorithm>
+
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
 #include "core/env/instruction_library.h"
@@ -9,6 +11,7 @@
 #include "core/env/operand_word.h"
 #include "core/program/definition_choice.h"
 #include "core/program/ladder_edit.h"
+#include "core/program/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {
@@ -58,7 +61,7 @@ bool FormatStlLine(const StlLine& line, std::wstring& text) {
   ComposeIndexedName(out, line.Mnemonic, line.Variant);
   for (size_t i = 0; i < line.Operands.size(); ++i) {
     out += i == 0 ? L"  " : L", ";
-    out += line.Operands[i];
+    out += ShownOperandText(line.Operands[i]);
   }
   if (!line.Comments.empty()) {
     if (!line.Mnemonic.empty()) out += L"  ";
@@ -133,9 +136,29 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
 
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
                        const PageViewState& page) {
+  // A line that holds an operand on its variable (operand_binding.h) shows only its name; where
+  // its text comes back unchanged, the line stays as it was, held on the same variable.
+  std::vector<std::pair<std::wstring, const StlLine*>> held;
+  for (const StlLine& line : lines) {
+    if (std::none_of(line.Operands.begin(), line.Operands.end(),
+                     [](const std::wstring& operand) { return HasOperandBinding(operand); })) {
+      continue;
+    }
+    std::wstring text;
+    FormatStlLine(line, text);
+    held.emplace_back(std::move(text), &line);
+  }
   std::vector<StlLine> parsed;
   parsed.reserve(textLines.size());
   for (const std::wstring& text : textLines) {
+    const auto same = std::find_if(held.begin(), held.end(), [&](const auto& entry) {
+      return entry.second != nullptr && entry.first == text;
+    });
+    if (same != held.end()) {
+      parsed.push_back(*same->second);
+      same->second = nullptr;
+      continue;
+    }
     StlLine line;
     if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
     parsed.push_back(std::move(line));

@@ -1,9 +1,14 @@
 #include "core/project/operand_names.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <exception>
 
 #include "core/convert/program_view_switch.h"
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
+#include "core/env/operand_address.h"
+#include "core/program/operand_binding.h"
 #include "core/project/data_block_table.h"
 #include "core/project/project.h"
 #include "core/project/status_chart.h"
@@ -13,58 +18,235 @@ namespace Brenno {
 
 namespace {
 
-// An operand of a unit before and after an edit of its local variables.
+bool IsWhole(const VarEntry& entry) { return entry.CheckFlags == kVarEntryComplete; }
+
+// The bits of the local memory an address of the value kind takes: false, first -1, for any other
+// text.
+bool LocalBitSpan(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
+  first = -1;
+  count = 0;
+  if (text.empty() || manager.LocalSlot < 0 || text.front() == L'#') return false;
+  // Most operands are of other regions: their first letters tell it without a parse.
+  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
+                                   [&](const MemoryRegion& r) { return r.Slot == manager.LocalSlot; });
+  if (region == manager.Regions.end() || text.size() < region->Name.size() ||
+      !std::equal(region->Name.begin(), region->Name.end(), text.begin(),
+                  [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); })) {
+    return false;
+  }
+  OperandAddress address;
+  OperandFields fields;
+  try {
+    if (!ScanOperandText(text, address) || address.kind != kKindValue || address.groups != -1 ||
+        !MatchOperandText(fields, manager, address) || fields.slot != manager.LocalSlot) {
+      return false;
+    }
+  } catch (const ExceptionError&) {
+    return false;
+  }
+  first = fields.byte * 8 + fields.bit;
+  count = fields.width == 0 ? 1 : 8 << (fields.width - 1);
+  return true;
+}
+
+// The operand of a unit before and after an edit of its local variables: whatever variable it
+// named, by its name, its address or its row, it names after the edit (operand_binding.h).
 class LocalVarFollower {
  public:
   LocalVarFollower(const Project& project, const LocalVarTable& before, const LocalVarTable& after,
                    const LocalVarRowEdit& rows, bool symbolic)
       : symbols_(project.Symbols),
+        manager_(project.MemoryAreas),
         before_{&before, &project.MemoryAreas},
         after_{&after, &project.MemoryAreas},
-        rows_(rows),
-        symbolic_(symbolic) {}
-
-  void Follow(std::wstring& text) const {
-    const bool prefixed = !text.empty() && (text.front() == L'&' || text.front() == L'*');
-    std::wstring plain = prefixed ? text.substr(1) : text;
-    if (const VarEntry* named = FindNamedLocalVar(plain, symbols_, before_)) {
-      const VarEntry* now = EntryAfter(static_cast<size_t>(named - before_.Locals->data()));
-      if (now != nullptr && now->CheckFlags == kVarEntryComplete) {
-        plain = symbolic_ ? L"#" + now->Name : now->Address;
-      } else {
-        plain = L"#" + named->Name;
-      }
-    } else if (!symbolic_ && !plain.empty() && plain.front() == L'#') {
-      // The name of a variable deleted earlier, which the table has again: its address.
-      const VarEntry* now = FindNamedLocalVar(plain, symbols_, after_);
-      if (now == nullptr) return;
-      plain = now->Address;
-    } else {
-      return;
-    }
-    text = prefixed ? text.front() + plain : plain;
+        symbolic_(symbolic) {
+    MapRows(before, after, rows);
   }
 
+  void Follow(std::wstring& text) {
+    const bool prefixed = !text.empty() && (text.front() == L'&' || text.front() == L'*');
+    std::wstring body = prefixed ? text.substr(1) : text;
+    if (!FollowBody(body, prefixed)) return;
+    text = prefixed ? text.front() + body : body;
+  }
+
+  // The bare local addresses on which the edit laid a variable, each with that variable's name.
+  const std::vector<std::pair<std::wstring, std::wstring>>& Covered() const { return covered_; }
+
  private:
-  // The variable the row of the table as it was is after the edit; null for a deleted row.
-  const VarEntry* EntryAfter(size_t row) const {
+  struct Span {
+    int first = -1;  // the first bit in the local memory; -1: no local address
+    int count = 0;
+  };
+  struct RowSpan {
+    int row;
+    Span span;
+  };
+
+  void MapRows(const LocalVarTable& before, const LocalVarTable& after, const LocalVarRowEdit& rows) {
+    afterOf_.assign(before.size(), -1);
+    beforeOf_.assign(after.size(), -1);
+    const auto grown = static_cast<std::ptrdiff_t>(after.size()) - static_cast<std::ptrdiff_t>(before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      std::ptrdiff_t now = static_cast<std::ptrdiff_t>(i);
+      if (i >= static_cast<size_t>(rows.End)) {
+        now += grown;
+      } else if (i >= static_cast<size_t>(rows.First) && !rows.Kept) {
+        continue;
+      }
+      if (now < 0 || static_cast<size_t>(now) >= after.size()) continue;
+      afterOf_[i] = static_cast<int>(now);
+      beforeOf_[static_cast<size_t>(now)] = static_cast<int>(i);
+    }
+  }
+
+  // What the operand shows for the variable of row j after the edit; `shown` is what it showed
+  // ("#name").
+  std::wstring Named(int j, std::wstring_view shown) const {
+    const VarEntry& entry = (*after_.Locals)[static_cast<size_t>(j)];
+    if (IsWhole(entry)) return symbolic_ ? L"#" + entry.Name : entry.Address;
+    return HoldOperandOnRow(shown, j);
+  }
+
+  // The operand of a variable deleted by the edit: its name, which a variable given the name later
+  // takes over; marked, so that no row that has the name now takes it.
+  std::wstring Gone(std::wstring_view shown) const {
+    return RowNamed(shown.substr(1)) >= 0 ? MarkGoneOperand(shown) : std::wstring(shown);
+  }
+
+  int RowNamed(std::wstring_view name) const {
+    const LocalVarTable& after = *after_.Locals;
+    for (size_t j = 0; j < after.size(); ++j) {
+      if (after[j].Name == name) return static_cast<int>(j);
+    }
+    return -1;
+  }
+
+  bool FollowBody(std::wstring& body, bool prefixed) {
+    const OperandBinding binding = ReadOperandBinding(body);
+    switch (binding.Kind) {
+      case OperandBindingKind::Row: {
+        const std::wstring shown(binding.Shown);
+        const int row = binding.Row;
+        const int now = row < static_cast<int>(afterOf_.size()) ? afterOf_[static_cast<size_t>(row)] : -1;
+        body = now >= 0 ? Named(now, shown) : Gone(shown);
+        return true;
+      }
+      case OperandBindingKind::Gone: {
+        const std::wstring shown(binding.Shown);
+        const std::wstring_view name = binding.Shown.substr(binding.Shown.empty() ? 0 : 1);
+        // Taken over by a variable the edit gave the name; no longer marked once no row has it.
+        const LocalVarTable& after = *after_.Locals;
+        const LocalVarTable& before = *before_.Locals;
+        for (size_t j = 0; j < after.size(); ++j) {
+          if (after[j].Name != name) continue;
+          const int was = beforeOf_[j];
+          if (was < 0 || before[static_cast<size_t>(was)].Name != name) {
+            body = Named(static_cast<int>(j), shown);
+            return true;
+          }
+        }
+        if (RowNamed(name) >= 0) return false;
+        body = shown;
+        return true;
+      }
+      case OperandBindingKind::Bare: {
+        const std::wstring shown(binding.Shown);
+        PlaceVariables();
+        if (CoveringRow(LocalSpanOf(shown), afterSpans_) >= 0) return false;
+        body = shown;
+        return true;
+      }
+      case OperandBindingKind::None:
+        break;
+    }
+    if (const VarEntry* named = FindNamedLocalVar(body, symbols_, before_)) {
+      const auto row = static_cast<size_t>(named - before_.Locals->data());
+      const std::wstring shown = L"#" + named->Name;
+      body = afterOf_[row] >= 0 ? Named(afterOf_[row], shown) : Gone(shown);
+      return true;
+    }
+    if (!body.empty() && body.front() == L'#') {
+      if (symbolic_) return false;
+      // The name of a variable deleted earlier, which the table has again: its address.
+      const VarEntry* now = FindNamedLocalVar(body, symbols_, after_);
+      if (now == nullptr) return false;
+      body = now->Address;
+      return true;
+    }
+    if (prefixed) return false;
+    return CheckBare(body);
+  }
+
+  // A local address the code uses bare, on which the edit lays a variable it did not lie in
+  // before: marked, so that it is refused until written again.
+  bool CheckBare(std::wstring& body) {
+    const Span span = LocalSpanOf(body);
+    if (span.first < 0) return false;
+    PlaceVariables();
+    for (const RowSpan& now : afterSpans_) {
+      if (!Overlap(span, now.span)) continue;
+      const int was = beforeOf_[static_cast<size_t>(now.row)];
+      const bool before = was >= 0 && std::any_of(beforeSpans_.begin(), beforeSpans_.end(), [&](const RowSpan& old) {
+        return old.row == was && Overlap(span, old.span);
+      });
+      if (before) continue;
+      covered_.emplace_back(body, (*after_.Locals)[static_cast<size_t>(now.row)].Name);
+      body = MarkBareOperand(body);
+      return true;
+    }
+    return false;
+  }
+
+  static bool Overlap(const Span& a, const Span& b) {
+    return a.first >= 0 && b.first >= 0 && a.first < b.first + b.count && b.first < a.first + a.count;
+  }
+
+  static int CoveringRow(const Span& span, const std::vector<RowSpan>& spans) {
+    for (const RowSpan& row : spans) {
+      if (Overlap(span, row.span)) return row.row;
+    }
+    return -1;
+  }
+
+  // Where the whole variables lie before and after the edit; worked out once, when an operand
+  // first needs it.
+  void PlaceVariables() {
+    if (placed_) return;
+    placed_ = true;
     const LocalVarTable& before = *before_.Locals;
     const LocalVarTable& after = *after_.Locals;
-    size_t now = row;
-    if (row >= static_cast<size_t>(rows_.End)) {
-      now = row + after.size() - before.size();
-    } else if (row >= static_cast<size_t>(rows_.First) && !rows_.Kept) {
-      return nullptr;
+    for (size_t j = 0; j < after.size(); ++j) {
+      if (IsWhole(after[j])) afterSpans_.push_back({static_cast<int>(j), LocalSpanOf(after[j].Address)});
     }
-    return now < after.size() ? &after[now] : nullptr;
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (IsWhole(before[i])) beforeSpans_.push_back({static_cast<int>(i), LocalSpanOf(before[i].Address)});
+    }
+  }
+
+  Span LocalSpanOf(const std::wstring& text) const {
+    Span span;
+    LocalBitSpan(manager_, text, span.first, span.count);
+    return span;
   }
 
   const SymbolTable& symbols_;
+  const MemoryAreaManager& manager_;
   SymbolScope before_;
   SymbolScope after_;
-  LocalVarRowEdit rows_;
   bool symbolic_;
+  std::vector<int> afterOf_;   // by row before the edit: its row after, -1 when deleted
+  std::vector<int> beforeOf_;  // by row after the edit: its row before, -1 when new
+  bool placed_ = false;
+  std::vector<RowSpan> beforeSpans_;
+  std::vector<RowSpan> afterSpans_;
+  std::vector<std::pair<std::wstring, std::wstring>> covered_;
 };
+
+std::wstring& LastNote() {
+  static std::wstring note;
+  return note;
+}
 
 ProgramPage* FindUnitPage(Project& project, int unitKey) {
   ProgramBlock& program = project.Program;
@@ -92,6 +274,7 @@ SymbolEditScope::SymbolEditScope(Project& project)
 
 SymbolEditScope::SymbolEditScope(Project& project, int unitKey, const LocalVarRowEdit& rows)
     : project_(&project), unitKey_(unitKey), rows_(rows), exceptions_(std::uncaught_exceptions()) {
+  LastNote().clear();
   if (const ProgramPage* page = FindUnitPage(project, unitKey)) before_ = page->LocalVars;
 }
 
@@ -111,10 +294,47 @@ SymbolEditScope::~SymbolEditScope() {
 void SymbolEditScope::FollowLocalVars() {
   ProgramPage* page = FindUnitPage(*project_, unitKey_);
   if (page == nullptr) return;
-  const LocalVarFollower follower(*project_, before_, page->LocalVars, rows_, page->ViewState.Symbolic);
-  ForEachLoggedNetwork(page->UndoLog, [&](Network& network) {
-    ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
-  });
+  LocalVarFollower follower(*project_, before_, page->LocalVars, rows_, page->ViewState.Symbolic);
+  // The networks on the page first: what they use bare is what the note names.
+  std::wstring note;
+  NetworkUndoLog& log = page->UndoLog;
+  for (size_t i = 0; i < log.Networks.size(); ++i) {
+    const size_t covered = follower.Covered().size();
+    ForEachOperandText(log.Networks[i], [&](std::wstring& text) { follower.Follow(text); });
+    for (size_t k = covered; k < follower.Covered().size(); ++k) {
+      const auto& [address, name] = follower.Covered()[k];
+      if (!note.empty()) note += PickText(L"; ", L"；");
+      note += PickText(L"NETWORK ", L"网络 ") + std::to_wstring(i) + L": " + CoveredBareText(address, name);
+    }
+  }
+  for (NetworkUndoStep& step : log.Steps) {
+    for (NetworkEditRecord& record : step) {
+      for (auto* networks : {&record.Before, &record.After}) {
+        for (Network& network : *networks) {
+          ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
+        }
+      }
+    }
+  }
+  if (!note.empty()) {
+    LastNote() = note + PickText(L". Write the variable or another address there.", L"。请在该处改写为该变量或其他地址。");
+  }
+}
+
+const std::wstring& LocalVarEditNote() { return LastNote(); }
+
+bool LocalAddressesOverlap(const MemoryAreaManager& manager, const std::wstring& a, const std::wstring& b) {
+  int firstA = 0;
+  int countA = 0;
+  int firstB = 0;
+  int countB = 0;
+  return LocalBitSpan(manager, a, firstA, countA) && LocalBitSpan(manager, b, firstB, countB) &&
+         firstA < firstB + countB && firstB < firstA + countA;
+}
+
+std::wstring CoveredBareText(const std::wstring& address, const std::wstring& name) {
+  if (CurrentLanguage() == kLanguageChinese) return address + L" 作为裸地址使用，现已是 " + name + L" 的一部分";
+  return address + L" is used as a bare address and is now part of " + name;
 }
 
 }  // namespace Brenno

@@ -3,6 +3,9 @@
 // symbolic addressing is on, and addresses otherwise.
 #pragma once
 
+#include <string>
+
+#include "core/env/memory_area_manager.h"
 #include "core/program/var_entry.h"
 
 namespace Brenno {
@@ -60,5 +63,16 @@ class SymbolEditScope {
   LocalVarTable before_;
   int exceptions_ = 0;
 };
+
+// What the last edit of a unit's local variables has to tell the user, for the status bar: the
+// bare local addresses of the unit's code on which it laid a variable, by network. Empty when it
+// has nothing to tell; each such edit sets it.
+const std::wstring& LocalVarEditNote();
+
+// Whether two addresses of the local memory share a bit (false unless both are such addresses).
+bool LocalAddressesOverlap(const MemoryAreaManager& manager, const std::wstring& a, const std::wstring& b);
+
+// "LW10 is used as a bare address and is now part of OUT1", in the current language.
+std::wstring CoveredBareText(const std::wstring& address, const std::wstring& name);
 
 }  // namespace Brenno

@@ -11,6 +11,8 @@
 #include "core/env/operand_word.h"
 #include "core/env/page_names.h"
 #include "core/program/ladder_geometry.h"
+#include "core/program/operand_binding.h"
+#include "core/project/operand_names.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
 
@@ -173,6 +175,80 @@ std::wstring DescribeRoutineName(const Project& project, const OperandDef& slot,
   return {};
 }
 
+// The unit's name as the program shows it, or empty for a key without a page.
+std::wstring UnitName(const Project& project, int pageKey) {
+  return project.Program.FindProgramPage(pageKey) != nullptr ? project.Program.GetBlockName(pageKey) : std::wstring();
+}
+
+// "SBR_0 has no variable Aa".
+std::wstring NoVariableText(const Project& project, int pageKey, std::wstring_view name) {
+  const std::wstring page = UnitName(project, pageKey);
+  if (CurrentLanguage() == kLanguageChinese) return (page.empty() ? L"此页面" : page) + L" 没有变量 " + std::wstring(name);
+  return (page.empty() ? L"the page" : page) + L" has no variable " + std::wstring(name);
+}
+
+// Why the variable of a row cannot be named now: "the variable of row 1 of SBR_0 has the name 2nd,
+// which is not valid: ...", "... has the name Bb, which row 2 has as well", "... has no name",
+// "... has no room left in the local memory".
+std::wstring DescribeHeldRow(const Project& project, int pageKey, const LocalVarTable& locals, size_t row) {
+  const VarEntry& entry = locals[row];
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  const std::wstring page = UnitName(project, pageKey);
+  const std::wstring number = std::to_wstring(row + 1);
+  const std::wstring variable = chinese ? page + L" 第 " + number + L" 行的变量" : L"the variable of row " + number + L" of " + page;
+  if (entry.Name.empty()) return variable + (chinese ? L"没有名称" : L" has no name");
+  if ((entry.CheckFlags & kVarCheckName) == 0) {
+    for (size_t other = 0; other < locals.size(); ++other) {
+      if (other == row || locals[other].Name != entry.Name) continue;
+      const std::wstring twice = std::to_wstring(other + 1);
+      return chinese ? variable + L"名为 " + entry.Name + L"，第 " + twice + L" 行也用此名称"
+                     : variable + L" has the name " + entry.Name + L", which row " + twice + L" has as well";
+    }
+    const std::wstring fault = SymbolNameFaultText(entry, project.MemoryAreas, true);
+    return chinese ? variable + L"名为 " + entry.Name + L"，此名称无效" + (fault.empty() ? L"" : L"：" + fault)
+                   : variable + L" has the name " + entry.Name + L", which is not valid" + (fault.empty() ? L"" : L": " + fault);
+  }
+  if ((entry.CheckFlags & kVarCheckType) == 0) {
+    return variable + (chinese ? L"没有有效的数据类型" : L" has no valid data type");
+  }
+  return variable + (chinese ? L"在局部存储区中已没有空间" : L" has no room left in the local memory");
+}
+
+// Why an operand that holds on to a variable's row, names a variable deleted, or is a bare
+// address a variable was laid over (operand_binding.h) is refused.
+std::wstring DescribeBoundOperand(const Project& project, int pageKey, const OperandBinding& binding) {
+  const LocalVarTable* locals = FindLocalVarTable(project.Program, pageKey);
+  const std::wstring_view shown = binding.Shown.substr(
+      !binding.Shown.empty() && (binding.Shown.front() == L'&' || binding.Shown.front() == L'*') ? 1 : 0);
+  const std::wstring_view name = shown.substr(!shown.empty() && shown.front() == L'#' ? 1 : 0);
+  switch (binding.Kind) {
+    case OperandBindingKind::Row:
+      if (locals != nullptr && binding.Row >= 0 && static_cast<size_t>(binding.Row) < locals->size()) {
+        return DescribeHeldRow(project, pageKey, *locals, static_cast<size_t>(binding.Row));
+      }
+      return NoVariableText(project, pageKey, name);
+    case OperandBindingKind::Gone:
+      return NoVariableText(project, pageKey, name);
+    case OperandBindingKind::Bare: {
+      // The variable now over the address, as the table places it.
+      const std::wstring address(shown);
+      if (locals != nullptr) {
+        for (const VarEntry& entry : *locals) {
+          if (IsValidVarEntry(entry) && LocalAddressesOverlap(project.MemoryAreas, address, entry.Address)) {
+            return CoveredBareText(address, entry.Name) +
+                   PickText(L"; write the variable or another address", L"；请改写为该变量或其他地址");
+          }
+        }
+      }
+      return PickText(L"it was used as a bare address where a variable now lies; write it again",
+                      L"它曾作为裸地址使用，该处现有变量；请重新写入");
+    }
+    case OperandBindingKind::None:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::wstring DescribeRefusedName(const Project& project, int pageKey, const std::wstring& instruction,
@@ -181,6 +257,11 @@ std::wstring DescribeRefusedName(const Project& project, int pageKey, const std:
   const MemoryAreaManager& manager = project.MemoryAreas;
   // An operand not written yet ("???") is no name: the slot's refusal says what goes there.
   if (IsEmptyOperandText(written)) return {};
+  if (const OperandBinding binding = ReadOperandBinding(written); binding.Kind != OperandBindingKind::None) {
+    const std::wstring shown(binding.Shown);
+    return NameRefusedOperand(instruction, slot, index, shown) + L" (" + DescribeBoundOperand(project, pageKey, binding) +
+           L")";
+  }
   const bool operand = WrittenAsOperand(manager, slot, written);
   const std::wstring shown = !written.empty() && (written[0] == L'&' || written[0] == L'*') ? written.substr(1) : written;
   const bool localOnly = !shown.empty() && shown[0] == L'#';
@@ -205,13 +286,7 @@ std::wstring DescribeRefusedName(const Project& project, int pageKey, const std:
   if (entry != nullptr) {
     why = DescribeEntry(project, pageKey, instruction, slot, index, shown, *entry, globalFirst, context);
   } else if (localOnly) {
-    const std::wstring page = project.Program.FindProgramPage(pageKey) != nullptr ? project.Program.GetBlockName(pageKey)
-                                                                                   : std::wstring();
-    if (chinese) {
-      why = (page.empty() ? L"此页面" : page) + L" 没有变量 " + name;
-    } else {
-      why = (page.empty() ? L"the page" : page) + L" has no variable " + name;
-    }
+    why = NoVariableText(project, pageKey, name);
   } else {
     why = DescribeRoutineName(project, slot, name);
     if (why.empty()) {

@@ -20,6 +20,7 @@
 #include "core/convert/program_view_switch.h"
 #include "core/env/data_type.h"
 #include "core/program/compile_report.h"
+#include "core/program/operand_binding.h"
 #include "core/program/ladder_painter.h"
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
@@ -423,7 +424,7 @@ TEST_F(OperandNamesTest, OperandsFollowTheirVariablesThroughEveryEditOfTheTable)
 }
 
 // A renamed variable shows its new name; one whose name is no longer valid takes no room, and its
-// operands keep the name they had until a variable of that name is back. An operand through a
+// operands show the name they had until the variable has a valid name again. An operand through a
 // pointer follows the variable that holds the pointer.
 TEST_F(OperandNamesTest, OperandsFollowRenamesAndKeepANameNoLongerValid) {
   const Unit unit = {"SBR_0",
@@ -477,7 +478,7 @@ TEST_F(OperandNamesTest, OperandsFollowRenamesAndKeepANameNoLongerValid) {
         operands.erase(operands.begin());  // SM0.0
         std::vector<std::string> got;
         std::vector<std::string> want;
-        for (const std::wstring& text : operands) got.push_back(U(text));
+        for (const std::wstring& text : operands) got.push_back(U(ShownOperandText(text)));
         for (const std::wstring& text : expected) want.push_back(U(text));
         EXPECT_EQ(got, want);
       }
