@@ -486,5 +486,101 @@ TEST_F(OperandNamesTest, OperandsFollowRenamesAndKeepANameNoLongerValid) {
   }
 }
 
+
+// The ways a variable's name stops being valid for a while, each ending with the variables as the
+// steps leave them: the move names the same variables throughout, red while one has no usable
+// name or address, and Compile All says why.
+TEST_F(OperandNamesTest, AVariableKeepsItsOperandsWhileItsNameIsDoubledNotValidOrWithoutRoom) {
+  struct Step {
+    int row;
+    const wchar_t* name;  // the row's new name, or null
+    int type = -1;        // the row's new type, or -1
+    bool remove = false;  // the row is deleted
+  };
+  struct Case {
+    const char* what;
+    int filler;  // DINT rows in TEMP before Aa and Bb (in TEMP too when there are any)
+    std::vector<Step> steps;
+    // The move's operands as the variables then are: "#name" of a whole variable (its address on
+    // a page shown in addresses), else the name shown, held on its row (">row") or gone ("!").
+    std::vector<std::wstring> operands;
+    const wchar_t* refused;  // what Compile All says, or null when the unit compiles
+  };
+  const std::vector<Case> cases = {
+      {"direct swap", 0, {{0, L"Bb"}, {1, L"Aa"}}, {L"#Bb", L"#Aa"}, nullptr},
+      {"through a third name", 0, {{0, L"Zz"}, {1, L"Aa"}, {0, L"Bb"}}, {L"#Bb", L"#Aa"}, nullptr},
+      {"a slip into a name twice, mended", 0, {{1, L"Aa"}, {0, L"Cc"}, {1, L"Bb"}, {0, L"Aa"}}, {L"#Aa", L"#Bb"},
+       nullptr},
+      {"a name beginning with a digit", 0, {{0, L"2nd"}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"},
+       L"the variable of row 1 of SBR_0 has the name 2nd, which is not valid"},
+      {"a name that is an address", 0, {{0, L"VW0"}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"},
+       L"the variable of row 1 of SBR_0 has the name VW0, which is not valid"},
+      {"no name", 0, {{0, L""}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"}, L"the variable of row 1 of SBR_0 has no name"},
+      {"a name twice", 0, {{1, L"Aa"}}, {L"#Aa>0", L"#Bb>1"},
+       L"the variable of row 1 of SBR_0 has the name Aa, which row 2 has as well"},
+      {"a name twice, the other row deleted", 0, {{1, L"Aa"}, {0, nullptr, -1, true}}, {L"#Aa!", L"#Aa"},
+       L"SBR_0 has no variable Aa"},
+      {"the name back after it was not valid", 0, {{0, L"2nd"}, {0, L"Speed"}}, {L"#Speed", L"#Bb"}, nullptr},
+      // The subroutine's blank IN, IN_OUT and OUT rows stand before the TEMP rows: Aa is row 18.
+      {"no room, with valid names only", 15, {{18, nullptr, kDataTypeDint}, {19, L"Spare"}, {18, nullptr, kDataTypeInt},
+                                              {18, L"Bb"}},
+       {L"#Bb", L"#Spare"}, nullptr},
+      {"no room", 15, {{19, nullptr, kDataTypeDint}}, {L"#Aa", L"#Bb>19"},
+       L"the variable of row 20 of SBR_0 has no room left in the local memory"},
+  };
+  NewProject();
+  for (const Case& c : cases) {
+    for (const int view : {kViewModeStl, kViewModeLad}) {
+      for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (view == kViewModeLad ? ", LAD" : ", STL") +
+                     (symbolic ? " symbolic" : " absolute"));
+        Unit unit = {"SBR_0", kSbr0, {}, {{L"LD  SM0.0", L"MOVW  #Aa, #Bb"}}};
+        const int area = c.filler > 0 ? kVarAreaTemp : kVarAreaIn;
+        for (int i = 0; i < c.filler; ++i) unit.variables.push_back({kVarAreaTemp, kDataTypeDint, L"F"});
+        unit.variables.push_back({area, kDataTypeInt, L"Aa"});
+        unit.variables.push_back({area, kDataTypeInt, L"Bb"});
+        LocalVarTable table = Table(unit);
+        for (int i = 0; i < c.filler; ++i) table[static_cast<size_t>(i)].Name = L"F" + std::to_wstring(i);
+        ASSERT_NO_FATAL_FAILURE(Load(unit, table, view, symbolic));
+        const SymbolTable& symbols = Current().Symbols;
+        for (const Step& step : c.steps) {
+          if (step.remove) {
+            ASSERT_EQ(DeleteLocalVars(symbols, kSbr0, step.row, step.row + 1), step.row);
+          } else if (step.name != nullptr) {
+            ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, step.row, step.name));
+          } else {
+            ASSERT_TRUE(SetLocalVarType(symbols, kSbr0, step.row, step.type));
+          }
+        }
+        ProgramPage& page = Page(kSbr0);
+        std::vector<std::wstring> want;
+        for (const std::wstring& pattern : c.operands) {
+          const size_t held = pattern.find_first_of(L">!");
+          if (held != std::wstring::npos) {
+            want.push_back(pattern[held] == L'!' ? MarkGoneOperand(pattern.substr(0, held))
+                                                 : HoldOperandOnRow(pattern.substr(0, held), std::stoi(pattern.substr(held + 1))));
+            continue;
+          }
+          const VarEntry* entry = VariableNamed(page.LocalVars, pattern.substr(1));
+          ASSERT_NE(entry, nullptr);
+          want.push_back(symbolic ? pattern : entry->Address);
+        }
+        std::vector<std::wstring> operands = Flat(OperandTexts(page));
+        operands.erase(operands.begin());  // SM0.0
+        EXPECT_EQ(operands, want);
+        const std::vector<bool> red = RedInstructions(page);
+        EXPECT_EQ(red.at(1), c.refused != nullptr);  // the move
+        const Compiled compiled = CompileProgram();
+        if (c.refused == nullptr) {
+          EXPECT_TRUE(compiled.errors.empty()) << U(compiled.errors.begin()->second);
+        } else {
+          ASSERT_EQ(compiled.errors.count(0), 1u);
+          EXPECT_NE(compiled.errors.at(0).find(c.refused), std::wstring::npos) << U(compiled.errors.at(0));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Brenno
