@@ -17,6 +17,7 @@
 #include "core/env/utilities.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_geometry.h"
+#include "core/program/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
@@ -561,8 +562,9 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
     std::wstring types;
     for (const RefusedCallOperand& refused : kept.Refused) {
       const std::wstring type = DataTypeTableName(refused.Type);
-      held += (held.empty() ? L"" : L", ") + refused.Operand.Name + L" " + refused.Operand.Text;
-      types += (types.empty() ? L"" : PickText(L", ", L"、")) + refused.Operand.Name + PickText(L" (", L"（") + type +
+      const std::wstring pin = ShownOperandText(refused.Operand.Name);
+      held += (held.empty() ? L"" : L", ") + pin + L" " + ShownOperandText(refused.Operand.Text);
+      types += (types.empty() ? L"" : PickText(L", ", L"、")) + pin + PickText(L" (", L"（") + type +
                PickText(L")", L"）");
     }
     return call + PickText(L"'s box stays as it is: it holds ", L" 的方框保持不变：其中有 ") + held +
@@ -581,8 +583,9 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
   std::wstring held;
   std::wstring names;
   for (const ElementOperand& operand : kept.Orphans) {
-    held += (held.empty() ? L"" : L", ") + operand.Name + L" " + operand.Text;
-    names += (names.empty() ? L"" : L", ") + operand.Name;
+    const std::wstring pin = ShownOperandText(operand.Name);
+    held += (held.empty() ? L"" : L", ") + pin + L" " + ShownOperandText(operand.Text);
+    names += (names.empty() ? L"" : L", ") + pin;
   }
   return call + PickText(L"'s box stays as it is: it holds ", L" 的方框保持不变：其中有 ") + held +
          PickText(L", and ", L"，而 ") + call + PickText(L" has no variable ", L" 已没有变量 ") + names +

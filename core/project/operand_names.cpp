@@ -8,6 +8,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/operand_address.h"
+#include "core/env/page_names.h"
 #include "core/program/operand_binding.h"
 #include "core/project/data_block_table.h"
 #include "core/project/project.h"
@@ -243,6 +244,63 @@ class LocalVarFollower {
   std::vector<std::pair<std::wstring, std::wstring>> covered_;
 };
 
+// Whether the element is a call box of the subroutine with the key: it bears the subroutine's page
+// name, or its default name.
+bool CallsSubroutine(const ProgramBlock& program, int key, const LadElement& element) {
+  if (!element.InCell || element.Kind == kLadKindLine) return false;
+  if (element.Name == program.GetBlockName(key)) return true;
+  bool found = false;
+  const int named = FindPageKeyByName(program.SubroutineTable, NormalizeNumberedName(element.Name), kReferencePages, &found);
+  return found && named == key;
+}
+
+// The pins of the call boxes of a subroutine name its variables as its table names them: a
+// renamed variable renames its pin, and a pin of a variable without a usable name holds on to
+// its row, as an operand does, until the variable is whole again.
+class CallPinFollower {
+ public:
+  CallPinFollower(const LocalVarTable& before, const LocalVarTable& after, const LocalVarRowEdit& rows)
+      : before_(before), after_(after) {
+    const auto grown = static_cast<std::ptrdiff_t>(after.size()) - static_cast<std::ptrdiff_t>(before.size());
+    afterOf_.assign(before.size(), -1);
+    for (size_t i = 0; i < before.size(); ++i) {
+      std::ptrdiff_t now = static_cast<std::ptrdiff_t>(i);
+      if (i >= static_cast<size_t>(rows.End)) {
+        now += grown;
+      } else if (i >= static_cast<size_t>(rows.First) && !rows.Kept) {
+        continue;
+      }
+      if (now >= 0 && static_cast<size_t>(now) < after.size()) afterOf_[i] = static_cast<int>(now);
+    }
+  }
+
+  void Follow(std::wstring& pin) const {
+    const OperandBinding binding = ReadOperandBinding(pin);
+    int row = -1;
+    std::wstring shown(binding.Shown);
+    if (binding.Kind == OperandBindingKind::Row) {
+      row = binding.Row;
+    } else if (binding.Kind == OperandBindingKind::None) {
+      for (size_t i = 0; i < before_.size(); ++i) {
+        if (IsWhole(before_[i]) && before_[i].Area != kVarAreaTemp && before_[i].Name == pin) row = static_cast<int>(i);
+      }
+    }
+    if (row < 0 || static_cast<size_t>(row) >= afterOf_.size()) return;
+    const int now = afterOf_[static_cast<size_t>(row)];
+    if (now < 0) {
+      pin = shown;  // the variable is gone: the box is out of step, and says so
+      return;
+    }
+    const VarEntry& entry = after_[static_cast<size_t>(now)];
+    pin = IsWhole(entry) && entry.Area != kVarAreaTemp ? entry.Name : HoldOperandOnRow(shown, now);
+  }
+
+ private:
+  const LocalVarTable& before_;
+  const LocalVarTable& after_;
+  std::vector<int> afterOf_;
+};
+
 std::wstring& LastNote() {
   static std::wstring note;
   return note;
@@ -316,8 +374,27 @@ void SymbolEditScope::FollowLocalVars() {
       }
     }
   }
+  if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {
     LastNote() = note + PickText(L". Write the variable or another address there.", L"。请在该处改写为该变量或其他地址。");
+  }
+}
+
+void SymbolEditScope::FollowCallPins(const ProgramPage& page) {
+  ProgramBlock& program = project_->Program;
+  const CallPinFollower follower(before_, page.LocalVars, rows_);
+  for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
+    for (auto& [key, record] : table->Working) {
+      ForEachLoggedNetwork(record.Page.UndoLog, [&](Network& network) {
+        if (network.Kind != kNetworkLad) return;
+        for (LadElement& element : network.Grid.Elements) {
+          if (!CallsSubroutine(program, unitKey_, element)) continue;
+          for (auto* list : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
+            for (ElementOperand& operand : *list) follower.Follow(operand.Name);
+          }
+        }
+      });
+    }
   }
 }
 

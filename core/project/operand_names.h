@@ -11,6 +11,7 @@
 namespace Brenno {
 
 class Project;
+class ProgramPage;
 
 // Every operand of the three that is an address of a symbol becomes its name, and back.
 void ShowProjectSymbols(Project& project);
@@ -54,6 +55,7 @@ class SymbolEditScope {
 
  private:
   void FollowLocalVars();
+  void FollowCallPins(const ProgramPage& page);
 
   Project* project_;
   // For an edit of local variables: the unit, its rows as they were, and the exceptions under

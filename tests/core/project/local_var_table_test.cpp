@@ -7,6 +7,8 @@
 #include "core/env/language.h"
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_edit.h"
+#include "core/program/network_undo_log.h"
+#include "core/program/operand_binding.h"
 #include "core/program/program_test_support.h"
 
 namespace {
@@ -343,4 +345,49 @@ TEST_F(LocalVarTableTest, CallBoxHoldingAnOperandItsRetypedVariableRefusesStays)
   Brenno::SetCurrentLanguage(Brenno::kLanguageEnglish);
 }
 
+// A call box in the main program follows the subroutine's variables by identity: a renamed input
+// renames its pin, in the networks and their undo history; a pin whose variable has no usable
+// name for a while holds on to it, shown with its name in red and out of step, and takes the
+// variable's name again once it is whole.
+TEST_F(LocalVarTableTest, CallBoxPinsFollowTheirVariables) {
+  Load(kSbr0, {In(L"a"), In(L"x"), Out(L"z")});
+  Brenno::LadElement box;
+  ASSERT_NO_FATAL_FAILURE(BuildCallBox(box));
+  Brenno::Network network;
+  network.Kind = Brenno::kNetworkLad;
+  network.Grid.Elements = {box};
+  Brenno::UpdateLadderExtent(network.Grid);
+  Brenno::NetworkUndoLog& log = Program().GetProgramPage(kMain).UndoLog;
+  log.Networks = {Brenno::Network()};
+  ASSERT_TRUE(Brenno::ApplyNetworkEdit(log, Brenno::MakeNetworkEditRecord(0, {log.Networks[0]}, {network})));
+  const auto pins = [&] {
+    std::vector<std::wstring> names;
+    for (const Brenno::Network* shown : {&log.Networks[0], &log.Steps[0][0].After[0]}) {
+      const Brenno::LadElement& element = shown->Grid.Elements[0];
+      for (const auto* list : {&element.OperandIn, &element.OperandOut}) {
+        for (const Brenno::ElementOperand& operand : *list) names.push_back(operand.Name);
+      }
+    }
+    return names;
+  };
+  const auto inStep = [&] { return Brenno::OutOfStepCallDefinition(log.Networks[0].Grid.Elements[0]) == nullptr; };
+  ASSERT_TRUE(inStep());
+
+  ASSERT_TRUE(Brenno::SetLocalVarName(Symbols(), kSbr0, 0, L"Start"));
+  EXPECT_EQ(pins(), (std::vector<std::wstring>{L"Start", L"x", L"z", L"Start", L"x", L"z"}));
+  EXPECT_TRUE(inStep());
+  // Row 2 is the blank IN_OUT row the table puts in: z is row 3.
+  ASSERT_TRUE(Brenno::SetLocalVarName(Symbols(), kSbr0, 3, L"2nd"));
+  const std::wstring held = Brenno::HoldOperandOnRow(L"z", 3);
+  EXPECT_EQ(pins(), (std::vector<std::wstring>{L"Start", L"x", held, L"Start", L"x", held}));
+  EXPECT_FALSE(inStep());
+  ASSERT_TRUE(Brenno::SetLocalVarName(Symbols(), kSbr0, 1, L"Start"));  // the name twice
+  ASSERT_TRUE(Brenno::SetLocalVarName(Symbols(), kSbr0, 0, L"Level"));
+  ASSERT_TRUE(Brenno::SetLocalVarName(Symbols(), kSbr0, 3, L"Done"));
+  EXPECT_EQ(pins(), (std::vector<std::wstring>{L"Level", L"Start", L"Done", L"Level", L"Start", L"Done"}));
+  EXPECT_TRUE(inStep());
+  EXPECT_EQ(log.Networks[0].Grid.Elements[0].OperandIn[0].Text, L"VW0");
+}
+
 }  // namespace
+
