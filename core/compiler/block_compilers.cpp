@@ -375,6 +375,9 @@ void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image, Decode
     report.BeginSection();
     ProgramPage& page = program.GetProgramPage(key);
     DecodeNetworks(image, report, program, key, page, instructionWords, failures, &definitions);
+    // The local memory the code uses beyond the parameters gets rows of its own, so that it moves
+    // with the table when the user adds a parameter.
+    AddRowsForBareLocalWords(program, key, project.Symbols);
     // More networks than the unit may hold would be cut by normalising: the page fails instead.
     const int limit = program.InterruptTable.HasReferencePage(key) ? program.Limits.SizeItemInt
                                                                     : program.Limits.SizeItemSbr;

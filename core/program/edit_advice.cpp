@@ -17,7 +17,7 @@
 #include "core/env/utilities.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_geometry.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
@@ -582,13 +582,23 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
   }
   std::wstring held;
   std::wstring names;
+  std::wstring unusable;  // variables the subroutine still has, without a usable name or address
   for (const ElementOperand& operand : kept.Orphans) {
     const std::wstring pin = ShownOperandText(operand.Name);
     held += (held.empty() ? L"" : L", ") + pin + L" " + ShownOperandText(operand.Text);
-    names += (names.empty() ? L"" : L", ") + pin;
+    std::wstring& list = HasOperandBinding(operand.Name) ? unusable : names;
+    list += (list.empty() ? L"" : L", ") + pin;
   }
-  return call + PickText(L"'s box stays as it is: it holds ", L" 的方框保持不变：其中有 ") + held +
-         PickText(L", and ", L"，而 ") + call + PickText(L" has no variable ", L" 已没有变量 ") + names +
+  const std::wstring stays = call + PickText(L"'s box stays as it is: it holds ", L" 的方框保持不变：其中有 ") + held;
+  if (names.empty()) {
+    if (CurrentLanguage() == kLanguageChinese) {
+      return stays + L"，而 " + call + L" 的变量 " + unusable + L" 当前没有有效的名称或没有存储空间。请在 " + call +
+             L" 的变量表中修正，然后再按回车键。";
+    }
+    return stays + L", and the variable " + unusable + L" of " + call +
+           L" has no valid name or no room now. Mend it in the variable table of " + call + L", then press Return again.";
+  }
+  return stays + PickText(L", and ", L"，而 ") + call + PickText(L" has no variable ", L" 已没有变量 ") + names +
          PickText(L" any more. Give the variable back to ", L"。请在 ") + call +
          PickText(L", or delete the box and type the call again.", L" 中恢复该变量，或删除方框后重新输入调用。");
 }

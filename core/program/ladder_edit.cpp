@@ -14,7 +14,7 @@
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/definition_choice.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 

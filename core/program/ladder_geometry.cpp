@@ -7,7 +7,7 @@
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/program/ladder_metrics.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {

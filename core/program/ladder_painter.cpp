@@ -9,7 +9,7 @@
 #include "core/env/ip_address.h"
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/paint_state.h"
 

@@ -8,7 +8,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/ip_address.h"
 #include "core/env/operand_address.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/program/program_services.h"

@@ -9,7 +9,7 @@
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_geometry.h"
 #include "core/program/network_text.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {

@@ -11,7 +11,7 @@
 #include "core/env/operand_word.h"
 #include "core/program/definition_choice.h"
 #include "core/program/ladder_edit.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {

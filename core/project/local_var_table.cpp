@@ -1,6 +1,7 @@
 #include "core/project/local_var_table.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 
 #include "core/project/project_environment.h"
@@ -8,6 +9,7 @@
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
 #include "core/env/page_names.h"
+#include "core/env/data_type.h"
 #include "core/program/program_block.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
@@ -318,6 +320,180 @@ void UpdateAllSubroutineInterfaces(const ProgramBlock& program, const SymbolTabl
 }
 
 void UpdateAllSubroutineInterfaces(const SymbolTable& table) { UpdateAllSubroutineInterfaces(CurrentProject().Program, table); }
+
+bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
+  first = -1;
+  count = 0;
+  if (text.empty() || manager.LocalSlot < 0 || text.front() == L'#') return false;
+  // Most operands are of other regions: their first letters tell it without a parse.
+  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
+                                   [&](const MemoryRegion& r) { return r.Slot == manager.LocalSlot; });
+  if (region == manager.Regions.end() || text.size() < region->Name.size() ||
+      !std::equal(region->Name.begin(), region->Name.end(), text.begin(),
+                  [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); })) {
+    return false;
+  }
+  OperandAddress address;
+  OperandFields fields;
+  try {
+    if (!ScanOperandText(text, address) || address.kind != kKindValue || address.groups != -1 ||
+        !MatchOperandText(fields, manager, address) || fields.slot != manager.LocalSlot) {
+      return false;
+    }
+  } catch (const ExceptionError&) {
+    return false;
+  }
+  first = fields.byte * 8 + fields.bit;
+  count = fields.width == 0 ? 1 : 8 << (fields.width - 1);
+  return true;
+}
+
+namespace {
+
+struct BitSpan {
+  int first = 0;
+  int count = 0;
+  int End() const { return first + count; }
+};
+
+// Rows of TEMP that place variables at given places of the local memory, after the variables the
+// table holds: rows of no use fill the gaps, each row named TEMP<n>.
+class TempRowPlanner {
+ public:
+  TempRowPlanner(int counter, size_t room) : counter_(counter), room_(room) {}
+
+  // A row whose variable lies exactly on the span; false (nothing planned) when the table cannot
+  // place one there.
+  bool Place(const BitSpan& span) {
+    int widthClass = -1;
+    switch (span.count) {
+      case 1: widthClass = 0; break;
+      case 8: widthClass = 1; break;
+      case 16: widthClass = 2; break;
+      case 32: widthClass = 3; break;
+      default: return false;
+    }
+    if (widthClass != 0 && span.first % 8 != 0) return false;
+    std::vector<int> rows;
+    int counter = counter_;
+    // Fill up to the span: bytes while whole bytes lie before it, single bits elsewhere.
+    if (widthClass != 0) {
+      while (Aligned(counter) < span.first) {
+        rows.push_back(kDataTypeByte);
+        counter = Aligned(counter) + 8;
+      }
+      if (Aligned(counter) != span.first) return false;
+      counter = span.End();
+    } else {
+      while (counter < span.first) {
+        const bool wholeByte = counter % 8 == 0 && span.first - counter >= 8;
+        rows.push_back(wholeByte ? kDataTypeByte : kDataTypeBit);
+        counter += wholeByte ? 8 : 1;
+      }
+      if (counter != span.first) return false;
+      counter += 1;
+    }
+    rows.push_back(widthClass == 0 ? kDataTypeBit : widthClass == 1 ? kDataTypeByte
+                                                  : widthClass == 2 ? kDataTypeWord
+                                                                    : kDataTypeDword);
+    if (types_.size() + rows.size() > room_) return false;
+    types_.insert(types_.end(), rows.begin(), rows.end());
+    counter_ = counter;
+    return true;
+  }
+
+  const std::vector<int>& Types() const { return types_; }
+
+ private:
+  static int Aligned(int bit) { return (bit + 7) / 8 * 8; }
+
+  int counter_;
+  size_t room_;
+  std::vector<int> types_;
+};
+
+}  // namespace
+
+int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& table) {
+  ProgramPage* page = FindUnitPage(program, key);
+  if (page == nullptr) return 0;
+  const MemoryAreaManager& manager = MemoryAreasFor(program);
+  LocalVarTable& variables = page->LocalVars;
+  std::vector<BitSpan> taken;
+  int counter = 0;
+  for (const VarEntry& entry : variables) {
+    BitSpan span;
+    if (IsValidVarEntry(entry) && LocalOperandBits(manager, entry.Address, span.first, span.count)) {
+      taken.push_back(span);
+      counter = std::max(counter, span.End());
+    }
+  }
+  // What the code uses bare (a pointer's own double word too), outside the variables.
+  std::vector<BitSpan> used;
+  for (const Network& network : page->UndoLog.Networks) {
+    ForEachOperandText(network, [&](const std::wstring& text) {
+      const std::wstring plain = !text.empty() && text.front() == L'*' ? text.substr(1) : text;
+      BitSpan span;
+      if (!LocalOperandBits(manager, plain, span.first, span.count)) return;
+      const bool inVariable = std::any_of(taken.begin(), taken.end(), [&](const BitSpan& t) {
+        return span.first < t.End() && t.first < span.End();
+      });
+      if (!inVariable) used.push_back(span);
+    });
+  }
+  if (used.empty()) return 0;
+  std::sort(used.begin(), used.end(), [](const BitSpan& a, const BitSpan& b) {
+    return a.first != b.first ? a.first < b.first : a.count > b.count;
+  });
+  // Uses that overlap make one place; a row takes it where one of them covers it whole.
+  const size_t limit = static_cast<size_t>(LocalVarLimit(program, table, key));
+  const size_t kept = static_cast<size_t>(std::count_if(variables.begin(), variables.end(), [](const VarEntry& entry) {
+    return !(entry.Area == kVarAreaTemp && entry.Name.empty());
+  }));
+  TempRowPlanner planner(counter, limit > kept ? limit - kept : 0);
+  std::vector<std::pair<BitSpan, size_t>> placed;  // each span and the row planned for it
+  for (size_t i = 0; i < used.size();) {
+    BitSpan place = used[i];
+    size_t next = i + 1;
+    while (next < used.size() && used[next].first < place.End()) {
+      place.count = std::max(place.End(), used[next].End()) - place.first;
+      ++next;
+    }
+    const bool covered = used[i].first == place.first && used[i].count == place.count;
+    if (covered && planner.Place(place)) placed.emplace_back(place, planner.Types().size() - 1);
+    i = next;
+  }
+  if (planner.Types().empty()) return 0;
+
+  const LocalVarTable before = variables;
+  std::erase_if(variables, [](const VarEntry& entry) { return entry.Area == kVarAreaTemp && entry.Name.empty(); });
+  const size_t first = variables.size();
+  int number = 1;
+  for (const int type : planner.Types()) {
+    VarEntry entry = MakeAreaVarEntry(kVarAreaTemp);
+    entry.Type = type;
+    std::wstring name;
+    do {
+      name = L"TEMP" + std::to_wstring(number++);
+    } while (std::any_of(variables.begin(), variables.end(), [&](const VarEntry& v) { return v.Name == name; }));
+    entry.Name = std::move(name);
+    variables.push_back(std::move(entry));
+  }
+  NormalizeLocalVarTable(program, key, table);
+  // Every row where it was planned, or none at all: the code must mean what it meant.
+  const bool exact = std::all_of(placed.begin(), placed.end(), [&](const auto& plan) {
+    const size_t row = first + plan.second;
+    BitSpan span;
+    return row < variables.size() && IsValidVarEntry(variables[row]) &&
+           LocalOperandBits(manager, variables[row].Address, span.first, span.count) &&
+           span.first == plan.first.first && span.count == plan.first.count;
+  });
+  if (!exact) {
+    variables = before;
+    return 0;
+  }
+  return static_cast<int>(planner.Types().size());
+}
 
 // ---------------------------------------------------------------- rows
 

@@ -63,6 +63,17 @@ FunLadRecord& GetSubroutineFunLad(int key, InstructionLibrary& library);
 ConvertRule& GetSubroutineConvertStl(int key, InstructionLibrary& library);
 ConvertRule& GetSubroutineConvertLad(int key, InstructionLibrary& library);
 
+// The bits of the local memory that an address of the value kind takes ("LW10": 16 bits from bit
+// 80); false, first -1, for any other text.
+bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count);
+
+// Gives the local memory that the unit's code uses bare, outside its variables, TEMP rows of
+// their own named TEMP1, TEMP2, ... (after any name the table already has), each lying exactly
+// where the code uses it, with rows of no use filling the gaps, so that the code goes on naming
+// them when the table changes. Places the rows cannot take as they are (uses of two widths over
+// one place, a row limit reached) stay bare. The number of rows added (0: the table as it was).
+int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& table);
+
 // ---- Rows of the variable pane (current project). A unit key without a working page and a
 // row outside the table throw ExceptionLogicError. Each edit of the rows is a SymbolEditScope
 // of the unit (operand_names.h): the operands of its program follow its variables.

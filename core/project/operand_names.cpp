@@ -1,7 +1,6 @@
 #include "core/project/operand_names.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <exception>
 
 #include "core/convert/program_view_switch.h"
@@ -9,8 +8,9 @@
 #include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/page_names.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/project/data_block_table.h"
+#include "core/project/local_var_table.h"
 #include "core/project/project.h"
 #include "core/project/status_chart.h"
 #include "core/project/symbol_resolution.h"
@@ -21,34 +21,6 @@ namespace {
 
 bool IsWhole(const VarEntry& entry) { return entry.CheckFlags == kVarEntryComplete; }
 
-// The bits of the local memory an address of the value kind takes: false, first -1, for any other
-// text.
-bool LocalBitSpan(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
-  first = -1;
-  count = 0;
-  if (text.empty() || manager.LocalSlot < 0 || text.front() == L'#') return false;
-  // Most operands are of other regions: their first letters tell it without a parse.
-  const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
-                                   [&](const MemoryRegion& r) { return r.Slot == manager.LocalSlot; });
-  if (region == manager.Regions.end() || text.size() < region->Name.size() ||
-      !std::equal(region->Name.begin(), region->Name.end(), text.begin(),
-                  [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); })) {
-    return false;
-  }
-  OperandAddress address;
-  OperandFields fields;
-  try {
-    if (!ScanOperandText(text, address) || address.kind != kKindValue || address.groups != -1 ||
-        !MatchOperandText(fields, manager, address) || fields.slot != manager.LocalSlot) {
-      return false;
-    }
-  } catch (const ExceptionError&) {
-    return false;
-  }
-  first = fields.byte * 8 + fields.bit;
-  count = fields.width == 0 ? 1 : 8 << (fields.width - 1);
-  return true;
-}
 
 // The operand of a unit before and after an edit of its local variables: whatever variable it
 // named, by its name, its address or its row, it names after the edit (operand_binding.h).
@@ -227,7 +199,7 @@ class LocalVarFollower {
 
   Span LocalSpanOf(const std::wstring& text) const {
     Span span;
-    LocalBitSpan(manager_, text, span.first, span.count);
+    LocalOperandBits(manager_, text, span.first, span.count);
     return span;
   }
 
@@ -405,7 +377,7 @@ bool LocalAddressesOverlap(const MemoryAreaManager& manager, const std::wstring&
   int countA = 0;
   int firstB = 0;
   int countB = 0;
-  return LocalBitSpan(manager, a, firstA, countA) && LocalBitSpan(manager, b, firstB, countB) &&
+  return LocalOperandBits(manager, a, firstA, countA) && LocalOperandBits(manager, b, firstB, countB) &&
          firstA < firstB + countB && firstB < firstA + countA;
 }
 

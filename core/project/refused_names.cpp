@@ -11,7 +11,7 @@
 #include "core/env/operand_word.h"
 #include "core/env/page_names.h"
 #include "core/program/ladder_geometry.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"

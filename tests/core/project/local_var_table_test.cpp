@@ -8,7 +8,7 @@
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/network_undo_log.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/program_test_support.h"
 
 namespace {

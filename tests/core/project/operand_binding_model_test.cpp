@@ -24,7 +24,7 @@
 #include "core/env/data_type.h"
 #include "core/program/compile_report.h"
 #include "core/program/network_text.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/program_page.h"
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"

@@ -20,12 +20,13 @@
 #include "core/convert/program_view_switch.h"
 #include "core/env/data_type.h"
 #include "core/program/compile_report.h"
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 #include "core/program/ladder_painter.h"
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
 #include "core/program/stl_painter.h"
 #include "core/project/local_var_table.h"
+#include "core/project/project_reset.h"
 #include "core/project/project.h"
 #include "platform/text_codec.h"
 #include "support/shipped_catalog.h"
@@ -579,6 +580,73 @@ TEST_F(OperandNamesTest, AVariableKeepsItsOperandsWhileItsNameIsDoubledNotValidO
         }
       }
     }
+  }
+}
+
+// A variable laid over a local address the code uses bare is never laid there in silence: the
+// operand is marked and refused, the edit says so for the status bar, and Compile All names it.
+// An upload gives the local memory its code uses beyond the parameters rows of their own, so that
+// it moves with the table instead.
+TEST_F(OperandNamesTest, AVariableLaidOverABareLocalAddressSaysSo) {
+  NewProject();
+  const Unit unit = {"SBR_0", kSbr0, {{kVarAreaIn, kDataTypeInt, L"Aa"}}, {{L"LD  SM0.0", L"MOVW  #Aa, LW2"}}};
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic" : "absolute");
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
+    const SymbolTable& symbols = Current().Symbols;
+    ASSERT_EQ(InsertLocalVar(symbols, kSbr0, 0), 0);
+    EXPECT_TRUE(LocalVarEditNote().empty());  // a blank row takes no room
+    ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 0, L"New"));
+    EXPECT_EQ(U(LocalVarEditNote()),
+              "NETWORK 0: LW2 is used as a bare address and is now part of Aa. Write the variable or another address "
+              "there.");
+    std::vector<std::wstring> operands = Flat(OperandTexts(Page(kSbr0)));
+    EXPECT_EQ(operands.at(2), MarkBareOperand(L"LW2"));
+    EXPECT_TRUE(RedInstructions(Page(kSbr0)).at(1));
+    const Compiled compiled = CompileProgram();
+    ASSERT_EQ(compiled.errors.count(0), 1u);
+    EXPECT_NE(compiled.errors.at(0).find(L"LW2 is used as a bare address and is now part of Aa"), std::wstring::npos)
+        << U(compiled.errors.at(0));
+    // The variable moved away again: the address is bare as it was.
+    ASSERT_EQ(DeleteLocalVars(symbols, kSbr0, 0, 1), 0);
+    operands = Flat(OperandTexts(Page(kSbr0)));
+    EXPECT_EQ(operands.at(2), L"LW2");
+    EXPECT_TRUE(CompileProgram().errors.empty());
+  }
+
+  // The program an upload brings back: nameless words of TEMP beyond the parameters.
+  const Unit uploaded = {"SBR_0",
+                         kSbr0,
+                         {{kVarAreaIn, kDataTypeInt, L"IN1"},
+                          {kVarAreaIn, kDataTypeInt, L"IN2"},
+                          {kVarAreaOut, kDataTypeInt, L"OUT1"}},
+                         {{L"LD  SM0.0", L"+I  #IN1, #IN2, LW6"}, {L"LD  SM0.0", L"MOVW  LW6, #OUT1"}}};
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "upload, symbolic" : "upload, absolute");
+    ASSERT_NO_FATAL_FAILURE(Load(uploaded, Table(uploaded), kViewModeStl, symbolic));
+    const Compiled before = CompileProgram();
+    ASSERT_TRUE(before.errors.empty()) << U(before.errors.begin()->second);
+    CompileReport report(false);
+    BinaryImage image;
+    EncodeProgramBlocks(report, image);
+    Project& project = Current();
+    ResetProjectForType(project);
+    CompileReport decode(false);
+    DecodeProgramBlocks(decode, image);
+    ASSERT_EQ(decode.TotalErrors(), 0);
+    const LocalVarTable& table = Page(kSbr0).LocalVars;
+    const VarEntry* temp = VariableNamed(table, L"TEMP1");
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(U(temp->Address), "LW6");
+    EXPECT_EQ(U(Flat(OperandTexts(Page(kSbr0))).at(3)), symbolic ? "#TEMP1" : "LW6");
+    EXPECT_EQ(CompileProgram().words, before.words);
+    // A parameter added above the others moves the word with them.
+    ASSERT_EQ(InsertLocalVar(project.Symbols, kSbr0, 0), 0);
+    ASSERT_TRUE(SetLocalVarType(project.Symbols, kSbr0, 0, kDataTypeInt));
+    ASSERT_TRUE(SetLocalVarName(project.Symbols, kSbr0, 0, L"New"));
+    EXPECT_TRUE(LocalVarEditNote().empty());
+    EXPECT_EQ(U(VariableNamed(Page(kSbr0).LocalVars, L"TEMP1")->Address), "LW8");
+    EXPECT_EQ(U(Flat(OperandTexts(Page(kSbr0))).at(3)), symbolic ? "#TEMP1" : "LW8");
   }
 }
 

@@ -426,23 +426,32 @@ class E2eReturnOnCallBox : public E2eTypedRungInLanguage {
     EXPECT_TRUE(StatusMessage().contains(Chinese() ? chinese : english)) << StatusMessage().toStdString();
     EXPECT_TRUE(StatusMessage().contains(QStringLiteral("Tmp VW10"))) << StatusMessage().toStdString();
   }
-  void ReturnLeavesTheCallBoxOfAVariableGone(CProgramEditorMainView* view) {
-    ReturnLeavesTheCallBox(view, QStringLiteral("has no variable Tmp"), QStringLiteral("已没有变量 Tmp"));
-  }
 };
 
 // The call box of a subroutine that gained an input turns red without a pin for it; Return on it
-// gives it the pin and opens that operand. A box that would lose what was written, and a cell
-// without element, open nothing, and the status bar says why.
+// gives it the pin and opens that operand. A renamed input is the same input: its pin follows the
+// rename and keeps what was written. A cell without element opens nothing, and the status bar
+// says why.
 TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
   ASSERT_NE(view, nullptr);
 
-  // Tmp renamed while another input is added: the box holds VW10 for a variable SBR_0 no longer
-  // has, and stays as it is.
+  // Tmp renamed while another input is added: the box's pin reads Level and holds VW10, and
+  // Return gives it the pin of the new input and opens it.
   ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level"), QStringLiteral("Speed")}));
-  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBoxOfAVariableGone(view));
+  ClickCell(view, 0, 1, 0);
+  Enter();
+  EXPECT_EQ(KeyboardTarget(), &view->OperandEditor());
+  Line(QStringLiteral("VW12"));
+  const LadElement* call = ElementAt(0, 1, 0);
+  ASSERT_NE(call, nullptr);
+  ASSERT_EQ(call->OperandIn.size(), 2u);
+  EXPECT_EQ(call->OperandIn[0].Name, L"Level");
+  EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
+  EXPECT_EQ(call->OperandIn[1].Name, L"Speed");
+  EXPECT_EQ(call->OperandIn[1].Text, L"VW12");
+  EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
 
   // A cell without an element.
   ClickCell(view, 1, 0, 0);
@@ -454,15 +463,22 @@ TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-// Tmp renamed, nothing else: the box holds VW10 for a variable SBR_0 no longer has, stays as it
-// is, and the status bar says why.
-TEST_P(E2eReturnOnCallBox, SaysWhyTheBoxStaysAfterARename) {
+// Tmp given a name that is no valid name: the box holds VW10 for it, stays as it is, and the
+// status bar says why; once the variable has a valid name again the box names it and is in step.
+TEST_P(E2eReturnOnCallBox, SaysWhyTheBoxStaysWhileItsVariableHasNoValidName) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = CallWithTmpWritten());
   ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("2nd")}));
+  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBox(view, QStringLiteral("has no valid name or no room now"),
+                                                 QStringLiteral("当前没有有效的名称或没有存储空间")));
   ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level")}));
-  ASSERT_EQ(Current().Program.GetProgramPage(Subroutine()).LocalVars[0].Name, L"Level");
-  ASSERT_NO_FATAL_FAILURE(ReturnLeavesTheCallBoxOfAVariableGone(view));
+  const LadElement* call = ElementAt(0, 1, 0);
+  ASSERT_NE(call, nullptr);
+  ASSERT_EQ(call->OperandIn.size(), 1u);
+  EXPECT_EQ(call->OperandIn[0].Name, L"Level");
+  EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
+  EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
   EXPECT_TRUE(facade_.asked.empty());
 }
 

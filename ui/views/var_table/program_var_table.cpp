@@ -6,6 +6,7 @@
 #include "core/env/utilities.h"
 #include "core/program/program_block.h"
 #include "core/project/local_var_table.h"
+#include "core/project/operand_names.h"
 #include "core/project/project.h"
 #include "core/project/symbol_table.h"
 #include "ui/shell/notify_main_frame.h"
@@ -15,6 +16,13 @@ namespace Brenno {
 namespace {
 
 Project& Current() { return CurrentProject(); }
+
+// After an edit of the rows: what it did to the code that the user must know at once (a variable
+// laid over a local address the code uses bare) goes to the status bar.
+void TellEditNote() {
+  const std::wstring& note = LocalVarEditNote();
+  if (!note.empty()) ShowStatusText(note, false);
+}
 
 bool IsTextColumn(int column) {
   return column == ProgramVarTable::kColumnSymbol || column == ProgramVarTable::kColumnComment;
@@ -122,7 +130,10 @@ bool ProgramVarTable::SetCellText(int record, int group, int line, int column, c
   } else if (column == kColumnComment) {
     changed = SetLocalVarComment(symbols, pageKey_, record, text);
   }
-  if (changed) NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+  if (changed) {
+    NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+    TellEditNote();
+  }
   return changed;
 }
 
@@ -150,6 +161,7 @@ bool ProgramVarTable::SetCellChoice(int record, int group, int line, int column,
   }
   if (!SetLocalVarType(Current().Symbols, pageKey_, record, choice)) return false;
   NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+  TellEditNote();
   return true;
 }
 
@@ -206,6 +218,7 @@ int ProgramVarTable::InsertRow(const GridCursor& cursor, bool below) {
                         : InsertLocalVar(symbols, pageKey_, cursor.FocusRecord);
   if (row == -1) return -1;
   NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+  TellEditNote();
   return row;
 }
 
@@ -219,6 +232,7 @@ int ProgramVarTable::DeleteRows(const GridCursor& cursor) {
   const int row = DeleteLocalVars(Current().Symbols, pageKey_, cursor.FirstRecord, cursor.EndRecord);
   if (row == -1) return -1;
   NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+  TellEditNote();
   return row;
 }
 

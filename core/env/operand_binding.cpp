@@ -1,4 +1,4 @@
-#include "core/program/operand_binding.h"
+#include "core/env/operand_binding.h"
 
 namespace Brenno {
 
