@@ -135,7 +135,21 @@ class ModelTableView : public CTableViewCtrl {
       return CTableViewCtrl::GetTypedTextColumn(record, group, line, column);
     }
   }
+  std::wstring WhyCellTakesNoTypedText(int record, int group, int line, int column) override {
+    if constexpr (requires { model_.WhyCellTakesNoTypedText(record, group, line, column); }) {
+      return model_.WhyCellTakesNoTypedText(record, group, line, column);
+    } else {
+      return CTableViewCtrl::WhyCellTakesNoTypedText(record, group, line, column);
+    }
+  }
   std::wstring WhyCellsTakeNoValueNow() override { return GridWhyNotEditable(); }
+  // The context menu's entry of InsertRowBelowCommand, while it is enabled.
+  std::wstring HowToAddRowBelow() override {
+    const int command = InsertRowBelowCommand();
+    CommandStatus status;
+    if (command == 0 || !UpdateEditorCommand(command, status) || !status.Enabled) return {};
+    return TableMenuPath(ContextMenuItems(), command);
+  }
   // The model's choice setter where it has one of the grid's form; a view whose model needs more
   // overrides this.
   bool SetCellChoice(int record, int group, int line, int column, int choice) override {
@@ -159,6 +173,8 @@ class ModelTableView : public CTableViewCtrl {
     static const std::vector<TableMenuItem> none;
     return none;
   }
+  // The command of that menu that adds a row below the cursor's; 0 (the default) for none.
+  virtual int InsertRowBelowCommand() const { return 0; }
 
   // Creates the window with the images of the shared image list `imageList` in its cells.
   bool CreateWithImages(QWidget* parent, int controlId, int imageList) {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 #include "core/env/language.h"
 #include "ui/widgets/extend_list_ctrl.h"
 
@@ -46,6 +48,43 @@ std::vector<TableMenuItem> JoinTableMenus(std::initializer_list<std::vector<Tabl
   std::vector<TableMenuItem> items;
   for (const std::vector<TableMenuItem>& part : parts) items.insert(items.end(), part.begin(), part.end());
   return items;
+}
+
+namespace {
+
+// A menu entry's text as the menu shows it: no access key mark ("&R", "(&R)"), no key after a tab.
+std::wstring ShownEntryText(const wchar_t* text) {
+  std::wstring shown = text;
+  shown.erase(std::min(shown.find(L'\t'), shown.size()));
+  // A Chinese entry's access key stands after it in brackets: "行(&R)".
+  const size_t mark = shown.find(L"(&");
+  if (mark != std::wstring::npos && mark + 3 < shown.size() && shown[mark + 3] == L')') shown.erase(mark, 4);
+  std::erase(shown, L'&');
+  return shown;
+}
+
+bool FindMenuPath(const std::vector<TableMenuItem>& items, int offset, std::wstring& path) {
+  for (const TableMenuItem& item : items) {
+    const std::wstring text = ShownEntryText(PickText(item.English, item.Chinese));
+    if (item.Offset == offset) {
+      path = text;
+      return true;
+    }
+    std::wstring rest;
+    if (item.Offset == 0 && FindMenuPath(item.Children, offset, rest)) {
+      path = text + L" > " + rest;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring TableMenuPath(const std::vector<TableMenuItem>& items, int offset) {
+  std::wstring path;
+  if (offset == 0 || !FindMenuPath(items, offset, path)) return {};
+  return path;
 }
 
 const wchar_t* TableCommandStatusText(int offset) {

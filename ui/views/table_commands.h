@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "ui/shell/main_frame_commands.h"
@@ -50,6 +51,10 @@ struct TableMenuItem {
 const std::vector<TableMenuItem>& TableEditMenuItems();
 // The parts one after the other.
 std::vector<TableMenuItem> JoinTableMenus(std::initializer_list<std::vector<TableMenuItem>> parts);
+
+// Where the command stands in the menu, in the running language as the menu shows it without its
+// access keys: "Insert > Row Below". Empty when the menu does not hold it.
+std::wstring TableMenuPath(const std::vector<TableMenuItem>& items, int offset);
 
 // The status-bar prompt of a table command in the running language; empty when it has none.
 const wchar_t* TableCommandStatusText(int offset);

@@ -55,16 +55,47 @@ bool HasText(const ListCellInfo& info) { return info.text != nullptr && info.tex
 }  // namespace
 
 std::wstring TextTypedTextPassedOn(const std::wstring& text, const std::wstring& column, bool onChoice,
-                                   const std::wstring& taker) {
+                                   const std::wstring& taker, const std::wstring& why) {
   if (CurrentLanguage() == kLanguageChinese) {
     if (onChoice) return column + L"没有以“" + text + L"”开头的选项；已转到" + taker + L"列。";
-    return (column.empty() ? L"此列" : column + L"列") + L"不能输入文字；“" + text + L"”已转到" + taker + L"列。";
+    return (column.empty() ? L"此列" : column + L"列") + L"不能输入文字" + (why.empty() ? L"" : L"（" + why + L"）") +
+           L"；“" + text + L"”已转到" + taker + L"列。";
   }
   if (onChoice) {
     return L"No " + column + L" choice begins with \"" + text + L"\"; it went on to the " + taker + L" column.";
   }
-  return (column.empty() ? L"This column" : L"The " + column + L" column") + L" takes no typed text; \"" + text +
-         L"\" went on to the " + taker + L" column.";
+  return (column.empty() ? L"This column" : L"The " + column + L" column") + L" takes no typed text" +
+         (why.empty() ? L"" : L" (" + why + L")") + L"; \"" + text + L"\" went on to the " + taker + L" column.";
+}
+
+std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std::wstring& column,
+                                           const std::wstring& typed, const std::wstring& text,
+                                           const std::wstring& taker) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    return column + L"列已输入 " + choice + L"；没有以“" + typed + L"”开头的选项，“" + text + L"”已转到" + taker +
+           L"列。";
+  }
+  return choice + L" was entered in the " + column + L" column; no choice begins with \"" + typed + L"\", so \"" +
+         text + L"\" went on to the " + taker + L" column.";
+}
+
+namespace {
+
+// What follows "this is the last row": how a row is added below it, when there is a way.
+std::wstring LastRowTail(const std::wstring& how) {
+  if (CurrentLanguage() == kLanguageChinese) return how.empty() ? L"。" : L"；右键菜单“" + how + L"”可添加一行。";
+  return how.empty() ? L"." : L"; " + how + L" (context menu) adds one.";
+}
+
+}  // namespace
+
+std::wstring TextLastRow(const std::wstring& how) {
+  return PickText(L"This is the last row", L"这是最后一行") + LastRowTail(how);
+}
+
+std::wstring TextTypedOnLastRow(const std::wstring& text, const std::wstring& how) {
+  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：这是最后一行" + LastRowTail(how);
+  return L"\"" + text + L"\" was not entered: this is the last row" + LastRowTail(how);
 }
 
 std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why) {
@@ -175,7 +206,9 @@ bool CExtendListCtrl::SetCellChoice(int, int, int, int, int) { return false; }
 std::wstring CExtendListCtrl::GetCellHint(int, int, int, int) { return std::wstring(); }
 bool CExtendListCtrl::KeysReachColumn(int, int) { return true; }
 int CExtendListCtrl::GetTypedTextColumn(int, int, int, int) { return -1; }
+std::wstring CExtendListCtrl::WhyCellTakesNoTypedText(int, int, int, int) { return std::wstring(); }
 std::wstring CExtendListCtrl::WhyCellsTakeNoValueNow() { return std::wstring(); }
+std::wstring CExtendListCtrl::HowToAddRowBelow() { return std::wstring(); }
 
 // ---- shape, rows and columns ----
 
@@ -466,6 +499,7 @@ void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
 // ---- mouse ----
 
 void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) return PressForMenu(event->position().toPoint());
   if (event->button() != Qt::LeftButton) return;
   // Taking the focus ends an open editor's edit (an open list closes, as a combo box does).
   const bool listWasOpen = !list_.isHidden();
@@ -477,6 +511,7 @@ void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
   // An editor whose value the view refused stays open for correction: this press only ended
   // its edit and changes nothing else.
   if (EditorKeptOpen()) return;
+  grid_.ForgetStop();
   const QPoint at = event->position().toPoint();
   if (at.y() < kHeaderHeight) {
     // The header: a press on a column's right border starts resizing that column.
@@ -518,6 +553,23 @@ void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
     dragSelecting_ = 1;
     // A choice list opens on the release of this one click.
     choicePending_ = GetCellEditKind(cell->record, cell->group, cell->line, cell->column) == CellEditChoice;
+  }
+  InvalidateGrid();
+}
+
+void CExtendListCtrl::PressForMenu(const QPoint& at) {
+  // The press ends an open editor's edit as the left button's does; one kept open with a refused
+  // value keeps the cursor on its cell.
+  setFocus(Qt::MouseFocusReason);
+  if (EditorKeptOpen()) return;
+  const GridShape shape = Shape();
+  int item = 0;
+  int listColumn = 0;
+  if (shape.IsEmpty() || !HitTest(at, item, listColumn)) return;
+  if (listColumn == 0) {
+    grid_.MenuPressRowHeader(shape, item / shape.linesPerRecord);
+  } else if (const auto cell = CellOfListPosition(shape, item, listColumn)) {
+    grid_.MenuPressCell(*cell);
   }
   InvalidateGrid();
 }
@@ -651,7 +703,10 @@ void CExtendListCtrl::MoveByKey(int move) {
   const GridShape shape = Shape();
   // A page turns the view with the cursor, which keeps its place on the screen.
   const int row = ListItemOf(shape, grid_.focus.record, grid_.focus.line) - TopIndex();
-  if (!MoveFocus(move)) return;
+  if (!MoveFocus(move)) {
+    if (StoppedWhereTextGoes()) SayLastRow();
+    return;
+  }
   if (move == kMovePageUp || move == kMovePageDown) {
     bar->setValue(ListItemOf(shape, grid_.focus.record, grid_.focus.line) - row);
   }
@@ -679,8 +734,22 @@ bool CExtendListCtrl::MoveTabFocus(bool forward) {
     ScrollToFocusCell();
     InvalidateGrid();
     SayCellHint(grid_.focus);
+  } else if (StoppedWhereTextGoes()) {
+    SayLastRow();
   }
   return moved;
+}
+
+bool CExtendListCtrl::StoppedWhereTextGoes() {
+  if (!grid_.StoppedOnLastLine(Shape())) return false;
+  const GridCell& c = grid_.focus;
+  return GetCellEditKind(c.record, c.group, c.line, c.column) != CellEditReadOnly ||
+         GetTypedTextColumn(c.record, c.group, c.line, c.column) >= 0;
+}
+
+void CExtendListCtrl::SayLastRow() {
+  refusedOnLastRow_.clear();
+  SayInStatusBar(TextLastRow(HowToAddRowBelow()));
 }
 
 bool CExtendListCtrl::ForwardKeyToOpenEditor(const QKeyEvent& key) {
@@ -729,6 +798,7 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      grid_.ForgetStop();
       OpenFocusCellEditor();
       event->accept();
       return;
@@ -751,7 +821,16 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
   if (plain && grid_.HasFocusCell()) {
     // A control character (Backspace, Escape) types nothing.
     event->accept();
-    if (IsTypedText(*event)) TypeOnCell(event->text().toStdWString());
+    if (!IsTypedText(*event)) return;
+    const std::wstring text = event->text().toStdWString();
+    // Down or Tab ran out of rows, the cursor staying on the cell just entered: what is typed now
+    // was meant for a row that is not there, and is not written over that cell.
+    if (edit_.isHidden() && list_.isHidden() && StoppedWhereTextGoes()) {
+      refusedOnLastRow_ += text;
+      SayInStatusBar(TextTypedOnLastRow(refusedOnLastRow_, HowToAddRowBelow()));
+      return;
+    }
+    TypeOnCell(text);
     return;
   }
   QAbstractScrollArea::keyPressEvent(event);
@@ -770,9 +849,11 @@ void CExtendListCtrl::TypeOnCell(const std::wstring& chars) {
   }
   if (kind == CellEditChoice) {
     // The letters typed since the list opened choose the first choice that begins with them, as
-    // in a combo box; the list shows it, and takes it as a choice made there.
+    // in a combo box; the list shows it, and takes it as a choice made there. The arrows moving
+    // in the list since end those letters: the next ones choose afresh.
     const bool listOpen = !list_.isHidden();
-    const std::wstring typed = (listOpen ? choiceTyped_ : std::wstring()) + chars;
+    if (!listOpen || list_.SelectedIndex() != choiceIndex_) choiceTyped_.clear();
+    const std::wstring typed = choiceTyped_ + chars;
     std::vector<std::wstring> choices;
     GetCellChoices(c.record, c.group, c.line, c.column, choices);
     const int chosen = ChoiceBeginningWith(choices, typed);
@@ -781,17 +862,27 @@ void CExtendListCtrl::TypeOnCell(const std::wstring& chars) {
       if (list_.isHidden()) return;
       list_.Choose(chosen);
       choiceTyped_ = typed;
+      choiceIndex_ = list_.SelectedIndex();
       return;
     }
-    // A text no choice begins with is no choice: the list closes as Escape closes it.
-    list_.Cancel();
-    PassTypedText(c, typed, true);
+    const int made = listOpen ? list_.SelectedIndex() : -1;
+    if (made < 0 || made >= static_cast<int>(choices.size()) || (choiceTyped_.empty() && made == list_.InitialIndex())) {
+      // A text no choice begins with is no choice: the list closes as Escape closes it.
+      list_.Cancel();
+      PassTypedText(c, chars, true);
+      return;
+    }
+    // The letters typed before (or the arrows) made a choice: it is entered as Tab enters it, and
+    // only what chose nothing goes on, so that no letters of a choice end up in another cell.
+    if (!list_.EndAsEnter()) return;  // refused: the list stays open, and the message says why
+    PassTypedText(c, chars, true, typed, choices[static_cast<size_t>(made)]);
     return;
   }
   PassTypedText(c, chars, false);
 }
 
-void CExtendListCtrl::PassTypedText(const GridCell& c, const std::wstring& text, bool onChoice) {
+void CExtendListCtrl::PassTypedText(const GridCell& c, const std::wstring& text, bool onChoice,
+                                    const std::wstring& typed, const std::wstring& entered) {
   const GridShape shape = Shape();
   const int column = GetTypedTextColumn(c.record, c.group, c.line, c.column);
   // A table that names no cell for typed text only shows its rows.
@@ -809,7 +900,15 @@ void CExtendListCtrl::PassTypedText(const GridCell& c, const std::wstring& text,
   grid_.PressCell(taker);
   ScrollToFocusCell();
   InvalidateGrid();
-  SayInStatusBar(TextTypedTextPassedOn(text, ColumnCaption(shape, c), onChoice, takerName));
+  const std::wstring columnName = ColumnCaption(shape, c);
+  if (!entered.empty()) {
+    SayInStatusBar(TextChoiceEnteredTextPassedOn(entered, columnName, typed, text, takerName));
+  } else if (onChoice) {
+    SayInStatusBar(TextTypedTextPassedOn(text, columnName, true, takerName));
+  } else {
+    SayInStatusBar(TextTypedTextPassedOn(text, columnName, false, takerName,
+                                         WhyCellTakesNoTypedText(c.record, c.group, c.line, c.column)));
+  }
   if (kind == CellEditText) return OpenEditor(taker, &text);
   ++passingOn_;
   TypeOnCell(text);
@@ -851,13 +950,9 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
   if (kind == CellEditText && edit_.isHidden()) {
     edit_.setFont(GetCellFont(cell.record, cell.group, cell.line, cell.column));
     ApplyEditorColour(&edit_, cell);
-    if (typed != nullptr) {
-      edit_.Open(0, 0, *typed, item, listColumn, r);
-      edit_.setCursorPosition(static_cast<int>(edit_.text().size()));
-    } else {
-      edit_.Open(0, 0, GetCellEditText(cell.record, cell.group, cell.line, cell.column), item, listColumn, r);
-      edit_.selectAll();
-    }
+    // Opened by typing, the edit holds the typed characters in place of the cell's text, which
+    // Escape and Undo give back.
+    edit_.Open(0, 0, GetCellEditText(cell.record, cell.group, cell.line, cell.column), item, listColumn, r, typed);
   } else if (kind == CellEditChoice && list_.isHidden()) {
     std::vector<std::wstring> choices;
     GetCellChoices(cell.record, cell.group, cell.line, cell.column, choices);
@@ -871,6 +966,7 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
                                                                 client.bottom() + 1});
     if (!placed) return;
     choiceTyped_.clear();
+    choiceIndex_ = -1;
     list_.Open(0, 0, item, listColumn, choices, GetCellChoice(cell.record, cell.group, cell.line, cell.column),
                *placed);
   }

@@ -20,14 +20,18 @@
 // the release, and a choice cell opens its list already on the release of the first. Keys: arrows
 // move, Page Up and Page Down move a page (the view turns with the cursor), Ctrl+Home and Ctrl+End
 // go to the first and the last line, Tab and Shift+Tab go on to the next and back to the previous
-// cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Enter
+// cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Down
+// and Tab on the last row leave the cursor there and the status bar says that it is the last row
+// and how one is added (HowToAddRowBelow); a text typed then is not entered but quoted there, as
+// it was meant for a row that is not there, until the cursor moves, a click or Return. Enter
 // opens the editor, Delete clears the cell, a typed character that AcceptCellChar takes opens the
-// edit with just that character. On a choice cell the letters typed choose, as in a combo box:
-// its list opens on the first choice that begins with what was typed since it opened. A text
-// typed on a read-only cell, or one that no choice begins with, goes on to the cell of its row
-// that GetTypedTextColumn names, whose edit opens with it, and the status bar says so; when that
-// cell takes nothing now the status bar quotes the text and says why. An editor opens with its
-// cell in view. The
+// edit with just that character (Undo in it gives back the cell's text). On a choice cell the
+// letters typed choose, as in a combo box: its list opens on the first choice that begins with
+// what was typed since it opened (or since the arrows moved in it). A text typed on a read-only
+// cell, or one that no choice begins with, goes on to the cell of its row that GetTypedTextColumn
+// names, whose edit opens with it, and the status bar says so; letters that made a choice do not
+// go with it: that choice is entered first. When that cell takes nothing now the status bar
+// quotes the text and says why. An editor opens with its cell in view. The
 // editors report back through OnInplaceNotify; Enter, Tab or leaving the editor stores
 // (SetCellText / SetCellChoice), Escape does not; after Tab the focus cell moves on, so that what
 // is typed next goes to the new cell. While an editor is open the keys are its own (Left and Right
@@ -36,8 +40,9 @@
 // the edit as Enter does and then move the focus cell, so that the text goes to the cell the user
 // sees selected. The wheel and the scroll bars end an open editor as leaving it does before they
 // scroll; the editor never stays over another row. A view that cannot take
-// a value says why with ReportRefusedEdit. Double clicks and the right button do nothing here;
-// the right button's release, on the grid or on an open editor, shows the view's context menu
+// a value says why with ReportRefusedEdit. Double clicks do nothing here. The right button's press
+// on a cell or a row header outside the selection takes the cursor there (inside, the selection
+// stays), and its release, on the grid or on an open editor, shows the view's context menu
 // (ShowContextMenu), whose Edit commands act on the editor's text while one has the keys. An open
 // editor takes every key, also one that reaches the grid. A command ends the open editor first
 // (EndEditForCommand): a refused value is said at once and stays in its editor, and the command
@@ -152,9 +157,15 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // typed on a read-only cell, or on a choice cell none of whose choices begins with it. -1 (the
   // default) for none: such a text is ignored, as in a table that only shows.
   virtual int GetTypedTextColumn(int record, int group, int line, int column);
+  // Why a cell takes no typed text when its column has a reason worth telling (what gives its
+  // value), added to the status bar's word when a text typed on it goes on; empty by default.
+  virtual std::wstring WhyCellTakesNoTypedText(int record, int group, int line, int column);
   // Why no cell takes a value now (the tables are edited only offline), completing "the Value
   // column takes it, but ..." in the status bar; empty (the default) for "not now".
   virtual std::wstring WhyCellsTakeNoValueNow();
+  // The command that adds a row below the cursor's, as the context menu names it ("Insert > Row
+  // Below"), when it can add one now; empty (the default) for none.
+  virtual std::wstring HowToAddRowBelow();
   // Draws list item `item` (every cell of one row) with the painter on the viewport.
   virtual void DrawItem(QPainter& painter, int item);
   // The view's context menu at the screen point; none by default.
@@ -259,7 +270,16 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // text, not entered yet (a choice cell chooses with it as if typed there). When that cell takes
   // nothing now the text stays out of the table. The status bar says which, quoting the text and
   // naming the column that takes it.
-  void PassTypedText(const GridCell& cell, const std::wstring& text, bool onChoice);
+  // With `entered`, the letters `typed` (or the arrows) had made that choice, entered before.
+  void PassTypedText(const GridCell& cell, const std::wstring& text, bool onChoice, const std::wstring& typed = {},
+                     const std::wstring& entered = {});
+  // Down or Tab found no row below the cursor (GridFocusModel::StoppedOnLastLine), on a cell where
+  // a typed text goes (a table that only shows says nothing of its last row).
+  bool StoppedWhereTextGoes();
+  // The status bar's word then.
+  void SayLastRow();
+  // The right button's press at a viewport point, before its release shows the context menu.
+  void PressForMenu(const QPoint& at);
   // The caption of the cell's column; empty for a column without one.
   std::wstring ColumnCaption(const GridShape& shape, const GridCell& cell) const;
   // The hint of the cell under a viewport point as its tooltip; true when one was shown.
@@ -289,8 +309,12 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   int dragSelecting_ = 0;
   // A plain press on a choice cell that was not the focus cell: the release opens its list.
   bool choicePending_ = false;
-  // What was typed on the open list since it opened: the beginning of the choice it chose.
+  // What was typed on the open list since it opened: the beginning of the choice it chose, and the
+  // index of that choice.
   std::wstring choiceTyped_;
+  int choiceIndex_ = -1;
+  // The text typed since Down or Tab last stopped on the last row, not entered.
+  std::wstring refusedOnLastRow_;
   // How many cells have passed a typed text on to the next (PassTypedText).
   int passingOn_ = 0;
   // What a view reported through ReportRefusedEdit during the current store.
@@ -326,9 +350,20 @@ bool IsGridViewFocused(const CExtendListCtrl* view);
 // What the status bar says when a text typed on a cell went on to the cell of its row that takes
 // it: the cell's column (empty for one without a caption) takes no typed text, or with onChoice
 // none of its choices begins with the text; the text went on to the taker's column.
+// `why` says why the column takes no text (WhyCellTakesNoTypedText), when it has a reason.
 std::wstring TextTypedTextPassedOn(const std::wstring& text, const std::wstring& column, bool onChoice,
-                                   const std::wstring& taker);
+                                   const std::wstring& taker, const std::wstring& why = {});
+// ... when the letters `typed` before had chosen `choice` in the column, which was entered, and
+// `text`, which no choice continues, went on alone.
+std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std::wstring& column,
+                                           const std::wstring& typed, const std::wstring& text,
+                                           const std::wstring& taker);
 // ... and when the column that takes it cannot take it now, `why` (WhyCellsTakeNoValueNow).
 std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why);
+// What the status bar says when Down or Tab found no row below the cursor: this is the last row,
+// and `how` adds one below it (HowToAddRowBelow; empty: no row can be added).
+std::wstring TextLastRow(const std::wstring& how);
+// ... and of a text typed then, not entered.
+std::wstring TextTypedOnLastRow(const std::wstring& text, const std::wstring& how);
 
 }  // namespace Brenno

@@ -32,16 +32,19 @@ void GridFocusModel::SelectFocusCell() {
 }
 
 void GridFocusModel::PressRowHeader(const GridShape& shape, int record) {
+  stoppedAt_ = {};
   focus = {record, 0, 0, 0};
   selection = {record, record + 1, 0, std::max(0, shape.groups)};
 }
 
 void GridFocusModel::PressCell(const GridCell& cell) {
+  stoppedAt_ = {};
   focus = cell;
   SelectFocusCell();
 }
 
 void GridFocusModel::ShiftPressCell(const GridCell& cell) {
+  stoppedAt_ = {};
   if (!focus.IsSet()) {
     PressCell(cell);
     return;
@@ -53,6 +56,18 @@ void GridFocusModel::DragTo(int record, int group) {
   if (!focus.IsSet()) return;
   selection = {std::min(focus.record, record), std::max(focus.record, record) + 1, std::min(focus.group, group),
                std::max(focus.group, group) + 1};
+}
+
+void GridFocusModel::MenuPressCell(const GridCell& cell) {
+  stoppedAt_ = {};
+  if (selection.IsSet() && selection.Contains(cell.record, cell.group)) return;
+  PressCell(cell);
+}
+
+void GridFocusModel::MenuPressRowHeader(const GridShape& shape, int record) {
+  stoppedAt_ = {};
+  if (selection.IsSet() && record >= selection.firstRecord && record < selection.endRecord) return;
+  PressRowHeader(shape, record);
 }
 
 void GridFocusModel::SelectAll(const GridShape& shape) {
@@ -69,6 +84,7 @@ bool GridFocusModel::MoveRight(const GridShape& shape, const GridColumnFilter& r
 }
 
 bool GridFocusModel::MoveAlongLine(const GridShape& shape, int step, const GridColumnFilter& reachable) {
+  stoppedAt_ = {};
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   const int perLine = shape.groups * shape.columnsPerGroup;
   for (int at = focus.group * shape.columnsPerGroup + focus.column + step; at >= 0 && at < perLine; at += step) {
@@ -85,9 +101,14 @@ bool GridFocusModel::MoveAlongLine(const GridShape& shape, int step, const GridC
 
 bool GridFocusModel::MoveUp(const GridShape& shape) { return MoveLines(shape, -1); }
 
-bool GridFocusModel::MoveDown(const GridShape& shape) { return MoveLines(shape, 1); }
+bool GridFocusModel::MoveDown(const GridShape& shape) {
+  if (MoveLines(shape, 1)) return true;
+  StopWhenOnLastLine(shape);
+  return false;
+}
 
 bool GridFocusModel::MoveLines(const GridShape& shape, int lines) {
+  stoppedAt_ = {};
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   const int64_t from = static_cast<int64_t>(focus.record) * shape.linesPerRecord + focus.line;
   const int64_t to = std::clamp<int64_t>(from + lines, 0, static_cast<int64_t>(shape.ItemCount()) - 1);
@@ -113,6 +134,7 @@ std::optional<GridCell> AdjacentCell(const GridShape& shape, const GridCell& cel
 
 bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
                              const std::function<bool(const GridCell&)>& editable, const GridColumnFilter& reachable) {
+  stoppedAt_ = {};
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   std::optional<GridCell> adjacent;
   std::optional<GridCell> wanted;
@@ -131,10 +153,24 @@ bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
       break;
     }
   }
-  if (!adjacent) return false;
+  if (!adjacent) {
+    if (forward) StopWhenOnLastLine(shape);
+    return false;
+  }
   focus = wanted ? *wanted : *adjacent;
   SelectFocusCell();
   return true;
+}
+
+bool GridFocusModel::StoppedOnLastLine(const GridShape& shape) const {
+  return stoppedAt_.IsSet() && stoppedAt_ == focus && !shape.IsEmpty() &&
+         ListItemOf(shape, focus.record, focus.line) == shape.ItemCount() - 1;
+}
+
+void GridFocusModel::StopWhenOnLastLine(const GridShape& shape) {
+  if (focus.IsSet() && !shape.IsEmpty() && ListItemOf(shape, focus.record, focus.line) == shape.ItemCount() - 1) {
+    stoppedAt_ = focus;
+  }
 }
 
 namespace {

@@ -88,10 +88,17 @@ class GridFocusModel {
   void DragTo(int record, int group);
   // Selects everything: all records x all groups (nothing for an empty shape).
   void SelectAll(const GridShape& shape);
+  // A press of the right button, before the context menu opens: on a cell (or the row header of a
+  // record) inside the selection it changes nothing, so that the menu acts on all that is
+  // selected; elsewhere it is the press of the left button there (PressCell, PressRowHeader), so
+  // that the menu acts on the row clicked.
+  void MenuPressCell(const GridCell& cell);
+  void MenuPressRowHeader(const GridShape& shape, int record);
 
   // The arrow keys. Each returns false (and changes nothing) without a focus cell or at the edge
   // it points to; after a move the selection is the focus cell's record x group. Left and Right go
-  // to the nearest column along the line that `reachable` lets them take, across groups.
+  // to the nearest column along the line that `reachable` lets them take, across groups. Down on
+  // the last line stops there (StoppedOnLastLine).
   bool MoveLeft(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveRight(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveUp(const GridShape& shape);
@@ -104,9 +111,18 @@ class GridFocusModel {
   // own and the following (preceding) row; when none of those can be edited it goes to the
   // adjacent cell. The columns `reachable` refuses are passed over as if they were not there.
   // False (nothing changed) without a focus cell or at the first / last cell. After a move the
-  // selection is the focus cell's record x group.
+  // selection is the focus cell's record x group. Tab with no cell after the focus cell on the last
+  // line stops there (StoppedOnLastLine).
   bool MoveTab(const GridShape& shape, bool forward, const std::function<bool(const GridCell&)>& editable,
                const GridColumnFilter& reachable = {});
+
+  // Down or Tab found nothing after the focus cell on the last line, and since then nothing moved
+  // or pressed it (nor ForgetStop): the keys that go on through a table have run out of rows, and a
+  // text typed now would be written over the cell just entered. False once the focus cell is no
+  // longer on the last line of the shape (rows were added).
+  bool StoppedOnLastLine(const GridShape& shape) const;
+  // The user acts on the cell itself (Return opens its editor): the stop is over.
+  void ForgetStop() { stoppedAt_ = {}; }
 
   // Keeps the focus cell inside the counts: each coordinate at or beyond its count becomes
   // count - 1 (so a count of 0 leaves no focus cell).
@@ -119,6 +135,10 @@ class GridFocusModel {
   void SelectFocusCell();
   // Left (step -1) or Right (step 1) along the focus cell's line.
   bool MoveAlongLine(const GridShape& shape, int step, const GridColumnFilter& reachable);
+  // After a forward key that found nothing after the focus cell: a stop when that is on the last line.
+  void StopWhenOnLastLine(const GridShape& shape);
+  // The focus cell where Down or Tab stopped; none when they did not.
+  GridCell stoppedAt_;
 };
 
 // Where a drop list of width x height opens below a cell, inside the control's client area less

@@ -92,11 +92,20 @@ void CInplaceLineEditBase::RunTextCommand(InplaceTextCommand command) { RunLineE
 CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent) : CInplaceLineEditBase(parent, false, true) {}
 
 void CExtendInplaceEdit::Open(int originX, int originY, const std::wstring& text, int value1, int value2,
-                              const Rect& rect) {
+                              const Rect& rect, const std::wstring* typed) {
   OpenEdit(originX, originY, text, value1, value2, rect);
+  if (typed == nullptr) return selectAll();
+  setText(QString::fromStdWString(*typed));
+  end(false);
 }
 
 void CExtendInplaceEdit::keyPressEvent(QKeyEvent* e) {
+  // The edit's own undo would keep the characters that opened it, typed before it had the keys.
+  if (e->matches(QKeySequence::Undo)) {
+    setText(QString::fromStdWString(OpeningText()));
+    selectAll();
+    return e->accept();
+  }
   const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   const bool atStart = e->key() == Qt::Key_Left && cursorPosition() == 0;
   const bool atEnd = e->key() == Qt::Key_Right && cursorPosition() == text().size();

@@ -58,16 +58,20 @@ class CInplaceLineEditBase : public QLineEdit, public InplaceEditorState {
   bool tabEnds_;
 };
 
-// The table control's edit box: opened with the origin, the text, value 1, value 2 and the
-// rectangle. Tab and Shift+Tab end the editing (exit keys 9 and -9). The keys that move nowhere
-// in one line of text go on to the table, which ends the edit as Enter does and moves its cursor:
-// Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End, and Left at the start of the text or Right
-// at its end while nothing is selected.
+// The table control's edit box: opened with the origin, the cell's text, value 1, value 2 and the
+// rectangle, and with the characters typed on the cell when they opened it. Tab and Shift+Tab end
+// the editing (exit keys 9 and -9). The keys that move nowhere in one line of text go on to the
+// table, which ends the edit as Enter does and moves its cursor: Up, Down, Page Up, Page Down,
+// Ctrl+Home, Ctrl+End, and Left at the start of the text or Right at its end while nothing is
+// selected. Undo (Ctrl+Z) gives up all that was typed, back to the cell's text, selected.
 class CExtendInplaceEdit : public CInplaceLineEditBase {
   Q_OBJECT
  public:
   explicit CExtendInplaceEdit(QWidget* parent = nullptr);
-  void Open(int originX, int originY, const std::wstring& text, int value1, int value2, const Rect& rect);
+  // Without `typed` the cell's text opens selected; with it the edit holds the typed characters,
+  // the caret after them, and the cell's text is what Escape and Undo give back.
+  void Open(int originX, int originY, const std::wstring& text, int value1, int value2, const Rect& rect,
+            const std::wstring* typed = nullptr);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -138,6 +138,15 @@ void CExtendInplaceList::Open(int originX, int originY, int value1, int value2,
   OpenList(originX, originY, value1, value2, choices, initialIndex, rect);
 }
 
+bool CExtendInplaceList::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride &&
+      (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    e->ignore();
+    return true;
+  }
+  return CInplaceListBase::event(e);
+}
+
 void CExtendInplaceList::keyPressEvent(QKeyEvent* e) {
   if (IsTypedText(*e)) return e->ignore();
   CInplaceListBase::keyPressEvent(e);

@@ -52,7 +52,9 @@ class CInplaceListBase : public QListWidget, public InplaceEditorState {
 };
 
 // The table control's list. The characters typed on it go on to the table, which chooses the
-// first choice that begins with what was typed since the list opened (ChoiceBeginningWith).
+// first choice that begins with what was typed since the list opened (ChoiceBeginningWith). The
+// window's keys with Ctrl (Ctrl+S) are not the list's: their commands run, and first end the
+// list as the loss of the focus ends it, its choice entered.
 class CExtendInplaceList : public CInplaceListBase {
   Q_OBJECT
  public:
@@ -61,6 +63,7 @@ class CExtendInplaceList : public CInplaceListBase {
             int initialIndex, const Rect& rect);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
 

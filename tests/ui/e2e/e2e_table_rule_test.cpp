@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -123,6 +124,53 @@ class E2eTableRule : public E2eWorkbench, public ::testing::WithParamInterface<i
       if (edit->isVisible()) return edit;
     }
     return nullptr;
+  }
+  // The tab of the data block in front, the window opened first.
+  CDataBlockView* ShowBlock(int key) {
+    if (!Pick(CmdViewDataBlock)) return nullptr;
+    auto* frame = dynamic_cast<CDataBlockFrm*>(frame_->ChildFrame(ChildFrameKind::DataBlocks));
+    if (frame == nullptr || frame->ViewOf(key) == nullptr) return nullptr;
+    QTabBar* bar = frame->Tabs()->tabBar();
+    const int index = frame->Tabs()->indexOf(frame->ViewOf(key));
+    if (index != frame->Tabs()->currentIndex()) Click(bar, bar->tabRect(index).center());
+    QApplication::processEvents();
+    return frame->ActiveView() == frame->ViewOf(key) ? frame->ActiveView() : nullptr;
+  }
+  // The variable table of the program page, its tab clicked, the program editor brought up first.
+  CExtendListCtrl* ShowLocals(int key) {
+    if (!Pick(CmdViewProgramEditor) || frame_->ProgramEditor() == nullptr) return nullptr;
+    return PageVariables(key);
+  }
+  // The text a cell shows.
+  static std::wstring CellText(CExtendListCtrl* grid, int record, int column, int group = 0) {
+    ListCellInfo info;
+    grid->GetCellContent(record, group, 0, column, info);
+    return info.text == nullptr ? std::wstring() : std::wstring(info.text, static_cast<size_t>(info.textLength));
+  }
+  static std::wstring Caption(CExtendListCtrl* grid, int column) {
+    ListCellInfo info;
+    grid->GetColumnFormat(0, column, info);
+    return info.text == nullptr ? std::wstring() : std::wstring(info.text, static_cast<size_t>(info.textLength));
+  }
+  // A press and release of the button on the middle of a cell in view.
+  static void MouseOnCell(CExtendListCtrl& grid, int record, int column, Qt::MouseButton button,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Rect r = grid.GetSubItemRect(record, column + 1);
+    const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPointF global(grid.viewport()->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, modifiers);
+    QApplication::sendEvent(grid.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, modifiers);
+    QApplication::sendEvent(grid.viewport(), &release);
+    QApplication::processEvents();
+  }
+  // Ctrl+S, File > New and File > Open of the saved file: the tables then show what the file holds.
+  void SaveAndOpenAgain() {
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(Env().Modified.load());
+    ASSERT_TRUE(Pick(CmdFileNew));
+    ASSERT_TRUE(Pick(CmdFileOpen));
+    ASSERT_EQ(Env().ProjectPath, facade_.chosenPath);
   }
   // The right button on an open editor.
   static void RightClick(QWidget* editor) {
@@ -333,8 +381,9 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
 // typed with (Tab, Shift+Tab, Left, Right) or clicked, in every table: the letters choose the first
 // choice that begins with them (Return enters it as a choice made in the list does), and any other
 // text goes on to the cell of its row that takes it, whose editor opens with it, the status bar
-// quoting it and naming that column. Return enters it there, Escape gives it up. The keys never
-// take the cursor to the columns of check marks or of assigned local addresses.
+// quoting it and naming that column; letters that chose before it enter their choice and stay
+// behind. Return enters it there, Escape gives it up. A variable's Var Type chooses nothing. The
+// keys never take the cursor to the columns of check marks or of assigned local addresses.
 TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken) {
   UseLanguage(GetParam());
   Start();
@@ -347,6 +396,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
     std::wstring chosen;  // the choice the letters choose; empty: the text goes on
     int end;              // the column of the cell that takes the text (or chose)
     bool enter;           // Return enters it (else Escape gives it up)
+    size_t letters = 0;   // the first letters that chose `chosen` in `at`, entered there before the rest went on
   };
   struct Table {
     const char* name;
@@ -361,7 +411,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
        {{0, 2, "Tab", 3, L"int", L"INT", 3, true},
         {1, 2, "Right", 3, L"dw", L"DWORD", 3, true},
         {2, 4, "Left", 3, L"Pump 1", L"", 4, true},
-        {3, 4, "S-Tab", 3, L"Bx", L"", 4, true},  // BOOL and BYTE begin with B, neither with Bx
+        {3, 4, "S-Tab", 3, L"Bx", L"BOOL", 4, true, 1},  // BOOL and BYTE begin with B, neither with Bx
         {4, 0, "", 0, L"Motor", L"", 1, true}},
        VarSymbolTable::kColumnCheck},
       {"program units",
@@ -375,7 +425,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
       {"local variables",
        [this]() -> CExtendListCtrl* { return OpenProgramEditor() != nullptr ? Locals() : nullptr; },
        {{0, 1, "Tab", 3, L"real", L"REAL", 3, true},
-        {1, 1, "Right", 2, L"w", L"WORD", 3, true},  // the area goes on to the data type
+        {1, 1, "Right", 2, L"w", L"", 4, true},  // the area chooses no data type: on to the comment
         {2, 4, "Left", 3, L"5 s", L"", 4, true},
         {3, 4, "S-Tab", 3, L"x", L"", 4, true},
         {4, 3, "Left", 2, L"zz", L"", 4, true},
@@ -436,7 +486,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
       frame_->statusBar()->clearMessage();
       ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromStdWString(c.typed)));
       EXPECT_EQ(grid->FocusCell(), (GridCell{c.row, 0, 0, c.end}));
-      if (!c.chosen.empty()) {
+      if (!c.chosen.empty() && c.letters == 0) {
         ASSERT_TRUE(grid->InplaceList().isVisible());
         ASSERT_NE(grid->InplaceList().currentItem(), nullptr);
         EXPECT_EQ(grid->InplaceList().currentItem()->text().toStdWString(), c.chosen);
@@ -452,7 +502,10 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
       EXPECT_TRUE(grid->InplaceList().isHidden());
       ASSERT_TRUE(grid->InplaceEdit().isVisible());
       EXPECT_EQ(KeyboardTarget(), &grid->InplaceEdit());
-      EXPECT_EQ(grid->InplaceEdit().text().toStdWString(), c.typed);
+      EXPECT_EQ(grid->InplaceEdit().text().toStdWString(), c.typed.substr(c.letters));
+      if (c.letters > 0) {
+        EXPECT_EQ(cellText(grid, c.row, c.at), c.chosen);
+      }
       // The status bar quotes the text as it went on, the letters typed after it going into the
       // editor.
       const QString said = frame_->statusBar()->currentMessage();
@@ -464,7 +517,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
       Press(c.enter ? Qt::Key_Return : Qt::Key_Escape);
       EXPECT_TRUE(grid->InplaceEdit().isHidden());
       if (c.enter) {
-        EXPECT_EQ(cellText(grid, c.row, c.end), c.typed);
+        EXPECT_EQ(cellText(grid, c.row, c.end), c.typed.substr(c.letters));
       }
     }
     EXPECT_TRUE(facade_.asked.empty());
@@ -484,31 +537,232 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
   }
 }
 
-// The row of a data block typed in the order a user types it, address, Tab, value, Return: the
-// Tab goes to the data type, which no value begins, and the value goes on to the Value column,
-// the status bar saying so; nothing is lost, and the file holds both.
-TEST_P(E2eTableRule, ADataBlockRowTypedAddressTabValueKeepsTheValue) {
-  ASSERT_NO_FATAL_FAILURE(StartSaved("row.lqw"));
+// Rows typed the way a user types them, the keys at typing speed where the keyboard sends them, in
+// every table; the project is then saved, a new one started and the file opened again, and the
+// rows hold what the keys put there:
+// - Tab or Down on the last row leaves the cursor there, the status bar saying it is the last row
+//   and how to add one; the texts typed next are not entered, each quoted there in turn, and never
+//   written over the cell just entered;
+// - a text typed on a data type no choice begins with goes on to the Value or Comment column; the
+//   letters that chose before it (and the arrows after them) enter their choice, and do not go with
+//   it; a text typed on a variable's Var Type goes on to its Comment and chooses no data type;
+// - a command that saves or compiles enters the choice of an open list first;
+// - Undo in a cell's editor gives up all that was typed, back to the cell's text.
+TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
+  ASSERT_NO_FATAL_FAILURE(StartSaved("rows.lqw"));
   ASSERT_TRUE(Pick(CmdViewDataBlock));
-  CDataBlockView* block = DataBlock();
-  ASSERT_NE(block, nullptr);
-  ClickGridCell(*block, 0, DataBlockRows::kColumnAddress);
-  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("VW100")));
-  Press(Qt::Key_Tab);
-  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("100")));
-  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
-            TextTypedTextPassedOn(L"1", PickText(L"Data Type", L"数据类型"), true, PickText(L"Value", L"值")));
-  Enter();
-  const int key = block->Key();
-  EXPECT_EQ(GetDataRowAddress(Current().DataBlocks, key, 0), L"VW100");
-  EXPECT_EQ(GetDataRowValue(Current().DataBlocks, key, 0), L"100");
-  EXPECT_EQ(block->FocusCell(), (GridCell{0, 0, 0, DataBlockRows::kColumnValue}));
+  ASSERT_NE(DataBlock(), nullptr);
+  const int firstBlock = DataBlock()->Key();
+  // A second block grown to 62 rows, each added below the last by the block's command.
+  ASSERT_TRUE(DataBlock()->OnEditorCommand(kDataCmdInsertBlock));
+  CDataBlockView* grown = DataBlock();
+  ASSERT_NE(grown, nullptr);
+  const int grownBlock = grown->Key();
+  ASSERT_NE(grownBlock, firstBlock);
+  while (grown->GetRecordCount() < 62) {
+    SelectSingleRecord(*grown, grown->GetRecordCount() - 1);
+    const int before = grown->GetRecordCount();
+    ASSERT_TRUE(grown->OnEditorCommand(kDataCmdInsertRowBelow));
+    ASSERT_EQ(grown->GetRecordCount(), before + 1);
+  }
+  std::vector<std::wstring> dataTypes;
+  grown->GetCellChoices(0, 0, 0, DataBlockRows::kColumnType, dataTypes);
+  const auto word = std::find(dataTypes.begin(), dataTypes.end(), L"WORD");
+  ASSERT_TRUE(word != dataTypes.end() && word + 1 != dataTypes.end());
+  const std::wstring afterWord = *(word + 1);
+  const int subroutine = Current().Program.SubroutineTable.Working.begin()->first;
+
+  enum { kData, kGrown, kMain, kSubroutine, kSymbols, kChart };
+  const std::vector<std::function<CExtendListCtrl*()>> tables = {
+      [this, firstBlock] { return ShowBlock(firstBlock); },
+      [this, grownBlock] { return ShowBlock(grownBlock); },
+      [this] { return ShowLocals(0); },
+      [this, subroutine] { return ShowLocals(subroutine); },
+      [this] { return static_cast<CExtendListCtrl*>(OpenSymbols()); },
+      [this]() -> CExtendListCtrl* {
+        if (Chart() != nullptr && !Chart()->isVisible()) Pick(CmdFrameStatusChart);
+        return Chart();
+      },
+  };
+  const std::wstring dataRowBelow = PickText(L"Insert > Row of down", L"插入 > 行于下方");
+  const std::wstring localRowBelow = PickText(L"Insert > Row Below", L"插入 > 行于下方");
+  const auto lastRow = [](const std::wstring& text, const std::wstring& how) {
+    return [text, how](CExtendListCtrl*) { return TextTypedOnLastRow(text, how); };
+  };
+  using Data = DataBlockRows;
+  using Locals = ProgramVarTable;
+  using Symbols = VarSymbolTable;
+  struct Case {
+    int table;
+    int row;              // -1: the last
+    int column;           // clicked first
+    const char* keys;     // texts typed, and keys: Tab Down Right Return C-S C-Z, Compile (PLC > Compile All)
+    int end;              // the column the cursor is on after (its row stays)
+    std::vector<std::pair<int, const wchar_t*>> saved;  // cells of the row in the file; null: as before
+    std::vector<const wchar_t*> nowhere;                 // texts no cell of the table holds in the file
+    std::function<std::wstring(CExtendListCtrl*)> said;  // the status bar after the last text; null: any
+  };
+  const std::vector<Case> cases = {
+      {kData, -1, Data::kColumnComment, "c15 Tab VW56 Tab 5 Tab last Return", Data::kColumnComment,
+       {{Data::kColumnComment, L"c15"}, {Data::kColumnValue, L""}}, {L"VW56", L"last"}, lastRow(L"last", dataRowBelow)},
+      {kData, -1, Data::kColumnAddress, "VW30 Down VW32 Down 7 Return", Data::kColumnAddress,
+       {{Data::kColumnAddress, L"VW30"}}, {L"VW32"}, lastRow(L"7", dataRowBelow)},
+      {kGrown, -1, Data::kColumnComment, "c61 Down d61 Down e61", Data::kColumnComment,
+       {{Data::kColumnComment, L"c61"}}, {L"d61", L"e61"}, lastRow(L"e61", dataRowBelow)},
+      {kMain, -1, Locals::kColumnComment, "cm7 Tab tmpH Return", Locals::kColumnComment,
+       {{Locals::kColumnComment, L"cm7"}}, {L"tmpH"}, lastRow(L"tmpH", localRowBelow)},
+      {kMain, -1, Locals::kColumnSymbol, "tmp7 Down tmpJ Return", Locals::kColumnSymbol,
+       {{Locals::kColumnSymbol, L"tmp7"}}, {L"tmpJ"}, lastRow(L"tmpJ", localRowBelow)},
+      {kChart, -1, 0, "I0.1 Down I0.2 Return", 0, {{0, L"I0.1"}}, {L"I0.2"}, lastRow(L"I0.2", L"")},
+      {kData, 0, Data::kColumnAddress, "VW100 Tab 100 Return", Data::kColumnValue,
+       {{Data::kColumnAddress, L"VW100"}, {Data::kColumnValue, L"100"}}, {},
+       [](CExtendListCtrl* grid) {
+         return TextTypedTextPassedOn(L"1", Caption(grid, Data::kColumnType), true, Caption(grid, Data::kColumnValue));
+       }},
+      {kData, 1, Data::kColumnAddress, "VW50 Tab w Down VW52 Return", Data::kColumnValue,
+       {{Data::kColumnAddress, L"VW50"}, {Data::kColumnType, afterWord.c_str()}, {Data::kColumnValue, L"VW52"}},
+       {L"wVW52"}, [&afterWord](CExtendListCtrl* grid) {
+         return TextChoiceEnteredTextPassedOn(afterWord, Caption(grid, Data::kColumnType), L"V", L"V",
+                                              Caption(grid, Data::kColumnValue));
+       }},
+      {kData, 2, Data::kColumnType, "RE C-S", Data::kColumnType, {{Data::kColumnType, L"REAL"}}, {}, nullptr},
+      {kMain, 2, Locals::kColumnSymbol, "tmpC Right IN Return", Locals::kColumnComment,
+       {{Locals::kColumnSymbol, L"tmpC"}, {Locals::kColumnType, nullptr}, {Locals::kColumnComment, L"IN"}}, {},
+       [](CExtendListCtrl* grid) {
+         return TextTypedTextPassedOn(L"I", Caption(grid, Locals::kColumnArea), false,
+                                      Caption(grid, Locals::kColumnComment),
+                                      PickText(L"a variable's Var Type is where its row stands",
+                                               L"变量类型由变量所在行的位置决定"));
+       }},
+      {kMain, 3, Locals::kColumnArea, "r Return", Locals::kColumnComment,
+       {{Locals::kColumnType, nullptr}, {Locals::kColumnComment, L"r"}}, {}, nullptr},
+      {kSubroutine, 0, Locals::kColumnSymbol, "inA Right r Return", Locals::kColumnComment,
+       {{Locals::kColumnSymbol, L"inA"}, {Locals::kColumnArea, nullptr}, {Locals::kColumnType, nullptr},
+        {Locals::kColumnComment, L"r"}},
+       {}, nullptr},
+      {kSymbols, 0, Symbols::kColumnSymbol, "Heater C-Z C-S", Symbols::kColumnSymbol, {{Symbols::kColumnSymbol, L""}},
+       {L"H"}, nullptr},
+      {kSymbols, 1, Symbols::kColumnSymbol, "Pump Return Heater C-Z Return", Symbols::kColumnSymbol,
+       {{Symbols::kColumnSymbol, L"Pump"}}, {L"H"}, nullptr},
+      {kData, 3, Data::kColumnType, "DW Compile", Data::kColumnType, {{Data::kColumnType, L"DWORD"}}, {}, nullptr},
+  };
+  const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"Down", {Qt::Key_Down, Qt::NoModifier}},
+      {"Right", {Qt::Key_Right, Qt::NoModifier}},   {"Return", {Qt::Key_Return, Qt::NoModifier}},
+      {"C-S", {Qt::Key_S, Qt::ControlModifier}},    {"C-Z", {Qt::Key_Z, Qt::ControlModifier}},
+  };
+  std::vector<std::map<int, std::wstring>> before(cases.size());
+  std::vector<int> rows(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.keys);
+    CExtendListCtrl* grid = tables[static_cast<size_t>(c.table)]();
+    ASSERT_NE(grid, nullptr);
+    const int row = c.row >= 0 ? c.row : grid->GetRecordCount() - 1;
+    rows[i] = row;
+    for (const auto& [column, text] : c.saved) before[i][column] = CellText(grid, row, column);
+    grid->verticalScrollBar()->setValue(row);
+    ClickGridCell(*grid, row, c.column);
+    if (grid->InplaceList().isVisible() && c.column != Data::kColumnType) Press(Qt::Key_Escape);
+    ASSERT_EQ(grid->FocusCell(), (GridCell{row, 0, 0, c.column}));
+    std::wstring said;
+    for (const QString& part : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
+      const auto key = keys.find(part);
+      if (key != keys.end()) {
+        Press(key->second.first, key->second.second);
+      } else if (part == QLatin1String("Compile")) {
+        ASSERT_TRUE(Pick(CmdPlcCompileAll));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(TypeText(part));
+        said = frame_->statusBar()->currentMessage().toStdWString();
+      }
+    }
+    EXPECT_EQ(grid->FocusCell(), (GridCell{row, 0, 0, c.end}));
+    if (c.said) {
+      EXPECT_EQ(said, c.said(grid));
+    }
+    EXPECT_TRUE(facade_.asked.empty());
+  }
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.keys);
+    CExtendListCtrl* grid = tables[static_cast<size_t>(c.table)]();
+    ASSERT_NE(grid, nullptr);
+    for (const auto& [column, text] : c.saved) {
+      EXPECT_EQ(CellText(grid, rows[i], column), text != nullptr ? text : before[i][column]) << column;
+    }
+    for (int record = 0; record < grid->GetRecordCount(); ++record) {
+      for (int group = 0; group < grid->GetGroupCount(); ++group) {
+        for (int column = 0; column < grid->GetColumnsPerGroup(); ++column) {
+          const std::wstring text = CellText(grid, record, column, group);
+          for (const wchar_t* refused : c.nowhere) {
+            EXPECT_EQ(text.find(refused), std::wstring::npos) << record << " " << group << " " << column;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A right click on a row takes the cursor there before the context menu opens, so that its row
+// commands act on the row clicked (a right click inside a selection of several rows keeps it): the
+// file saved after holds the rows as the commands left them.
+TEST_P(E2eTableRule, TheContextMenuActsOnTheRowClicked) {
+  ASSERT_NO_FATAL_FAILURE(StartSaved("menu.lqw"));
+  ASSERT_TRUE(Pick(CmdViewDataBlock));
+  ASSERT_NE(DataBlock(), nullptr);
+  const int block = DataBlock()->Key();
+  struct Table {
+    std::function<CExtendListCtrl*()> grid;
+    int column;  // the column of the texts
+    int insertRow;
+    int deleteRow;
+  };
+  const std::vector<Table> tables = {
+      {[this] { return ShowLocals(0); }, ProgramVarTable::kColumnSymbol, kTableCmdInsertRow, kTableCmdDeleteRow},
+      {[this] { return static_cast<CExtendListCtrl*>(OpenSymbols()); }, VarSymbolTable::kColumnSymbol,
+       kTableCmdInsertRow, kTableCmdDeleteRow},
+      {[this, block] { return ShowBlock(block); }, DataBlockRows::kColumnComment, kDataCmdInsertRow,
+       kDataCmdDeleteRow},
+  };
+  enum Command { kInsert, kDelete, kCut };
+  struct Case {
+    int table;
+    int command;
+    int selectTo;  // the row a Shift click selects to from the cursor's row 0; -1: none
+    int clicked;   // the row right-clicked
+    std::vector<const wchar_t*> after;  // the texts of the first rows in the file
+  };
+  const std::vector<Case> cases = {
+      {0, kDelete, -1, 2, {L"Nw", L"Bb", L""}},
+      {0, kInsert, -1, 2, {L"Nw", L"Bb", L"", L"Cc"}},
+      {1, kCut, -1, 2, {L"Nw", L"Bb", L""}},
+      {1, kDelete, 1, 1, {L"Cc", L""}},  // inside the selection of rows 0 and 1
+      {2, kDelete, -1, 1, {L"Nw", L"Cc", L""}},
+      {2, kInsert, -1, 1, {L"Nw", L"", L"Bb", L"Cc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.table << " " << c.command << " " << c.clicked);
+    const Table& table = tables[static_cast<size_t>(c.table)];
+    CExtendListCtrl* grid = table.grid();
+    ASSERT_NE(grid, nullptr);
+    grid->verticalScrollBar()->setValue(0);
+    const QString names[] = {QStringLiteral("Nw"), QStringLiteral("Bb"), QStringLiteral("Cc")};
+    for (int row = 0; row < 3; ++row) TypeCell(*grid, row, table.column, names[row]);
+    ClickGridCell(*grid, 0, table.column);
+    if (c.selectTo >= 0) MouseOnCell(*grid, c.selectTo, table.column, Qt::LeftButton, Qt::ShiftModifier);
+    MouseOnCell(*grid, c.clicked, table.column, Qt::RightButton);
+    const int offset = c.command == kCut ? kTableCmdCut : c.command == kInsert ? table.insertRow : table.deleteRow;
+    ASSERT_NO_FATAL_FAILURE(PickInOpenMenu(grid, offset));
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    grid = table.grid();
+    ASSERT_NE(grid, nullptr);
+    for (size_t row = 0; row < c.after.size(); ++row) {
+      EXPECT_EQ(CellText(grid, static_cast<int>(row), table.column), c.after[row]) << row;
+    }
+  }
   EXPECT_TRUE(facade_.asked.empty());
-  Press(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_FALSE(Env().Modified.load());
-  OpenProjectAsCurrent(File("row.lqw"));
-  EXPECT_EQ(GetDataRowAddress(Current().DataBlocks, key, 0), L"VW100");
-  EXPECT_EQ(GetDataRowValue(Current().DataBlocks, key, 0), L"100");
 }
 
 // A name the symbol table or a page's variable table marks invalid (red) says why: in the status bar

@@ -29,6 +29,7 @@ using Key4 = std::tuple<int, int, int, int>;
 class TestGrid : public CTableViewCtrl {
  public:
   int records = 6;
+  int columnsPerGroup = 3;
   int commState = CommOffline;
   std::map<Key4, std::wstring> texts;
   std::map<Key4, int> choices;
@@ -45,6 +46,12 @@ class TestGrid : public CTableViewCtrl {
   std::wstring caption;
   // The column the keys pass over; -1 for none.
   int passedOver = -1;
+  // Why the read-only column takes no typed text; empty for no reason given.
+  std::wstring readOnlyReason;
+  // The way to add a row below the cursor's; empty for none.
+  std::wstring addRow;
+  // The focus cell each time the context menu was asked for.
+  std::vector<GridCell> menusAt;
 
   int CommStateNow() const override { return commState; }
   bool KeysReachColumn(int, int column) override { return column != passedOver; }
@@ -53,10 +60,13 @@ class TestGrid : public CTableViewCtrl {
     return it == typedTextColumns.end() ? -1 : it->second;
   }
   std::wstring WhyCellsTakeNoValueNow() override { return IsEditingStateNow() ? L"" : L"a job runs"; }
+  std::wstring WhyCellTakesNoTypedText(int, int, int, int c) override { return c == 2 ? readOnlyReason : L""; }
+  std::wstring HowToAddRowBelow() override { return addRow; }
+  void ShowContextMenu(const QPoint&) override { menusAt.push_back(FocusCell()); }
   int GetRecordCount() override { return records; }
   int GetGroupCount() override { return 2; }
   int GetLinesPerRecord() override { return 2; }
-  int GetColumnsPerGroup() override { return 3; }
+  int GetColumnsPerGroup() override { return columnsPerGroup; }
   int GetRowHeaderFormat(ListCellInfo& info) override {
     info.Clear();
     info.width = 30;
@@ -414,10 +424,11 @@ TEST_F(ExtendListCtrlTest, ShiftClickDragAndRowHeaderSelectRectangles) {
   EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 0}));
   EXPECT_EQ(grid.Selection(), (GridSelection{2, 3, 0, 2}));
 
-  // Right button and double clicks change nothing.
+  // The right button takes the cursor to the cell of its menu; double clicks change nothing.
   Click(vp(), At(4, 1, 0, 0), Qt::NoModifier, Qt::RightButton);
-  Mouse(vp(), QEvent::MouseButtonDblClick, At(4, 1, 0, 0), Qt::LeftButton);
-  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 0}));
+  EXPECT_EQ(grid.FocusCell(), (GridCell{4, 1, 0, 0}));
+  Mouse(vp(), QEvent::MouseButtonDblClick, At(3, 1, 0, 0), Qt::LeftButton);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{4, 1, 0, 0}));
 
   // Below the rows: focus and selection are gone.
   grid.records = 2;
@@ -629,18 +640,25 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
   const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
   struct Case {
     int column;           // the cell of row 0 typed on
-    const char* typed;
+    const char* typed;    // ">" stands for Down
     int end;              // the cell that took it
     int chosen;           // the choice highlighted there; -1: the edit holds the text
+    const char* edit;     // the text the edit holds; null: all that was typed
     const wchar_t* word;  // what the status bar says; null: nothing
   };
   const Case cases[] = {
-      {1, "wo", 1, 2, nullptr},
-      {1, "bY", 1, 1, nullptr},  // letters compared without case
-      {1, "wx", 0, -1, L"No Type choice begins with \"wx\"; it went on to the Name column."},
-      {1, "7", 0, -1, L"No Type choice begins with \"7\"; it went on to the Name column."},
-      {2, "r", 1, 4, L"The Mark column takes no typed text; \"r\" went on to the Type column."},
-      {2, "q", 0, -1, L"No Type choice begins with \"q\"; it went on to the Name column."},
+      {1, "wo", 1, 2, nullptr, nullptr},
+      {1, "bY", 1, 1, nullptr, nullptr},  // letters compared without case
+      {1, "7", 0, -1, nullptr, L"No Type choice begins with \"7\"; it went on to the Name column."},
+      {2, "r", 1, 4, nullptr, L"The Mark column takes no typed text; \"r\" went on to the Type column."},
+      {2, "q", 0, -1, nullptr, L"No Type choice begins with \"q\"; it went on to the Name column."},
+      // Letters that chose (or the arrows after them) made a choice: it is entered, and only the
+      // text that chose nothing goes on.
+      {1, "wx", 0, -1, "x",
+       L"WORD was entered in the Type column; no choice begins with \"wx\", so \"x\" went on to the Name column."},
+      {1, "w>x", 0, -1, "x",
+       L"INT was entered in the Type column; no choice begins with \"x\", so \"x\" went on to the Name column."},
+      {1, "w>r", 1, 4, nullptr, nullptr},  // after the arrows the letters choose afresh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -648,7 +666,13 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
     frame.statusBar()->clearMessage();
     Click(grid.viewport(), at(0, c.column));
     if (!grid.InplaceList().isHidden()) Key(&grid.InplaceList(), Qt::Key_Escape);
-    for (const char ch : std::string(c.typed)) Type(QApplication::focusWidget(), QString(QChar(ch)));
+    for (const char ch : std::string(c.typed)) {
+      if (ch == '>') {
+        Key(QApplication::focusWidget(), Qt::Key_Down);
+      } else {
+        Type(QApplication::focusWidget(), QString(QChar(ch)));
+      }
+    }
     EXPECT_EQ(grid.FocusCell(), (GridCell{0, 0, 0, c.end}));
     if (c.chosen >= 0) {
       ASSERT_TRUE(grid.InplaceList().isVisible());
@@ -656,7 +680,7 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
     } else {
       EXPECT_TRUE(grid.InplaceList().isHidden());
       ASSERT_TRUE(grid.InplaceEdit().isVisible());
-      EXPECT_EQ(grid.InplaceEdit().text().toStdString(), c.typed);
+      EXPECT_EQ(grid.InplaceEdit().text().toStdString(), c.edit != nullptr ? c.edit : c.typed);
     }
     if (c.word == nullptr) {
       EXPECT_EQ(said(), L"");
@@ -665,8 +689,17 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
     }
     Key(QApplication::focusWidget(), Qt::Key_Escape);
   }
-  // Nothing was entered, the choice lists closed as Escape closes them.
-  EXPECT_TRUE(grid.stored.empty());
+  // Only the two choices made were entered; the other lists closed as Escape closes them.
+  EXPECT_EQ(grid.stored, (std::vector<Key4>{{0, 0, 0, 1}, {0, 0, 0, 1}}));
+  EXPECT_EQ((grid.choices[{0, 0, 0, 1}]), 3);
+
+  // A column that says why it takes no text has the reason in the word.
+  grid.readOnlyReason = L"the program sets it";
+  Click(grid.viewport(), at(1, 2));
+  Type(&grid, "r");
+  EXPECT_EQ(said(), L"The Mark column takes no typed text (the program sets it); \"r\" went on to the Type column.");
+  Key(QApplication::focusWidget(), Qt::Key_Escape);
+  grid.readOnlyReason.clear();
 
   // While the cells take nothing the text is not entered, and the status bar says why.
   grid.commState = CommCommand;
@@ -694,6 +727,139 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
   grid.SetFocusCell(GridCell{5, 1, 1, 1});
   Key(&grid, Qt::Key_Tab);
   EXPECT_EQ(grid.FocusCell(), (GridCell{5, 1, 1, 1}));
+}
+
+// Down and Tab on the last row: the cursor stays and the status bar says it is the last row and
+// how to add one; what is typed next is not written over the cell just entered but quoted there,
+// until the cursor moves, a click or Return. Typed on the last row without such a key, it goes in.
+TEST(ExtendListCtrlTyping, DownAndTabOnTheLastRowLeaveTheNextTextOutOfThatRow) {
+  QMainWindow frame;
+  frame.resize(520, 300);
+  TestGrid grid;
+  grid.records = 3;
+  grid.columnsPerGroup = 1;  // text cells only: the last line's second group is the last cell
+  grid.addRow = L"Insert > Row Below";
+  ASSERT_TRUE(grid.Create(&frame, 7));
+  grid.setGeometry(0, 0, 520, 260);
+  ShowActive(frame);
+  const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
+  const GridCell last{2, 1, 1, 0};  // the last line's last text cell
+  struct Case {
+    const char* keys;     // words are typed, Tab Down Up Return Click Escape are keys
+    const char* stored;   // what the last cell holds after
+    const wchar_t* word;  // what the status bar says after
+    bool open;            // an editor is open after
+  };
+  const std::wstring lastRow = L"This is the last row; Insert > Row Below (context menu) adds one.";
+  const Case cases[] = {
+      {"ab Tab cd", "ab", L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.",
+       false},
+      {"ab Down cd Tab ef", "ab",
+       L"\"ef\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
+      {"ab Tab", "ab", lastRow.c_str(), false},
+      {"ab Tab cd Return", "ab", nullptr, true},  // Return opens the cell's editor, "ab" selected
+      {"ab Tab Return cd Return", "cd", nullptr, false},
+      {"ab Tab Click cd Return", "cd", nullptr, false},
+      {"ab Tab Up Down cd Return", "cd", nullptr, false},  // a Down that moves stops nothing
+      {"ab Tab Up cd Return", "ab", nullptr, false},       // cd went to the line above
+      {"ab Return cd Return", "cd", nullptr, false},       // no Down nor Tab: typed over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    grid.texts.clear();
+    grid.SetFocusCell(GridCell{});
+    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), last.record, last.line),
+                                       ListColumnOf(grid.Shape(), last.group, last.column));
+    const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Click(grid.viewport(), centre);
+    ASSERT_EQ(grid.FocusCell(), last);
+    for (const QString& word : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
+      QWidget* target = QApplication::focusWidget();
+      if (word == QLatin1String("Tab")) {
+        Key(target, Qt::Key_Tab);
+      } else if (word == QLatin1String("Down") || word == QLatin1String("Up")) {
+        Key(target, word == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
+      } else if (word == QLatin1String("Return")) {
+        Key(target, Qt::Key_Return);
+      } else if (word == QLatin1String("Click")) {
+        Click(grid.viewport(), centre);
+      } else {
+        for (const QChar ch : word) Type(QApplication::focusWidget(), QString(ch));
+      }
+      QApplication::processEvents();
+    }
+    EXPECT_EQ((grid.texts[{last.record, last.group, last.line, last.column}]),
+              QString::fromLatin1(c.stored).toStdWString());
+    if (c.word != nullptr) {
+      EXPECT_EQ(said(), c.word);
+    }
+    EXPECT_EQ(grid.InplaceEdit().isVisible(), c.open);
+    if (c.open) {
+      EXPECT_EQ(grid.InplaceEdit().selectedText(), QString::fromLatin1(c.stored));
+    }
+    Key(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+  // A table that adds no rows says only that it is the last row.
+  grid.addRow.clear();
+  grid.SetFocusCell(last);
+  Key(&grid, Qt::Key_Down);
+  EXPECT_EQ(said(), L"This is the last row.");
+  Type(&grid, "z");
+  EXPECT_EQ(said(), L"\"z\" was not entered: this is the last row.");
+  // A table that only shows, no cell taking a text, says nothing of its last row.
+  grid.commState = CommCommand;
+  frame.statusBar()->clearMessage();
+  Key(&grid, Qt::Key_Down);
+  Key(&grid, Qt::Key_Tab);
+  EXPECT_EQ(grid.FocusCell(), last);
+  EXPECT_EQ(said(), L"");
+}
+
+// The right button takes the cursor to the cell or row header it presses before the context menu
+// opens (so that the menu acts on that row), except inside the selection, which stays; it ends an
+// open editor as the left button does.
+TEST_F(ExtendListCtrlTest, TheRightButtonTakesTheCursorToTheRowOfTheMenu) {
+  const auto rightClick = [this](QPoint at) { Click(vp(), at, Qt::NoModifier, Qt::RightButton); };
+  Click(vp(), At(0, 0, 0, 0));
+  rightClick(At(3, 1, 0, 2));
+  EXPECT_EQ(grid.menusAt.back(), (GridCell{3, 1, 0, 2}));
+  EXPECT_EQ(grid.Selection(), (GridSelection{3, 4, 1, 2}));
+  rightClick(RowHeader(ListItemOf(grid.Shape(), 4, 1)));
+  EXPECT_EQ(grid.menusAt.back(), (GridCell{4, 0, 0, 0}));
+  EXPECT_EQ(grid.Selection(), (GridSelection{4, 5, 0, 2}));
+  // Inside a selection of several rows, focus and selection stay.
+  Click(vp(), At(1, 0, 0, 0));
+  Click(vp(), At(3, 1, 0, 0), Qt::ShiftModifier);
+  rightClick(At(2, 1, 1, 2));
+  EXPECT_EQ(grid.menusAt.back(), (GridCell{1, 0, 0, 0}));
+  EXPECT_EQ(grid.Selection(), (GridSelection{1, 4, 0, 2}));
+  // An open edit is entered first.
+  Click(vp(), At(0, 0, 0, 0));
+  Key(&grid, Qt::Key_A, "a");
+  rightClick(At(5, 0, 0, 0));
+  EXPECT_EQ((grid.texts[{0, 0, 0, 0}]), L"a");
+  EXPECT_TRUE(grid.InplaceEdit().isHidden());
+  EXPECT_EQ(grid.menusAt.back(), (GridCell{5, 0, 0, 0}));
+  EXPECT_EQ(grid.menusAt.size(), 4u);
+}
+
+// Undo in a cell's edit gives up all that was typed, the characters that opened it too: back to the
+// cell's text, which Return then leaves as it was.
+TEST_F(ExtendListCtrlTest, UndoGivesUpAllThatWasTyped) {
+  for (const std::wstring old : {L"", L"Pump"}) {
+    SCOPED_TRACE(QString::fromStdWString(old).toStdString());
+    grid.texts[{1, 0, 0, 0}] = old;
+    grid.SetFocusCell(GridCell{});
+    Click(vp(), At(1, 0, 0, 0));
+    Type(&grid, "H");
+    Type(&grid.InplaceEdit(), "eater");
+    ASSERT_EQ(grid.InplaceEdit().text(), QStringLiteral("Heater"));
+    Key(&grid.InplaceEdit(), Qt::Key_Z, QString(), Qt::ControlModifier);
+    EXPECT_EQ(grid.InplaceEdit().text().toStdWString(), old);
+    EXPECT_EQ(grid.InplaceEdit().selectedText().toStdWString(), old);
+    Key(&grid.InplaceEdit(), Qt::Key_Return);
+    EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), old);
+  }
 }
 
 TEST_F(ExtendListCtrlTest, DraggingAHeaderBorderResizesItsColumn) {

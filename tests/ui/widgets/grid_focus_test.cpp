@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace Brenno {
 namespace {
 
@@ -78,6 +81,82 @@ TEST(GridFocus, PressesAndDragsSpanWholeRecordsAndGroups) {
   EXPECT_EQ(model.ModeOf({1, 0, 0, 0}), kGridCellFocus);
   EXPECT_EQ(model.ModeOf({1, 1, 1, 2}), kGridCellSelected);
   EXPECT_EQ(model.ModeOf({2, 0, 0, 0}), kGridCellNormal);
+}
+
+// The right button before the context menu: inside the selection it keeps focus and selection for
+// the menu to act on; elsewhere it moves them to the row clicked, as the left button does.
+TEST(GridFocus, TheRightButtonTakesTheCursorToTheRowUnlessItIsSelected) {
+  struct Case {
+    GridCell pressed;  // record -1 in column: the row header of record `pressed.line`
+    GridCell focus;
+    GridSelection selection;
+  };
+  const GridCell start{1, 0, 0, 2};
+  const GridSelection rows{0, 3, 0, 2};  // records 0 to 2, both groups
+  const Case cases[] = {
+      {{2, 1, 1, 0}, start, rows},                            // inside: nothing changes
+      {{3, 1, 0, 1}, {3, 1, 0, 1}, {3, 4, 1, 2}},             // outside: a press there
+      {{-1, 0, 2, 0}, start, rows},                           // the header of a selected record
+      {{-1, 0, 3, 0}, {3, 0, 0, 0}, {3, 4, 0, 2}},            // the header of another
+  };
+  for (const Case& c : cases) {
+    GridFocusModel model;
+    model.focus = start;
+    model.selection = rows;
+    if (c.pressed.record < 0) {
+      model.MenuPressRowHeader(kShape, c.pressed.line);
+    } else {
+      model.MenuPressCell(c.pressed);
+    }
+    EXPECT_EQ(model.focus, c.focus) << c.pressed.record << " " << c.pressed.line;
+    EXPECT_EQ(model.selection, c.selection) << c.pressed.record << " " << c.pressed.line;
+  }
+}
+
+// Down and Tab that find nothing after the focus cell on the last line stop there, until the cursor
+// moves, a press or Return takes it, or rows are added below.
+TEST(GridFocus, DownAndTabStopOnTheLastLine) {
+  const auto editable = [](const GridCell& cell) { return cell.column != 2; };
+  const GridCell last{3, 1, 1, 2};  // the last cell of the last line
+  struct Case {
+    const char* keys;
+    GridCell from;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"down", last, true},
+      {"tab", last, true},
+      {"down down", last, true},
+      {"down", {3, 0, 0, 1}, false},        // the record's second line is below
+      {"tab", {3, 0, 1, 1}, false},         // the next group of the line is after it
+      {"tab", {3, 1, 1, 1}, false},         // a read-only cell after it is still a cell to go to
+      {"down tab", {3, 0, 1, 0}, false},    // Tab went on along the line
+      {"up down", last, false},             // Up then Down moved: back on the line, no stop
+      {"down up", last, false},
+      {"down left", last, false},
+      {"down forget", last, false},
+      {"down press", last, false},
+      {"backtab", {0, 0, 0, 0}, false},     // nothing before the first cell is no stop
+  };
+  for (const Case& c : cases) {
+    GridFocusModel model;
+    model.focus = c.from;
+    std::string keys = c.keys;
+    for (size_t at = 0; at < keys.size();) {
+      const size_t end = std::min(keys.find(' ', at), keys.size());
+      const std::string key = keys.substr(at, end - at);
+      at = end + 1;
+      if (key == "down") model.MoveDown(kShape);
+      if (key == "up") model.MoveUp(kShape);
+      if (key == "left") model.MoveLeft(kShape);
+      if (key == "tab" || key == "backtab") model.MoveTab(kShape, key == "tab", editable);
+      if (key == "forget") model.ForgetStop();
+      if (key == "press") model.PressCell(model.focus);
+    }
+    EXPECT_EQ(model.StoppedOnLastLine(kShape), c.stopped) << c.keys;
+    // A record added below: the cursor's line is no longer the last.
+    EXPECT_FALSE(model.StoppedOnLastLine(GridShape{5, 2, 2, 3})) << c.keys;
+  }
 }
 
 TEST(GridFocus, ClampKeepsFocusAndSelectionInsideNewCounts) {

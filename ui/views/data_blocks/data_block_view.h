@@ -52,6 +52,7 @@ class CDataBlockView : public ModelTableView<DataBlockRows> {
 
  protected:
   const std::vector<TableMenuItem>& ContextMenuItems() const override { return MenuItems(); }
+  int InsertRowBelowCommand() const override { return kDataCmdInsertRowBelow; }
 
  private:
   void SelectAndRebuild(int record);

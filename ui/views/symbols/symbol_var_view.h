@@ -35,6 +35,7 @@ class CSymbolVarView : public ModelTableView<VarSymbolTable> {
 
  protected:
   const std::vector<TableMenuItem>& ContextMenuItems() const override { return MenuItems(); }
+  int InsertRowBelowCommand() const override { return kTableCmdInsertRowBelow; }
 
  private:
   void SelectAndRebuild(int record);

@@ -28,6 +28,7 @@ class CProgramEditorVarView : public ModelTableView<ProgramVarTable>, public Pro
 
  protected:
   const std::vector<TableMenuItem>& ContextMenuItems() const override { return MenuItems(); }
+  int InsertRowBelowCommand() const override { return kTableCmdInsertRowBelowLocal; }
 
  private:
   void SelectAndReload(int record);

@@ -142,11 +142,16 @@ int ProgramVarTable::GetTypedTextColumn(int, int group, int line, int column) co
   switch (column) {
     case kColumnAddress:
     case kColumnSymbol: return kColumnSymbol;
-    case kColumnArea: return kColumnType;
+    case kColumnArea:
     case kColumnType:
     case kColumnComment: return kColumnComment;
     default: return -1;
   }
+}
+
+std::wstring ProgramVarTable::WhyCellTakesNoTypedText(int, int group, int line, int column) const {
+  if (group != 0 || line != 0 || column != kColumnArea) return {};
+  return PickText(L"a variable's Var Type is where its row stands", L"变量类型由变量所在行的位置决定");
 }
 
 int ProgramVarTable::GetCellChoice(int record, int group, int line, int column) const {

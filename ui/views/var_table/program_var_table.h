@@ -43,9 +43,11 @@ class ProgramVarTable : public GridSingleLineRows {
   bool SetCellChoice(int record, int group, int line, int column, int choice);
   // The keys pass over the assigned addresses, which are given by the variables' order.
   bool KeysReachColumn(int group, int column) const { return group == 0 && column != kColumnAddress; }
-  // A text typed on the address goes to the name; one on the area to the data type, which
-  // chooses with it; one on the data type to the comment.
+  // A text typed on the address goes to the name; one on the area or on the data type to the
+  // comment. The area is where the row stands: no text typed on it chooses anything.
   int GetTypedTextColumn(int record, int group, int line, int column) const;
+  // The area's reason, for the status bar's word when a text typed there goes on; empty elsewhere.
+  std::wstring WhyCellTakesNoTypedText(int record, int group, int line, int column) const;
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;
   // Why a variable's name is red (ExplainInvalidSymbolName), for the cell's tooltip and the
   // status bar; empty for every other cell.

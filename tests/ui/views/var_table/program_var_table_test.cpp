@@ -133,6 +133,19 @@ TEST_F(ProgramVarTableTest, PageCommandsAnnounceThePageToShow) {
   EXPECT_FALSE(rows.CanDeleteInterrupt() || rows.CanDeleteSubroutine());
 }
 
+// A text typed where it does not go: on the address to the name; on the area, which is where the
+// row stands and chooses nothing, and on the data type to the comment, the area saying why.
+TEST_F(ProgramVarTableTest, TextTypedOnTheAreaGoesToTheCommentAndChoosesNothing) {
+  const int expected[] = {ProgramVarTable::kColumnSymbol, ProgramVarTable::kColumnSymbol,
+                          ProgramVarTable::kColumnComment, ProgramVarTable::kColumnComment,
+                          ProgramVarTable::kColumnComment};
+  for (int column = 0; column < rows.GetColumnsPerGroup(); ++column) {
+    EXPECT_EQ(rows.GetTypedTextColumn(0, 0, 0, column), expected[column]) << column;
+    EXPECT_EQ(rows.WhyCellTakesNoTypedText(0, 0, 0, column).empty(), column != ProgramVarTable::kColumnArea)
+        << column;
+  }
+}
+
 TEST_F(ProgramVarTableTest, OnlyOfflineIsTheTableEditable) {
   EXPECT_EQ(rows.GetCellEditKind(0, 0, 0, 1), kGridEditText);
   EXPECT_EQ(rows.GetCellEditKind(0, 0, 0, 3), kGridEditChoice);
