@@ -133,6 +133,7 @@ class LocalVarFollower {
       case OperandBindingKind::None:
         break;
     }
+    if (!MayNameLocal(body)) return false;
     if (const VarEntry* named = FindNamedLocalVar(body, symbols_, before_)) {
       const auto row = static_cast<size_t>(named - before_.Locals->data());
       const std::wstring shown = L"#" + named->Name;
@@ -149,6 +150,21 @@ class LocalVarFollower {
     }
     if (prefixed) return false;
     return CheckBare(body);
+  }
+
+  // Whether the text may name a variable of the table as it was: "#name", a bare name a variable
+  // has, or an address of the local memory; most operands are none of them, and the lookup is
+  // spared for them.
+  bool MayNameLocal(const std::wstring& body) const {
+    if (body.empty()) return false;
+    if (body.front() == L'#') return true;
+    const LocalVarTable& before = *before_.Locals;
+    if (std::any_of(before.begin(), before.end(), [&](const VarEntry& entry) { return entry.Name == body; })) {
+      return true;
+    }
+    int first = 0;
+    int count = 0;
+    return LocalOperandBits(manager_, body, first, count);
   }
 
   // A local address the code uses bare, on which the edit lays a variable it did not lie in
@@ -216,15 +232,29 @@ class LocalVarFollower {
   std::vector<std::pair<std::wstring, std::wstring>> covered_;
 };
 
-// Whether the element is a call box of the subroutine with the key: it bears the subroutine's page
-// name, or its default name.
-bool CallsSubroutine(const ProgramBlock& program, int key, const LadElement& element) {
-  if (!element.InCell || element.Kind == kLadKindLine) return false;
-  if (element.Name == program.GetBlockName(key)) return true;
-  bool found = false;
-  const int named = FindPageKeyByName(program.SubroutineTable, NormalizeNumberedName(element.Name), kReferencePages, &found);
-  return found && named == key;
-}
+// The names a call box of a subroutine bears: its page name, or its default name (SBR_0).
+class SubroutineCallNames {
+ public:
+  SubroutineCallNames(const ProgramBlock& program, int key)
+      : program_(program), key_(key), page_(program.GetBlockName(key)), default_(DefaultProgramUnitName(key)) {}
+
+  bool Calls(const LadElement& element) const {
+    if (!element.InCell || element.Kind == kLadKindLine) return false;
+    if (element.Name == page_ || element.Name == default_) return true;
+    // A default name written otherwise (SBR_00).
+    if (element.Name.empty() || default_.empty() || element.Name.front() != default_.front()) return false;
+    bool found = false;
+    const int named =
+        FindPageKeyByName(program_.SubroutineTable, NormalizeNumberedName(element.Name), kReferencePages, &found);
+    return found && named == key_;
+  }
+
+ private:
+  const ProgramBlock& program_;
+  int key_;
+  std::wstring page_;
+  std::wstring default_;
+};
 
 // The pins of the call boxes of a subroutine name its variables as its table names them: a
 // renamed variable renames its pin, and a pin of a variable without a usable name holds on to
@@ -244,6 +274,20 @@ class CallPinFollower {
       }
       if (now >= 0 && static_cast<size_t>(now) < after.size()) afterOf_[i] = static_cast<int>(now);
     }
+  }
+
+  // Whether any pin may change: a parameter renamed, deleted, made whole or not, or moved while
+  // pins may hold on to its row.
+  bool AnyPinChanges() const {
+    for (size_t i = 0; i < before_.size(); ++i) {
+      if (before_[i].Area == kVarAreaTemp) continue;
+      const int now = afterOf_[i];
+      const bool was = IsWhole(before_[i]);
+      if (now < 0 || (!was && static_cast<size_t>(now) != i)) return true;
+      const VarEntry& entry = after_[static_cast<size_t>(now)];
+      if (was != IsWhole(entry) || (was && entry.Name != before_[i].Name)) return true;
+    }
+    return false;
   }
 
   void Follow(std::wstring& pin) const {
@@ -355,12 +399,14 @@ void SymbolEditScope::FollowLocalVars() {
 void SymbolEditScope::FollowCallPins(const ProgramPage& page) {
   ProgramBlock& program = project_->Program;
   const CallPinFollower follower(before_, page.LocalVars, rows_);
+  if (!follower.AnyPinChanges()) return;
+  const SubroutineCallNames calls(program, unitKey_);
   for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
     for (auto& [key, record] : table->Working) {
       ForEachLoggedNetwork(record.Page.UndoLog, [&](Network& network) {
         if (network.Kind != kNetworkLad) return;
         for (LadElement& element : network.Grid.Elements) {
-          if (!CallsSubroutine(program, unitKey_, element)) continue;
+          if (!calls.Calls(element)) continue;
           for (auto* list : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
             for (ElementOperand& operand : *list) follower.Follow(operand.Name);
           }

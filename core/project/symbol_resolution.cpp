@@ -1,6 +1,7 @@
 #include "core/project/symbol_resolution.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/project/project_environment.h"
 #include "core/env/exception_error.h"
@@ -16,10 +17,10 @@ const VarEntry* FindGlobalBy(const SymbolTable& table, const std::wstring& text,
   return field == &VarEntry::Name ? FindCompleteSymbolByName(table, text) : FindCompleteSymbolByAddress(table, text);
 }
 
-const VarEntry* FindLocalBy(const LocalVarTable* locals, const std::wstring& text, std::wstring VarEntry::*field) {
+const VarEntry* FindLocalBy(const LocalVarTable* locals, std::wstring_view text, std::wstring VarEntry::*field) {
   if (locals == nullptr) return nullptr;
   for (const VarEntry& entry : *locals) {
-    if (entry.CheckFlags == kVarEntryComplete && entry.*field == text) return &entry;
+    if (entry.CheckFlags == kVarEntryComplete && std::wstring_view(entry.*field) == text) return &entry;
   }
   return nullptr;
 }
@@ -38,6 +39,13 @@ bool NormalizeAddress(const MemoryAreaManager* manager, std::wstring& text) {
 // local variable, which is written with its mark there (#K10).
 bool IsConstantOf(const SymbolScope& scope, const std::wstring& text) {
   return scope.MemoryAreas != nullptr && IsConstantText(text, *scope.MemoryAreas);
+}
+
+// The local variable a bare name names: one of that name, unless the name reads as a constant of
+// the PLC (asked only of a name some variable has: most texts name none).
+const VarEntry* FindLocalByBareName(const SymbolScope& scope, const std::wstring& text) {
+  const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name);
+  return entry != nullptr && !IsConstantOf(scope, text) ? entry : nullptr;
 }
 
 bool HasOperandPrefix(const std::wstring& text) {
@@ -133,10 +141,11 @@ bool FindLocalAddressBySymbol(int unitKey, std::wstring& text) {
 
 const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
   if (text.empty() || scope.Locals == nullptr) return nullptr;
-  if (text.front() == L'#') return FindLocalBy(scope.Locals, text.substr(1), &VarEntry::Name);
+  if (text.front() == L'#') return FindLocalBy(scope.Locals, std::wstring_view(text).substr(1), &VarEntry::Name);
   if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return nullptr;
-  if (IsConstantOf(scope, text)) return nullptr;
-  if (const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name)) return entry;
+  if (const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name)) {
+    return IsConstantOf(scope, text) ? nullptr : entry;
+  }
   std::wstring address = text;
   if (!NormalizeAddress(scope.MemoryAreas, address) || FindGlobalBy(table, address, &VarEntry::Address) != nullptr) {
     return nullptr;
@@ -158,8 +167,8 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const Sym
     return false;
   }
   // A global symbol's name stays as it is; a local variable's name gets its mark.
-  if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr || IsConstantOf(scope, text)) return false;
-  if (FindLocalBy(scope.Locals, text, &VarEntry::Name) != nullptr) text.insert(0, 1, L'#');
+  if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return false;
+  if (FindLocalByBareName(scope, text) != nullptr) text.insert(0, 1, L'#');
   return false;
 }
 
@@ -170,16 +179,19 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, int unitK
 bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const SymbolTable& table) {
   if (text.empty()) return false;
   if (text.front() == L'#') {
-    std::wstring name = text.substr(1);
-    if (!FindLocalAddressBySymbol(scope.Locals, name)) return false;
-    text = std::move(name);
+    const VarEntry* entry = FindLocalBy(scope.Locals, std::wstring_view(text).substr(1), &VarEntry::Name);
+    if (entry == nullptr) return false;
+    text = entry->Address;
     return true;
   }
   if (const VarEntry* entry = FindGlobalBy(table, text, &VarEntry::Name)) {
     text = entry->Address;
     return true;
   }
-  return !IsConstantOf(scope, text) && FindLocalAddressBySymbol(scope.Locals, text);
+  const VarEntry* entry = FindLocalByBareName(scope, text);
+  if (entry == nullptr) return false;
+  text = entry->Address;
+  return true;
 }
 
 bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table) {
