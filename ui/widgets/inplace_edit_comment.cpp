@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -121,6 +123,13 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
+void CInplaceMultiLineEditBase::mousePressEvent(QMouseEvent* e) {
+  QPlainTextEdit::mousePressEvent(e);
+  // The text control passes the middle button on, and the owner would take the focus (which
+  // ends the editor) before the release pastes into it.
+  if (e->button() == Qt::MiddleButton) e->accept();
+}
+
 void CInplaceMultiLineEditBase::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);
   CommitOnFocusOut(*e);
@@ -136,6 +145,16 @@ void CInplaceMultiLineEditBase::wheelEvent(QWheelEvent* e) {
 }
 
 void CInplaceMultiLineEditBase::contextMenuEvent(QContextMenuEvent* e) { ShowOwnerContextMenu(*e); }
+
+bool CInplaceMultiLineEditBase::canInsertFromMimeData(const QMimeData* source) const {
+  return source != nullptr && source->hasText() && !source->text().isEmpty();
+}
+
+void CInplaceMultiLineEditBase::insertFromMimeData(const QMimeData* source) {
+  if (isReadOnly() || !canInsertFromMimeData(source)) return;
+  insertPlainText(source->text());
+  ensureCursorVisible();
+}
 
 void CInplaceMultiLineEditBase::RunTextCommand(InplaceTextCommand command) {
   switch (command) {

@@ -4,7 +4,8 @@
 // (40) or the loss of the focus (13). Whenever the number of lines changes, the editor's rect
 // grows to top + lines x 13 + 4 and the owner gets a notification with exit key 45 (the editor
 // stays open whatever it answers); the owner moves the editor onto the new EditRect. Wheel turns go
-// to the owner, which scrolls, and the right button shows the owner's context menu. Values 1 and
+// to the owner, which scrolls, and the right button shows the owner's context menu; the middle
+// button stays with the editor, which pastes the X selection where it is released. Values 1 and
 // 2 are always 0.
 #pragma once
 
@@ -40,9 +41,17 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
 
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // What a paste (Ctrl+V, Edit > Paste, the middle button's X selection) or a drop offers goes in
+  // as plain text, or nothing goes in when it offers none. The toolkit's own insertion is not
+  // used: in Qt 6.4 it reads the first offered format without asking whether there is one, so
+  // an offer of no format at all - the X selection or clipboard when no program owns it - would
+  // end the process.
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   std::wstring openingText_;
