@@ -18,6 +18,7 @@
 #include "core/convert/converter_model.h"
 #include "core/convert/stl_generation.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/convert/program_view_switch.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
@@ -109,10 +110,11 @@ void CheckRewritableNetworks(const ProgramBlock& program) {
 
 // The networks of the page with the key as statement lists of addresses: a copy of each
 // network's current form (its other form and its comments are not needed), its operands turned
-// into addresses and a ladder converted. A network that does not convert is counted and
-// reported under the page's name and its position; the others still convert. With `forms`, entry
-// i is set for each ladder network that converted, without its lines yet (they are in the
-// returned network i).
+// into addresses and a ladder converted. A network that does not convert is counted and reported
+// under the page's name and its position, by the call of a subroutine the program does not hold
+// where it has one (whose box the empty interface does not take); the others still convert. With
+// `forms`, entry i is set for each ladder network that converted, without its lines yet (they are
+// in the returned network i).
 std::vector<Network> StatementListsOfAddresses(const ProgramBlock& program, int key, CompileReport& report,
                                                std::vector<std::optional<StlForm>>* forms) {
   const std::vector<Network>& source = program.GetProgramPage(key).Networks();
@@ -133,6 +135,12 @@ std::vector<Network> StatementListsOfAddresses(const ProgramBlock& program, int 
       if (forms != nullptr) (*forms)[i] = StlForm{{}, form.Empty};
       ApplyStlForm(form, network);
     } catch (const ExceptionError& error) {
+      try {
+        CheckCalledSubroutines(program, source[i]);
+      } catch (const ExceptionError& missing) {
+        ReportProgramNetworkError(program, key, missing, report, static_cast<int>(i));
+        continue;
+      }
       ReportProgramNetworkError(program, key, error, report, static_cast<int>(i));
     }
   }

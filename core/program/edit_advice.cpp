@@ -20,6 +20,7 @@
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
+#include "core/program/subroutine_calls.h"
 
 namespace Brenno {
 
@@ -316,6 +317,12 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
 }
 
 std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state) {
+  if (const int missing = MissingSubroutineOfBox(element); missing != -1) {
+    return element.Name + PickText(L": ", L"：") + TextNoSubroutine(missing) +
+           PickText(L" (deleted, or moved to another number). The program does not compile while this box calls it: "
+                    L"delete the box, or type the call of a subroutine the project has.",
+                    L"（已删除，或已改为其他编号）。此方框调用它时程序无法编译：请删除该方框，或输入项目中已有子程序的调用。");
+  }
   return RefusedOperandsUnder(PickText(L"Its instruction does not take the operand(s) below as written; the program "
                                        L"does not compile until they are corrected:",
                                        L"指令不接受下列操作数的写法；改正之前程序无法编译："),
@@ -329,6 +336,12 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
   const InstructionLibrary& library = services.Library();
   std::wstring name = typed.Name;
   services.ReplacePageNameByAddress(name);
+
+  // The call of a subroutine deleted, or moved to another number.
+  if (const int missing = services.MissingCalledSubroutine(name); missing != -1) {
+    return Quoted(typed.Name) + PickText(L": ", L"：") + TextNoSubroutine(missing) +
+           PickText(L". Nothing was placed.", L"。未放置任何元件。");
+  }
 
   if (const FunLadRecord* def = PickTypedLadDefinition(library, name, typed.Operands, state.PageId)) {
     if (typed.Operands.size() <= def->OperandCount()) return {};
@@ -555,6 +568,11 @@ std::wstring TextElementTakesNoOperands(const LadElement& element, const PageVie
 
 std::wstring TextCallBoxKept(const CallBoxKept& kept) {
   const std::wstring& call = kept.Box.Name;
+  if (kept.MissingSubroutine != -1) {
+    return call + PickText(L"'s box stays as it is: ", L" 的方框保持不变：") + TextNoSubroutine(kept.MissingSubroutine) +
+           PickText(L". Delete the box, or type the call of a subroutine the project has.",
+                    L"。请删除该方框，或输入项目中已有子程序的调用。");
+  }
   if (!kept.Refused.empty()) {
     const bool several = kept.Refused.size() > 1;
     std::wstring held;

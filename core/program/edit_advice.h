@@ -1,9 +1,10 @@
 // What the program editor tells the user about input it cannot take as it stands, in the
 // user's language: a line of instruction text that names no ladder element (with the element
 // that stands for a statement-list instruction, or the way a subroutine is called), operands of
-// a placed element that its instruction does not take, an element that cannot stand at the
-// cursor, what a placement would remove, and statement list typed into a network comment. The texts are the user's own words plus what the cell expects; the
-// editor shows them and changes nothing.
+// a placed element that its instruction does not take, a call of a subroutine the project does
+// not have, an element that cannot stand at the cursor, what a placement would remove, and statement list typed into a network comment. The
+// texts are the user's own words plus what the cell expects; the editor shows them and changes
+// nothing.
 #pragma once
 
 #include <string>
@@ -16,9 +17,10 @@
 namespace Brenno {
 
 // Why one line of instruction text does not become a ladder element where ParseLadElementText
-// refuses it: a name that no ladder element carries, or more operands than the element takes.
-// For a statement-list mnemonic the ladder element that the library's conversion rules give for
-// it is named, with the typed operands and, where they do not fit that element, which of them.
+// refuses it: a name that no ladder element carries, more operands than the element takes, or
+// the call of a subroutine the project does not have. For a statement-list mnemonic the ladder
+// element that the library's conversion rules give for it is named, with the typed operands and,
+// where they do not fit that element, which of them.
 // Empty when the text makes an element or holds no name at all.
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state);
 
@@ -30,7 +32,8 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
 // left out are not named. Empty when there is nothing to say.
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
 // The same operands, for an element placed before (its tooltip): what its instruction does not
-// take. Empty when there is nothing to say.
+// take; for a box that calls a subroutine the project does not have, that it has none of that
+// name and what to do. Empty when there is nothing to say.
 std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state);
 
 // Why the element cannot stand at the state's cursor cell: a box that needs a contact before it,
