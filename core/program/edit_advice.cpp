@@ -1,6 +1,7 @@
 #include "core/program/edit_advice.h"
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 #include <optional>
 
@@ -606,6 +607,70 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
          PickText(L", and ", L"，而 ") + call + PickText(L" has no variable ", L" 已没有变量 ") + names +
          PickText(L" any more. Give the variable back to ", L"。请在 ") + call +
          PickText(L", or delete the box and type the call again.", L" 中恢复该变量，或删除方框后重新输入调用。");
+}
+
+namespace {
+
+// The names of the operands of an element's or of a definition's lists, in order.
+template <class Lists>
+std::vector<std::wstring> OperandNames(const Lists& lists) {
+  std::vector<std::wstring> names;
+  for (const auto* list : lists) {
+    for (const auto& operand : *list) names.push_back(operand.Name);
+  }
+  return names;
+}
+
+// The names of `from` that `other` does not hold, in the order of `from`, joined for a message.
+std::wstring NamesNotIn(const std::vector<std::wstring>& from, const std::vector<std::wstring>& other) {
+  std::wstring text;
+  for (const std::wstring& name : from) {
+    if (std::find(other.begin(), other.end(), name) != other.end()) continue;
+    text += (text.empty() ? L"" : PickText(L", ", L"、")) + name;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& box, const PageViewState& state) {
+  if (MissingSubroutineOfBox(box) != -1) return {};
+  const FunLadRecord* def = OutOfStepCallDefinition(box);
+  if (def == nullptr) return {};
+  const std::vector<std::wstring> pins = OperandNames(std::array{&box.OperandId, &box.OperandIn, &box.OperandOut});
+  const std::vector<std::wstring> variables =
+      OperandNames(std::array{&def->OperandId, &def->OperandIn, &def->OperandOut});
+  const std::wstring& call = box.Name;
+  std::wstring differences;
+  const auto add = [&](const std::wstring& part) {
+    differences += (differences.empty() ? L"" : PickText(L"; ", L"；")) + part;
+  };
+  if (const std::wstring lacking = NamesNotIn(variables, pins); !lacking.empty()) {
+    add(PickText(L"it has no pin for ", L"没有 ") + lacking + PickText(L"", L" 的引脚"));
+  }
+  if (const std::wstring extra = NamesNotIn(pins, variables); !extra.empty()) {
+    add(PickText(L"it has the pin(s) ", L"有引脚 ") + extra + PickText(L" for variables ", L"，而 ") + call +
+        PickText(L" no longer has", L" 已没有这些变量"));
+  }
+  if (differences.empty()) {
+    add(PickText(L"its pins stand otherwise than ", L"其引脚的排列与 ") + call +
+        PickText(L"'s variables", L" 的变量不同"));
+  }
+  std::wstring text = call + PickText(L"'s box does not match ", L" 的方框与 ") + call +
+                      PickText(L"'s variables: ", L" 的变量不一致：") + differences;
+  // What Return on the box does, tried on a copy of the network.
+  LadderGrid trial = grid;
+  PageViewState only = state;
+  only.SelectedCells = {SelectedCell{box.Column, box.Row, true}};
+  std::vector<CallBoxKept> kept;
+  if (FitCallBoxesToSubroutines(trial, only, kept)) {
+    return text + PickText(L". Click the box and press Return: it takes ", L"。请单击该方框并按回车键：方框将采用 ") + call +
+           PickText(L"'s pins, and each operand written stays with the pin of its name.",
+                    L" 的引脚，已写入的操作数保留在同名引脚上。");
+  }
+  if (kept.empty()) return text + PickText(L".", L"。");
+  return text + PickText(L". Return on the box does not mend it: ", L"。在方框上按回车键无法修正：") +
+         TextCallBoxKept(kept.front());
 }
 
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches) {

@@ -1,6 +1,8 @@
 // The calls of subroutines that Compile All refuses, on the shipped types and in both languages: a
 // call of a subroutine the project no longer has (deleted), in ladder and statement list, is drawn
-// red and says why.
+// red and says why; a call box out of step with its subroutine's variables says what it lacks and
+// how Return on it mends it; a parameter row whose name is not valid, which the subroutine's
+// interface leaves out, is named with its row.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -232,6 +234,120 @@ TEST(SubroutineCallRefusals, TypingAndDeletingSayWhatTheCallsCall) {
   ASSERT_EQ(Subroutines::Program().AddSubroutine(), SubroutineUnitKey(2));
   ASSERT_NE(RemoveSubroutineCountingCalls(Subroutines::Program(), SubroutineUnitKey(2), said), -1);
   EXPECT_EQ(U(said), "SBR_2 deleted: the program held no call of it.");
+}
+
+// A variable added to SBR_0 after its call box was placed, or one removed: Compile All names the
+// call and what it lacks or has too many, and what Return on the box does; after Return the
+// program compiles.
+TEST(SubroutineCallRefusals, ACallBoxOutOfStepSaysHowReturnMendsIt) {
+  struct Case {
+    const char* type;
+    int language;
+    bool added;  // Level added below Speed; else Speed removed (its operand written)
+    const wchar_t* said;
+  };
+  const std::vector<Case> cases = {
+      {kCm3, kEn, true,
+       L"SBR_0's box does not match SBR_0's variables: it has no pin for Level. Click the box and press Return: it "
+       L"takes SBR_0's pins, and each operand written stays with the pin of its name."},
+      {kCm3, kZh, true,
+       L"SBR_0 的方框与 SBR_0 的变量不一致：没有 Level 的引脚。请单击该方框并按回车键：方框将采用 SBR_0 的引脚，"
+       L"已写入的操作数保留在同名引脚上。"},
+      {kFx, kEn, true,
+       L"SBR_0's box does not match SBR_0's variables: it has no pin for Level. Click the box and press Return: it "
+       L"takes SBR_0's pins, and each operand written stays with the pin of its name."},
+      {kCm3, kEn, false,
+       L"SBR_0's box does not match SBR_0's variables: it has the pin(s) Speed for variables SBR_0 no longer has. "
+       L"Return on the box does not mend it: SBR_0's box stays as it is: it holds Speed VW0, and SBR_0 has no "
+       L"variable Speed any more. Give the variable back to SBR_0, or delete the box and type the call again."},
+      {kCm3, kZh, false,
+       L"SBR_0 的方框与 SBR_0 的变量不一致：有引脚 Speed，而 SBR_0 已没有这些变量。在方框上按回车键无法修正："
+       L"SBR_0 的方框保持不变：其中有 Speed VW0，而 SBR_0 已没有变量 Speed。请在 SBR_0 中恢复该变量，或删除方框后"
+       L"重新输入调用。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.added ? " added" : " removed") + (c.language == kZh ? " Chinese" : ""));
+    Subroutines project(c.type, c.language, true);
+    const int in = Subroutines::FirstRow(kVarAreaIn);
+    ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(in, L"Speed"));
+    ASSERT_NO_FATAL_FAILURE(
+        Subroutines::Main({Subroutines::AlwaysOn() + L"\r\nSBR_0  " + Subroutines::Word(0)}, true));
+    ASSERT_TRUE(Errors(CompileAll()).empty());
+    if (c.added) {
+      ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(in + 1, L"Level"));
+    } else {
+      ASSERT_NE(DeleteLocalVars(CurrentProject().Symbols, kSbr0, in, in + 1), -1);
+    }
+
+    const std::vector<std::wstring> errors = Errors(CompileAll());
+    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    const std::wstring head = PickText(L"    MAIN (INT0), NETWORK 0    Error : LAD, Element Error\r\n  ",
+                                       L"    MAIN (INT0), NETWORK 0    错误 : LAD, 元件错误\r\n  ");
+    EXPECT_EQ(U(errors[0]), U(head + c.said));
+
+    // Return on the box, as the editor does it.
+    ProgramPage& main = Subroutines::MainPage();
+    const LadElement* box = Subroutines::Box(0);
+    ASSERT_NE(box, nullptr);
+    main.ViewState.CurrentNetwork = 0;
+    ASSERT_TRUE(main.SetSelection(0, 0, box->Column, box->Row));
+    main.ViewState.SelectedCells = {SelectedCell{box->Column, box->Row, true}};
+    std::vector<CallBoxKept> kept;
+    EXPECT_EQ(main.FitSelectedCallBoxes(kept), c.added);
+    EXPECT_EQ(kept.empty(), c.added);
+    if (c.added) {
+      std::vector<std::wstring> lines = CompileAll();
+      // The new pin waits for its operand; written, the program compiles.
+      const std::vector<std::wstring> left = Errors(lines);
+      ASSERT_EQ(left.size(), 1u) << Joined(lines);
+      EXPECT_NE(left[0].find(L"???"), std::wstring::npos) << U(left[0]);
+    }
+  }
+}
+
+// A parameter row whose name is not valid, or that another row of the table also bears, is left
+// out of the subroutine's interface: Compile All names its row, its area, its name and why. A
+// TEMP row and an empty row are no parameters.
+TEST(SubroutineCallRefusals, AParameterLeftOutOfTheInterfaceIsNamed) {
+  struct Case {
+    const char* type;
+    int language;
+    std::vector<std::pair<int, const wchar_t*>> rows;  // area, name: in the first rows of each area
+    const wchar_t* said;  // what follows the page's heading; null: compiles
+  };
+  const std::vector<Case> cases = {
+      {kCm3, kEn, {{kVarAreaIn, L"2nd"}},
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  row 1 (IN) 2nd: the name is not "
+       L"valid: a name does not begin with a digit; it holds the letters A to Z and a to z, the digits 0 to 9 and the "
+       L"underscore _\r\n  (until it is corrected, such a row is no parameter of the subroutine)"},
+      {kCm3, kZh, {{kVarAreaIn, L"2nd"}},
+       L"    SBR_0 (SBR0)    错误 : 解析程序块(参数)错误\r\n  第 1 行（IN）2nd：名称无效：符号名不能以数字开头，只能包含"
+       L"字母 A～Z、a～z、数字 0～9 和下划线 _\r\n  （改正之前，这样的行不是子程序的参数）"},
+      {kCm3, kEn, {{kVarAreaIn, L"Aa"}, {kVarAreaOut, L"Aa"}},
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  row 1 (IN) Aa: the name is not valid: "
+       L"another variable of this page has the same name\r\n  row 9 (OUT) Aa: the name is not valid: another "
+       L"variable of this page has the same name\r\n  (until it is corrected, such a row is no parameter of the "
+       L"subroutine)"},
+      {kFx, kEn, {{kVarAreaInOut, L"X001"}},
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  row 3 (IN_OUT) X001: the name is not "
+       L"valid: it is an address of the PLC"},
+      {kCm3, kEn, {{kVarAreaTemp, L"2nd"}}, nullptr},
+      {kCm3, kEn, {{kVarAreaIn, L"Speed"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + U(c.rows.front().second) + (c.language == kZh ? " Chinese" : ""));
+    Subroutines project(c.type, c.language, true);
+    for (const auto& [area, name] : c.rows) {
+      ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(Subroutines::FirstRow(area), name));
+    }
+    const std::vector<std::wstring> errors = Errors(CompileAll());
+    if (c.said == nullptr) {
+      EXPECT_TRUE(errors.empty()) << Joined(errors);
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    EXPECT_EQ(U(errors[0].substr(0, std::wstring(c.said).size())), U(c.said));
+  }
 }
 
 }  // namespace
