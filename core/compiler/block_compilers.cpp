@@ -14,10 +14,12 @@
 #include "core/env/plc_type.h"
 #include "core/compiler/block_report.h"
 #include "core/program/compile_report.h"
+#include "core/program/edit_advice.h"
 #include "core/program/ladder_grid.h"
 #include "core/convert/converter_model.h"
 #include "core/convert/stl_generation.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/convert/program_view_switch.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
@@ -92,6 +94,40 @@ void CheckDecodedArguments(const ProgramBlock& program, const SymbolTable& symbo
   }
 }
 
+// The parameter rows (IN, IN_OUT, OUT) of a subroutine's table that hold a name but are left out
+// of its call interface and of the local memory refuse the page, each named by its row, its
+// area, its name and why: "row 2 (IN) 2nd: the name is not valid: a name does not begin with a
+// digit; ...". The image would otherwise hold the subroutine without a parameter the user wrote,
+// and its calls would pass nothing for it.
+void CheckParameterRows(const Project& project, int key) {
+  const ProgramPage* page = project.Program.FindProgramPage(key);
+  if (page == nullptr || !project.Program.SubroutineTable.HasWorkingPage(key)) return;
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring detail;
+  for (size_t row = 0; row < page->LocalVars.size(); ++row) {
+    const VarEntry& entry = page->LocalVars[row];
+    const bool parameter = entry.Area == kVarAreaIn || entry.Area == kVarAreaInOut || entry.Area == kVarAreaOut;
+    if (!parameter || entry.Name.empty() || entry.CheckFlags == kVarEntryComplete) continue;
+    std::wstring why = SymbolNameFaultText(entry, project.MemoryAreas, true);
+    if (!why.empty()) {
+      why = PickText(L"the name is not valid: ", L"名称无效：") + why;
+    } else if ((entry.CheckFlags & kVarCheckAddress) == 0) {
+      why = PickText(L"no room is left for it in the local memory", L"局部存储区已没有它的空间");
+    } else {
+      continue;
+    }
+    const std::wstring number = std::to_wstring(row + 1);
+    const std::wstring& area = SymbolListText(project.Symbols.AreaNames, entry.Area);
+    detail += chinese ? L"\r\n  第 " + number + L" 行（" + area + L"）" + entry.Name + L"：" + why
+                      : L"\r\n  row " + number + L" (" + area + L") " + entry.Name + L": " + why;
+  }
+  if (detail.empty()) return;
+  ExceptionParseBinaryArgumentError error;
+  error.AppendDetail(detail + PickText(L"\r\n  (until it is corrected, such a row is no parameter of the subroutine)",
+                                       L"\r\n  （改正之前，这样的行不是子程序的参数）"));
+  throw error;
+}
+
 // What rewriting the operands of the whole program refuses: a network of a kind other than
 // statement list and ladder, or a corrupt ladder element, in a page or in its undo history
 // (ExceptionLogicError).
@@ -107,15 +143,30 @@ void CheckRewritableNetworks(const ProgramBlock& program) {
   }
 }
 
+// Each call box of a ladder network that failed to convert whose subroutine's variables changed
+// since it was placed, one line each: what it lacks or has too many, and how Return on it mends
+// it (DescribeCallBoxOutOfStep). Read from the network as the page holds it.
+std::wstring DescribeCallBoxesOutOfStep(const ProgramPage& page, const Network& network) {
+  std::wstring lines;
+  for (const LadElement& element : network.Grid.Elements) {
+    if (CallNameOf(element) == nullptr) continue;
+    const std::wstring said = DescribeCallBoxOutOfStep(network.Grid, element, page.ViewState);
+    if (!said.empty()) lines += L"\r\n  " + said;
+  }
+  return lines;
+}
+
 // The networks of the page with the key as statement lists of addresses: a copy of each
 // network's current form (its other form and its comments are not needed), its operands turned
-// into addresses and a ladder converted. A network that does not convert is counted and
-// reported under the page's name and its position; the others still convert. With `forms`, entry
-// i is set for each ladder network that converted, without its lines yet (they are in the
-// returned network i).
+// into addresses and a ladder converted. A network that does not convert is counted and reported
+// under the page's name and its position, by the call of a subroutine the program does not hold
+// where it has one (whose box the empty interface does not take); the others still convert. With
+// `forms`, entry i is set for each ladder network that converted, without its lines yet (they are
+// in the returned network i).
 std::vector<Network> StatementListsOfAddresses(const ProgramBlock& program, int key, CompileReport& report,
                                                std::vector<std::optional<StlForm>>* forms) {
-  const std::vector<Network>& source = program.GetProgramPage(key).Networks();
+  const ProgramPage& page = program.GetProgramPage(key);
+  const std::vector<Network>& source = page.Networks();
   std::vector<Network> networks(source.size());
   if (forms != nullptr) forms->assign(source.size(), std::nullopt);
   for (size_t i = 0; i < source.size(); ++i) {
@@ -132,7 +183,15 @@ std::vector<Network> StatementListsOfAddresses(const ProgramBlock& program, int 
       StlForm form = MakeStlForm(ConverterLibrary(), network);
       if (forms != nullptr) (*forms)[i] = StlForm{{}, form.Empty};
       ApplyStlForm(form, network);
-    } catch (const ExceptionError& error) {
+    } catch (ExceptionError& error) {
+      try {
+        CheckCalledSubroutines(program, source[i]);
+      } catch (const ExceptionError& missing) {
+        ReportProgramNetworkError(program, key, missing, report, static_cast<int>(i));
+        continue;
+      }
+      // "LAD, Element Error" alone does not tell a call box out of step with its subroutine.
+      error.AppendDetail(DescribeCallBoxesOutOfStep(page, source[i]));
       ReportProgramNetworkError(program, key, error, report, static_cast<int>(i));
     }
   }
@@ -241,6 +300,12 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlF
   ConstantTableOverflow overflow;
   for (const int key : keys) {
     if (report.Print) ReportProgramPageName(report, program, key);
+    // A parameter left out of the interface fails the page; its networks are still checked.
+    try {
+      CheckParameterRows(project, key);
+    } catch (const ExceptionError& error) {
+      ReportProgramPageError(program, key, error, report);
+    }
     // The page's networks as statement lists of addresses, made aside one page at a time: the
     // project keeps its form, and its undo history is not copied.
     std::vector<Network> networks;

@@ -24,7 +24,12 @@ class CompileReport;
 void EncodeDataBlocks(CompileReport& report, BinaryImage& image);
 void EncodeSystemBlock(CompileReport& report, BinaryImage& image);
 // Arguments of every page first; any argument failure stops before the networks. A page whose
-// conversion to statement list or any network fails gets no instruction entry. Networks whose
+// conversion to statement list or any network fails gets no instruction entry; a network that
+// calls a subroutine the program does not hold fails ("the project has no subroutine SBR_0"),
+// and a ladder network that fails with a call box out of step with its subroutine says what the
+// box lacks and how Return on it mends it. A parameter row of a subroutine that holds a name but
+// is left out of its interface (a name not valid or doubled, no room in the local memory) is an
+// error of its page, whose networks are compiled all the same. Networks whose
 // constants the constant table cannot hold are one error, written after the pages: where the
 // table overflowed first and how many constants the program needs (ConstantTableFullError). When
 // the networks counted errors the size line is left out, but a constant table past the PLC's

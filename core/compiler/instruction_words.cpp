@@ -28,6 +28,7 @@
 #include "core/program/compile_report.h"
 #include "core/program/definition_choice.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/project.h"
 #include "core/project/refused_names.h"
 #include "core/project/symbol_resolution.h"
@@ -785,6 +786,25 @@ void ThrowRefusedName(const Project& project, const ProgramBlock& program, int k
 
 }  // namespace
 
+void CheckCalledSubroutines(const ProgramBlock& program, const Network& network) {
+  const auto check = [&](const std::wstring& name) {
+    const int missing = FindMissingCalledPageKey(program.SubroutineTable, name);
+    if (missing == -1) return;
+    ExceptionParseBinaryInstructionError error;
+    error.AppendDetail(L"\r\n  " + TextNoSubroutine(missing));
+    throw error;
+  };
+  if (network.Kind == kNetworkLad) {
+    for (const LadElement& element : network.Grid.Elements) {
+      if (const std::wstring* name = CallNameOf(element)) check(*name);
+    }
+  } else {
+    for (const StlLine& line : network.Lines) {
+      if (!line.Mnemonic.empty()) check(line.Mnemonic);
+    }
+  }
+}
+
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
                     const std::vector<Network>& networks, std::vector<uint32_t>& words,
                     ConstantTableOverflow* overflow) {
@@ -797,6 +817,7 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
       const Network& network = networks[i];
       if (network.Kind != kNetworkStl) throw ExceptionParseBinaryInstructionError();
       words.push_back(separator);
+      CheckCalledSubroutines(program, network);
       std::vector<StlElement> elements;
       std::vector<uint32_t> instructionWords;
       std::wstring past;

@@ -47,9 +47,16 @@ struct ConstantTableOverflow {
   int Networks = 0;
 };
 
+// A call of a subroutine the program does not hold (deleted, or moved to another number), a
+// ladder call box by its name or a statement-list line by its mnemonic, throws
+// ExceptionParseBinaryInstructionError: "the project has no subroutine SBR_0". The image would
+// otherwise call a subroutine it does not hold.
+void CheckCalledSubroutines(const ProgramBlock& program, const Network& network);
+
 // Appends the words of the networks of the page with the key. Every network that fails (a
 // ladder network, a line that matches no definition, an operand that compiles to nothing) is
-// counted and reported once under the page's name and its position, and the next network
+// counted and reported once under the page's name and its position (a call of a subroutine the
+// program does not hold among them, CheckCalledSubroutines), and the next network
 // follows; the words of a failed network stay, so the caller must not use the page's words when
 // any network failed. With `overflow`, a network whose constants do not all fit the table is
 // neither counted nor reported but noted there, so that the caller can say once, when the whole

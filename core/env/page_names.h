@@ -163,6 +163,28 @@ int FindPageKeyByName(const Table& table, std::wstring_view text, bool working, 
   return key;
 }
 
+// Key of the page a call written with the text calls (a subroutine call box's name, a
+// statement-list call's mnemonic): the working page of that name; else the page whose default
+// name (SBR_2) or address (SBR2, normalised) it is, whether the page is in use or not. -1 when the
+// text names no page of the table.
+template <class Table>
+int FindCalledPageKey(const Table& table, std::wstring_view text) {
+  int key = FindPageKeyByName(table, text, kWorkingPages);
+  if (key == -1) key = FindPageKeyByName(table, text, kReferencePages);
+  if (key == -1) key = FindPageKeyByAddress(table, text, kReferencePages);
+  return key;
+}
+
+// The key of a page that a call written with the text calls (FindCalledPageKey) but that the
+// table does not use (deleted, or moved to another address); -1 when the text calls a page in
+// use or names none.
+template <class Table>
+int FindMissingCalledPageKey(const Table& table, std::wstring_view text) {
+  const int key = FindCalledPageKey(table, text);
+  if (key == -1 || page_names_detail::PageMap(table, kWorkingPages).count(key) != 0) return -1;
+  return key;
+}
+
 // The replacements below change the text only when they succeed; otherwise they return false
 // and leave it as it was.
 

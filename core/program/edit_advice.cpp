@@ -1,6 +1,7 @@
 #include "core/program/edit_advice.h"
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
+#include "core/program/subroutine_calls.h"
 
 namespace Brenno {
 
@@ -317,6 +319,12 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
 }
 
 std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state) {
+  if (const int missing = MissingSubroutineOfBox(element); missing != -1) {
+    return element.Name + PickText(L": ", L"：") + TextNoSubroutine(missing) +
+           PickText(L" (deleted, or moved to another number). The program does not compile while this box calls it: "
+                    L"delete the box, or type the call of a subroutine the project has.",
+                    L"（已删除，或已改为其他编号）。此方框调用它时程序无法编译：请删除该方框，或输入项目中已有子程序的调用。");
+  }
   return RefusedOperandsUnder(PickText(L"Its instruction does not take the operand(s) below as written; the program "
                                        L"does not compile until they are corrected:",
                                        L"指令不接受下列操作数的写法；改正之前程序无法编译："),
@@ -330,6 +338,12 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
   const InstructionLibrary& library = services.Library();
   std::wstring name = typed.Name;
   services.ReplacePageNameByAddress(name);
+
+  // The call of a subroutine deleted, or moved to another number.
+  if (const int missing = services.MissingCalledSubroutine(name); missing != -1) {
+    return Quoted(typed.Name) + PickText(L": ", L"：") + TextNoSubroutine(missing) +
+           PickText(L". Nothing was placed.", L"。未放置任何元件。");
+  }
 
   if (const FunLadRecord* def = PickTypedLadDefinition(library, name, typed.Operands, state.PageId)) {
     if (typed.Operands.size() <= def->OperandCount()) return {};
@@ -556,6 +570,11 @@ std::wstring TextElementTakesNoOperands(const LadElement& element, const PageVie
 
 std::wstring TextCallBoxKept(const CallBoxKept& kept) {
   const std::wstring& call = kept.Box.Name;
+  if (kept.MissingSubroutine != -1) {
+    return call + PickText(L"'s box stays as it is: ", L" 的方框保持不变：") + TextNoSubroutine(kept.MissingSubroutine) +
+           PickText(L". Delete the box, or type the call of a subroutine the project has.",
+                    L"。请删除该方框，或输入项目中已有子程序的调用。");
+  }
   if (!kept.Refused.empty()) {
     const bool several = kept.Refused.size() > 1;
     std::wstring held;
@@ -601,6 +620,70 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
   return stays + PickText(L", and ", L"，而 ") + call + PickText(L" has no variable ", L" 已没有变量 ") + names +
          PickText(L" any more. Give the variable back to ", L"。请在 ") + call +
          PickText(L", or delete the box and type the call again.", L" 中恢复该变量，或删除方框后重新输入调用。");
+}
+
+namespace {
+
+// The names of the operands of an element's or of a definition's lists, in order.
+template <class Lists>
+std::vector<std::wstring> OperandNames(const Lists& lists) {
+  std::vector<std::wstring> names;
+  for (const auto* list : lists) {
+    for (const auto& operand : *list) names.push_back(operand.Name);
+  }
+  return names;
+}
+
+// The names of `from` that `other` does not hold, in the order of `from`, joined for a message.
+std::wstring NamesNotIn(const std::vector<std::wstring>& from, const std::vector<std::wstring>& other) {
+  std::wstring text;
+  for (const std::wstring& name : from) {
+    if (std::find(other.begin(), other.end(), name) != other.end()) continue;
+    text += (text.empty() ? L"" : PickText(L", ", L"、")) + name;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& box, const PageViewState& state) {
+  if (MissingSubroutineOfBox(box) != -1) return {};
+  const FunLadRecord* def = OutOfStepCallDefinition(box);
+  if (def == nullptr) return {};
+  const std::vector<std::wstring> pins = OperandNames(std::array{&box.OperandId, &box.OperandIn, &box.OperandOut});
+  const std::vector<std::wstring> variables =
+      OperandNames(std::array{&def->OperandId, &def->OperandIn, &def->OperandOut});
+  const std::wstring& call = box.Name;
+  std::wstring differences;
+  const auto add = [&](const std::wstring& part) {
+    differences += (differences.empty() ? L"" : PickText(L"; ", L"；")) + part;
+  };
+  if (const std::wstring lacking = NamesNotIn(variables, pins); !lacking.empty()) {
+    add(PickText(L"it has no pin for ", L"没有 ") + lacking + PickText(L"", L" 的引脚"));
+  }
+  if (const std::wstring extra = NamesNotIn(pins, variables); !extra.empty()) {
+    add(PickText(L"it has the pin(s) ", L"有引脚 ") + extra + PickText(L" for variables ", L"，而 ") + call +
+        PickText(L" no longer has", L" 已没有这些变量"));
+  }
+  if (differences.empty()) {
+    add(PickText(L"its pins stand otherwise than ", L"其引脚的排列与 ") + call +
+        PickText(L"'s variables", L" 的变量不同"));
+  }
+  std::wstring text = call + PickText(L"'s box does not match ", L" 的方框与 ") + call +
+                      PickText(L"'s variables: ", L" 的变量不一致：") + differences;
+  // What Return on the box does, tried on a copy of the network.
+  LadderGrid trial = grid;
+  PageViewState only = state;
+  only.SelectedCells = {SelectedCell{box.Column, box.Row, true}};
+  std::vector<CallBoxKept> kept;
+  if (FitCallBoxesToSubroutines(trial, only, kept)) {
+    return text + PickText(L". Click the box and press Return: it takes ", L"。请单击该方框并按回车键：方框将采用 ") + call +
+           PickText(L"'s pins, and each operand written stays with the pin of its name.",
+                    L" 的引脚，已写入的操作数保留在同名引脚上。");
+  }
+  if (kept.empty()) return text + PickText(L".", L"。");
+  return text + PickText(L". Return on the box does not mend it: ", L"。在方框上按回车键无法修正：") +
+         TextCallBoxKept(kept.front());
 }
 
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches) {

@@ -1,9 +1,11 @@
 // What the program editor tells the user about input it cannot take as it stands, in the
 // user's language: a line of instruction text that names no ladder element (with the element
 // that stands for a statement-list instruction, or the way a subroutine is called), operands of
-// a placed element that its instruction does not take, an element that cannot stand at the
-// cursor, what a placement would remove, and statement list typed into a network comment. The texts are the user's own words plus what the cell expects; the
-// editor shows them and changes nothing.
+// a placed element that its instruction does not take, a call of a subroutine the project does
+// not have, a call box out of step with its subroutine, an element that cannot stand at the
+// cursor, what a placement would remove, and statement list typed into a network comment. The
+// texts are the user's own words plus what the cell expects; the editor shows them and changes
+// nothing.
 #pragma once
 
 #include <string>
@@ -16,9 +18,10 @@
 namespace Brenno {
 
 // Why one line of instruction text does not become a ladder element where ParseLadElementText
-// refuses it: a name that no ladder element carries, or more operands than the element takes.
-// For a statement-list mnemonic the ladder element that the library's conversion rules give for
-// it is named, with the typed operands and, where they do not fit that element, which of them.
+// refuses it: a name that no ladder element carries, more operands than the element takes, or
+// the call of a subroutine the project does not have. For a statement-list mnemonic the ladder
+// element that the library's conversion rules give for it is named, with the typed operands and,
+// where they do not fit that element, which of them.
 // Empty when the text makes an element or holds no name at all.
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state);
 
@@ -30,7 +33,8 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
 // left out are not named. Empty when there is nothing to say.
 std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewState& state);
 // The same operands, for an element placed before (its tooltip): what its instruction does not
-// take. Empty when there is nothing to say.
+// take; for a box that calls a subroutine the project does not have, that it has none of that
+// name and what to do. Empty when there is nothing to say.
 std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state);
 
 // Why the element cannot stand at the state's cursor cell: a box that needs a contact before it,
@@ -79,6 +83,15 @@ std::wstring TextPageNotEditable(bool locked);
 std::wstring TextReturnNeedsElement();
 std::wstring TextElementTakesNoOperands(const LadElement& element, const PageViewState& state);
 std::wstring TextCallBoxKept(const CallBoxKept& kept);
+
+// What Compile All says of a call box of the grid whose operands its subroutine's variables no
+// longer match (OutOfStepCallDefinition): the variables the box has no pin for, the pins it has
+// for variables the subroutine no longer has, and what Return on the box does about it
+// (FitCallBoxesToSubroutines, tried on a copy of the grid): it gives the box its subroutine's
+// pins, or it leaves the box as it is and TextCallBoxKept says why. `state` is the page's (its
+// selection is not read). Empty for a box in step, a call of a subroutine the program does not
+// hold, and every other element.
+std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& box, const PageViewState& state);
 // For the status bar after a box that gives no power out was placed (`box` its name): the rung
 // ends at it, and the next element goes on a branch below it (`branches`) or the cursor stays.
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches);

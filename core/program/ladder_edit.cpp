@@ -17,6 +17,7 @@
 #include "core/env/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
+#include "core/program/subroutine_calls.h"
 
 namespace Brenno {
 
@@ -323,6 +324,9 @@ bool ParseLadElementText(const std::wstring& text, LadElement& element, const Pa
   const FunLadRecord& def = *chosen;
   // More operands than the definition takes would be lost: refuse the text instead.
   if (texts.size() > def.OperandCount()) return false;
+  // A subroutine the program does not hold is called by nothing typed, by its address as little
+  // as by its name.
+  if (IsSubroutineCallDef(def, services.Library()) && services.MissingCalledSubroutine(def.Name) != -1) return false;
 
   LadElement result = ElementShellFromDef(def, variant);
   DealOperandsOfDef(result, services.Library(), def, texts, [&](const std::wstring& typed, const OperandDef& slot) {
@@ -715,6 +719,10 @@ bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std
   bool changed = false;
   for (const int index : SelectedElementIndexes(grid, state)) {
     LadElement& box = grid.Elements[static_cast<std::size_t>(index)];
+    if (const int missing = MissingSubroutineOfBox(box); missing != -1) {
+      kept.push_back({box, {}, {}, missing});
+      continue;
+    }
     const FunLadRecord* def = OutOfStepCallDefinition(box);
     if (def == nullptr) {
       std::vector<RefusedCallOperand> refused = RefusedCallOperands(box, state);

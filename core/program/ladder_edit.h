@@ -132,11 +132,14 @@ struct RefusedCallOperand {
 
 // A subroutine call box left as it was by FitCallBoxesToSubroutines: the box, and the operands it
 // holds for variables its subroutine no longer has (empty when the box has no room for the pins
-// of its new operands beside the elements around it, or when it is kept for operands refused).
+// of its new operands beside the elements around it, or when it is kept for operands refused or
+// for its subroutine missing). A box that calls a subroutine the program does not hold has its
+// key in MissingSubroutine (else -1).
 struct CallBoxKept {
   LadElement Box;
   std::vector<ElementOperand> Orphans;
   std::vector<RefusedCallOperand> Refused;
+  int MissingSubroutine = -1;
 };
 
 // The call definition of a subroutine call box whose operands its subroutine's variables no
@@ -147,7 +150,8 @@ const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
 // variables now: an operand written before goes with the variable of its name, the others are
 // "???". A box that would lose an operand written for a variable the subroutine no longer has,
 // or whose new pins have no room, stays as it was and is listed in `kept`; so is a box in step
-// that holds an operand the data type of its variable does not take. True when a box changed.
+// that holds an operand the data type of its variable does not take, and a box that calls a
+// subroutine the program does not hold (it has no variables to take). True when a box changed.
 bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept);
 
 // Row and column edits at the cursor. Elements on the deleted row (column) go, those below
@@ -182,8 +186,9 @@ std::vector<std::wstring> TokenizeInstruction(const std::wstring& text);
 const FunLadRecord* PickTypedLadDefinition(const InstructionLibrary& library, const std::wstring& name,
                                            const std::vector<std::wstring>& texts, int pageId);
 // Builds an element (at column 0, row 0) from one line of instruction text. False when no
-// definition matches, or when the text gives more operands than the definition has (nothing
-// typed is silently lost). Missing operands become "???".
+// definition matches, when the text gives more operands than the definition has (nothing typed
+// is silently lost), or when it calls a subroutine the program does not hold (by its address).
+// Missing operands become "???".
 bool ParseLadElementText(const std::wstring& text, LadElement& element, const PageViewState& state);
 // Builds an element (at column 0, row 0) from a ladder definition, every operand "???".
 // False for an index outside the definition list.

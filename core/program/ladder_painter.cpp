@@ -12,6 +12,7 @@
 #include "core/env/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/paint_state.h"
+#include "core/program/subroutine_calls.h"
 
 namespace Brenno {
 
@@ -236,7 +237,9 @@ void BuildElementDisplay(const LadElement& element, const PageViewState& page, O
     display.LineColour = display.PowerFlowColour = display.NameColour = display.VariantColour = 13;
   }
   const FunLadRecord* definition = LadElement::FindDefinition(element);
-  if (definition == nullptr) {
+  // A call of a subroutine the program does not hold is drawn red as a whole, as an element that
+  // names nothing.
+  if (definition == nullptr || MissingSubroutineOfBox(element) != -1) {
     const int colour = selected ? 13 : 10;
     display.LineColour = display.PowerFlowColour = display.NameColour = display.VariantColour = colour;
     for (const ElementPin& pin : element.PowerIn) display.PowerIn.push_back({pin.Name, colour});

@@ -55,6 +55,11 @@ class ProgramServices {
   // Whether the program holds the interrupt routine of that number (INT2 for 2). True by default:
   // services that know no program refuse no routine.
   virtual bool HasInterruptRoutine(int /*number*/) const { return true; }
+  // The key of the subroutine that a call written with the name (a call box's name, a
+  // statement-list call's mnemonic) calls when the program does not hold it, deleted or moved to
+  // another number (FindMissingCalledPageKey); -1 for a call of a subroutine the program holds and
+  // for any other name. -1 by default: services that know no program refuse no call.
+  virtual int MissingCalledSubroutine(const std::wstring& /*name*/) const { return -1; }
 
   // Whether operands show as symbol names (the workbench's configuration). False by default.
   virtual bool SymbolicAddressing() const { return false; }

@@ -11,6 +11,7 @@
 #include "core/program/paint_state.h"
 #include "core/program/definition_choice.h"
 #include "core/program/program_services.h"
+#include "core/program/subroutine_calls.h"
 
 namespace Brenno {
 
@@ -39,7 +40,9 @@ void BuildStlLineView(const StlLine& line, const PageViewState& page, OnlineCach
   services.ReplacePageNameByAddress(mnemonic);
   const FunStlRecord* found = FindStlLineDefinition(services.Library(), mnemonic, line.Operands, page.PageId);
 
-  if (found == nullptr) {
+  // A call of a subroutine the program does not hold is drawn red as a whole, as a line that names
+  // no instruction.
+  if (found == nullptr || MissingSubroutineOfLine(line) != -1) {
     view.MarkColour = colour(10);
     StlLine body = line;
     body.Comments.clear();

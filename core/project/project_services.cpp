@@ -67,6 +67,10 @@ bool CurrentProjectServices::HasInterruptRoutine(int number) const {
   return CurrentProject().Program.InterruptTable.HasWorkingPage(InterruptUnitKey(number));
 }
 
+int CurrentProjectServices::MissingCalledSubroutine(const std::wstring& name) const {
+  return FindMissingCalledPageKey(CurrentProject().Program.SubroutineTable, name);
+}
+
 bool CurrentProjectServices::SymbolicAddressing() const {
   const ProjectEnvironment* environment = InstalledEnvironment();
   return environment != nullptr && environment->Config.SymbolicAddr != 0;

@@ -22,6 +22,7 @@ class CurrentProjectServices final : public ProgramServices {
   std::wstring DescribeRefusedName(const std::wstring& instruction, const OperandDef& slot, std::size_t index,
                                    const std::wstring& written, int pageId, const RefusalContext& context) const override;
   bool HasInterruptRoutine(int number) const override;
+  int MissingCalledSubroutine(const std::wstring& name) const override;
   bool SymbolicAddressing() const override;
   const SymbolVarSizes* SymbolSizes() const override;
   // With the current project's symbol table, or an empty one when there is no project.

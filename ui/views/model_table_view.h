@@ -18,6 +18,7 @@
 #include "ui/shell/main_frame_commands.h"
 #include "ui/views/grid_table_model.h"
 #include "ui/views/table_commands.h"
+#include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/table_view_ctrl.h"
 
@@ -237,6 +238,15 @@ class ModelTableView : public CTableViewCtrl {
       if (const std::optional<GridRefusal> refusal = model_.TakeRefusal()) {
         this->ReportRefusedEdit(refusal->Message, refusal->KeepEditing);
       }
+    }
+  }
+
+  // A model that has something to tell after a command (TakeStatusText) has it said in the status
+  // bar of the main window.
+  void ReportModelStatus() {
+    if constexpr (requires { model_.TakeStatusText(); }) {
+      const std::wstring text = model_.TakeStatusText();
+      if (!text.empty()) SayInMainStatusBar(this, text, 10000);
     }
   }
 

@@ -6,11 +6,9 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
@@ -25,6 +23,7 @@
 #include "core/env/language.h"
 #include "core/project/message_box.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno {
@@ -479,12 +478,7 @@ void CExtendListCtrl::SayCellHint(const GridCell& cell) {
 }
 
 void CExtendListCtrl::SayInStatusBar(const std::wstring& text, int milliseconds) {
-  // The main window's, also from a pane floating in a window of its own.
-  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-    if (auto* frame = qobject_cast<QMainWindow*>(w)) {
-      return frame->statusBar()->showMessage(QString::fromStdWString(text), milliseconds);
-    }
-  }
+  SayInMainStatusBar(this, text, milliseconds);
 }
 
 void CExtendListCtrl::scrollContentsBy(int dx, int dy) {

@@ -4,9 +4,10 @@
 // instructions on the same addresses, with the words each release compiled. They decode, as an
 // upload decodes them, to the program and data they were compiled from, and compile back to the
 // same words. What reads or compiles otherwise now is listed per image with the reason; a line the
-// compiler now refuses is named in the compile report with its operand, and compiles to the old
-// words but for that operand once it is mended; what compiles otherwise than some release compiled
-// it is named in a warning.
+// compiler now refuses is named in the compile report with its operand (a call, with the
+// subroutine the image does not hold), and compiles to the old words but for that operand (that
+// call) once it is mended; what compiles otherwise than some release compiled it is named in a
+// warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -361,6 +362,38 @@ BinaryImage WithD4000InItsOwnRegion(BinaryImage image) {
   return image;
 }
 
+// The position of the network of the statement in the program lines; past the end when there is
+// none.
+size_t NetworkOf(const std::vector<std::string>& program, const std::string& statement) {
+  return static_cast<size_t>(std::find(program.begin(), program.end(), "  stl " + statement) - program.begin());
+}
+
+// The calls of the subroutines past SBR0, which the program of an image calls and the image does
+// not hold (it holds the first subroutine of a new project): the releases compiled them, Compile
+// All refuses them now. Mended, each calls SBR0 and compiles to its words. `words` are the image's
+// (DescribeWords).
+std::vector<Refusal> CallsOfSubroutinesNotHeld(const std::vector<std::string>& program,
+                                               const std::vector<std::string>& words) {
+  // The words of the statement's network after its separator.
+  const auto wordsOf = [&](const std::string& statement) {
+    const size_t at = NetworkOf(program, statement);
+    if (at == 0 || at >= program.size()) return std::string();
+    const std::string code = "code " + program[at - 1].substr(8) + " : ";
+    for (const std::string& line : words) {
+      if (line.rfind(code, 0) == 0) return line.substr(code.size() + 9);
+    }
+    return std::string();
+  };
+  std::vector<Refusal> refusals;
+  const std::string first = wordsOf("SBR0");
+  for (int n = 1; NetworkOf(program, "SBR" + std::to_string(n)) < program.size(); ++n) {
+    const std::string call = "SBR" + std::to_string(n);
+    EXPECT_FALSE(first.empty());
+    refusals.push_back({call, "the project has no subroutine SBR_" + std::to_string(n), "SBR0", wordsOf(call), first});
+  }
+  return refusals;
+}
+
 class PreviousReleaseImage : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
@@ -377,6 +410,12 @@ TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
   }
   const std::vector<std::string> program = Changed(c.decimalsWithoutK ? WithK(file.program) : file.program, c.text);
   ExpectSameLines(DescribeProgram(CurrentProject()), program);
+  // What the compiler refuses now, in the order of the program.
+  std::vector<Refusal> refused = c.refused;
+  for (Refusal& call : CallsOfSubroutinesNotHeld(program, DescribeWords(file.image))) refused.push_back(std::move(call));
+  std::stable_sort(refused.begin(), refused.end(), [&](const Refusal& a, const Refusal& b) {
+    return NetworkOf(program, a.statement) < NetworkOf(program, b.statement);
+  });
 
   // Compile All names every statement the compiler now refuses, with its operand and what it
   // takes.
@@ -390,7 +429,7 @@ TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
     if (warning != std::wstring::npos) warnings.push_back(U(line.substr(warning + 14)));
   }
   std::vector<std::string> named;
-  for (const Refusal& refusal : c.refused) {
+  for (const Refusal& refusal : refused) {
     if (!refusal.behindAnother) named.push_back(refusal.detail);
   }
   EXPECT_EQ(errors, named);
@@ -400,7 +439,7 @@ TEST_P(PreviousReleaseImage, DecodesToItsProgramAndCompilesBackToItsWords) {
   std::vector<std::string> expected =
       DescribeWords(c.d4000InFirstRegion ? WithD4000InItsOwnRegion(file.image) : file.image);
   for (const WordChange& change : c.words) ChangeWords(expected, program, change.statement, change.before, change.now);
-  for (const Refusal& refusal : c.refused) {
+  for (const Refusal& refusal : refused) {
     ChangeWords(expected, program, refusal.statement, refusal.before, refusal.now);
     for (Network& network : CurrentProject().Program.GetProgramPage(kMainProgramKey).UndoLog.Networks) {
       for (StlLine& line : network.Lines) {

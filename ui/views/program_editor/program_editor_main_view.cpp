@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
@@ -31,6 +29,7 @@
 #include "ui/views/program_editor/program_page_lock.h"
 #include "ui/views/program_location.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 
@@ -295,9 +294,7 @@ void CProgramEditorMainView::OnInplaceContextMenu(InplaceEditorState&, const QPo
   ShowContextMenu(globalPos);
 }
 
-void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) {
-  if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(QString::fromStdWString(text), 10000);
-}
+void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) { SayInMainStatusBar(this, text, 10000); }
 
 void CProgramEditorMainView::ApplyScrollTarget(const ScrollTarget& target) {
   if (target.Horizontal) SetScrollPosition(SB_HORZ, *target.Horizontal);

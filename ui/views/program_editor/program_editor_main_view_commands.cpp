@@ -13,6 +13,7 @@
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/program/program_page.h"
 #include "core/project/clipboard_records.h"
 #include "core/project/local_var_table.h"
@@ -484,8 +485,10 @@ void CProgramEditorMainView::ProgramPages(int offset) {
     }
     case PvDeleteSubroutine: {
       if (!program.SubroutineTable.HasWorkingPage(blockKey_)) return;
-      const int next = program.RemoveSubroutine(blockKey_);
+      std::wstring said;
+      const int next = RemoveSubroutineCountingCalls(program, blockKey_, said);
       if (next == -1) return;
+      SayInStatusBar(said);
       NotifyMainFrame(EvProgramPageRemoved, static_cast<intptr_t>(next));
       keysToShownPage();
       return;

@@ -19,6 +19,7 @@
 #include "ui/shell/notify_main_frame.h"
 #include "ui/shell/small_dialogs.h"
 #include "ui/widgets/inplace_edit.h"
+#include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 #include "ui/views/project_tree/shared_image_lists.h"
@@ -225,6 +226,8 @@ void CProjectManagerView::Notify(uint32_t event, intptr_t value) {
 void CProjectManagerView::FocusTree() { setFocus(Qt::OtherFocusReason); }
 
 bool CProjectManagerView::IsTreeShown() const { return isVisible(); }
+
+void CProjectManagerView::SayInStatusBar(const std::wstring& text) { SayInMainStatusBar(this, text, 10000); }
 
 bool CProjectManagerView::IsCommandEnabled(int command) const {
   try {

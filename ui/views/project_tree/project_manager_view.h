@@ -85,6 +85,7 @@ class CProjectManagerView : public QTreeWidget, public ProjectTreeHost, public I
   void Notify(uint32_t event, intptr_t value) override;
   void FocusTree() override;
   bool IsTreeShown() const override;
+  void SayInStatusBar(const std::wstring& text) override;
 
  signals:
   // The project root was opened: the main window's PLC > Type command is posted.

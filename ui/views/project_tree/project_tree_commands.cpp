@@ -5,6 +5,7 @@
 #include "core/env/language.h"
 #include "core/link/comm_state.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/data_block_table.h"
 #include "core/project/local_var_table.h"
 #include "core/project/pid_templates.h"
@@ -208,10 +209,12 @@ bool ProjectTreeCommands::Run(int command, TreeItemRef selected) {
     }
     case TreeCmdDeleteSubroutine: {
       if (selected.Kind != TreeItemKind::ProgramPage) break;
-      const int next = project.Program.RemoveSubroutine(key);
+      std::wstring said;
+      const int next = RemoveSubroutineCountingCalls(project.Program, key, said);
       if (next == -1) break;
       host_.RebuildBranch(TreeItemKind::ProgramBlockFolder, next);
       host_.RebuildCatalogue();
+      host_.SayInStatusBar(said);
       host_.Notify(EvTreeProgramPageRemoved, next);
       break;
     }

@@ -58,6 +58,8 @@ class ProjectTreeHost {
   virtual void Notify(uint32_t event, intptr_t value) = 0;
   virtual void FocusTree() {}
   virtual bool IsTreeShown() const { return true; }
+  // A text in the status bar of the main window.
+  virtual void SayInStatusBar(const std::wstring& /*text*/) {}
 };
 
 class ProjectTreeCommands {

@@ -5,6 +5,7 @@
 #include "core/env/language.h"
 #include "core/env/utilities.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
 #include "ui/shell/notify_main_frame.h"
@@ -244,7 +245,7 @@ bool FunSymbolTable::CanDeleteSubroutine(const GridCursor& cursor) const {
 
 int FunSymbolTable::DeleteSubroutine(const GridCursor& cursor) {
   if (!CanDeleteSubroutine(cursor)) return -1;
-  const int next = Program().RemoveSubroutine(KeyOfRecord(cursor.FocusRecord));
+  const int next = RemoveSubroutineCountingCalls(Program(), KeyOfRecord(cursor.FocusRecord), status_);
   if (next == -1) return -1;
   const int record = BlockListIndexOfKey(Program(), next);
   NotifyMainFrame(EvFunctionSymbolRemoved, next);

@@ -67,10 +67,14 @@ class FunSymbolTable : public GridSingleLineRows {
   bool CanDeleteInterrupt(const GridCursor& cursor) const;
   int DeleteInterrupt(const GridCursor& cursor);
   bool CanDeleteSubroutine(const GridCursor& cursor) const;
+  // The status text then tells how many calls of the subroutine call no subroutine now.
   int DeleteSubroutine(const GridCursor& cursor);
+  // What the last command has to tell in the status bar, once; empty when nothing.
+  std::wstring TakeStatusText() { return std::exchange(status_, std::wstring()); }
 
  private:
   std::optional<GridRefusal> refusal_;
+  std::wstring status_;
 };
 
 // What the user is told when a program page cannot take a typed name: what a name may be, with

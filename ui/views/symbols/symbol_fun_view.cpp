@@ -113,6 +113,7 @@ bool CSymbolFunView::OnEditorCommand(int offset) {
     case kTableCmdDeleteSubroutine:
       setFocus();
       select = Rows().DeleteSubroutine(cursor);
+      ReportModelStatus();
       break;
     default:
       return false;

@@ -124,6 +124,7 @@ bool CProgramEditorVarView::OnEditorCommand(int offset) {
     case kTableCmdDeleteSubroutine:
       setFocus();
       Rows().DeleteSubroutine();
+      ReportModelStatus();
       return true;
     default:
       return false;

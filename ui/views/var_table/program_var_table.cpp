@@ -5,6 +5,7 @@
 #include "core/env/language.h"
 #include "core/env/utilities.h"
 #include "core/program/program_block.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
@@ -281,7 +282,7 @@ bool ProgramVarTable::CanDeleteSubroutine() const {
 
 int ProgramVarTable::DeleteSubroutine() {
   if (!CanDeleteSubroutine()) return -1;
-  const int next = Current().Program.RemoveSubroutine(pageKey_);
+  const int next = RemoveSubroutineCountingCalls(Current().Program, pageKey_, status_);
   if (next == -1) return -1;
   NotifyMainFrame(EvVarTablePageRemoved, next);
   return next;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/views/grid_table_model.h"
@@ -69,11 +70,15 @@ class ProgramVarTable : public GridSingleLineRows {
   bool CanDeleteInterrupt() const;
   int DeleteInterrupt();
   bool CanDeleteSubroutine() const;
+  // The status text then tells how many calls of the subroutine call no subroutine now.
   int DeleteSubroutine();
+  // What the last command has to tell in the status bar, once; empty when nothing.
+  std::wstring TakeStatusText() { return std::exchange(status_, std::wstring()); }
 
  private:
   bool IsEntry(int record, int group, int line) const;
   int pageKey_ = -1;
+  std::wstring status_;
 };
 
 }  // namespace Brenno

@@ -46,6 +46,7 @@ class RecordingHost : public ProjectTreeHost {
   void Notify(uint32_t event, intptr_t value) override { events.push_back({event, value}); }
   void FocusTree() override { focused = true; }
   bool IsTreeShown() const override { return shown; }
+  void SayInStatusBar(const std::wstring& text) override { said.push_back(text); }
 
   std::vector<std::pair<TreeItemKind, int>> rebuilt;
   int catalogues = 0;
@@ -58,6 +59,7 @@ class RecordingHost : public ProjectTreeHost {
   std::vector<SentEvent> events;
   bool focused = false;
   bool shown = true;
+  std::vector<std::wstring> said;
 };
 
 constexpr int kMain = 0;
@@ -267,6 +269,8 @@ TEST_F(ProjectTreeCommandsTest, InsertAndDeletePages) {
   EXPECT_EQ(project.Program.GetProgramPage(0x10001).ViewState.PageId, 0x10001);
   commands.Run(TreeCmdDeleteSubroutine, {TreeItemKind::ProgramPage, kSbr0});
   EXPECT_EQ(host.catalogues, 2);
+  // The status bar tells of the calls the deletion leaves (none here).
+  EXPECT_EQ(host.said, std::vector<std::wstring>{L"SBR_0 deleted: the program held no call of it."});
   commands.Run(TreeCmdDeleteInterrupt, {TreeItemKind::ProgramPage, kMain});
   commands.Run(TreeCmdDeleteSubroutine, {TreeItemKind::ProgramPage, kMain});  // not a subroutine: nothing
   EXPECT_EQ(host.events, (std::vector<SentEvent>{{EvTreeProgramPageAdded, 1},

@@ -127,9 +127,13 @@ TEST_F(FunSymbolTableTest, InsertAndDeletePagesSelectTheRowsTheModelNames) {
   ASSERT_GE(next, 0);
   EXPECT_TRUE(program.InterruptTable.HasWorkingPage(rows.KeyOfRecord(next)));
 
-  // Deleting every subroutine leaves one: the model adds the first free one again.
+  // Deleting every subroutine leaves one: the model adds the first free one again. Each deletion
+  // tells of the calls it leaves (none here), once.
   while (program.SubroutineTable.Working.size() > 1) {
+    const std::wstring name = program.GetBlockName(rows.KeyOfRecord(rows.GetRecordCount() - 1));
     ASSERT_NE(rows.DeleteSubroutine(viewtest::CursorOn(rows.GetRecordCount() - 1, 1)), -1);
+    EXPECT_EQ(rows.TakeStatusText(), name + L" deleted: the program held no call of it.");
+    EXPECT_EQ(rows.TakeStatusText(), L"");
   }
   const int last = rows.DeleteSubroutine(viewtest::CursorOn(rows.GetRecordCount() - 1, 1));
   ASSERT_NE(last, -1);

@@ -113,8 +113,10 @@ TEST_F(ProgramVarTableTest, PageCommandsAnnounceThePageToShow) {
   EXPECT_FALSE(rows.CanDeleteInterrupt());  // the shown page is a subroutine
 
   frame_.Calls.clear();
+  const std::wstring name = Current().Program.GetBlockName(rows.ShownPageKey());
   const int next = rows.DeleteSubroutine();
   ASSERT_EQ(next, added);
+  EXPECT_EQ(rows.TakeStatusText(), name + L" deleted: the program held no call of it.");
   EXPECT_TRUE(frame_.Routed(UpdVarTableSetPage, added));
 
   // The main program alone in the interrupt table comes back fresh when deleted.

@@ -1,0 +1,17 @@
+#include "ui/widgets/main_status_bar.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+
+namespace Brenno {
+
+void SayInMainStatusBar(const QWidget* from, const std::wstring& text, int milliseconds) {
+  // A floating pane is a window of its own: its parents lead to the main window.
+  for (const QWidget* w = from; w != nullptr; w = w->parentWidget()) {
+    if (auto* frame = qobject_cast<const QMainWindow*>(w)) {
+      return frame->statusBar()->showMessage(QString::fromStdWString(text), milliseconds);
+    }
+  }
+}
+
+}  // namespace Brenno
