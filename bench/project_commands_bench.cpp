@@ -9,7 +9,16 @@
 //     "decode_full_plc" of a PLC whose program memory the project fills (of every page the first
 //     networks, an equal share of the type's instruction capacity each);
 //   - open (OpenProjectAsCurrent) beside one read of the same bytes, with the file dropped from
-//     the page cache first and with it cached.
+//     the page cache first and with it cached;
+//   - edits of the global symbol table as the symbol table makes them, the operands of the whole
+//     project following: a symbol renamed ("rename_symbol") and given another address
+//     ("address_symbol"), each there and back;
+//   - edits of a unit's local variable table as its variable table makes them, on a unit of 2,048
+//     networks that use its variables: a variable renamed ("local_rename") and a row inserted
+//     and deleted ("local_insert"), each there and back.
+//
+// With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
+// variables as well as global symbols.
 //
 // The project is built from the shipped type's own vocabulary so that all of it compiles: every
 // symbol page filled with 256 global symbols (inputs, outputs, flags, words, double words and
@@ -25,7 +34,7 @@
 // ("round <n> <figure> <milliseconds>"), then the medians; bench/compare_commands.sh runs two
 // builds of it alternately and sets their medians side by side.
 //
-//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open]]]
+//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
 // runs only that command's figures (for a profiler). Built with ORVISTO_BENCH_BASELINE defined,
@@ -62,6 +71,8 @@
 #include "core/program/stl_line.h"
 #include "core/project/cross_reference.h"
 #include "core/project/data_block_table.h"
+#include "core/project/local_var_table.h"
+#include "core/project/operand_names.h"
 #include "core/project/environment_loader.h"
 #include "core/project/project.h"
 #include "core/project/project_commands.h"
@@ -140,7 +151,9 @@ std::vector<SymbolDef> MakeSymbols() {
 // of global symbols, some without a symbol (M bits, high V words).
 class NetworkMaker {
  public:
-  explicit NetworkMaker(int subroutines) : subroutines_(subroutines) {}
+  // With `locals`, some bits and words are the unit's TEMP variables (tmp0 ... tmp29, a BOOL where
+  // the number is a multiple of 3, an INT elsewhere, all with room in the local memory).
+  NetworkMaker(int subroutines, bool locals) : subroutines_(subroutines), locals_(locals) {}
 
   std::vector<std::wstring> Next(bool mayCall) {
     std::vector<std::wstring> lines;
@@ -154,6 +167,7 @@ class NetworkMaker {
   std::wstring N(int low, int high) { return std::to_wstring(Pick(low, high)); }
 
   std::wstring Bit() {
+    if (locals_ && Pick(0, 3) == 0) return L"#tmp" + std::to_wstring(3 * Pick(0, 9));
     const int kind = Pick(0, 9);
     if (kind == 0) return L"M" + N(0, 31) + L"." + N(0, 7);
     if (kind < 4) return L"I" + N(0, 15) + L"." + N(0, 7);
@@ -161,7 +175,13 @@ class NetworkMaker {
     return L"V" + N(100, 131) + L"." + N(0, 7);
   }
   std::wstring Output() { return Pick(0, 1) == 0 ? L"Q" + N(0, 15) + L"." + N(0, 7) : L"V" + N(100, 131) + L"." + N(0, 7); }
-  std::wstring Word() { return Pick(0, 7) == 0 ? L"VW" + std::to_wstring(4000 + 2 * Pick(0, 500)) : L"VW" + std::to_wstring(200 + 2 * Pick(0, 255)); }
+  std::wstring Word() {
+    if (locals_ && Pick(0, 2) == 0) {
+      const int n = Pick(0, 19);
+      return L"#tmp" + std::to_wstring(n / 2 * 3 + 1 + n % 2);
+    }
+    return Pick(0, 7) == 0 ? L"VW" + std::to_wstring(4000 + 2 * Pick(0, 500)) : L"VW" + std::to_wstring(200 + 2 * Pick(0, 255));
+  }
   // A timer that TON takes in every version of the type (T37 to T63, T96 to T255), one pick.
   std::wstring Timer() {
     const int n = Pick(0, 186);
@@ -247,6 +267,7 @@ class NetworkMaker {
   }
 
   int subroutines_;
+  bool locals_;
   std::mt19937 random_{2026u};
 };
 
@@ -262,6 +283,11 @@ Brenno::Network LadderNetwork(const Brenno::InstructionLibrary& library, const s
   network.Comments = {n % 4 == 0 ? L"\x7B2C " + std::to_wstring(n) + L" \x6BB5\x7F51\x7EDC"
                                  : L"Network " + std::to_wstring(n) + L": conveyor start conditions"};
   return network;
+}
+
+bool UsesLocals() {
+  const char* locals = std::getenv("ORVISTO_BENCH_LOCALS");
+  return locals != nullptr && std::string(locals) == "1";
 }
 
 // Every page the type allows, each filled to its limit, the program in ladder form showing
@@ -312,7 +338,7 @@ void FillProject(Brenno::Project& project) {
   }
   int subroutines = 0;
   for (const int key : program.ListProgramBlockKeys()) subroutines += key >= 0x10000 ? 1 : 0;
-  NetworkMaker maker(subroutines);
+  NetworkMaker maker(subroutines, UsesLocals());
   int failed = 0;
   for (const int key : program.ListProgramBlockKeys()) {
     const bool subroutine = key >= 0x10000;
@@ -416,6 +442,52 @@ std::pair<double, double> TimeDecode(const Brenno::BinaryImage& image) {
   return ms;
 }
 
+// A unit of 2,048 ladder networks that use its TEMP variables, in memory (more than a saved
+// project may hold): the first subroutine's page, its networks replaced.
+int MakeLocalUnit() {
+  Brenno::Project& project = Brenno::CurrentProject();
+  Brenno::ProgramBlock& program = project.Program;
+  int key = -1;
+  for (const int candidate : program.ListProgramBlockKeys()) {
+    if (candidate >= 0x10000) {
+      key = candidate;
+      break;
+    }
+  }
+  if (key == -1) Fail("no subroutine");
+  Brenno::ProgramPage& page = program.GetProgramPage(key);
+  NetworkMaker maker(1, true);
+  page.UndoLog.Networks.clear();
+  int n = 0;
+  while (page.UndoLog.Networks.size() < 2048) {
+    try {
+      page.UndoLog.Networks.push_back(LadderNetwork(project.Instructions, maker.Next(false), n++));
+    } catch (const Brenno::ExceptionError&) {
+    }
+  }
+  page.UndoLog.ClearHistory();
+  Brenno::ShowProgramSymbols(program);
+  return key;
+}
+
+// One edit of the global symbol table, made as its view makes it: the operands of the whole
+// project follow.
+template <class Edit>
+void EditSymbols(Edit edit) {
+  const Brenno::SymbolEditScope scope(Brenno::CurrentProject());
+  edit(Brenno::CurrentProject().Symbols);
+}
+
+// One edit of a unit's local variable table, made as its view makes it.
+template <class Edit>
+void EditLocals(Edit edit) {
+#ifdef ORVISTO_BENCH_BASELINE
+  // Earlier code made the view rewrite the whole project around the edit.
+  const Brenno::SymbolEditScope scope(Brenno::CurrentProject());
+#endif
+  edit(Brenno::CurrentProject().Symbols);
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -468,7 +540,21 @@ int Run(int argc, char** argv) {
     }
     std::fflush(stdout);
   };
+  const int localUnit = runs("locals") ? MakeLocalUnit() : -1;
   for (int round = 0; round < rounds; ++round) {
+    if (runs("locals")) {
+      record(round, "local_rename", Milliseconds([&] {
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::SetLocalVarName(t, localUnit, 1, L"tmp1x"); });
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::SetLocalVarName(t, localUnit, 1, L"tmp1"); });
+             }));
+      // A parameter inserted above the variables, named, and deleted again: every variable moves
+      // twice.
+      record(round, "local_insert", Milliseconds([&] {
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::InsertLocalVar(t, localUnit, 0); });
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::SetLocalVarName(t, localUnit, 0, L"New"); });
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::DeleteLocalVars(t, localUnit, 0, 1); });
+             }));
+    }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
       Brenno::CompileReport toStl(true);
@@ -485,6 +571,17 @@ int Run(int argc, char** argv) {
     if (runs("decode")) {
       record(round, "decode_full_plc", TimeDecode(fullPlc));
       record(round, "decode_largest", TimeDecode(largest));
+    }
+    if (runs("tables")) {
+      const int page = Brenno::CurrentProject().Symbols.Working.begin()->first;
+      record(round, "rename_symbol", Milliseconds([&] {
+               EditSymbols([&](Brenno::SymbolTable& t) { Brenno::SetSymbolEntryName(t, page, 0, L"Input_0x"); });
+               EditSymbols([&](Brenno::SymbolTable& t) { Brenno::SetSymbolEntryName(t, page, 0, L"Input_0"); });
+             }));
+      record(round, "address_symbol", Milliseconds([&] {
+               EditSymbols([&](Brenno::SymbolTable& t) { Brenno::SetSymbolEntryAddress(t, page, 0, L"I15.7"); });
+               EditSymbols([&](Brenno::SymbolTable& t) { Brenno::SetSymbolEntryAddress(t, page, 0, L"I0.0"); });
+             }));
     }
     if (!runs("open")) continue;
 

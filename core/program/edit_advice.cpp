@@ -624,12 +624,12 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept) {
 
 namespace {
 
-// The names of the operands of an element's or of a definition's lists, in order.
+// The names of the operands of an element's or of a definition's lists, in order, as they show.
 template <class Lists>
 std::vector<std::wstring> OperandNames(const Lists& lists) {
   std::vector<std::wstring> names;
   for (const auto* list : lists) {
-    for (const auto& operand : *list) names.push_back(operand.Name);
+    for (const auto& operand : *list) names.push_back(ShownOperandText(operand.Name));
   }
   return names;
 }
