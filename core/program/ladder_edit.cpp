@@ -8,13 +8,13 @@
 #include "core/env/instruction_library.h"
 #include "core/env/ip_address.h"
 #include "core/env/memory_area_manager.h"
+#include "core/env/operand_binding.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/utilities.h"
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/definition_choice.h"
-#include "core/env/operand_binding.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/subroutine_calls.h"
@@ -853,7 +853,7 @@ bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, con
   }
   if (list == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return false;
   ElementOperand& operand = (*list)[slot];
-  if (operand.Text != searchText) return false;
+  if (ShownOperandText(operand.Text) != searchText) return false;
   operand.Text = replacement;
   UpdateLadderExtent(grid);
   return true;

@@ -4,10 +4,10 @@
 
 #include "core/env/exception_error.h"
 #include "core/env/instruction_library.h"
+#include "core/env/operand_binding.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/program/ladder_metrics.h"
-#include "core/env/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {

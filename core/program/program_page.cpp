@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "core/env/exception_error.h"
+#include "core/env/operand_binding.h"
 #include "core/program/online_services.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_geometry.h"
 #include "core/program/network_text.h"
-#include "core/env/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {

@@ -6,12 +6,12 @@
 #include "core/env/data_type.h"
 #include "core/env/instruction_library.h"
 #include "core/env/memory_area_manager.h"
+#include "core/env/operand_binding.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/operand_word.h"
 #include "core/program/definition_choice.h"
 #include "core/program/ladder_edit.h"
-#include "core/env/operand_binding.h"
 #include "core/program/program_services.h"
 
 namespace Brenno {
@@ -173,7 +173,7 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
   StlLine& line = lines[static_cast<size_t>(hit.Line)];
   if (hit.Operand < 0 || static_cast<size_t>(hit.Operand) >= line.Operands.size()) return false;
   std::wstring& operand = line.Operands[static_cast<size_t>(hit.Operand)];
-  if (operand != find) return false;
+  if (ShownOperandText(operand) != find) return false;
   operand = replace;
   return true;
 }

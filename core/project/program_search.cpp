@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/env/operand_binding.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
 #include "core/project/project.h"
@@ -22,7 +23,7 @@ void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const Bl
         for (size_t l = 0; l < network.Lines.size(); ++l) {
           const StlLine& line = network.Lines[l];
           for (size_t i = 0; i < line.Operands.size(); ++i) {
-            if (line.Operands[i] != text) continue;
+            if (ShownOperandText(line.Operands[i]) != text) continue;
             index.SearchHits.push_back(
                 CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic, {}});
           }
@@ -32,7 +33,7 @@ void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const Bl
           const std::vector<ElementOperand>* lists[3] = {&element.OperandId, &element.OperandIn, &element.OperandOut};
           for (int list = 0; list < 3; ++list) {
             for (size_t j = 0; j < lists[list]->size(); ++j) {
-              if ((*lists[list])[j].Text != text) continue;
+              if (ShownOperandText((*lists[list])[j].Text) != text) continue;
               const int at = static_cast<int>(j);
               index.SearchHits.push_back(CrossReferUse{
                   MakeLadOperandLocation(key, net, element.Column, element.Row, list == 0 ? at : -1, list == 1 ? at : -1,

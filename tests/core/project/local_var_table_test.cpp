@@ -5,10 +5,10 @@
 #include "core/env/data_type.h"
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
+#include "core/env/operand_binding.h"
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/network_undo_log.h"
-#include "core/env/operand_binding.h"
 #include "core/program/program_test_support.h"
 
 namespace {
