@@ -1,7 +1,10 @@
 #include "core/project/operand_names.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <exception>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/convert/program_view_switch.h"
 #include "core/env/exception_error.h"
@@ -34,13 +37,19 @@ class LocalVarFollower {
         after_{&after, &project.MemoryAreas},
         symbolic_(symbolic) {
     MapRows(before, after, rows);
+    for (const MemoryRegion& region : manager_.Regions) {
+      if (region.Slot == manager_.LocalSlot) localPrefix_ = region.Name;
+    }
+    for (const VarEntry& entry : before) {
+      if (!entry.Name.empty()) names_.insert(entry.Name);
+    }
   }
 
   void Follow(std::wstring& text) {
-    const bool prefixed = !text.empty() && (text.front() == L'&' || text.front() == L'*');
-    std::wstring body = prefixed ? text.substr(1) : text;
-    if (!FollowBody(body, prefixed)) return;
-    text = prefixed ? text.front() + body : body;
+    const size_t skip = !text.empty() && (text.front() == L'&' || text.front() == L'*') ? 1 : 0;
+    std::wstring now;
+    if (!FollowBody(std::wstring_view(text).substr(skip), skip != 0, now)) return;
+    text.replace(skip, std::wstring::npos, now);
   }
 
   // The bare local addresses on which the edit laid a variable, each with that variable's name.
@@ -95,19 +104,21 @@ class LocalVarFollower {
     return -1;
   }
 
-  bool FollowBody(std::wstring& body, bool prefixed) {
+  // What the operand (without its "&" or "*") is after the edit, in `now`; false when it stays
+  // as it is.
+  bool FollowBody(std::wstring_view body, bool prefixed, std::wstring& now) {
     const OperandBinding binding = ReadOperandBinding(body);
     switch (binding.Kind) {
       case OperandBindingKind::Row: {
-        const std::wstring shown(binding.Shown);
+        const std::wstring_view shown = binding.Shown;
         const int row = binding.Row;
-        const int now = row < static_cast<int>(afterOf_.size()) ? afterOf_[static_cast<size_t>(row)] : -1;
-        body = now >= 0 ? Named(now, shown) : Gone(shown);
-        return true;
+        const int at = row < static_cast<int>(afterOf_.size()) ? afterOf_[static_cast<size_t>(row)] : -1;
+        now = at >= 0 ? Named(at, shown) : Gone(shown);
+        return now != body;
       }
       case OperandBindingKind::Gone: {
-        const std::wstring shown(binding.Shown);
-        const std::wstring_view name = binding.Shown.substr(binding.Shown.empty() ? 0 : 1);
+        const std::wstring_view shown = binding.Shown;
+        const std::wstring_view name = shown.substr(shown.empty() ? 0 : 1);
         // Taken over by a variable the edit gave the name; no longer marked once no row has it.
         const LocalVarTable& after = *after_.Locals;
         const LocalVarTable& before = *before_.Locals;
@@ -115,56 +126,79 @@ class LocalVarFollower {
           if (after[j].Name != name) continue;
           const int was = beforeOf_[j];
           if (was < 0 || before[static_cast<size_t>(was)].Name != name) {
-            body = Named(static_cast<int>(j), shown);
+            now = Named(static_cast<int>(j), shown);
             return true;
           }
         }
         if (RowNamed(name) >= 0) return false;
-        body = shown;
+        now = shown;
         return true;
       }
       case OperandBindingKind::Bare: {
         const std::wstring shown(binding.Shown);
         PlaceVariables();
         if (CoveringRow(LocalSpanOf(shown), afterSpans_) >= 0) return false;
-        body = shown;
+        now = shown;
         return true;
       }
       case OperandBindingKind::None:
         break;
     }
-    if (!MayNameLocal(body)) return false;
-    if (const VarEntry* named = FindNamedLocalVar(body, symbols_, before_)) {
-      const auto row = static_cast<size_t>(named - before_.Locals->data());
-      const std::wstring shown = L"#" + named->Name;
-      body = afterOf_[row] >= 0 ? Named(afterOf_[row], shown) : Gone(shown);
-      return true;
+    if (body.empty()) return false;
+    const VarEntry* named = nullptr;
+    if (body.front() == L'#') {
+      named = WholeNamed(*before_.Locals, body.substr(1));
+    } else if (MayNameLocal(body)) {
+      named = FindNamedLocalVar(std::wstring(body), symbols_, before_);
+    } else {
+      return false;
     }
-    if (!body.empty() && body.front() == L'#') {
+    if (named != nullptr) {
+      const auto row = static_cast<size_t>(named - before_.Locals->data());
+      const int at = afterOf_[row];
+      if (at >= 0 && Unchanged(*named, (*after_.Locals)[static_cast<size_t>(at)], body)) return false;
+      const std::wstring shown = L"#" + named->Name;
+      now = at >= 0 ? Named(at, shown) : Gone(shown);
+      return now != body;
+    }
+    if (body.front() == L'#') {
       if (symbolic_) return false;
       // The name of a variable deleted earlier, which the table has again: its address.
-      const VarEntry* now = FindNamedLocalVar(body, symbols_, after_);
-      if (now == nullptr) return false;
-      body = now->Address;
+      const VarEntry* entry = WholeNamed(*after_.Locals, body.substr(1));
+      if (entry == nullptr) return false;
+      now = entry->Address;
       return true;
     }
     if (prefixed) return false;
-    return CheckBare(body);
+    now = body;
+    return CheckBare(now);
+  }
+
+  // Whether the operand of a whole variable shows it as it still is: the same name on a symbolic
+  // page, the same address on one shown in addresses (most operands of most edits).
+  bool Unchanged(const VarEntry& was, const VarEntry& is, std::wstring_view body) const {
+    if (!IsWhole(is)) return false;
+    if (!symbolic_) return is.Address == was.Address && body == is.Address;
+    return is.Name == was.Name && body.size() == is.Name.size() + 1 && body.front() == L'#' &&
+           body.substr(1) == is.Name;
+  }
+
+  static const VarEntry* WholeNamed(const LocalVarTable& table, std::wstring_view name) {
+    for (const VarEntry& entry : table) {
+      if (IsWhole(entry) && entry.Name == name) return &entry;
+    }
+    return nullptr;
   }
 
   // Whether the text may name a variable of the table as it was: "#name", a bare name a variable
   // has, or an address of the local memory; most operands are none of them, and the lookup is
   // spared for them.
-  bool MayNameLocal(const std::wstring& body) const {
-    if (body.empty()) return false;
-    if (body.front() == L'#') return true;
-    const LocalVarTable& before = *before_.Locals;
-    if (std::any_of(before.begin(), before.end(), [&](const VarEntry& entry) { return entry.Name == body; })) {
-      return true;
-    }
-    int first = 0;
-    int count = 0;
-    return LocalOperandBits(manager_, body, first, count);
+  bool MayNameLocal(std::wstring_view body) const {
+    if (names_.count(body) != 0) return true;
+    return body.size() >= localPrefix_.size() &&
+           std::equal(localPrefix_.begin(), localPrefix_.end(), body.begin(),
+                      [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); }) &&
+           !localPrefix_.empty();
   }
 
   // A local address the code uses bare, on which the edit lays a variable it did not lie in
@@ -226,6 +260,8 @@ class LocalVarFollower {
   bool symbolic_;
   std::vector<int> afterOf_;   // by row before the edit: its row after, -1 when deleted
   std::vector<int> beforeOf_;  // by row after the edit: its row before, -1 when new
+  std::wstring localPrefix_;  // the first letters of every address of the local memory
+  std::unordered_set<std::wstring_view> names_;  // the names of the table as it was
   bool placed_ = false;
   std::vector<RowSpan> beforeSpans_;
   std::vector<RowSpan> afterSpans_;
