@@ -3,6 +3,7 @@
 // variable table above the program. A variable's code follows it to its new address; the code of
 // a variable deleted keeps its name, is drawn red and Compile All refuses it.
 #include <QMenu>
+#include <QStatusBar>
 
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
@@ -198,6 +199,75 @@ TEST_F(E2eLocalVariables, TheCodeKeepsNamingItsVariablesWhenTheTableChanges) {
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"LW2"}));
   EXPECT_TRUE(facade_.asked.empty());
 }
+
+// Two parameters trade names, each new name typed over the old one: the table shows the same name
+// twice for a moment, and the box goes on moving the same variables. A row of no room and a
+// parameter added above a bare local address say so in the status bar.
+class E2eLocalVariablesInLanguage : public E2eLocalVariables, public ::testing::WithParamInterface<int> {
+ protected:
+  QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
+};
+
+TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
+  {
+    const int language = GetParam();
+    UseLanguage(language);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    MessagesTakeTheFocus();
+    ASSERT_NE(OpenProgramEditor(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT")));
+    ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT")));
+    CProgramEditorMainView* view = ClickTab(Subroutine());
+    ASSERT_NE(view, nullptr);
+    ClickCell(view, 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+    ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, #Bb")));
+    ASSERT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Bb"}));
+
+    // Bb over Aa: both rows bear Bb, the box is red and Compile All says why.
+    CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
+    ASSERT_NE(variables, nullptr);
+    TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("Bb"));
+    ASSERT_NE(ClickTab(Subroutine()), nullptr);
+    EXPECT_TRUE(BoxShowsRed());
+    const QString output = CompileAll();
+    EXPECT_TRUE(output.contains(language == kLanguageChinese ? QStringLiteral("第 2 行也用此名称")
+                                                             : QStringLiteral("which row 2 has as well")))
+        << output.toStdString();
+    // Aa over the second Bb: the box moves Aa's value into Bb's variable as before, under the names
+    // the two now bear.
+    variables = VariablesAtRow(RowOf(kVarAreaIn, 1));
+    ASSERT_NE(variables, nullptr);
+    TypeCell(*variables, RowOf(kVarAreaIn, 1), ProgramVarTable::kColumnSymbol, QStringLiteral("Aa"));
+    ASSERT_NE(ClickTab(Subroutine()), nullptr);
+    EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Bb", L"#Aa"}));
+    EXPECT_FALSE(BoxShowsRed());
+    EXPECT_TRUE(CompileAll().endsWith(language == kLanguageChinese ? QStringLiteral("总计 0 错误")
+                                                                   : QStringLiteral("Total 0 Error(s)")))
+        << OutputText().toStdString();
+    ASSERT_TRUE(Pick(CmdViewSymbolic));
+    EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"LW0", L"LW2"}));
+    ASSERT_TRUE(Pick(CmdViewSymbolic));
+
+    // LW4 written bare, then a parameter inserted above: the status bar names the address.
+    view = ClickTab(Subroutine());
+    ASSERT_NE(view, nullptr);
+    ClickCell(view, 1, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+    ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, LW4")));
+    ASSERT_NO_FATAL_FAILURE(PickInRowMenu(RowOf(kVarAreaIn, 0), kTableCmdInsertRow));
+    variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
+    ASSERT_NE(variables, nullptr);
+    TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("New"));
+    EXPECT_TRUE(StatusMessage().contains(QStringLiteral("LW4"))) << StatusMessage().toStdString();
+    EXPECT_TRUE(StatusMessage().contains(language == kLanguageChinese ? QStringLiteral("作为裸地址使用")
+                                                                      : QStringLiteral("used as a bare address")))
+        << StatusMessage().toStdString();
+    EXPECT_TRUE(facade_.asked.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, E2eLocalVariablesInLanguage, ::testing::Values(kLanguageEnglish, kLanguageChinese));
 
 }  // namespace
 }  // namespace Brenno::e2e
