@@ -285,6 +285,93 @@ int LadDefinitionUnitType(const InstructionLibrary& library, const FunLadRecord&
   return kFunOrgTypeNone;
 }
 
+namespace {
+
+// Whether the item of a rule side is the system unit of the index (SysAnd, SysOr).
+bool IsSystemUnitOf(const InstructionLibrary& library, const ElementOperand& item, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= library.FunOrgList.size()) return false;
+  if (item.Slot >= 0 && static_cast<std::size_t>(item.Slot) < library.FunOrgList.size()) return item.Slot == index;
+  return library.FunOrgList[static_cast<std::size_t>(index)].Name == item.Name;
+}
+
+bool IsSystemUnit(const InstructionLibrary& library, const ElementOperand& item) {
+  if (item.Slot >= 0 && static_cast<std::size_t>(item.Slot) < library.FunOrgList.size()) {
+    return library.FunOrgList[item.Slot].Type == kFunOrgTypeSys;
+  }
+  for (int index : {library.SysAnd, library.SysOr, library.SysLps, library.SysLrd, library.SysLpp}) {
+    if (IsSystemUnitOf(library, item, index)) return true;
+  }
+  return false;
+}
+
+// The one logic unit of a rule side besides the system units (AND, OR, the stack); null when
+// there is none or more than one.
+const ElementOperand* SoleUnit(const InstructionLibrary& library, const std::vector<ElementOperand>& items) {
+  const ElementOperand* found = nullptr;
+  for (const ElementOperand& item : items) {
+    if (IsSystemUnit(library, item)) continue;
+    if (found != nullptr) return nullptr;
+    found = &item;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool LadderCounterpart(const InstructionLibrary& library, const std::wstring& mnemonic,
+                       const std::vector<std::wstring>& operands, std::wstring& ladName,
+                       std::vector<std::wstring>& ladOperands) {
+  for (const bool sameCount : {true, false}) {
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> ordered = operands;
+    for (const ConvertRule& stl : library.StlToUnitRules) {
+      if (stl.Left.size() != 1 || stl.Left.front().Name != mnemonic) continue;
+      const std::wstring& stlKey = stl.Left.front().Text;
+      if (sameCount && stlKey.size() != operands.size()) continue;
+      const ElementOperand* unit = SoleUnit(library, stl.Right);
+      if (unit == nullptr) continue;
+      for (const ConvertRule& lad : library.LadToUnitRules) {
+        if (lad.Left.size() != 1) continue;
+        const ElementOperand* ladUnit = SoleUnit(library, lad.Right);
+        if (ladUnit == nullptr || ladUnit->Name != unit->Name) continue;
+        if (std::find(names.begin(), names.end(), lad.Left.front().Name) != names.end()) continue;
+        names.push_back(lad.Left.front().Name);
+        if (!sameCount) continue;
+        // The element takes the unit's operands in the unit's order; the statement list wrote
+        // them in its own key order.
+        std::vector<std::wstring> byUnit;
+        for (wchar_t letter : unit->Text) {
+          const std::size_t at = stlKey.find(letter);
+          if (at == std::wstring::npos || at >= operands.size()) break;
+          byUnit.push_back(operands[at]);
+        }
+        ordered = byUnit.size() == operands.size() ? byUnit : operands;
+      }
+    }
+    if (names.size() == 1) {
+      ladName = names.front();
+      ladOperands = ordered;
+      return true;
+    }
+    if (!names.empty()) return false;
+  }
+  return false;
+}
+
+StlJoin StatementListJoin(const InstructionLibrary& library, const std::wstring& mnemonic) {
+  for (const ConvertRule& rule : library.StlToUnitRules) {
+    if (rule.Left.size() != 1 || rule.Left.front().Name != mnemonic || SoleUnit(library, rule.Right) == nullptr) continue;
+    const auto joins = [&](int index) {
+      return std::any_of(rule.Right.begin(), rule.Right.end(),
+                         [&](const ElementOperand& item) { return IsSystemUnitOf(library, item, index); });
+    };
+    if (joins(library.SysAnd)) return StlJoin::Series;
+    if (joins(library.SysOr)) return StlJoin::Parallel;
+    return StlJoin::Load;
+  }
+  return StlJoin::None;
+}
+
 int LadElementDefIndex(const InstructionLibrary& library, const FunLadRecord& record) {
   return IndexInList(library.FunLadList, record);
 }

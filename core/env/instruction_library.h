@@ -171,6 +171,20 @@ bool IsSubroutineCallDef(const FunLadRecord& def, const InstructionLibrary& libr
 // itself); kFunOrgTypeNone when no rule gives one. The definition must be one of the library's.
 int LadDefinitionUnitType(const InstructionLibrary& library, const FunLadRecord& def);
 
+// The ladder element the conversion rules give for a statement-list instruction (its one logic
+// unit besides the system units, and the ladder definition that stands for that unit alone), and
+// the typed operands in the order the element takes them (as typed when their number is not the
+// instruction's). False when the rules lead to no single element.
+bool LadderCounterpart(const InstructionLibrary& library, const std::wstring& mnemonic,
+                       const std::vector<std::wstring>& operands, std::wstring& ladName,
+                       std::vector<std::wstring>& ladOperands);
+
+// How a statement-list instruction joins the one logic unit it stands for to the logic before it,
+// by its conversion rule: it starts a new block (LD), joins it in series (A, AND, ANI, INV) or in
+// parallel (O, OR); None when the name has no such rule.
+enum class StlJoin { None, Load, Series, Parallel };
+StlJoin StatementListJoin(const InstructionLibrary& library, const std::wstring& mnemonic);
+
 // The index of a record in its list of the library, from its position. A record that does not
 // lie in that list throws ExceptionLogicError.
 int LadElementDefIndex(const InstructionLibrary& library, const FunLadRecord& record);

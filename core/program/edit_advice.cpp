@@ -101,74 +101,6 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
   return text;
 }
 
-bool IsSystemUnit(const InstructionLibrary& library, const ElementOperand& item) {
-  if (item.Slot >= 0 && static_cast<std::size_t>(item.Slot) < library.FunOrgList.size()) {
-    return library.FunOrgList[item.Slot].Type == kFunOrgTypeSys;
-  }
-  for (int index : {library.SysAnd, library.SysOr, library.SysLps, library.SysLrd, library.SysLpp}) {
-    if (index >= 0 && static_cast<std::size_t>(index) < library.FunOrgList.size() &&
-        library.FunOrgList[index].Name == item.Name) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The one logic unit of a rule side besides the system units (AND, OR, the stack); null when
-// there is none or more than one.
-const ElementOperand* SoleUnit(const InstructionLibrary& library, const std::vector<ElementOperand>& items) {
-  const ElementOperand* found = nullptr;
-  for (const ElementOperand& item : items) {
-    if (IsSystemUnit(library, item)) continue;
-    if (found != nullptr) return nullptr;
-    found = &item;
-  }
-  return found;
-}
-
-// The ladder element the conversion rules give for a statement-list instruction, and the
-// typed operands in the order the element takes them (as typed when their number is not the
-// instruction's). False when the rules lead to no single element.
-bool LadderCounterpart(const InstructionLibrary& library, const std::wstring& mnemonic,
-                       const std::vector<std::wstring>& operands, std::wstring& ladName,
-                       std::vector<std::wstring>& ladOperands) {
-  for (const bool sameCount : {true, false}) {
-    std::vector<std::wstring> names;
-    std::vector<std::wstring> ordered = operands;
-    for (const ConvertRule& stl : library.StlToUnitRules) {
-      if (stl.Left.size() != 1 || stl.Left.front().Name != mnemonic) continue;
-      const std::wstring& stlKey = stl.Left.front().Text;
-      if (sameCount && stlKey.size() != operands.size()) continue;
-      const ElementOperand* unit = SoleUnit(library, stl.Right);
-      if (unit == nullptr) continue;
-      for (const ConvertRule& lad : library.LadToUnitRules) {
-        if (lad.Left.size() != 1) continue;
-        const ElementOperand* ladUnit = SoleUnit(library, lad.Right);
-        if (ladUnit == nullptr || ladUnit->Name != unit->Name) continue;
-        if (std::find(names.begin(), names.end(), lad.Left.front().Name) != names.end()) continue;
-        names.push_back(lad.Left.front().Name);
-        if (!sameCount) continue;
-        // The element takes the unit's operands in the unit's order; the statement list wrote
-        // them in its own key order.
-        std::vector<std::wstring> byUnit;
-        for (wchar_t letter : unit->Text) {
-          const std::size_t at = stlKey.find(letter);
-          if (at == std::wstring::npos || at >= operands.size()) break;
-          byUnit.push_back(operands[at]);
-        }
-        ordered = byUnit.size() == operands.size() ? byUnit : operands;
-      }
-    }
-    if (names.size() == 1) {
-      ladName = names.front();
-      ladOperands = ordered;
-      return true;
-    }
-    if (!names.empty()) return false;
-  }
-  return false;
-}
-
 bool IsStatementListName(const InstructionLibrary& library, const std::wstring& name) {
   return std::any_of(library.FunStlList.begin(), library.FunStlList.end(),
                      [&](const FunStlRecord& def) { return def.Name == name; });
@@ -334,6 +266,7 @@ std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewSt
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state) {
   TypedInstruction typed;
   if (!CutInstruction(text, typed)) return {};
+  if (LadElement element; ParseTypedElementText(text, element, state)) return {};
   const ProgramServices& services = CurrentProgramServices();
   const InstructionLibrary& library = services.Library();
   std::wstring name = typed.Name;
@@ -363,10 +296,23 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
     if (LadderCounterpart(library, name, typed.Operands, ladName, ladOperands)) {
       std::wstring shownName = ladName;
       if (state.Symbolic) services.ReplacePageAddressByName(shownName);
-      std::wstring message = Quoted(typed.Name) +
-                             PickText(L" is a statement-list instruction. In a ladder cell, type the ladder element ",
-                                      L"是指令表指令。在梯形图单元中请输入梯形图元件 ") +
-                             shownName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(shownName, ladOperands);
+      std::wstring message;
+      if (StatementListJoin(library, name) == StlJoin::Parallel) {
+        // A contact in parallel is drawn below the one it joins, with a vertical line.
+        message = Quoted(typed.Name) +
+                  PickText(L" is a statement-list instruction that joins its contact in parallel. In a ladder cell, "
+                           L"type the contact\n",
+                           L"是指令表指令，把其触点并联。在梯形图单元中，请把触点\n") +
+                  kIndent + InstructionLine(shownName, ladOperands) +
+                  PickText(L"\ninto the cell below the contact it is in parallel with, then press V on that contact's "
+                           L"cell: the vertical line on its right edge joins the two.",
+                           L"\n键入到与其并联的触点下方的单元中，然后在那个触点的单元上按 V：其右边的竖直线把两者连接起来。");
+      } else {
+        message = Quoted(typed.Name) +
+                  PickText(L" is a statement-list instruction. In a ladder cell, type the ladder element ",
+                           L"是指令表指令。在梯形图单元中请输入梯形图元件 ") +
+                  shownName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(shownName, ladOperands);
+      }
       if (const FunLadRecord* def = PickTypedLadDefinition(library, ladName, ladOperands, state.PageId)) {
         const std::wstring misfits = OperandMisfits(*def, ladOperands, state);
         if (!misfits.empty()) message += L"\n" + misfits;
@@ -455,20 +401,30 @@ std::wstring AlwaysOnHint(const PageViewState& state) {
 }  // namespace
 
 std::wstring ExplainRefusedPlacement(const LadElement& element, const PageViewState& state) {
-  if (state.CursorColumn < 0 || state.CursorRow < 0) return {};
-  if (state.CursorColumn == 0 && NeedsContactBefore(element)) {
-    return NeedsContactBefore(element.Name) +
-           PickText(L" Type the contact first, then the box", L"请先键入触点，再键入功能块") +
-           AlwaysOnHint(state) + PickText(L".", L"。");
-  }
-  const std::vector<LadderMark> marks = CollectElementMarks(element);
-  const bool leftOfGrid = std::any_of(marks.begin(), marks.end(), [&](const LadderMark& mark) {
-    return mark.Column + state.CursorColumn < 0 || mark.Row + state.CursorRow < 0;
-  });
-  if (!leftOfGrid) return {};
-  return element.Name + PickText(L" cannot stand in the first column: its input operands are written in the cell "
-                                 L"to its left. Place it one column further right.",
-                                 L" 不能放在第一列：它的输入操作数写在其左侧的单元中。请把它放在右边一列。");
+  if (state.CursorColumn != 0 || state.CursorRow < 0 || !KeptOffTheRail(element)) return {};
+  return NeedsContactBefore(element.Name) +
+         PickText(L" Type the contact first, then the box", L"请先键入触点，再键入功能块") + AlwaysOnHint(state) +
+         PickText(L".", L"。");
+}
+
+std::wstring TextNoRoomFor(const LadElement& element, const PageViewState& state) {
+  return DescribeLadElement(element, state) +
+         PickText(L" is not placed: the elements around the cell leave it no room. Make room (Insert > Row or "
+                  L"Insert > Column in the context menu), or click another cell.",
+                  L" 未放置：单元周围的元件没有给它留出位置。请先腾出位置（右键菜单中的插入 > 行或插入 > 列），"
+                  L"或单击其他单元。");
+}
+
+std::wstring TextCoilBeforeElement(const LadElement& coil, const LadElement& behind, int network,
+                                   const PageViewState& state) {
+  return DescribeLadElement(coil, state) + PickText(L" stands in front of the ", L" 位于") +
+         DescribeLadElement(behind, state) +
+         PickText(L": a coil ends its rung and feeds nothing behind it, so NETWORK ", L" 之前：线圈结束其梯级，"
+                                                                               L"不驱动其后的任何元件，因此网络 ") +
+         std::to_wstring(network) +
+         PickText(L" does not compile until the coil stands last in its rung (delete what stands behind it, or type "
+                  L"the coil at the end of the rung).",
+                  L" 在线圈成为梯级的最后一个元件之前无法编译（请删除其后的元件，或在梯级末尾键入该线圈）。");
 }
 
 std::wstring DescribeLadElement(const LadElement& element, const PageViewState& state) {

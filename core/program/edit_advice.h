@@ -17,7 +17,7 @@
 
 namespace Brenno {
 
-// Why one line of instruction text does not become a ladder element where ParseLadElementText
+// Why one line of instruction text does not become a ladder element where ParseTypedElementText
 // refuses it: a name that no ladder element carries, more operands than the element takes, or
 // the call of a subroutine the project does not have. For a statement-list mnemonic the ladder
 // element that the library's conversion rules give for it is named, with the typed operands and,
@@ -37,11 +37,18 @@ std::wstring ExplainRefusedOperands(const LadElement& element, const PageViewSta
 // name and what to do. Empty when there is nothing to say.
 std::wstring DescribeRefusedOperands(const LadElement& element, const PageViewState& state);
 
-// Why the element cannot stand at the state's cursor cell: a box that needs a contact before it,
-// typed at the left rail where no contact can stand in front of it; a box whose input operands,
-// which are written in the cell to its left, would lie left of the first column. Empty when it
-// can stand there (perhaps replacing what is in the way).
+// Why the element cannot stand at the state's cursor cell: a box kept off the rail
+// (KeptOffTheRail) typed at the left rail where no contact can stand in front of it. Empty for
+// any other place.
 std::wstring ExplainRefusedPlacement(const LadElement& element, const PageViewState& state);
+// For the status bar when an element that could go into the cursor cell was not placed: what
+// stands around the cell leaves it no room.
+std::wstring TextNoRoomFor(const LadElement& element, const PageViewState& state);
+// For the status bar after a coil was placed in front of an element (or a line) that it would
+// feed in the network numbered `network`: the network does not compile until the coil stands
+// last in its rung.
+std::wstring TextCoilBeforeElement(const LadElement& coil, const LadElement& behind, int network,
+                                   const PageViewState& state);
 
 // An element as a message names it: the instruction text of a contact, coil or box
 // ("ADD_I  VW0, VW2, VW4"), "horizontal line" or "vertical line".

@@ -338,6 +338,34 @@ bool ParseLadElementText(const std::wstring& text, LadElement& element, const Pa
   return true;
 }
 
+bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
+                           bool* inSeries) {
+  const InstructionLibrary& library = CurrentProgramServices().Library();
+  const std::size_t comment = text.find(L"//");
+  const std::vector<std::wstring> tokens = TokenizeInstruction(text.substr(0, comment));
+  if (tokens.empty()) return false;
+  std::wstring name;
+  int variant = 0;
+  SplitIndexedName(name, tokens.front(), variant);
+  const bool series = StatementListJoin(library, name) == StlJoin::Series;
+  if (inSeries != nullptr) *inSeries = series;
+  if (ParseLadElementText(text, element, state)) return true;
+  // The contact the statement-list instruction joins in series, as the ladder cell takes it.
+  std::wstring contactName;
+  std::vector<std::wstring> operands;
+  if (!series || !LadderCounterpart(library, name, {tokens.begin() + 1, tokens.end()}, contactName, operands)) {
+    return false;
+  }
+  std::wstring contactText = contactName;
+  for (const std::wstring& operand : operands) contactText += L" " + operand;
+  if (comment != std::wstring::npos) contactText += L" " + text.substr(comment);
+  LadElement contact;
+  if (!ParseLadElementText(contactText, contact, state)) return false;
+  if (contact.Kind != kLadKindCont && contact.Kind != kLadKindFxCont) return false;
+  element = std::move(contact);
+  return true;
+}
+
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state) {
   const ProgramServices& services = CurrentProgramServices();
   const std::vector<FunLadRecord>& list = services.Library().FunLadList;
@@ -437,7 +465,7 @@ bool PlaceElementAtCursor(LadElement element, const PageViewState& state, Ladder
 
 bool PlaceTypedElementInCell(LadElement element, PageViewState& state, LadderGrid& grid) {
   const int row = state.CursorRow;
-  if (state.CursorColumn != 0 || !NeedsContactBefore(element)) return PlaceAtCursor(std::move(element), state, grid);
+  if (state.CursorColumn != 0 || !KeptOffTheRail(element)) return PlaceAtCursor(std::move(element), state, grid);
   // Never fed at the rail itself: the rail cell is kept for the contact that feeds the box.
   int column = 0;
   if (FindCellElement(grid, 0, row, true) >= 0 ||
@@ -513,6 +541,13 @@ bool NeedsContactBefore(const LadElement& element) {
   return type == kFunOrgTypeOutput || type == kFunOrgTypeMultiOutput;
 }
 
+bool KeptOffTheRail(const LadElement& element) {
+  if (!IsBox(element) || !element.InCell) return false;
+  const std::vector<LadderMark> marks = CollectElementMarks(element);
+  return std::any_of(marks.begin(), marks.end(), [](const LadderMark& mark) { return mark.Column < 0; }) ||
+         NeedsContactBefore(element);
+}
+
 std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box) {
   std::vector<int> unfed;
   if (!IsBox(box) || !box.InCell || box.Column == 0) return unfed;
@@ -527,18 +562,20 @@ std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box)
 }
 
 bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box) {
-  if (!EndsRung(box)) return false;
+  if (!IsBox(box) || !box.InCell) return false;
   int column = box.Column - 1;
   while (column >= 0 && IsHorizontalLine(grid, column, box.Row)) --column;
   if (column != 0 || FindCellElement(grid, 0, box.Row, true) >= 0) return false;
   for (int c = 0; c < box.Column; ++c) {
     if (LinkTouchesRow(grid, c, box.Row)) return false;
   }
-  return NeedsContactBefore(box);
+  return KeptOffTheRail(box);
 }
 
 const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& step) {
-  if (step.Row != step.FromRow) return nullptr;
+  for (int row = step.FromRow; row < step.Row; ++row) {
+    if (FindCellElement(grid, step.Column - 1, row, false) < 0) return nullptr;  // the branch is not drawn
+  }
   int column = step.Column;
   while (IsHorizontalLine(grid, column, step.Row)) ++column;
   const int index = FindCellElement(grid, column, step.Row, true);
@@ -576,6 +613,26 @@ bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungSte
   if (!CheckLadderFit(BranchLinks(grid, branch), grid.Elements, 0, 0)) return false;
   step = branch;
   return true;
+}
+
+bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep& step) {
+  RungStep next;
+  for (std::size_t i = 0; i <= grid.Elements.size(); ++i) {
+    if (!FindNextRungStep(grid, *last, next)) return false;
+    const LadElement* fed = ElementFedFromStep(grid, next);
+    if (fed == nullptr) {
+      step = next;
+      return true;
+    }
+    last = fed;
+  }
+  return false;
+}
+
+const LadElement* ElementBehindCoil(const LadderGrid& grid, const LadElement& coil) {
+  if (!coil.InCell || (coil.Kind != kLadKindCoil && coil.Kind != kLadKindFxCoil)) return nullptr;
+  const int index = FindCellElement(grid, coil.Column + 1, coil.Row, true);
+  return index < 0 ? nullptr : &grid.Elements[static_cast<std::size_t>(index)];
 }
 
 const LadElement* FurtherInputFedFromStep(const LadderGrid& grid, const RungStep& step) {

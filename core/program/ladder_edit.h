@@ -66,8 +66,8 @@ bool PlaceElementByDef(const PageViewState& state, LadderGrid& grid, int definit
 bool PlaceElementByText(const PageViewState& state, const std::wstring& text, LadderGrid& grid);
 // The element built by the caller, at the cursor as above.
 bool PlaceElementAtCursor(LadElement element, const PageViewState& state, LadderGrid& grid);
-// A typed element at the cursor as PlaceElementAtCursor places it, except a box that needs a
-// contact before it typed at the left rail: it stands where a contact typed into the rail cell
+// A typed element at the cursor as PlaceElementAtCursor places it, except a box kept off the rail
+// (KeptOffTheRail) typed at the left rail: it stands where a contact typed into the rail cell
 // feeds it (PlaceElementAlongRung from the cell after it), the cursor column becoming the box's;
 // false when the rail cell holds an element or the box fits nowhere there.
 bool PlaceTypedElementInCell(LadElement element, PageViewState& state, LadderGrid& grid);
@@ -89,13 +89,17 @@ bool EndsRung(const LadElement& element);
 // only from an element before it, never straight from the rail (a move, a timer, a call).
 bool StandsAtRail(const LadElement& element);
 bool NeedsContactBefore(const LadElement& element);
+// A box that never stands at the left rail itself: one that needs a contact before it, or one
+// whose pins or input operands reach into the column in front of it (SR and RS, whose second
+// input is fed from there).
+bool KeptOffTheRail(const LadElement& element);
 // The power inputs of a box after its first one that nothing feeds (their pin numbers): no
 // element and no line stands in the cell in front of the pin, and no vertical link reaches it
 // there (a box in the first column has its pins on the rail itself: none).
 std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box);
-// Whether a box that needs a contact before it has none and waits for one in the cell at the left
-// rail of its row: that cell is empty, the cells between it and the box hold horizontal lines at
-// most, and no vertical link joins another row to them.
+// Whether a box kept off the rail (KeptOffTheRail) has no contact before it and waits for one in
+// the cell at the left rail of its row: that cell is empty, the cells between it and the box hold
+// horizontal lines at most, and no vertical link joins another row to them.
 bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box);
 
 // The step after an element of the grid. After a contact or a box with a power output, the cell
@@ -105,10 +109,17 @@ bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box);
 // from the left rail or whose branch links do not fit beside what stands there, and for a box
 // with a second power input, whose contact the branch links would join to the rung.
 bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungStep& step);
-// The element a step on the rung's own row reaches along horizontal lines: the element standing
-// in the step's cell or behind the lines from it, with its power input on that row; null when
-// the cells hold something else or nothing.
+// The element a step reaches along horizontal lines: the element standing in the step's cell or
+// behind the lines from it, with its power input on the step's row (on a branch, once the
+// branch's vertical links are drawn); null when the cells hold something else or nothing.
 const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& step);
+// Follows the rung from `last` past the elements already standing along it, each fed from the
+// step of the one before (ElementFedFromStep): `last` becomes the last element reached, and
+// `step` the step after it. False, `step` unchanged, when no step leaves the last element.
+bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep& step);
+// What stands in the cell right of a coil, on its row (an element or a horizontal line), which a
+// coil cannot feed: it ends the rung. Null for another element, or when that cell is empty.
+const LadElement* ElementBehindCoil(const LadderGrid& grid, const LadElement& coil);
 // A box standing in the step's cell with one of its further power inputs on the step's row (the
 // element before the step feeds that input), or null.
 const LadElement* FurtherInputFedFromStep(const LadderGrid& grid, const RungStep& step);
@@ -190,6 +201,13 @@ const FunLadRecord* PickTypedLadDefinition(const InstructionLibrary& library, co
 // is silently lost), or when it calls a subroutine the program does not hold (by its address).
 // Missing operands become "???".
 bool ParseLadElementText(const std::wstring& text, LadElement& element, const PageViewState& state);
+// A line of instruction text typed into a ladder cell, read as the element it stands for: the
+// ladder element it names (ParseLadElementText), or, for a statement-list instruction that joins
+// one contact in series to the logic before it ("A I0.1", "AND X001"), that contact. `inSeries`,
+// when given, tells whether the statement list joins the typed name in series (the ladder element
+// INV too). False where ParseLadElementText is false for the text and for such a contact.
+bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
+                           bool* inSeries = nullptr);
 // Builds an element (at column 0, row 0) from a ladder definition, every operand "???".
 // False for an index outside the definition list.
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state);

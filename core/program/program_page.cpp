@@ -746,12 +746,15 @@ bool DeleteColumnPrimitive(LadderGrid& grid, PageViewState& state) { return Dele
 bool InsertColumnPrimitive(LadderGrid& grid, PageViewState& state) { return InsertGridColumn(grid, state); }
 
 // How an element to place is built: from the text typed (kept by the caller), or from an
-// instruction definition.
-std::function<bool(LadElement&, const PageViewState&)> FromText(const std::wstring& text) {
-  return [&text](LadElement& element, const PageViewState& state) { return ParseLadElementText(text, element, state); };
+// instruction definition, which joins nothing in series.
+std::function<bool(LadElement&, const PageViewState&, bool&)> FromText(const std::wstring& text) {
+  return [&text](LadElement& element, const PageViewState& state, bool& inSeries) {
+    return ParseTypedElementText(text, element, state, &inSeries);
+  };
 }
-std::function<bool(LadElement&, const PageViewState&)> FromDefinition(int definitionIndex) {
-  return [definitionIndex](LadElement& element, const PageViewState& state) {
+std::function<bool(LadElement&, const PageViewState&, bool&)> FromDefinition(int definitionIndex) {
+  return [definitionIndex](LadElement& element, const PageViewState& state, bool& inSeries) {
+    inSeries = false;
     return BuildLadElementFromDef(definitionIndex, element, state);
   };
 }
@@ -850,16 +853,23 @@ std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<La
 
 namespace {
 
+bool IsContact(const LadElement& element) { return element.Kind == kLadKindCont || element.Kind == kLadKindFxCont; }
+
+// The element of the grid with its origin in the cell, or null.
+const LadElement* ElementInCell(const LadderGrid& grid, int column, int row) {
+  for (const LadElement& element : grid.Elements) {
+    if (element.InCell && element.Column == column && element.Row == row) return &element;
+  }
+  return nullptr;
+}
+
 // The element with its origin in the cursor cell of a ladder page's ladder network, or null.
 const LadElement* CursorElement(const ProgramPage& page) {
   const PageViewState& state = page.ViewState;
   if (state.ViewMode != 2 || !page.HasCursor()) return nullptr;
   const Network& net = page.Networks()[static_cast<size_t>(state.SelectionFirst)];
   if (net.Kind != kNetworkLad) return nullptr;
-  for (const LadElement& element : net.Grid.Elements) {
-    if (element.InCell && element.Column == state.CursorColumn && element.Row == state.CursorRow) return &element;
-  }
-  return nullptr;
+  return ElementInCell(net.Grid, state.CursorColumn, state.CursorRow);
 }
 
 }  // namespace
@@ -896,17 +906,30 @@ RungCursor ProgramPage::MoveCursorAlongRung() {
     follow(RungFollow::At::Waits, *element);
     return RungCursor::Waits;
   }
+  const bool typedWhileWaiting = waited.Kind == RungFollow::At::Waits && waited.Network == network;
+  const bool typedInWaitingCell = typedWhileWaiting && waited.Column == element->Column && waited.Row == element->Row;
+  // An element typed while a box waited for its contact went on along the rung past the box (on a
+  // branch that leaves the rail cell's contact, or behind the box): the cursor goes on waiting in
+  // the rail cell, where the contact typed next feeds them all.
+  if (typedWhileWaiting && !typedInWaitingCell) {
+    const LadElement* box = ElementInCell(net.Grid, waited.From.Column, waited.From.Row);
+    if (box != nullptr && ElementInCell(net.Grid, waited.Column, waited.Row) == nullptr) {
+      ViewState.CursorColumn = waited.Column;
+      ViewState.CursorRow = waited.Row;
+      follow(RungFollow::At::Waits, *box);
+      return RungCursor::Waits;
+    }
+  }
   RungStep step;
   bool found = FindNextRungStep(net.Grid, *element, step);
   const LadElement* from = element;
-  // A contact typed into the rail cell a box waited in feeds the box: the rung goes on past it.
-  const bool typedInWaitingCell = waited.Kind == RungFollow::At::Waits && waited.Network == network &&
-                                  waited.Column == element->Column && waited.Row == element->Row;
+  // A contact typed into the rail cell a box waited in feeds the box: the rung goes on past it,
+  // and past what was typed along the rung while the box waited.
   if (found && typedInWaitingCell) {
     const LadElement* fed = ElementFedFromStep(net.Grid, step);
     if (fed != nullptr && fed->Column == waited.From.Column && fed->Row == waited.From.Row) {
       from = fed;
-      found = FindNextRungStep(net.Grid, *from, step);
+      found = FindStepPastRung(net.Grid, from, step);
       if (!found) {
         ViewState.CursorColumn = from->Column;
         ViewState.CursorRow = from->Row;
@@ -946,19 +969,26 @@ const ProgramPage::RungFollow* ProgramPage::FollowAtCursor() const {
   return &follow;
 }
 
-TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element) const {
+TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element, bool inSeries) const {
   const bool rail = StandsAtRail(element);
   if (const RungFollow* follow = FollowAtCursor()) {
     switch (follow->Kind) {
       case RungFollow::At::Step:
-        if (!rail) return TypedPlace::AlongRung;
-        return follow->AfterEnd ? TypedPlace::NextRung : TypedPlace::RailOnly;
+        if (rail) return follow->AfterEnd ? TypedPlace::NextRung : TypedPlace::RailOnly;
+        // The FX ladder elements are typed by their statement-list mnemonics, where a contact
+        // loaded after an output instruction (LD, LDI, LDP, LDF) starts a new block: it starts
+        // the next rung; one joined in series (AND, ANI) goes on below the output.
+        if (follow->AfterEnd && IsContact(element) && !inSeries && CurrentProgramServices().Library().FxMode != 0) {
+          return TypedPlace::NextRung;
+        }
+        return TypedPlace::AlongRung;
       case RungFollow::At::Ended: {
         const bool coil = element.Kind == kLadKindCoil || element.Kind == kLadKindFxCoil;
         return rail || !coil ? TypedPlace::NextRung : TypedPlace::Cell;
       }
       case RungFollow::At::Waits:
-        return rail ? TypedPlace::NextRung : TypedPlace::Cell;
+        if (rail) return TypedPlace::NextRung;
+        return IsContact(element) ? TypedPlace::Cell : TypedPlace::AlongRung;
       case RungFollow::At::Nothing:
         break;
     }
@@ -968,18 +998,33 @@ TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element) const {
 
 std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitive(Build build) const {
   const RungFollow* follow = FollowAtCursor();
-  const std::optional<RungStep> step =
-      follow != nullptr && follow->Kind == RungFollow::At::Step ? std::optional<RungStep>(follow->Step) : std::nullopt;
-  return [step, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
+  std::optional<RungStep> step;
+  const bool waits = follow != nullptr && follow->Kind == RungFollow::At::Waits;
+  if (follow != nullptr && follow->Kind == RungFollow::At::Step) step = follow->Step;
+  if (waits) {
+    // Past the box waiting for its contact, and past what was typed along the rung meanwhile.
+    const LadderGrid& grid = Networks()[static_cast<size_t>(follow->Network)].Grid;
+    const LadElement* last = ElementInCell(grid, follow->From.Column, follow->From.Row);
+    RungStep past;
+    if (last != nullptr && FindStepPastRung(grid, last, past)) step = past;
+  }
+  return [step, waits, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
     LadElement element;
-    if (!build(element, state)) return false;
+    bool inSeries = false;
+    if (!build(element, state, inSeries)) return false;
     // Fed from the rung it was typed along; the cursor goes to the element's own cell. Where it
     // does not fit beside what stands there, it goes into the cursor cell as any element does.
+    // While a box waits for its contact, the contact goes into the rail cell in front of it, and
+    // anything else on along the rung past the box (where that contact feeds it too), never into
+    // the rail cell.
+    const bool alongRung = !waits || !IsContact(element);
     int column = 0;
-    if (step.has_value() && PlaceElementAlongRung(element, *step, grid, column)) {
+    if (alongRung && step.has_value() && PlaceElementAlongRung(element, *step, grid, column)) {
       state.CursorColumn = column;
+      state.CursorRow = step->Row;
       return true;
     }
+    if (waits && alongRung) return false;
     return PlaceTypedElementInCell(std::move(element), state, grid);
   };
 }
@@ -992,8 +1037,9 @@ bool IsEmptyLadderNetwork(const Network& net) { return net.Kind == kNetworkLad &
 
 std::optional<TypedPlace> ProgramPage::TypedPlaceOfBuilt(const Build& build) const {
   LadElement element;
-  if (ViewState.ViewMode != 2 || !HasCursor() || !build(element, ViewState)) return std::nullopt;
-  return TypedPlaceOf(element);
+  bool inSeries = false;
+  if (ViewState.ViewMode != 2 || !HasCursor() || !build(element, ViewState, inSeries)) return std::nullopt;
+  return TypedPlaceOf(element, inSeries);
 }
 
 bool ProgramPage::InsertTyped(const Build& build) {
@@ -1022,7 +1068,10 @@ bool ProgramPage::PlaceInNextRung(const Build& build) {
   state.SelectedCells.clear();
   state.CurrentNetwork = next;
   LadElement element;
-  if (!build(element, state) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) return false;
+  bool inSeries = false;
+  if (!build(element, state, inSeries) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) {
+    return false;
+  }
   std::vector<Network> before;
   if (reuse) ResizeNetworks(before, 1);
   ViewState = std::move(state);

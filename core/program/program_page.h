@@ -35,16 +35,17 @@ enum class RungCursor {
   Branches,  // the element is a box without power output, which ends the rung: to a branch below
              // it, fed by the power flow that feeds the box
   Ends,      // such a box, with no room for a branch or no rung to branch from: nothing moves
-  Waits,     // a box that needs a contact before it and has none: to the empty cell at the left
-             // rail in front of it, where the contact typed next feeds it
+  Waits,     // a box kept off the rail that has no contact before it (or an element typed along
+             // the rung past it while it waited): to the empty cell at the left rail in front of
+             // the box, where the contact typed next feeds it
 };
 
 // Where an element typed (or inserted from the instruction tree) at the cursor goes.
 enum class TypedPlace {
-  Cell,       // into the cursor cell, replacing what is in the way; a box that needs a contact
-              // before it, typed into an empty cell at the rail, stands where that cell's
-              // contact feeds it
-  AlongRung,  // fed by the rung the cursor went on along (MoveCursorAlongRung)
+  Cell,       // into the cursor cell, replacing what is in the way; a box kept off the rail,
+              // typed into an empty cell at the rail, stands where that cell's contact feeds it
+  AlongRung,  // fed by the rung the cursor went on along (MoveCursorAlongRung); while a box
+              // waits for its contact, past the box, where that contact feeds it too
   NextRung,   // the rung at the cursor has ended: it starts the next rung, at the rail of the
               // next network when that is empty, else of a new network inserted below
   RailOnly,   // not placed: it stands alone at the rail of a network of its own, and here the
@@ -175,8 +176,9 @@ class ProgramPage {
   bool CanInsertElementByText(const std::wstring& text) const;
   bool CanInsertElementByDef(int definitionIndex) const;
   // Where the element goes when it is typed at the cursor now (InsertElementByText and
-  // InsertElementByDef place it there); the page is not changed.
-  TypedPlace TypedPlaceOf(const LadElement& element) const;
+  // InsertElementByDef place it there), `inSeries` when its typed name joins it in series
+  // (ParseTypedElementText); the page is not changed.
+  TypedPlace TypedPlaceOf(const LadElement& element, bool inSeries = false) const;
   // The element of the one selected cell of the cursor's ladder network, or null.
   const LadElement* SelectedElement() const;
   // The element a click at the point hits in a ladder network shown as ladder, or null.
@@ -201,10 +203,13 @@ class ProgramPage {
   // connected to the rung (PlaceElementAlongRung): after a contact or a box with a power output
   // it is fed by that output, after a box without one it goes on a branch in parallel with the
   // box. After a coil, or a box no branch can leave, the cursor stays on it, and what is typed
-  // next there (but a coil) starts the next rung. A box that needs a contact before it and has
-  // none has the cursor wait in the rail cell in front of it; a contact typed there feeds it,
-  // and the rung goes on past the box. This holds while the cursor stays in that cell and the
-  // network's elements stand where they stood (their operands may be written meanwhile).
+  // next there (but a coil) starts the next rung; on FX, so does a contact typed with LD, LDI,
+  // LDP or LDF after a box that ended the rung. A box kept off the rail (KeptOffTheRail) that has
+  // no contact before it has the cursor wait in the rail cell in front of it; a contact typed
+  // there feeds it, and the rung goes on past the box and past what was typed along the rung
+  // meanwhile (a coil, or a box, typed while the box waits goes there, and the cursor waits on).
+  // This holds while the cursor stays in that cell and the network's elements stand where they
+  // stood (their operands may be written meanwhile).
   RungCursor MoveCursorAlongRung();
   // The element the rung went on from at the last MoveCursorAlongRung: the element in the cursor
   // cell then, or the box a contact typed in front of it feeds.
@@ -232,7 +237,8 @@ class ProgramPage {
     LadElement From;        // the element the rung went on from
     std::vector<LadElement> Layout;
   };
-  using Build = std::function<bool(LadElement&, const PageViewState&)>;
+  // Builds the element to place, and tells whether its typed name joins it in series.
+  using Build = std::function<bool(LadElement&, const PageViewState&, bool& inSeries)>;
   RungFollow rungFollow_;
   // The follow the last typed placement was made at, when that was a rail cell waiting for its
   // contact.

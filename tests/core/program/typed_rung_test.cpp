@@ -1,6 +1,6 @@
 // Elements typed one after another into the ladder networks of the shipped types: where each one
 // goes (along the rung, into the next rung, waiting for a contact, or not at all), and that what
-// the cases type compiles with Compile All.
+// the cases type compiles with Compile All and reads as the statement list typed.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/compiler/compile_commands.h"
+#include "core/convert/program_view_switch.h"
 #include "core/env/information_output.h"
 #include "core/env/instruction_library.h"
 #include "core/env/language.h"
@@ -280,6 +281,151 @@ TEST_P(TypedRung, ASecondPowerInputTakesAContactOfItsOwn) {
   EXPECT_EQ(TextInputsNeedContacts(L"CTU", {L"R"}, true),
             L"CTU's input R needs a contact of its own: click the cell in front of it, at the left rail, and type the "
             L"contact there.");
+}
+
+// Rungs typed ahead as a user types them, in the order a statement-list habit gives: a box typed
+// first (SR and RS among them) waits for its contact, and what is typed while it waits (a coil, a
+// box) goes on along the rung past it, fed by that contact too; a statement-list mnemonic that
+// joins a contact in series (A, AN, AND, ANI) is that contact in series; on FX a contact typed
+// with LD after an output instruction starts the next rung, one typed with AND goes on below it.
+// Every element lands, and each network reads as the statement list below and compiles.
+TEST_P(TypedRung, RungsTypedAheadKeepEveryElementAndCompile) {
+  struct Case {
+    bool fx;
+    std::vector<std::wstring> typed;
+    std::vector<std::vector<std::wstring>> stl;  // the networks typed, in statement-list view
+    std::wstring below = {};                    // typed into the cell under the first one afterwards
+  } cases[] = {
+      {false,
+       {L"SR M0.0", L"LD I0.0", L"= Q0.0", L"LD I0.1", L"= Q0.1"},
+       {{L"LD I0.0", L"LD I0.2", L"SR M0.0", L"= Q0.0"}, {L"LD I0.1", L"= Q0.1"}},
+       L"LD I0.2"},
+      {false,
+       {L"RS M0.1", L"LD I0.3", L"= Q0.2"},
+       {{L"LD I0.3", L"LD I0.4", L"RS M0.1", L"= Q0.2"}},
+       L"LD I0.4"},
+      {false,
+       {L"LD I0.0", L"A I0.1", L"= Q0.0", L"LD I0.2", L"AN I0.3", L"= Q0.2"},
+       {{L"LD I0.0", L"A I0.1", L"= Q0.0"}, {L"LD I0.2", L"AN I0.3", L"= Q0.2"}}},
+      {false,
+       {L"MOV_W VW0, VW2", L"MOV_W VW4, VW6", L"LD SM0.0", L"= Q0.0", L"LD I0.5", L"= Q0.5"},
+       {{L"LD SM0.0", L"MOVW VW0, VW2", L"MOVW VW4, VW6", L"= Q0.0"}, {L"LD I0.5", L"= Q0.5"}}},
+      {false,
+       {L"MOV_W VW8, VW10", L"= Q0.4", L"LD SM0.0"},
+       {{L"LD SM0.0", L"MOVW VW8, VW10", L"= Q0.4"}}},
+      {true, {L"LD X006", L"RST C0", L"LD C0", L"OUT Y002"}, {{L"LD X006", L"RST C0"}, {L"LD C0", L"OUT Y002"}}},
+      {true,
+       {L"LD X001", L"SET M0", L"LDI X002", L"OUT Y001", L"LDP X003", L"PLS M1", L"LDF X004", L"MOV K1 D0"},
+       {{L"LD X001", L"SET M0"}, {L"LDI X002", L"OUT Y001"}, {L"LDP X003", L"PLS M1"}, {L"LDF X004", L"MOV K1, D0"}}},
+      {true,
+       {L"LD X000", L"RST C1", L"AND C1", L"OUT Y003"},
+       {{L"LD X000", L"MPS", L"RST C1", L"MPP", L"AND C1", L"OUT Y003"}}},
+      {true,
+       {L"LD X005", L"ANI X006", L"OUT Y005", L"LD X007", L"AND X010", L"OUT Y006"},
+       {{L"LD X005", L"ANI X006", L"OUT Y005"}, {L"LD X007", L"AND X010", L"OUT Y006"}}},
+      {true,
+       {L"MOV K1 D0", L"OUT Y004", L"LD M8000"},
+       {{L"LD M8000", L"MOV K1, D0", L"OUT Y004"}}},
+  };
+  int network = 0;
+  for (const Case& c : cases) {
+    if (c.fx != Fx()) continue;
+    SCOPED_TRACE(U(c.typed.front() + L" ... " + c.typed.back()));
+    while (Page().NetworkCount() <= network) {
+      Click(Page().NetworkCount() - 1, 0, 0);
+      ASSERT_TRUE(Page().InsertNetworkBelow());
+    }
+    Click(network, 0, 0);
+    for (const std::wstring& text : c.typed) Type(text);
+    if (!c.below.empty()) {
+      Click(network, 0, 1);
+      Type(c.below);
+    }
+    network += static_cast<int>(c.stl.size());
+  }
+  ExpectCompiles();
+  CompileReport report;
+  SwitchProgramView(CurrentProject().Program, report, kViewModeStl);
+  network = 0;
+  for (const Case& c : cases) {
+    if (c.fx != Fx()) continue;
+    for (const std::vector<std::wstring>& lines : c.stl) {
+      std::vector<std::wstring> read;
+      for (const StlLine& line : Page().Networks()[static_cast<size_t>(network)].Lines) {
+        std::wstring text = line.Mnemonic;
+        for (std::size_t i = 0; i < line.Operands.size(); ++i) text += (i == 0 ? L" " : L", ") + line.Operands[i];
+        read.push_back(text);
+      }
+      EXPECT_EQ(read, lines) << "network " << network;
+      ++network;
+    }
+  }
+}
+
+// A statement-list mnemonic that joins its contact in parallel has no place along a typed rung: it
+// is refused, with the contact to type below the one it is in parallel with. One that joins in
+// series reads as its contact, and so does a ladder name.
+TEST_P(TypedRung, AStatementListMnemonicInSeriesReadsAsItsContact) {
+  struct Case {
+    const char* cm3;
+    const char* fx;
+    bool contact;
+    bool inSeries;
+  } cases[] = {
+      {"A I0.1", "AND X001", true, true},
+      {"AN I0.1", "ANI X001", true, true},
+      {"LD I0.1", "LD X001", true, false},
+      {"O I0.1", "OR X001", false, false},
+      {"ON I0.1", "ORI X001", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring text = Contact(c.cm3, c.fx);
+    SCOPED_TRACE(U(text));
+    LadElement element;
+    bool inSeries = !c.inSeries;
+    EXPECT_EQ(ParseTypedElementText(text, element, Page().ViewState, &inSeries), c.contact);
+    EXPECT_EQ(inSeries, c.inSeries);
+    const std::wstring refused = ExplainRefusedElementText(text, Page().ViewState);
+    EXPECT_EQ(refused.empty(), c.contact) << U(refused);
+    if (!c.contact) {
+      EXPECT_NE(refused.find(L"joins its contact in parallel"), std::wstring::npos) << U(refused);
+      EXPECT_NE(refused.find(Fx() ? L"  X001" : L"  I0.1"), std::wstring::npos) << U(refused);
+      continue;
+    }
+    EXPECT_TRUE(element.Kind == kLadKindCont || element.Kind == kLadKindFxCont);
+    EXPECT_EQ(element.OperandIn.front().Text, Fx() ? L"X001" : L"I0.1");
+  }
+}
+
+// Elements that cannot compile where they land say so: a coil typed over a contact in the middle
+// of a rung stands in front of the rung's coil; the status bar's words name both and the network.
+// A box kept off the rail, typed at a rail cell that holds an element, is refused with what it
+// needs.
+TEST_P(TypedRung, ACoilInFrontOfWhatItWouldFeedSaysSo) {
+  Click(0, 0, 0);
+  Type(Contact("LD I0.0", "LD X000"));
+  Type(Contact("LD I0.1", "LD X001"));
+  Type(Contact("= Q0.0", "OUT Y000"));
+  Click(0, 1, 0);
+  Type(Contact("= Q0.1", "OUT Y001"));
+  ASSERT_NE(At(0, 1, 0), nullptr);
+  const LadElement* behind = ElementBehindCoil(Page().Networks()[0].Grid, *At(0, 1, 0));
+  ASSERT_NE(behind, nullptr);
+  const std::wstring said = TextCoilBeforeElement(*At(0, 1, 0), *behind, 0, Page().ViewState);
+  const std::wstring coil = Fx() ? L"OUT  Y000" : L"=  Q0.0";
+  EXPECT_NE(said.find(coil), std::wstring::npos) << U(said);
+  EXPECT_NE(said.find(L"NETWORK 0 does not compile"), std::wstring::npos) << U(said);
+  EXPECT_EQ(CompileErrors().count(0), 1u);
+  EXPECT_EQ(ElementBehindCoil(Page().Networks()[0].Grid, *At(0, 2, 0)), nullptr);
+
+  if (Fx()) return;
+  for (const wchar_t* box : {L"SR M0.0", L"RS M0.0", L"MOV_W VW0, VW2"}) {
+    SCOPED_TRACE(U(box));
+    Click(0, 0, 0);
+    EXPECT_FALSE(Page().CanInsertElementByText(box));
+    const std::wstring refused = ExplainRefusedPlacement(Parsed(box), Page().ViewState);
+    EXPECT_NE(refused.find(L"needs a contact before it"), std::wstring::npos) << U(refused);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, TypedRung, ::testing::ValuesIn(testsupport::ShippedTypeNames()),

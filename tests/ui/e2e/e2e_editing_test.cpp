@@ -91,6 +91,36 @@ TEST_F(E2eEditing, PagesAsCreatedOrOpenedHaveNothingToUndo) {
   EXPECT_FALSE(MainPage().Networks()[0].Grid.Elements.empty());
 }
 
+// Edit > Undo and Ctrl+Z act on the program page in view wherever the keyboard focus is: with the
+// project tree focused, the tool bar's Undo is on, and each way undoes a step of the rung typed;
+// Redo likewise. The keys stay in the tree.
+TEST_F(E2eEditing, UndoActsOnThePageInViewWhileTheProjectTreeHasTheFocus) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  TypeRung(view, 0, QStringLiteral("I0.0"), QStringLiteral("Q0.0"));
+  const std::vector<Network> typed = MainPage().Networks();
+  ASSERT_EQ(typed[0].Grid.Elements.size(), 2u);
+
+  CProjectManagerView* tree = Tree();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  tree->setFocus();
+  Click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+  QApplication::processEvents();
+  ASSERT_EQ(KeyboardTarget(), tree);
+  frame_->UpdateCommandStates();  // as the frame's timer does while the user reaches for the keys
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(MainPage().Networks()[0].Grid.Elements.size(), 1u);
+  ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), PvUndo));
+  EXPECT_TRUE(MainPage().Networks()[0].Grid.Elements.empty());
+  EXPECT_FALSE(Pick(PvUndo));
+  Press(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_TRUE(Pick(PvRedo));
+  EXPECT_EQ(MainPage().Networks(), typed);
+  EXPECT_EQ(KeyboardTarget(), tree);
+}
+
 TEST_F(E2eEditing, ReplaceShowsTheChangedPageAtOnce) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();

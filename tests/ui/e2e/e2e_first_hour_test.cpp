@@ -143,13 +143,17 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
       {QStringLiteral("CALL SBR0"), {L"A subroutine is called by its name alone", L"SBR_0"}},
       {QStringLiteral("MOV_W VW0, VW2, VW4"), {L"MOV_W takes 2 operand(s)", L"Nothing was placed."}},
   };
-  // The refused text stays in the cell's editor for correction; Escape gives it up.
+  // The refused text stays in the cell's editor for correction, the status bar and the editor's
+  // tooltip saying why; Escape gives it up.
   CInplaceEdit& editor = view->InstructionEditor();
   for (const Case& c : cases) {
     facade_.asked.clear();
     TypeIntoCell(view, 0, 1, 0, c.typed);
-    ASSERT_EQ(facade_.asked.size(), 1u) << c.typed.toStdString();
-    for (const std::wstring& part : c.said) EXPECT_TRUE(Asked(part)) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+    EXPECT_TRUE(facade_.asked.empty()) << c.typed.toStdString();
+    for (const std::wstring& part : c.said) {
+      EXPECT_TRUE(StatusMessage().contains(QString::fromStdWString(part))) << StatusMessage().toStdString();
+      EXPECT_TRUE(editor.toolTip().contains(QString::fromStdWString(part))) << editor.toolTip().toStdString();
+    }
     EXPECT_EQ(Elements(0), before) << c.typed.toStdString();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.text(), c.typed);

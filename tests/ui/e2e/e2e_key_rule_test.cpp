@@ -33,6 +33,7 @@
 #include "ui/views/var_table/program_var_table.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/open_inplace_editor.h"
+#include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -220,12 +221,14 @@ TEST_F(E2eKeyRule, AViewSwitchEndsTheOpenEditorAsLosingTheFocusDoes) {
   EXPECT_EQ(Lines(MainPage(), 2), (std::vector<std::wstring>{L"LD I0.0", L"MOVW VW10, ???"}));
   EXPECT_TRUE(facade_.asked.empty());
 
-  // A refused text: the message says why, the text stays in its editor, the view stays ladder.
+  // A refused text: the status bar says why, the text stays in its editor, the view stays ladder.
   ASSERT_TRUE(Pick(CmdViewLad));
   ClickCell(view, 3, 1, 0);
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW VW0, VW2")));
   ASSERT_TRUE(Pick(CmdViewStl));
-  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
+      << StatusMessage().toStdString();
   EXPECT_EQ(MainPage().ViewState.ViewMode, kViewModeLad);
   EXPECT_EQ(KeyboardTarget(), &view->InstructionEditor());
   EXPECT_EQ(view->InstructionEditor().text(), QStringLiteral("MOVW VW0, VW2"));
@@ -314,8 +317,8 @@ TEST_F(E2eKeyRule, TabAndShiftTabWalkTheOperandsOfABox) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-// Case: a refused text comes back selected, so that typing replaces it; a click on another cell
-// then gives it up as Escape does, and the keys go where the cursor is.
+// Case: a refused text stays selected, red, the status bar saying why, so that typing replaces it;
+// a click on another cell then gives it up as Escape does, and the keys go where the cursor is.
 TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
@@ -324,13 +327,16 @@ TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW VW200, VW202")));
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  QApplication::processEvents();
+  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("MOV_W  VW200, VW202"))) << StatusMessage().toStdString();
   CInplaceEdit& editor = view->InstructionEditor();
   ASSERT_EQ(KeyboardTarget(), &editor);
   EXPECT_EQ(editor.selectedText(), QStringLiteral("MOVW VW200, VW202"));
+  // Shown red, the refusal its tooltip, until it is changed.
+  EXPECT_EQ(editor.palette().color(QPalette::Text), QtDrawResources::Shared().Colour(10));
+  EXPECT_TRUE(editor.toolTip().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
+      << editor.toolTip().toStdString();
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW200, VW202")));
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
   const LadElement* box = ElementAt(0, 2, 0);  // behind a line from the contact
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->Name, L"MOV_W");
@@ -339,12 +345,11 @@ TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
   // Refused again in the next network, then a click on another cell.
   ClickCell(view, 1, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW VW0, VW2")));
-  ASSERT_EQ(facade_.asked.size(), 2u);
-  QApplication::processEvents();
   ASSERT_EQ(KeyboardTarget(), &editor);
+  EXPECT_EQ(editor.palette().color(QPalette::Text), QtDrawResources::Shared().Colour(10));
   ClickCell(view, 2, 0, 0);
   EXPECT_TRUE(editor.isHidden());
-  EXPECT_EQ(facade_.asked.size(), 2u);
+  EXPECT_TRUE(facade_.asked.empty());
   EXPECT_TRUE(Elements(1).empty());
   EXPECT_EQ(MainPage().ViewState.SelectionFirst, 2);
   EXPECT_EQ(KeyboardTarget(), view);
@@ -564,6 +569,8 @@ TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
       }
     }
     QApplication::processEvents();
+    // What the status bar says of the step (a refused text, say) the user saw.
+    seen_ += StatusMessage().toStdWString() + L"\n";
     // The keys never go nowhere.
     ASSERT_NE(KeyboardTarget(), nullptr) << "step " << step;
   }
@@ -867,6 +874,8 @@ TEST_P(E2eWorkbenchRule, EveryTypedTextEndsSomewhereTheUserSaw) {
     // when it closes; the window system then hands the keys on.
     QApplication::processEvents();
     QApplication::processEvents();
+    // What the status bar says of the step (a refused text, say) the user saw.
+    seen_ += StatusMessage().toStdWString() + L"\n";
     // The keys never go nowhere.
     ASSERT_NE(KeyboardTarget(), nullptr);
   }

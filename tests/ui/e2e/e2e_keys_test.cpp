@@ -3,6 +3,7 @@
 // operands of a new element one after another, the question before a placement removes work,
 // and elements typed one after another forming a rung.
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "platform/text_codec.h"
@@ -22,12 +23,13 @@ TEST_F(E2eKeys, AfterAMessageTheKeysGoOnWhereTheyWereGoingAndARefusedTextStaysFo
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
 
-  // A statement-list name in the cell after the contact: refused with a word, the text stays in
-  // the cell's editor, which has the keyboard again once the message is closed.
+  // A statement-list name in the cell after the contact: refused with a word in the status bar,
+  // the text stays in the cell's editor, which keeps the keyboard.
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW VW200, VW202")));
   QApplication::processEvents();
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(Asked(L"\"MOVW\" is a statement-list instruction")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
+      << frame_->statusBar()->currentMessage().toStdString();
   CInplaceEdit& editor = view->InstructionEditor();
   EXPECT_TRUE(frame_->isActiveWindow());
   EXPECT_EQ(KeyboardTarget(), &editor);
@@ -52,7 +54,7 @@ TEST_F(E2eKeys, AfterAMessageTheKeysGoOnWhereTheyWereGoingAndARefusedTextStaysFo
   ClickCell(view, 1, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW0, VW2")));
   QApplication::processEvents();
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
   EXPECT_TRUE(editor.isHidden());
   EXPECT_EQ(KeyboardTarget(), view);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
@@ -60,7 +62,7 @@ TEST_F(E2eKeys, AfterAMessageTheKeysGoOnWhereTheyWereGoingAndARefusedTextStaysFo
   EXPECT_EQ(ElementAt(1, 0, 0)->OperandIn[0].Text, L"I0.0");
   ASSERT_NE(ElementAt(1, 2, 0), nullptr);
   EXPECT_EQ(ElementAt(1, 2, 0)->Name, L"MOV_W");
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
 }
 
 TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {

@@ -40,87 +40,6 @@ class E2eTypedRung : public E2eWorkbench {
   QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
 };
 
-class E2eTypedRungOfType : public E2eTypedRung, public ::testing::WithParamInterface<const char*> {};
-
-// Contacts, boxes and coils typed one after another, as fast as a user types, form a rung that
-// compiles and reads back as the statement list typed: an element after a contact or a box with a
-// power output is fed by it, one after a box without power output goes on a branch in parallel
-// with the box. Nothing asks and no key is lost: the keys of a whole rung are queued before the
-// first is handled.
-TEST_P(E2eTypedRungOfType, TypedRungsCompile) {
-  struct Rung {
-    std::string type;
-    QStringList typed;
-    std::vector<std::wstring> stl;  // the network in statement-list view
-    QString below = {};             // typed into the cell under the first one afterwards
-  } rungs[] = {
-      {"CM3", {"LD I0.0", "MOV_W VW200, VW202", "= Q0.0"}, {L"LD I0.0", L"MOVW VW200, VW202", L"= Q0.0"}},
-      {"CM3",
-       {"LD I0.1", "MOV_W VW0, VW2", "MOV_W VW4, VW6", "= Q0.1"},
-       {L"LD I0.1", L"MOVW VW0, VW2", L"MOVW VW4, VW6", L"= Q0.1"}},
-      {"CM3", {"LD I0.2", "MOV_W VW8, VW10", "TON T37, 100"}, {L"LD I0.2", L"MOVW VW8, VW10", L"TON T37, 100"}},
-      {"CM3", {"LD I0.3", "ATCH 1, 10", "= Q0.3"}, {L"LD I0.3", L"ATCH 1, 10", L"= Q0.3"}},
-      {"CM3", {"LD I0.4", "SBR_0", "= Q0.4"}, {L"LD I0.4", L"SBR_0", L"= Q0.4"}},
-      {"CM3",
-       {"LD I0.5", "MOV_W VW12, VW14", "LD I0.6", "= Q0.5"},
-       {L"LD I0.5", L"LPS", L"MOVW VW12, VW14", L"LPP", L"A I0.6", L"= Q0.5"}},
-      // After a box with a power output (its second input fed from the cell below the first
-      // contact), a box: the column for its input operands is bridged.
-      {"CM3",
-       {"LD I0.7", "SR SM30.0", "MOV_W VW16, VW18", "= Q0.7"},
-       {L"LD I0.7", L"LD I1.0", L"SR SM30.0", L"MOVW VW16, VW18", L"= Q0.7"},
-       "LD I1.0"},
-      {"FX", {"LD X004", "MOV K1, D12", "OUT Y001"}, {L"LD X004", L"MOV K1, D12", L"OUT Y001"}},
-      {"FX", {"LD X000", "BMOV D0, D100, K10", "OUT Y000"}, {L"LD X000", L"BMOV D0, D100, K10", L"OUT Y000"}},
-      {"FX", {"LD X001", "MOV K5, D0", "MOV K6, D1", "OUT Y002"}, {L"LD X001", L"MOV K5, D0", L"MOV K6, D1", L"OUT Y002"}},
-      {"FX", {"LD X002", "SET M0", "RST M1"}, {L"LD X002", L"SET M0", L"RST M1"}},
-      {"FX", {"LD X003", "MOV K7, D2", "OUT T0, K10"}, {L"LD X003", L"MOV K7, D2", L"OUT T0, K10"}},
-  };
-  const std::string type = GetParam();
-  Start();
-  if (type != "CM3") {
-    ASSERT_NO_FATAL_FAILURE(ChooseType(QString::fromStdString(type)));
-  }
-  facade_.asked.clear();
-  MessagesTakeTheFocus();
-  CProgramEditorMainView* view = OpenProgramEditor();
-  ASSERT_NE(view, nullptr);
-  if (type == "CM3") {
-    // The interrupt routine ATCH attaches.
-    ASSERT_TRUE(PickInContextMenu(view, PvInsertInterrupt));
-    view = ClickTab(0);
-    ASSERT_NE(view, nullptr);
-  }
-  int network = 0;
-  for (const Rung& rung : rungs) {
-    if (rung.type != type) continue;
-    SCOPED_TRACE(rung.typed.join(QStringLiteral(" / ")).toStdString());
-    ClickCell(view, network, 0, 0);
-    ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.typed.join(QLatin1Char('\r')) + QLatin1Char('\r')));
-    if (!rung.below.isEmpty()) {
-      ClickCell(view, network, 0, 1);
-      ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.below + QLatin1Char('\r')));
-    }
-    EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
-    EXPECT_TRUE(view->InstructionEditor().isHidden());
-    EXPECT_EQ(KeyboardTarget(), view);
-    NotifyMainFrame(EvOutputClear, intptr_t{0});
-    ASSERT_TRUE(Pick(CmdPlcCompileAll));
-    EXPECT_TRUE(OutputText().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
-    ++network;
-  }
-  // Every element typed is there, where it means what was typed.
-  ASSERT_TRUE(Pick(CmdViewStl));
-  network = 0;
-  for (const Rung& rung : rungs) {
-    if (rung.type != type) continue;
-    EXPECT_EQ(Lines(MainPage(), network), rung.stl) << "network " << network;
-    ++network;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, E2eTypedRungOfType, ::testing::Values("CM3", "FX"));
-
 // The workbench of a type (CM3, FX) in a language.
 class E2eTypedRungOfTypeInLanguage : public E2eTypedRung,
                                      public ::testing::WithParamInterface<std::tuple<const char*, int>> {
@@ -155,6 +74,114 @@ class E2eTypedRungOfTypeInLanguage : public E2eTypedRung,
     return text;
   }
 };
+
+// Contacts, boxes and coils typed one after another, as fast as a user types, form a rung that
+// compiles and reads as the statement list typed, in the project as saved: an element after a
+// contact or a box with a power output is fed by it, one after a box without power output goes
+// on a branch in parallel with the box. A box typed first (SR and RS too) waits for its contact,
+// and a box or coil typed while it waits goes on along the rung past it; a statement-list
+// mnemonic that joins a contact in series (A, AND, ANI) is that contact; on FX a contact typed
+// with LD after an output instruction starts the next rung. Nothing asks and no key is lost: the
+// keys of a whole rung are queued before the first is handled.
+TEST_P(E2eTypedRungOfTypeInLanguage, TypedRungsCompile) {
+  struct Rung {
+    std::string type;
+    QStringList typed;
+    std::vector<std::vector<std::wstring>> stl;  // the networks typed, in statement-list view
+    QString below = {};                         // typed into the cell under the first one afterwards
+  } rungs[] = {
+      {"CM3", {"LD I0.0", "MOV_W VW200, VW202", "= Q0.0"}, {{L"LD I0.0", L"MOVW VW200, VW202", L"= Q0.0"}}},
+      {"CM3",
+       {"LD I0.1", "MOV_W VW0, VW2", "MOV_W VW4, VW6", "= Q0.1"},
+       {{L"LD I0.1", L"MOVW VW0, VW2", L"MOVW VW4, VW6", L"= Q0.1"}}},
+      {"CM3", {"LD I0.2", "MOV_W VW8, VW10", "TON T37, 100"}, {{L"LD I0.2", L"MOVW VW8, VW10", L"TON T37, 100"}}},
+      {"CM3", {"LD I0.3", "ATCH 1, 10", "= Q0.3"}, {{L"LD I0.3", L"ATCH 1, 10", L"= Q0.3"}}},
+      {"CM3", {"LD I0.4", "SBR_0", "= Q0.4"}, {{L"LD I0.4", L"SBR_0", L"= Q0.4"}}},
+      {"CM3",
+       {"LD I0.5", "MOV_W VW12, VW14", "LD I0.6", "= Q0.5"},
+       {{L"LD I0.5", L"LPS", L"MOVW VW12, VW14", L"LPP", L"A I0.6", L"= Q0.5"}}},
+      // After a box with a power output (its second input fed from the cell below the first
+      // contact), a box: the column for its input operands is bridged.
+      {"CM3",
+       {"LD I0.7", "SR SM30.0", "MOV_W VW16, VW18", "= Q0.7"},
+       {{L"LD I0.7", L"LD I1.0", L"SR SM30.0", L"MOVW VW16, VW18", L"= Q0.7"}},
+       "LD I1.0"},
+      // SR and RS typed first wait for the contact of their first input.
+      {"CM3",
+       {"SR M0.0", "LD I0.0", "= Q0.0", "LD I0.1", "= Q0.1"},
+       {{L"LD I0.0", L"LD I1.1", L"SR M0.0", L"= Q0.0"}, {L"LD I0.1", L"= Q0.1"}},
+       "LD I1.1"},
+      {"CM3", {"RS M0.1", "LD I1.2", "= Q1.2"}, {{L"LD I1.2", L"LD I1.3", L"RS M0.1", L"= Q1.2"}}, "LD I1.3"},
+      // A statement-list habit: A is the contact in series.
+      {"CM3",
+       {"LD I0.0", "A I0.1", "= Q0.0", "LD I0.2", "= Q0.2"},
+       {{L"LD I0.0", L"A I0.1", L"= Q0.0"}, {L"LD I0.2", L"= Q0.2"}}},
+      // Boxes typed first, then their contact: both wait for it; so does a coil typed meanwhile.
+      {"CM3",
+       {"MOV_W VW0, VW2", "MOV_W VW4, VW6", "LD SM0.0", "= Q0.0", "LD I0.3", "= Q0.3"},
+       {{L"LD SM0.0", L"MOVW VW0, VW2", L"MOVW VW4, VW6", L"= Q0.0"}, {L"LD I0.3", L"= Q0.3"}}},
+      {"CM3", {"MOV_W VW20, VW22", "= Q1.4", "LD SM0.0"}, {{L"LD SM0.0", L"MOVW VW20, VW22", L"= Q1.4"}}},
+      {"FX", {"LD X004", "MOV K1, D12", "OUT Y001"}, {{L"LD X004", L"MOV K1, D12", L"OUT Y001"}}},
+      {"FX", {"LD X000", "BMOV D0, D100, K10", "OUT Y000"}, {{L"LD X000", L"BMOV D0, D100, K10", L"OUT Y000"}}},
+      {"FX",
+       {"LD X001", "MOV K5, D0", "MOV K6, D1", "OUT Y002"},
+       {{L"LD X001", L"MOV K5, D0", L"MOV K6, D1", L"OUT Y002"}}},
+      {"FX", {"LD X002", "SET M0", "RST M1"}, {{L"LD X002", L"SET M0", L"RST M1"}}},
+      {"FX", {"LD X003", "MOV K7, D2", "OUT T0, K10"}, {{L"LD X003", L"MOV K7, D2", L"OUT T0, K10"}}},
+      // LD after an output instruction starts the next rung; AND goes on below it.
+      {"FX", {"LD X006", "RST C0", "LD C0", "OUT Y002"}, {{L"LD X006", L"RST C0"}, {L"LD C0", L"OUT Y002"}}},
+      {"FX",
+       {"LD X005", "RST C1", "AND C1", "OUT Y003"},
+       {{L"LD X005", L"MPS", L"RST C1", L"MPP", L"AND C1", L"OUT Y003"}}},
+      // A box typed first, a coil while it waits, then its contact.
+      {"FX", {"MOV K1 D0", "OUT Y004", "LD M8000"}, {{L"LD M8000", L"MOV K1, D0", L"OUT Y004"}}},
+  };
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  const std::string type = Fx() ? "FX" : "CM3";
+  if (!Fx()) {
+    // The interrupt routine ATCH attaches.
+    ASSERT_TRUE(PickInContextMenu(view, PvInsertInterrupt));
+    view = ClickTab(0);
+    ASSERT_NE(view, nullptr);
+  }
+  int network = 0;
+  for (const Rung& rung : rungs) {
+    if (rung.type != type) continue;
+    SCOPED_TRACE(rung.typed.join(QStringLiteral(" / ")).toStdString());
+    while (MainPage().NetworkCount() <= network) {
+      ClickCell(view, MainPage().NetworkCount() - 1, 0, 0);
+      ASSERT_TRUE(PickInContextMenu(view, PvInsertNetworkBelow));
+    }
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.typed.join(QLatin1Char('\r')) + QLatin1Char('\r')));
+    if (!rung.below.isEmpty()) {
+      ClickCell(view, network, 0, 1);
+      ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung.below + QLatin1Char('\r')));
+    }
+    EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
+    EXPECT_TRUE(view->InstructionEditor().isHidden());
+    EXPECT_EQ(KeyboardTarget(), view);
+    EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+    network += static_cast<int>(rung.stl.size());
+  }
+  // Saved and opened again: every element typed is there, where it means what was typed.
+  facade_.chosenPath = File("typed.lqw");
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileSaveAs));
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileNew));
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileOpen));
+  ASSERT_EQ(Env().ProjectPath, File("typed.lqw"));
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
+  network = 0;
+  for (const Rung& rung : rungs) {
+    if (rung.type != type) continue;
+    for (const std::vector<std::wstring>& lines : rung.stl) {
+      EXPECT_EQ(Lines(MainPage(), network), lines) << "network " << network;
+      ++network;
+    }
+  }
+}
 
 // Three rungs typed in a row as fast as a user types, each ended by a coil, one with an operand
 // its instruction does not take: the contact typed after each coil starts the next rung, nothing
@@ -267,8 +294,24 @@ TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereThe
     ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
     EXPECT_EQ(Lines(MainPage(), next + 3), (std::vector<std::wstring>{L"LD I0.0", L"LD I0.1", L"CTU C0, 10"}));
     EXPECT_EQ(Lines(MainPage(), next + 4), (std::vector<std::wstring>{L"LD C0", L"= Q0.2"}));
+    ASSERT_TRUE(E2eWorkbench::Pick(CmdViewLad));
   }
   EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
+
+  // A coil typed over a contact in the middle of a rung, the user agreeing: it stands in front of
+  // the rung's coil, and the status bar says that the network does not compile so.
+  const int middle = next + 5;
+  ClickCell(view, middle, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rLD I0.1\r= Q0.0\r", "LD X000\rLD X001\rOUT Y000\r")));
+  ClickCell(view, middle, 1, 0);
+  facade_.answers = {kIdYes};
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("= Q0.1\r", "OUT Y001\r")));
+  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(StatusMessage().contains(For("=  Q0.0", "OUT  Y000"))) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(Pick("a coil ends its rung and feeds nothing behind it, so NETWORK ",
+                                            "线圈结束其梯级，不驱动其后的任何元件，因此网络 ") +
+                                       QString::number(middle)))
+      << StatusMessage().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eTypedRungOfTypeInLanguage,
@@ -277,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eTypedRungOfTypeInLanguage,
 
 // Instructions double-clicked in the instruction tree one after another go on along the rung as
 // typed ones do: none asks to replace the one before. Their operands written, the rung compiles.
+// SR and RS double-clicked onto the first cell wait for their contact as typed ones do.
 TEST_F(E2eTypedRung, InstructionsDoubleClickedInTheTreeFormARung) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
@@ -310,6 +354,21 @@ TEST_F(E2eTypedRung, InstructionsDoubleClickedInTheTreeFormARung) {
   EXPECT_TRUE(OutputText().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
   ASSERT_TRUE(Pick(CmdViewStl));
   EXPECT_EQ(Lines(MainPage(), 0), (std::vector<std::wstring>{L"LD I0.0", L"MOVW VW0, VW2", L"= Q0.0"}));
+
+  // SR and RS double-clicked onto the first cell of a rung wait there for their contact.
+  ASSERT_TRUE(Pick(CmdViewLad));
+  for (const QString& name : {QStringLiteral("SR"), QStringLiteral("RS")}) {
+    const int network = name == QStringLiteral("SR") ? 1 : 2;
+    ClickCell(view, network, 0, 0);
+    QTreeWidgetItem* item = InstructionItem(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    OpenTreeItem(item);
+    ASSERT_NE(ElementAt(network, 1, 0), nullptr) << name.toStdString();
+    EXPECT_EQ(ElementAt(network, 1, 0)->Name, name.toStdWString());
+    EXPECT_EQ(MainPage().ViewState.CursorColumn, 0);
+    EXPECT_EQ(MainPage().ViewState.SelectionFirst, network);
+  }
+  EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
 }
 
 // The workbench started in the language of the parameter.

@@ -275,6 +275,14 @@ void CProgramEditorFrm::OnPaneRequest(uint16_t code, intptr_t value) {
   if (mainPane_ != nullptr) mainPane_->OnPaneUpdate(code, value);
 }
 
+namespace {
+
+// Undo and Redo act on the page in view wherever the keyboard focus is (the project tree, the
+// output pane), as the Edit menu offers them.
+bool ActsOnPageInView(int offset) { return offset == PvUndo || offset == PvRedo; }
+
+}  // namespace
+
 bool CProgramEditorFrm::OnCommand(int offset) {
   if (varPane_->HasFocusWithin()) {
     if (ProgramEditorVarRowView* view = varPane_->RowView(); view != nullptr && view->OnEditorCommand(offset)) {
@@ -282,7 +290,7 @@ bool CProgramEditorFrm::OnCommand(int offset) {
     }
   }
   CProgramEditorMainView* view = mainPane_->ActiveView();
-  if (view != nullptr && view->HasFocusWithin()) return view->OnCommand(offset);
+  if (view != nullptr && (view->HasFocusWithin() || ActsOnPageInView(offset))) return view->OnCommand(offset);
   return false;
 }
 
@@ -294,7 +302,7 @@ bool CProgramEditorFrm::UpdateCommand(int offset, CommandStatus& status) {
     }
   }
   CProgramEditorMainView* view = mainPane_->ActiveView();
-  if (view != nullptr && view->HasFocusWithin()) return view->UpdateCommand(offset, status);
+  if (view != nullptr && (view->HasFocusWithin() || ActsOnPageInView(offset))) return view->UpdateCommand(offset, status);
   return false;
 }
 

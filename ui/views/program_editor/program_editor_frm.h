@@ -109,8 +109,9 @@ class CProgramEditorFrm : public QWidget, public PaneRequestReceiver, public Ins
   void OnPaneRequest(uint16_t code, intptr_t value) override;
 
   // A command of the main frame, offered to the part of the editor that holds the keyboard
-  // focus: the variable table view, else the view of the active tab. False when neither takes
-  // it (the main frame then handles it in its usual way).
+  // focus: the variable table view, else the view of the active tab (Undo and Redo go to that
+  // view also while the focus is elsewhere). False when neither takes it (the main frame then
+  // handles it in its usual way).
   bool OnCommand(int offset);
   bool UpdateCommand(int offset, CommandStatus& status);
 

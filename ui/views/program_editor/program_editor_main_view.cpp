@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QTextBlock>
-#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <initializer_list>
@@ -191,6 +190,10 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   stlEdit_.setPlaceholderText(QString::fromWCharArray(
       PickText(L"Statement list, one instruction per line", L"指令表，每行一条指令")));
   operandEdit_.setToolTipDuration(10000);
+  // A refused instruction text is shown red, with the refusal as its tooltip, until it is changed.
+  instructionPalette_ = instructionEdit_.palette();
+  instructionEdit_.setToolTipDuration(10000);
+  connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] { MarkInstructionRefused(std::wstring()); });
   // Tab and Shift+Tab go on to the next or previous operand of the element.
   operandEdit_.SetTabEnds(true);
 }
@@ -774,6 +777,7 @@ void CProgramEditorMainView::OpenInstructionEditor(wchar_t ch) {
   instructionNetwork_ = state.SelectionFirst;
   instructionColumn_ = state.CursorColumn;
   instructionRow_ = state.CursorRow;
+  MarkInstructionRefused(std::wstring());
   instructionEdit_.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), std::wstring(1, ch), state.ViewMode,
                         *rect);
   instructionEdit_.setCursorPosition(1);
@@ -855,9 +859,6 @@ int CProgramEditorMainView::OnInplaceNotify(int controlId, const InplaceNotify& 
 }
 
 int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
-  // While the message of a refused text is up, the editor that lost the focus to it stays as it
-  // is; Escape still closes it.
-  if (instructionRefused_) return notify.exitKey == kInplaceExitEscape ? 0 : 1;
   if (!CanEditBlock() || notify.exitKey != kInplaceExitEnter || notify.value1 != kViewModeLad) return 0;
   const bool focusLost = instructionEdit_.EndedByFocusLoss() && !endingForCommand_;
   ProgramPage& page = Page();
@@ -871,28 +872,24 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
   const std::wstring text = notify.text != nullptr ? notify.text : L"";
   if (!page.CanInsertElementByText(std::wstring())) return 0;
   if (std::wstring refused = RefusalOfText(text); !refused.empty()) {
-    // The text stays in the editor for correction. A command waits for it: the message comes at
-    // once. When the window lost the activation (the user went to another program) it waits
-    // there, and the next Enter asks again. A text the user was already told about is given up
-    // by a click elsewhere, as Escape gives it up. Otherwise the message comes once the event
-    // that ended the edit is over (it may be the loss of the focus to a click elsewhere).
-    if (endingForCommand_) {
-      ShowInstructionRefusal(refused);
-      return 1;
-    }
+    // The text stays in the editor for correction, red, and the status bar says why: no message
+    // stops the keys typed ahead, which go on into the editor and replace the text. When the
+    // window lost the activation (the user went to another program) it waits there. A text the
+    // user was already told about is given up by a click elsewhere, as Escape gives it up.
     if (focusLost && !isActiveWindow()) return 1;
     if (focusLost && text == refusedText_) return 0;
-    instructionRefused_ = true;
-    QTimer::singleShot(0, this, [this, refused = std::move(refused)] { ShowInstructionRefusal(refused); });
-    return 1;
+    ShowInstructionRefusal(refused);
+    return KeepInstructionText();
   }
   LadElement element;
-  if (!ParseLadElementText(text, element, page.ViewState)) return 0;  // nothing typed
+  bool inSeries = false;
+  if (!ParseTypedElementText(text, element, page.ViewState, &inSeries)) return 0;  // nothing typed
   if (PlaceAcceptedText(text)) return 0;
-  // Declined (the user keeps what the element would replace), or an element that stands alone at
-  // the rail typed where the rung feeds the cell: the text stays for the user to change or to give
-  // up with Escape; a click elsewhere gives up the latter, which the status bar explained.
-  if (focusLost && page.TypedPlaceOf(element) == TypedPlace::RailOnly) return 0;
+  // Declined (the user keeps what the element would replace), not placed for want of room, or an
+  // element that stands alone at the rail typed where the rung feeds the cell: the text stays for
+  // the user to change or to give up with Escape; a click elsewhere gives up the latter, which the
+  // status bar explained.
+  if (focusLost && page.TypedPlaceOf(element, inSeries) == TypedPlace::RailOnly) return 0;
   return KeepInstructionText();
 }
 
@@ -905,9 +902,19 @@ int CProgramEditorMainView::KeepInstructionText() {
 
 void CProgramEditorMainView::ShowInstructionRefusal(const std::wstring& message) {
   refusedText_ = instructionEdit_.text().toStdWString();
-  TellUser(message, kMessageIconWarning);
-  instructionRefused_ = false;
-  KeepInstructionText();
+  SayRefusal(message);
+}
+
+void CProgramEditorMainView::SayRefusal(const std::wstring& message) {
+  SayInStatusBar(OneLine(message));
+  MarkInstructionRefused(message);
+}
+
+void CProgramEditorMainView::MarkInstructionRefused(const std::wstring& message) {
+  QPalette palette = instructionPalette_;
+  if (!message.empty()) palette.setColor(QPalette::Text, QtDrawResources::Shared().Colour(10));
+  instructionEdit_.setPalette(palette);
+  instructionEdit_.setToolTip(QString::fromStdWString(message));
 }
 
 void CProgramEditorMainView::TellUser(const std::wstring& text, int icon) {
@@ -963,8 +970,11 @@ std::wstring CProgramEditorMainView::RefusalOfText(const std::wstring& text) {
   std::wstring refused = ExplainRefusedElementText(text, page.ViewState);
   if (!refused.empty()) return refused;
   LadElement element;
-  if (!ParseLadElementText(text, element, page.ViewState)) return std::wstring();
-  if (page.TypedPlaceOf(element) == TypedPlace::RailOnly || page.CanInsertElementByText(text)) return std::wstring();
+  bool inSeries = false;
+  if (!ParseTypedElementText(text, element, page.ViewState, &inSeries)) return std::wstring();
+  if (page.TypedPlaceOf(element, inSeries) == TypedPlace::RailOnly || page.CanInsertElementByText(text)) {
+    return std::wstring();
+  }
   return ExplainRefusedPlacement(element, page.ViewState);
 }
 
@@ -973,7 +983,7 @@ bool CProgramEditorMainView::PlaceInstructionText(const std::wstring& text, bool
   if (fromOutside && !CanPlaceFromOutside()) return false;
   if (!page.CanInsertElementByText(std::wstring())) return false;
   if (const std::wstring refused = RefusalOfText(text); !refused.empty()) {
-    TellUser(refused, kMessageIconWarning);
+    SayRefusal(refused);
     return false;
   }
   return PlaceAcceptedText(text, fromOutside);
@@ -989,9 +999,10 @@ std::vector<LadElement> CProgramEditorMainView::RemovedByText(const std::wstring
 bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
   LadElement element;
-  if (!ParseLadElementText(text, element, page.ViewState)) return false;  // nothing typed
+  bool inSeries = false;
+  if (!ParseTypedElementText(text, element, page.ViewState, &inSeries)) return false;  // nothing typed
   if (RefusedAtRail(element)) return false;
-  return PlaceElement(element, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
+  return PlaceElement(element, inSeries, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
 }
 
 bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutside) {
@@ -1003,31 +1014,49 @@ bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutsi
   if (RefusedAtRail(element)) return false;
   if (!page.CanInsertElementByDef(definitionIndex)) {
     if (const std::wstring cannot = ExplainRefusedPlacement(element, page.ViewState); !cannot.empty()) {
-      TellUser(cannot, kMessageIconWarning);
+      SayRefusal(cannot);
       return false;
     }
   }
-  return PlaceElement(element, page.ElementsRemovedByDef(definitionIndex),
+  return PlaceElement(element, false, page.ElementsRemovedByDef(definitionIndex),
                       [&] { return page.InsertElementByDef(definitionIndex); });
+}
+
+bool CProgramEditorMainView::StandsAtCursor(const LadElement& element) {
+  ProgramPage& page = Page();
+  const PageViewState& state = page.ViewState;
+  if (!page.HasCursor()) return false;
+  for (LadElement there : page.Networks()[static_cast<size_t>(state.SelectionFirst)].Grid.Elements) {
+    if (!there.InCell || there.Column != state.CursorColumn || there.Row != state.CursorRow) continue;
+    there.Column = element.Column;
+    there.Row = element.Row;
+    return there == element;
+  }
+  return false;
 }
 
 bool CProgramEditorMainView::RefusedAtRail(const LadElement& element) {
   if (Page().TypedPlaceOf(element) != TypedPlace::RailOnly) return false;
-  SayInStatusBar(TextStandsAloneAtRail(element.Name));
+  SayRefusal(TextStandsAloneAtRail(element.Name));
   return true;
 }
 
-bool CProgramEditorMainView::PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
-                                          const std::function<bool()>& place) {
+bool CProgramEditorMainView::PlaceElement(const LadElement& element, bool inSeries,
+                                          const std::vector<LadElement>& removed, const std::function<bool()>& place) {
   ProgramPage& page = Page();
   const int network = page.ViewState.SelectionFirst;
   const int networks = page.NetworkCount();
   // An element typed where the rung had ended starts the next rung.
-  const std::wstring ended = page.TypedPlaceOf(element) == TypedPlace::NextRung
+  const std::wstring ended = page.TypedPlaceOf(element, inSeries) == TypedPlace::NextRung
                                  ? DescribeLadElement(page.RungElement(), page.ViewState)
                                  : std::wstring();
-  PlaceAsking(removed, DescribeLadElement(element, page.ViewState), place);
-  if (placementDeclined_) return false;
+  if (!PlaceAsking(removed, DescribeLadElement(element, page.ViewState), place) &&
+      (placementDeclined_ || !StandsAtCursor(element))) {
+    // Declined, or no room for it: the status bar says the latter, and the text stays. (The very
+    // element typed again over itself changes nothing, and the rung goes on from it.)
+    if (!placementDeclined_) SayRefusal(TextNoRoomFor(element, page.ViewState));
+    return false;
+  }
   // The new element (or the same one typed again, which changes nothing) is selected: Enter goes
   // on with its first operand not written yet.
   page.SelectCursorElement();
@@ -1036,23 +1065,37 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, const std::
     notes.push_back(TextStartsNextRung(ended, DescribeLadElement(element, page.ViewState), page.ViewState.SelectionFirst,
                                        page.NetworkCount() != networks));
   }
-  // Power inputs of the new box that no contact feeds yet.
-  if (const LadElement* placed = page.SelectedElement()) {
-    const Network& net = page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)];
-    std::vector<std::wstring> inputs;
-    for (const int slot : UnfedPowerInputs(net.Grid, *placed)) {
-      for (const ElementPin& pin : placed->PowerIn) {
+  const int placedNetwork = page.ViewState.SelectionFirst;
+  const LadderGrid& grid = page.Networks()[static_cast<size_t>(placedNetwork)].Grid;
+  const LadElement* placed = page.SelectedElement();
+  // A coil in front of what it would feed: the network does not compile as it stands.
+  if (const LadElement* behind = placed != nullptr ? ElementBehindCoil(grid, *placed) : nullptr) {
+    notes.push_back(TextCoilBeforeElement(*placed, *behind, placedNetwork, page.ViewState));
+  }
+  // The new box, or the box the new contact feeds, whose power inputs after the first no contact
+  // feeds yet (said once the box is fed; a box that waits for its contact says that).
+  const LadElement* box = placed;
+  if (RungStep step; placed != nullptr && placed->Kind != kLadKindBlock && FindNextRungStep(grid, *placed, step)) {
+    box = ElementFedFromStep(grid, step);
+  }
+  std::vector<std::wstring> inputs;
+  if (box != nullptr) {
+    for (const int slot : UnfedPowerInputs(grid, *box)) {
+      for (const ElementPin& pin : box->PowerIn) {
         if (pin.Slot == slot) inputs.push_back(pin.Name);
       }
     }
-    if (!inputs.empty()) notes.push_back(TextInputsNeedContacts(placed->Name, inputs, placed->Column == 1));
   }
+  const LadElement fedBox = box != nullptr ? *box : LadElement();
   // Elements typed or inserted one after another form a rung: the next one goes where it is
   // connected to this one, while Enter still opens the operands of the element just placed. A
-  // box that gives no power out ends the rung, and one that needs a contact before it waits for
-  // it; the status bar says where the next one goes.
+  // box that gives no power out ends the rung, and one kept off the rail waits for the contact
+  // before it; the status bar says where the next one goes.
   const RungCursor moved = page.MoveCursorAlongRung();
   if (moved != RungCursor::Stays || page.ViewState.SelectionFirst != network) ShowMovedCursor();
+  if (!inputs.empty() && moved != RungCursor::Waits) {
+    notes.push_back(TextInputsNeedContacts(fedBox.Name, inputs, fedBox.Column == 1));
+  }
   if (moved == RungCursor::Branches || moved == RungCursor::Ends) {
     notes.push_back(TextRungEndsAtBox(page.RungElement().Name, moved == RungCursor::Branches));
   }

@@ -24,6 +24,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPalette>
 
 #include <array>
 #include <cstdint>
@@ -195,9 +196,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // can (or names nothing at all).
   std::wstring RefusalOfText(const std::wstring& text);
   // An instruction text or a ladder definition placed at the cursor (true also for the very
-  // element there typed again); text and placements the cell cannot take are refused with a
-  // message that says why. `fromOutside`: sent by the
-  // instruction box or the project tree, which also hear why nothing can go onto this page now.
+  // element there typed again); text and placements the cell cannot take are refused, and the
+  // status bar says why. `fromOutside`: sent by the instruction box or the project tree, which
+  // also hear why nothing can go onto this page now.
   // A placed text moves the cursor on along the rung, so that the next element typed goes after
   // it.
   bool PlaceInstructionText(const std::wstring& text, bool fromOutside);
@@ -210,18 +211,27 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // An element that stands alone at the rail, which goes nowhere at the cursor (TypedPlace::
   // RailOnly): the status bar says why. True when refused so.
   bool RefusedAtRail(const LadElement& element);
-  // The element built for the cursor cell, selected once placed. The status bar says where it
-  // went (the next rung), where the rung goes on, what the element still needs (a contact before
-  // it, contacts of its own for its other power inputs) and which of its operands its instruction
-  // does not take: nothing that stops the keys typed ahead.
-  bool PlaceElement(const LadElement& element, const std::vector<LadElement>& removed,
+  // Whether the element (wherever it was built) stands in the cursor cell as it is.
+  bool StandsAtCursor(const LadElement& element);
+  // The element built for the cursor cell (`inSeries`: its typed name joins it in series),
+  // selected once placed. The status bar says where it went (the next rung), where the rung goes
+  // on, what the element still needs (a contact before it, contacts of its own for its other
+  // power inputs), that a coil stands in front of what it cannot feed, which of its operands its
+  // instruction does not take, or that it had no room: nothing that stops the keys typed ahead.
+  bool PlaceElement(const LadElement& element, bool inSeries, const std::vector<LadElement>& removed,
                     const std::function<bool()>& place);
   bool CanPlaceFromOutside();
   // The editor answers (0 closes it, 1 keeps it open).
   int OnInstructionEditEnd(const InplaceNotify& notify);
-  // A refused instruction text stays in its editor: the message says why, then the editor has
-  // the keyboard again for the correction, the text selected so that typing replaces it.
+  // A refused instruction text stays in its editor for the correction: the status bar says why,
+  // and the text is red with the refusal as its tooltip.
   void ShowInstructionRefusal(const std::wstring& message);
+  // The instruction editor's text red with the refusal as its tooltip; an empty refusal gives it
+  // its own colour back.
+  void MarkInstructionRefused(const std::wstring& message);
+  // A refusal of what is typed or inserted: in the status bar, and on the instruction editor's
+  // text (which a text typed into it keeps while it is refused).
+  void SayRefusal(const std::wstring& message);
   // The instruction text stays in its editor, selected, with the keys (returns 1: kept open).
   int KeepInstructionText();
   int OnOperandEditEnd(const InplaceNotify& notify);
@@ -265,8 +275,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   int instructionNetwork_ = -1;
   int instructionColumn_ = 0;
   int instructionRow_ = 0;
-  // The message of a refused instruction text is up, or about to come.
-  bool instructionRefused_ = false;
+  // The instruction editor's own colours.
+  QPalette instructionPalette_;
   // The text the user was last told is refused; given up without a word when the editor then
   // loses the focus unchanged (a click elsewhere), as Escape gives it up.
   std::wstring refusedText_;

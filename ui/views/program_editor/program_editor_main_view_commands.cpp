@@ -260,7 +260,8 @@ bool CProgramEditorMainView::OnCommand(int offset) {
     default:
       break;
   }
-  setFocus(Qt::OtherFocusReason);
+  // Undo and Redo come also while another pane has the keys, which stay there.
+  if (offset != PvUndo && offset != PvRedo) setFocus(Qt::OtherFocusReason);
   if (const int zoom = ZoomPercentOfCommand(offset); zoom != 0) {
     Zoom(zoom);
     return true;
