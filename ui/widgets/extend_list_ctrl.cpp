@@ -6,11 +6,9 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
@@ -26,6 +24,7 @@
 #include "core/project/message_box.h"
 #include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/qt_draw_context.h"
+#include "ui/widgets/status_words.h"
 
 namespace Brenno {
 
@@ -439,19 +438,28 @@ bool CExtendListCtrl::ShowCellHintTip(const QPoint& at, const QPoint& globalPos)
   return true;
 }
 
+namespace {
+
+// What the tables said last in the status bar: a cell's reason, or where a typed text went. One
+// for all of them, so that the cursor on a cell without a reason, in any table, takes back what
+// another cell had said.
+StatusWords& TableWords() {
+  static StatusWords words;
+  return words;
+}
+
+}  // namespace
+
 void CExtendListCtrl::SayCellHint(const GridCell& cell) {
   if (!cell.IsSet()) return;
   const std::wstring hint = GetCellHint(cell.record, cell.group, cell.line, cell.column);
-  if (!hint.empty()) SayInStatusBar(hint, 10000);
+  // A cell without a reason (made valid, or another the cursor went to) takes back what was said.
+  if (hint.empty()) return TableWords().Withdraw(this);
+  SayInStatusBar(hint, 10000);
 }
 
 void CExtendListCtrl::SayInStatusBar(const std::wstring& text, int milliseconds) {
-  // The main window's, also from a pane floating in a window of its own.
-  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-    if (auto* frame = qobject_cast<QMainWindow*>(w)) {
-      return frame->statusBar()->showMessage(QString::fromStdWString(text), milliseconds);
-    }
-  }
+  TableWords().Say(this, text, milliseconds);
 }
 
 void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
