@@ -153,6 +153,16 @@ ExceptionExchSendDataError::~ExceptionExchSendDataError() = default;
 ExceptionExchTimeoutError::ExceptionExchTimeoutError() { SetMessage(L"Timeout Waiting COM Port", L"等待串口超时"); }
 ExceptionExchTimeoutError::~ExceptionExchTimeoutError() = default;
 
+ExceptionExchNoAnswerError::ExceptionExchNoAnswerError(const std::wstring& port) {
+  SetMessage((L"No answer from the PLC on " + port +
+              L": check that the PLC is switched on and its cable is on this port, or choose another port under "
+              L"Debug > Communication.")
+                 .c_str(),
+             (L"PLC 在 " + port + L" 上没有应答：请检查 PLC 是否已通电、电缆是否接在此端口上，或在“调试 > 通讯”中选择其他端口。")
+                 .c_str());
+}
+ExceptionExchNoAnswerError::~ExceptionExchNoAnswerError() = default;
+
 ExceptionExchReceiveDataError::ExceptionExchReceiveDataError() { SetMessage(L"Recevie Data Error", L"接收数据错误"); }
 ExceptionExchReceiveDataError::~ExceptionExchReceiveDataError() = default;
 

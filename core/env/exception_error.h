@@ -318,6 +318,14 @@ class ExceptionExchTimeoutError : public ExceptionExchError {
   ~ExceptionExchTimeoutError() override;
 };
 
+// Every try of a request failed without the port giving anything back since it was opened: the
+// PLC was never heard on it. Names the port and where to choose another.
+class ExceptionExchNoAnswerError : public ExceptionExchError {
+ public:
+  explicit ExceptionExchNoAnswerError(const std::wstring& port);
+  ~ExceptionExchNoAnswerError() override;
+};
+
 class ExceptionExchReceiveDataError : public ExceptionExchError {
  public:
   ExceptionExchReceiveDataError();

@@ -864,6 +864,75 @@ std::wstring DescribeWrittenForm(const MemoryAreaManager& manager, const std::ve
   return {};
 }
 
+// The slot as a refusal names it: its name, or "operand <n>" (counted from 1) for one without.
+std::wstring SlotName(const OperandDef& slot, size_t index) {
+  return slot.Name.empty() ? std::wstring(PickText(L"operand ", L"操作数 ")) + std::to_wstring(index + 1) : slot.Name;
+}
+
+// Why an address-of operand (&VB0 of an area of the type) is refused where none of the slots
+// takes one: what it is, and what the slot takes instead, as the instruction uses the operand
+// (written, read, or not known without a context). Empty for any other text.
+std::wstring DescribeAddressOf(const MemoryAreaManager& manager, const std::vector<const OperandDef*>& slots,
+                               size_t index, const std::wstring& text, const RefusalContext& context) {
+  OperandAddress address;
+  if (!ScanOperandText(text, address) || address.kind != kKindAddress) return {};
+  const bool ofArea = std::any_of(manager.Regions.begin(), manager.Regions.end(), [&](const MemoryRegion& region) {
+    return std::any_of(region.Accesses.begin(), region.Accesses.end(),
+                       [&](const MemoryAccess& access) { return IsAccessPrefix(address.prefix, region, access); });
+  });
+  if (!ofArea) return {};
+  bool ofRegion = false;  // the slots take values of the area the address lies in
+  for (const OperandDef* slot : slots) {
+    std::vector<OperandCandidate> candidates;
+    CollectOperandCandidates(slot->Capacity, manager, candidates);
+    for (const OperandCandidate& candidate : candidates) {
+      if ((candidate.flags & kKindAddress) != 0) return {};  // the list of what it takes says the rest
+      ofRegion = ofRegion || ((candidate.flags & kKindValue) != 0 && address.prefix.rfind(candidate.region->Name, 0) == 0);
+    }
+  }
+  std::wstring shown = text;
+  shown.erase(0, shown.find_first_not_of(L' '));
+  shown.erase(shown.find_last_not_of(L' ') + 1);
+  const std::wstring target = shown.substr(shown.find(L'&') + 1);
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  const std::wstring is = chinese ? L"：" + shown + L" 是 " + target + L" 的地址；" + SlotName(*slots.front(), index)
+                                  : L": " + shown + L" is the address of " + target + L"; " + SlotName(*slots.front(), index);
+  // A slot of other areas (the timer of TON) names the addresses it takes.
+  const std::wstring addresses = ofRegion ? std::wstring() : AddressesOfSlots(manager, slots, target);
+  if (!addresses.empty()) return is + (chinese ? L" 接受 " : L" takes ") + addresses;
+  const std::wstring takes = SlotWidthText(*slots.front());
+  if (takes.empty()) return {};
+  const bool known = index < context.written.size();
+  if (known && context.written[index]) return is + (chinese ? L" 接受要写入的" + takes : L" takes " + takes + L" to write to");
+  if (known) return is + (chinese ? L" 接受" + takes + L"数值，不接受地址" : L" takes " + takes + L" value, not an address");
+  return is + (chinese ? L" 接受" + takes + L"，不接受地址" : L" takes " + takes + L", not an address");
+}
+
+// Why a word of the values no real constant holds (inf, -infinity, nan) is refused in a slot of
+// real constants: what it reads as. Empty for any other text or slot.
+std::wstring DescribeNonFiniteReal(const OperandDef& slot, size_t index, const std::wstring& text) {
+  if (slot.Const != kDataTypeReal || !SlotTakesConstants(slot)) return {};
+  std::wstring word = text;
+  word.erase(0, word.find_first_not_of(L' '));
+  word.erase(word.find_last_not_of(L' ') + 1);
+  const std::wstring shown = word;
+  const bool negative = !word.empty() && word.front() == L'-';
+  if (!word.empty() && (word.front() == L'-' || word.front() == L'+')) word.erase(0, 1);
+  for (wchar_t& c : word) c = static_cast<wchar_t>(std::towupper(c));
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring value;
+  if (word == L"INF" || word == L"INFINITY") {
+    value = chinese ? (negative ? L"负无穷大" : L"无穷大") : (negative ? L"minus infinity" : L"infinity");
+  } else if (word == L"NAN") {
+    value = chinese ? L" NaN（非数）" : L"NaN (not a number)";
+  } else {
+    return {};
+  }
+  const std::wstring name = SlotName(slot, index);
+  return chinese ? L"：" + shown + L" 读作实数常数" + value + L"，" + name + L" 不接受它"
+                 : L": " + shown + L" reads as the real constant " + value + L", which " + name + L" does not take";
+}
+
 // What the longer definitions of the name take after the operand typed last, where one of them
 // takes every operand typed as it stands (OUT T1 is a timer coil only with its set value after it):
 // ": T1 needs K… or a register after it (OUT T1, K…)". Empty otherwise.
@@ -947,11 +1016,74 @@ std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& li
   return typed;
 }
 
+std::vector<bool> SlotsWritten(const FunLadRecord& definition, const std::vector<const OperandDef*>& slots) {
+  std::vector<bool> written;
+  const std::vector<OperandDef>& outputs = definition.OperandOut;
+  for (const OperandDef* slot : slots) {
+    const bool output = !outputs.empty() && slot >= outputs.data() && slot < outputs.data() + outputs.size();
+    written.push_back(output || slot->ReadWrite);
+  }
+  return written;
+}
+
+namespace {
+
+// The logic unit a conversion rule's side stands for: its first item with operands (CONT of "A":
+// CONT, AND); null when it has none.
+const ElementOperand* RuleUnit(const std::vector<ElementOperand>& items) {
+  const auto unit = std::find_if(items.begin(), items.end(), [](const ElementOperand& item) { return !item.Text.empty(); });
+  return unit == items.end() ? nullptr : &*unit;
+}
+
+// The names of the ladder definitions the conversion rules make of a statement-list instruction
+// (READ_RTC of TODR): those whose rule stands for a unit the instruction's rules stand for.
+std::vector<std::wstring> LadderCounterparts(const InstructionLibrary& library, const std::wstring& name) {
+  std::vector<std::wstring> units;
+  for (const ConvertRule& rule : library.StlToUnitRules) {
+    if (rule.Left.size() != 1 || rule.Left.front().Name != name) continue;
+    if (const ElementOperand* unit = RuleUnit(rule.Right)) units.push_back(unit->Name);
+  }
+  std::vector<std::wstring> names;
+  for (const ConvertRule& rule : library.LadToUnitRules) {
+    const ElementOperand* unit = RuleUnit(rule.Right);
+    if (rule.Left.size() == 1 && unit != nullptr && std::find(units.begin(), units.end(), unit->Name) != units.end()) {
+      names.push_back(rule.Left.front().Name);
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<bool> SlotsWritten(const InstructionLibrary& library, const FunStlRecord& definition) {
+  const std::vector<std::wstring> counterparts = LadderCounterparts(library, definition.Name);
+  std::vector<bool> written;
+  for (const OperandDef& slot : definition.Operands) {
+    // The ladder definitions the instruction converts to first: a bit of S is an output there,
+    // as of the coil, whatever box takes the same kind of bit as an input.
+    bool output = false;
+    bool input = false;
+    for (const bool counterpart : {true, false}) {
+      for (const FunLadRecord& lad : library.FunLadList) {
+        if (counterpart && std::find(counterparts.begin(), counterparts.end(), lad.Name) == counterparts.end()) continue;
+        for (const OperandDef& other : lad.OperandOut) output = output || other == slot;
+        for (const auto* list : {&lad.OperandId, &lad.OperandIn}) {
+          for (const OperandDef& other : *list) input = input || other == slot;
+        }
+      }
+      if (output || input) break;
+    }
+    written.push_back(slot.ReadWrite || (output && !input));
+  }
+  return written;
+}
+
 RefusalContext StlRefusalContext(const InstructionLibrary& library, const FunStlRecord& definition,
                                  const std::vector<std::wstring>& operands) {
   RefusalContext context;
   context.operands = operands;
   for (const OperandDef& slot : definition.Operands) context.chosen.push_back(&slot);
+  context.written = SlotsWritten(library, definition);
   for (const FunStlRecord& other : library.FunStlList) {
     if (&other == &definition || other.Name != definition.Name) continue;
     std::vector<const OperandDef*> slots;
@@ -966,11 +1098,30 @@ RefusalContext LadRefusalContext(const InstructionLibrary& library, const FunLad
   RefusalContext context;
   context.operands = operands;
   context.chosen = LadSlotsInTypedOrder(library, definition);
+  context.written = SlotsWritten(definition, context.chosen);
   for (const FunLadRecord& other : library.FunLadList) {
     if (&other == &definition || other.Name != definition.Name) continue;
     context.others.push_back(LadSlotsInTypedOrder(library, other));
   }
   return context;
+}
+
+std::wstring SlotWidthText(const OperandDef& slot) {
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  if (slot.Const == kDataTypeReal) return chinese ? L"实数" : L"a real";
+  int width = 0;
+  try {
+    width = ParseOperandFormatWidth(slot.Capacity);
+  } catch (const ExceptionError&) {
+    return {};
+  }
+  switch (width) {
+    case kWidthBit: return chinese ? L"位" : L"a bit";
+    case kWidthByte: return chinese ? L"字节" : L"a byte";
+    case kWidthWord: return chinese ? L"字" : L"a word";
+    case kWidthDword: return chinese ? L"双字" : L"a double word";
+    default: return {};
+  }
 }
 
 std::wstring SlotAddressText(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
@@ -983,9 +1134,7 @@ std::wstring SlotTakesText(const MemoryAreaManager& manager, const OperandDef& s
 
 std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDef& slot, size_t index,
                                 const std::wstring& text) {
-  const std::wstring name =
-      slot.Name.empty() ? std::wstring(PickText(L"operand ", L"操作数 ")) + std::to_wstring(index + 1) : slot.Name;
-  return instruction + L" " + name + L" " + (text.empty() ? std::wstring(L"\"\"") : text);
+  return instruction + L" " + SlotName(slot, index) + L" " + (text.empty() ? std::wstring(L"\"\"") : text);
 }
 
 std::wstring DescribeRefusedOperand(const MemoryAreaManager& manager, const std::wstring& instruction,
@@ -1001,7 +1150,9 @@ OperandRefusal ExplainRefusedOperand(const MemoryAreaManager& manager, const std
     const std::vector<const OperandDef*> slots = SlotsOfRefusal(manager, slot, index, context);
     refusal.Takes = TakenBySlots(manager, slots, text);
     std::wstring& why = refusal.Why;
-    why = DescribeOverrun(manager, slots, text);
+    why = DescribeAddressOf(manager, slots, index, text, context);
+    if (why.empty()) why = DescribeNonFiniteReal(slot, index, text);
+    if (why.empty()) why = DescribeOverrun(manager, slots, text);
     if (why.empty()) why = DescribeUnknownIndexRegister(manager, text);
     if (why.empty()) why = DescribeWrittenForm(manager, slots, text);
     if (why.empty()) why = DescribeMissingOperand(manager, instruction, index, text, context);

@@ -87,10 +87,12 @@ std::wstring NameRefusedOperand(const std::wstring& instruction, const OperandDe
 // The instruction a refused operand stands in, where its name has other definitions: its
 // operands as written (addresses, not symbols), the slots of the definition they were read with
 // and those of the name's other definitions, each in the order the instruction is written.
+// `written` says of each slot of `chosen` whether the instruction writes its operand (SlotsWritten).
 struct RefusalContext {
   std::vector<std::wstring> operands;
   std::vector<const OperandDef*> chosen;
   std::vector<std::vector<const OperandDef*>> others;
+  std::vector<bool> written;
 };
 // The context of a statement-list instruction and of a ladder element (operands in the order the
 // instruction is typed, LadSlotsInTypedOrder).
@@ -100,6 +102,16 @@ RefusalContext LadRefusalContext(const InstructionLibrary& library, const FunLad
                                  const std::vector<std::wstring>& operands);
 // A ladder definition's slots in the order its instruction is typed (LadOperandOrder).
 std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& library, const FunLadRecord& definition);
+// Whether the instruction writes the operand of each slot, in the order of `slots`: a slot of the
+// ladder definition's outputs, or one the instruction reads and writes back (ReadWrite). A
+// statement-list slot is written where the ladder definitions the conversion rules make of the
+// instruction, else all ladder definitions, hold the same slot as an output and never as an input.
+std::vector<bool> SlotsWritten(const FunLadRecord& definition, const std::vector<const OperandDef*>& slots);
+std::vector<bool> SlotsWritten(const InstructionLibrary& library, const FunStlRecord& definition);
+
+// What the slot takes, by its width: "a word", "a real"; in Chinese "字", "实数". Empty for a slot
+// of a malformed format or of no width.
+std::wstring SlotWidthText(const OperandDef& slot);
 
 // The refused operand named with what it should have been (SlotTakesText) and, where the text
 // lies inside what that names or comes near it, why it is refused:
@@ -117,6 +129,11 @@ std::vector<const OperandDef*> LadSlotsInTypedOrder(const InstructionLibrary& li
 //   T1 needs K… or a register after it (OUT T1, K…)";
 // - for a bare decimal number the slot takes with the decimal prefix, how to type it
 //   (PrefixAdvice): "OUT K 50 (K1 ~ K32767): write K50 (...)".
+// - an address-of operand where the slot takes none, what it is and what the slot takes: "MOVW
+//   OUT &VB0: &VB0 is the address of VB0; OUT takes a word to write to", "MOVW IN &VB0 (16#0000 ~
+//   16#FFFF): &VB0 is the address of VB0; IN takes a word value, not an address";
+// - a word of the values no real constant holds, in a slot of real constants: "MOVR IN inf (...):
+//   inf reads as the real constant infinity, which IN does not take".
 // With a context, what the slot takes is what the same slot of the name's other definitions of
 // the operand count takes beside it, where they take the other operands at least as well as the
 // chosen one: "OUT D C256 (C0 ~ C255)" of the 16-bit and the 32-bit counter coil.

@@ -16,6 +16,13 @@
 
 namespace Brenno {
 
+namespace {
+
+// The simulator pipe as the port list shows it.
+constexpr const wchar_t* kSimulatorPipeCaption = L"PIPE\\Quillamet";
+
+}  // namespace
+
 std::string DefaultSimulatorSocketPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const std::string folder = runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp";
@@ -37,6 +44,7 @@ void InitCommPort(CommPort& port) {
 }
 
 bool OpenCommPort(CommPort& port, const PlcConfig& config) {
+  port.Answered = false;
   const std::wstring name = LinkPortName(config, port.PipeSocketPath);
   if (name.empty()) throw ExceptionSwitchNoPortError();
   if (name == kSimulatorPipeName) {
@@ -85,6 +93,7 @@ void TransferOnPort(CommPort& port, std::vector<uint8_t>& bytes) {
     case kPortKindRelay: TransferOnRelay(port, bytes); break;
     default: TransferOnSerial(port, bytes); break;
   }
+  port.Answered = true;
 }
 
 namespace {
@@ -107,9 +116,21 @@ std::wstring ComPortCaption(int number) {
 
 }  // namespace
 
+std::wstring ShownPortName(const CommPort& port) {
+  if (port.PortKind == kPortKindPipe) return kSimulatorPipeCaption;
+  if (port.PortKind != kPortKindSerial) return port.PortName;
+  const std::string device = platform::ResolvedDevicePath(platform::ToUtf8Lossy(port.PortName));
+  for (const platform::SerialDevice& found : platform::ListSerialDevices(platform::SerialDeviceRoot())) {
+    if (platform::ResolvedDevicePath(found.Path) != device) continue;
+    const std::wstring path = platform::FromUtf8Lossy(found.Path);
+    return found.ComNumber > 0 ? L"COM" + std::to_wstring(found.ComNumber) + L" (" + path + L")" : path;
+  }
+  return port.PortName;
+}
+
 void BuildPortList(PortList& list) {
   list.clear();
-  list.emplace_back(kSimulatorPipeName, L"PIPE\\Quillamet");
+  list.emplace_back(kSimulatorPipeName, kSimulatorPipeCaption);
   list.emplace_back(kNetworkPortName, L"Network");
   list.emplace_back(kRelayPortName, L"Tarvex Mobile");
   for (const platform::SerialDevice& device : platform::ListSerialDevices(platform::SerialDeviceRoot())) {

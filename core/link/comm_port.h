@@ -56,6 +56,8 @@ class CommPort {
   CommTimeouts Timeouts;
   // Counts every transfer, whatever the kind; relay frames carry it.
   uint16_t RelaySequence = 0;
+  // A transfer got a reply (whatever it held) since the port was opened.
+  bool Answered = false;
 
   // Fixed values of the transports, members so that tests can point them elsewhere or shorten
   // them: the simulator socket, the "Network" TCP port, one network wait (four make the limit
@@ -79,11 +81,18 @@ void InitCommPort(CommPort& port);
 // lock and goes offline.
 bool OpenCommPort(CommPort& port, const PlcConfig& config);
 
+// The open port as the communication settings list it, for a message that sends the user there:
+// "COM1 (/dev/ttyS0)" for a built-in port, the node of another serial device ("/dev/ttyUSB0",
+// where the port was named by its by-id link), "PIPE\Quillamet" for the simulator; the name as
+// opened for any other.
+std::wstring ShownPortName(const CommPort& port);
+
 // Closes what the port's kind has open. The kind and name keep their values.
 void CloseCommPort(CommPort& port);
 
 // Sends the frame and replaces the bytes by the reply as it came (the TCP prefix or the relay
-// header removed). Throws the ExceptionExchError classes of the transports.
+// header removed), marking the port Answered. Throws the ExceptionExchError classes of the
+// transports.
 void TransferOnPort(CommPort& port, std::vector<uint8_t>& bytes);
 
 // The ports the communication dialog offers, as (port name, caption): the simulator pipe,

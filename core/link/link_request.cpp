@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/link/app_environment.h"
+#include "core/link/comm_port.h"
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
@@ -47,6 +48,13 @@ std::vector<uint8_t> ExchangeFrames(AppEnvironment& env, LinkTask& task, LinkSet
         task.ReportRetry(frameCount, i, error);
         ++failed;
         if (failed >= settings.AttemptsPerFrame) {
+          // Nothing ever came back on the pipe or serial line: the PLC is not on this port (or
+          // not on), which the user is told with where to choose another.
+          if (!env.Port.Answered && (env.Port.PortKind == kPortKindPipe || env.Port.PortKind == kPortKindSerial)) {
+            ExceptionExchNoAnswerError silent(ShownPortName(env.Port));
+            silent.AppendDetail(task.Describe());
+            throw silent;
+          }
           ExceptionExchError last = PlainExchError(error);
           last.AppendDetail(task.Describe());
           throw last;

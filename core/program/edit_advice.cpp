@@ -55,9 +55,9 @@ std::wstring JoinOperands(const std::vector<std::wstring>& operands) {
   return text;
 }
 
-// "NAME  A, B" as the ladder cell takes it.
+// "NAME A, B" as the ladder cell takes it, quoted as a user types it.
 std::wstring InstructionLine(const std::wstring& name, const std::vector<std::wstring>& operands) {
-  return operands.empty() ? name : name + L"  " + JoinOperands(operands);
+  return operands.empty() ? name : name + L" " + JoinOperands(operands);
 }
 
 std::wstring Upper(std::wstring text) {
@@ -435,6 +435,8 @@ std::wstring DescribeLadElement(const LadElement& element, const PageViewState& 
   if (LadElement::ToInstructionText(element, state, text)) {
     text.erase(std::min(text.find(L"//"), text.size()));
     text.erase(text.find_last_not_of(L' ') + 1);  // an element without operands
+    // Quoted as typed: one blank after the name, not the two of the statement list's column.
+    if (const std::size_t gap = text.find(L"  "); gap != std::wstring::npos) text.erase(gap, 1);
     return text;
   }
   std::vector<std::wstring> operands;

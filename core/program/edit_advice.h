@@ -51,7 +51,7 @@ std::wstring TextCoilBeforeElement(const LadElement& coil, const LadElement& beh
                                    const PageViewState& state);
 
 // An element as a message names it: the instruction text of a contact, coil or box
-// ("ADD_I  VW0, VW2, VW4"), "horizontal line" or "vertical line".
+// ("ADD_I VW0, VW2, VW4", as typed), "horizontal line" or "vertical line".
 std::wstring DescribeLadElement(const LadElement& element, const PageViewState& state);
 
 // The question asked before a placement removes other elements of the network: what is placed

@@ -55,26 +55,6 @@ std::wstring WithArticle(const std::wstring& word) {
   return (vowel ? L"an " : L"a ") + word;
 }
 
-// What the slot takes, by width: "a word", "a real"; in Chinese "字", "实数". Empty for a slot of
-// a malformed format.
-std::wstring SlotWidthText(const OperandDef& slot) {
-  const bool chinese = CurrentLanguage() == kLanguageChinese;
-  if (slot.Const == kDataTypeReal) return chinese ? L"实数" : L"a real";
-  int width = 0;
-  try {
-    width = ParseOperandFormatWidth(slot.Capacity);
-  } catch (const ExceptionError&) {
-    return {};
-  }
-  switch (width) {
-    case kWidthBit: return chinese ? L"位" : L"a bit";
-    case kWidthByte: return chinese ? L"字节" : L"a byte";
-    case kWidthWord: return chinese ? L"字" : L"a word";
-    case kWidthDword: return chinese ? L"双字" : L"a double word";
-    default: return {};
-  }
-}
-
 bool SlotTakesAddress(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
   try {
     OperandWord word = 0;

@@ -108,6 +108,7 @@ class ModelTableView : public CTableViewCtrl {
   bool SetCellText(int record, int group, int line, int column, const std::wstring& text) override {
     const bool stored = model_.SetCellText(record, group, line, column, text);
     ReportModelRefusal();
+    ReportModelStatus();
     return stored;
   }
   int GetCellChoice(int record, int group, int line, int column) override {
@@ -157,6 +158,7 @@ class ModelTableView : public CTableViewCtrl {
     if constexpr (requires { model_.SetCellChoice(record, group, line, column, choice); }) {
       const bool stored = model_.SetCellChoice(record, group, line, column, choice);
       ReportModelRefusal();
+      ReportModelStatus();
       return stored;
     } else {
       return CTableViewCtrl::SetCellChoice(record, group, line, column, choice);

@@ -25,6 +25,7 @@
 #include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/qt_draw_context.h"
+#include "ui/widgets/status_words.h"
 
 namespace Brenno {
 
@@ -471,14 +472,28 @@ bool CExtendListCtrl::ShowCellHintTip(const QPoint& at, const QPoint& globalPos)
   return true;
 }
 
+namespace {
+
+// What the tables said last in the status bar: a cell's reason, or where a typed text went. One
+// for all of them, so that the cursor on a cell without a reason, in any table, takes back what
+// another cell had said.
+StatusWords& TableWords() {
+  static StatusWords words;
+  return words;
+}
+
+}  // namespace
+
 void CExtendListCtrl::SayCellHint(const GridCell& cell) {
   if (!cell.IsSet()) return;
   const std::wstring hint = GetCellHint(cell.record, cell.group, cell.line, cell.column);
-  if (!hint.empty()) SayInStatusBar(hint, 10000);
+  // A cell without a reason (made valid, or another the cursor went to) takes back what was said.
+  if (hint.empty()) return TableWords().Withdraw(this);
+  SayInStatusBar(hint, 10000);
 }
 
 void CExtendListCtrl::SayInStatusBar(const std::wstring& text, int milliseconds) {
-  SayInMainStatusBar(this, text, milliseconds);
+  TableWords().Say(this, text, milliseconds);
 }
 
 void CExtendListCtrl::scrollContentsBy(int dx, int dy) {

@@ -255,7 +255,8 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void MoveByKey(int move);
   // Ends the open editor, if any, as Enter does; false when it stays open (its text refused).
   bool EndOpenEditorAsEnter();
-  // The cell's hint in the status bar of the main window, when it has one.
+  // The cell's hint in the status bar of the main window, when it has one; for a cell without
+  // one, what a table said there before goes.
   void SayCellHint(const GridCell& cell);
   // The text in the status bar of the main window for that long (0: until another replaces it).
   void SayInStatusBar(const std::wstring& text, int milliseconds = 0);

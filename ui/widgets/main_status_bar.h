@@ -4,9 +4,14 @@
 
 #include <string>
 
+class QStatusBar;
 class QWidget;
 
 namespace Brenno {
+
+// The status bar of the main window the widget belongs to (also from a pane floating in a window
+// of its own); null when it has none.
+QStatusBar* MainStatusBar(const QWidget* widget);
 
 // The text for that long (0: until another replaces it); nothing when no main window holds the
 // widget.

@@ -555,9 +555,10 @@ TEST(ShippedTypeCompile, ARefusedOperandIsNamedWithWhy) {
        L"D8000 ~ D8254)：作为 32 位操作数，D7999 延伸到 D8000，超出其所在区域"},
       {"CPU-Feldrin-CM3", kLanguageEnglish, L"LD SM0.0\r\nMOVR inf, VD0\r\n",
        L"    MAIN (INT0), NETWORK 0    Error : Parse Program Block (Instruction) Error\r\n  MOVR IN inf "
-       L"(-3.4028235e+38 ~ 3.4028235e+38)"},
+       L"(-3.4028235e+38 ~ 3.4028235e+38): inf reads as the real constant infinity, which IN does not take"},
       {"CPU-Feldrin-CM3", kLanguageChinese, L"LD SM0.0\r\nMOVR nan, VD0\r\n",
-       L"    MAIN (INT0), NETWORK 0    错误 : 解析程序块(指令)错误\r\n  MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
+       L"    MAIN (INT0), NETWORK 0    错误 : 解析程序块(指令)错误\r\n  MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)"
+       L"：nan 读作实数常数 NaN（非数），IN 不接受它"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + (c.language == kLanguageChinese ? " Chinese" : " English"));

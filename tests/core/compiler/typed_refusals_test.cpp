@@ -81,19 +81,34 @@ const std::vector<Case>& Cases() {
       // A signed slot names its values in signed decimal, whatever base they were typed in.
       {kCm3, kEn, Typed::Line, L"TOF  T37, 16#FFFF", L"TOF PT 16#FFFF (0 ~ 32767)"},
       {kCm3, kEn, Typed::Row, L"16#18000", L"the value 16#18000 is no INT constant (-32768 ~ 32767)"},
-      // A real names the real values, not the addresses its letters start.
-      {kCm3, kEn, Typed::Line, L"MOVR  inf, VD0", L"MOVR IN inf (-3.4028235e+38 ~ 3.4028235e+38)"},
+      // A real names the real values, not the addresses its letters start, and what the words of
+      // the values no real holds read as.
+      {kCm3, kEn, Typed::Line, L"MOVR  inf, VD0",
+       L"MOVR IN inf (-3.4028235e+38 ~ 3.4028235e+38): inf reads as the real constant infinity, which IN does not "
+       L"take"},
       {kCm3, kEn, Typed::Cell, L"MOV_R 1e39, VD0", L"MOV_R IN 1e39 (-3.4028235e+38 ~ 3.4028235e+38)"},
       {kCm3, kEn, Typed::Row, L"1e39", L"the value 1e39 is no REAL constant (-3.4028235e+38 ~ 3.4028235e+38)",
        kDataTypeReal},
       // A real box names the real range for the words of the values no real holds, as for -inf.
-      {kCm3, kEn, Typed::Cell, L"MOV_R inf, VD0", L"MOV_R IN inf (-3.4028235e+38 ~ 3.4028235e+38)"},
-      {kCm3, kEn, Typed::Cell, L"MOV_R INF, VD0", L"MOV_R IN INF (-3.4028235e+38 ~ 3.4028235e+38)"},
-      {kCm3, kEn, Typed::Cell, L"MOV_R nan, VD0", L"MOV_R IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
-      {kCm3, kEn, Typed::Cell, L"MOV_R -inf, VD0", L"MOV_R IN -inf (-3.4028235e+38 ~ 3.4028235e+38)"},
-      {kCm3, kEn, Typed::Cell, L"ADD_R inf, VD0, VD4", L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)"},
-      {kCm3, kZh, Typed::Cell, L"ADD_R inf, VD0, VD4", L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)"},
-      {kCm3, kZh, Typed::Line, L"MOVR  nan, VD0", L"MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R inf, VD0",
+       L"MOV_R IN inf (-3.4028235e+38 ~ 3.4028235e+38): inf reads as the real constant infinity, which IN does not "
+       L"take"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R INF, VD0",
+       L"MOV_R IN INF (-3.4028235e+38 ~ 3.4028235e+38): INF reads as the real constant infinity, which IN does not "
+       L"take"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R nan, VD0",
+       L"MOV_R IN nan (-3.4028235e+38 ~ 3.4028235e+38): nan reads as the real constant NaN (not a number), which IN "
+       L"does not take"},
+      {kCm3, kEn, Typed::Cell, L"MOV_R -inf, VD0",
+       L"MOV_R IN -inf (-3.4028235e+38 ~ 3.4028235e+38): -inf reads as the real constant minus infinity, which IN "
+       L"does not take"},
+      {kCm3, kEn, Typed::Cell, L"ADD_R inf, VD0, VD4",
+       L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38): inf reads as the real constant infinity, which IN1 does not "
+       L"take"},
+      {kCm3, kZh, Typed::Cell, L"ADD_R inf, VD0, VD4",
+       L"ADD_R IN1 inf (-3.4028235e+38 ~ 3.4028235e+38)：inf 读作实数常数无穷大，IN1 不接受它"},
+      {kCm3, kZh, Typed::Line, L"MOVR  nan, VD0",
+       L"MOVR IN nan (-3.4028235e+38 ~ 3.4028235e+38)：nan 读作实数常数 NaN（非数），IN 不接受它"},
       // Of the two FX counter coils the one that fits best names the operand that fails there: the
       // set value of the 32-bit C255, whose pair from D7999 would reach D8000, not C255 as a
       // 16-bit counter.

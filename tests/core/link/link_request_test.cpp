@@ -7,6 +7,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "link_test_support.h"
+#include "support/fake_serial_devices.h"
 
 using namespace Brenno;
 using linktest::Bytes;
@@ -144,6 +145,66 @@ TEST(LinkRequest, ARetrySucceedsAfterFailedTries) {
   EXPECT_EQ(Indexes(link.plc.Requests()), (std::vector<uint16_t>{0x0000, 0x8001, 0x8001, 0x8001}));
   EXPECT_EQ(ui.Lines.size(), 2u);
   EXPECT_EQ(ui.Lines[0], L"Write Data Page (2/2) : Communication Retry (Timeout Waiting COM Port)");
+}
+
+// Where nothing ever came back on the port since it was opened, the last failure names the port
+// as the communication settings list it and where to choose another; a port that has answered
+// before keeps the transport's own reason. A built-in serial port is named with its COM number.
+TEST(LinkRequest, APortThatNeverAnsweredSaysWhereToChooseAnother) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool builtIn;   // the pseudo-terminal reached as COM1, a fake built-in port leading to it
+    bool answered;  // one request is answered before the PLC falls silent
+    int language;
+    std::wstring said;  // {port} stands for the fake COM1's node
+  };
+  const std::wstring where = L": check that the PLC is switched on and its cable is on this port, or choose another "
+                             L"port under Debug > Communication.";
+  const Case cases[] = {
+      {"silent simulator", Kind::kUnixSocket, false, false, kLanguageEnglish,
+       L"No answer from the PLC on PIPE\\Quillamet" + where + L"\r\n    Attach PLC (1/1)"},
+      {"silent COM1", Kind::kSerialPty, true, false, kLanguageEnglish,
+       L"No answer from the PLC on COM1 ({port})" + where + L"\r\n    Attach PLC (1/1)"},
+      {"silent COM1, Chinese", Kind::kSerialPty, true, false, kLanguageChinese,
+       L"PLC 在 COM1 ({port}) 上没有应答：请检查 PLC 是否已通电、电缆是否接在此端口上，或在“调试 > 通讯”中选择其他端口。"
+       L"\r\n    Attach PLC (1/1)"},
+      {"fallen silent", Kind::kSerialPty, true, true, kLanguageEnglish,
+       L"Timeout Waiting COM Port\r\n    Attach PLC (1/1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::FakeSerialDevices devices;
+    OpenLink link(c.kind);
+    ASSERT_TRUE(link.opened);
+    std::wstring said = c.said;
+    if (c.builtIn) {
+      devices.AddTty("ttyS0", 4, link.plc.DevicePath());
+      CloseCommPort(link.env().Port);
+      link.env().Config.LinkPortPath = L"COM1";
+      ASSERT_TRUE(OpenCommPort(link.env().Port, link.env().Config));
+      if (const std::size_t at = said.find(L"{port}"); at != std::wstring::npos) {
+        said.replace(at, 6, platform::FromUtf8Lossy(devices.Node("ttyS0")));
+      }
+    }
+    link.env().Port.Timeouts.WaitReceive = 200;
+    if (c.answered) {
+      LinkTask first;
+      std::vector<uint8_t> data;
+      RunLinkRequest(link.env(), first, data, link.env().Link, 0x0A00, 0);
+    }
+    link.plc.BreakLinkAt(0x0110, FaultKind::kNoReply);
+    SetCurrentLanguage(c.language);
+    LinkTask task(false, L"Attach PLC");
+    std::vector<uint8_t> data(16, 0xFF);
+    try {
+      RunLinkRequest(link.env(), task, data, link.env().Link, 0x0110, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const ExceptionExchError& e) {
+      EXPECT_EQ(platform::ToUtf8Lossy(e.Message()), platform::ToUtf8Lossy(said));
+    }
+    SetCurrentLanguage(kLanguageEnglish);
+  }
 }
 
 TEST(LinkRequest, ARefusalIsNotRetried) {

@@ -42,10 +42,10 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
     std::vector<std::wstring> said;  // empty: the text makes an element, nothing to say
   } cases[] = {
       // Statement-list mnemonics: the ladder element of the conversion rules, with the operands.
-      {L"MOVW VW200, VW202", {L"\"MOVW\" is a statement-list instruction", L"MOV_W  VW200, VW202"}},
-      {L"+I VW0, VW2, VW4", {L"ADD_I  VW0, VW2, VW4"}},
+      {L"MOVW VW200, VW202", {L"\"MOVW\" is a statement-list instruction", L"MOV_W VW200, VW202"}},
+      {L"+I VW0, VW2, VW4", {L"ADD_I VW0, VW2, VW4"}},
       // ... and which typed operand that element does not take, or how many it takes.
-      {L"MOVW VW200, IB3", {L"MOV_W  VW200, IB3", L"\"IB3\" does not fit OUT"}},
+      {L"MOVW VW200, IB3", {L"MOV_W VW200, IB3", L"\"IB3\" does not fit OUT"}},
       {L"MOVW VW200", {L"MOV_W takes 2 operand(s) (IN, OUT); 1 typed."}},
       {L"ALD", {L"\"ALD\" is a statement-list instruction that has no ladder element of its own"}},
       // A call as other systems write it: the subroutine's own name (page name or address).
@@ -78,7 +78,7 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
   SetCurrentLanguage(kLanguageChinese);
   const std::wstring chinese = ExplainRefusedElementText(L"MOVW VW200, VW202", state_);
   EXPECT_TRUE(Holds(chinese, L"“MOVW”是指令表指令")) << platform::ToUtf8Lossy(chinese);
-  EXPECT_TRUE(Holds(chinese, L"MOV_W  VW200, VW202"));
+  EXPECT_TRUE(Holds(chinese, L"MOV_W VW200, VW202"));
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"CALL SBR0", state_), L"调用子程序只需输入它的名称"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(EditAdvice, TheRemovalQuestionNamesWhatGoes) {
   ASSERT_TRUE(ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, state_));
   const std::wstring asked = AskRemoveForPlacement(PlacedLineText(false), 1, {box, ladder_test::HLine(0, 1)}, state_);
   EXPECT_EQ(asked,
-            L"Placing the horizontal line here removes from NETWORK 1:\n    ADD_I  VW0, VW2, VW4\n    horizontal line"
+            L"Placing the horizontal line here removes from NETWORK 1:\n    ADD_I VW0, VW2, VW4\n    horizontal line"
             L"\n\nPlace it and remove what is listed? (Edit > Undo brings it back.)");
   SetCurrentLanguage(kLanguageChinese);
   EXPECT_TRUE(Holds(AskRemoveForPlacement(PlacedPasteText(), 1, {box}, state_), L"在此放置粘贴的元件将从网络 1 中删除"));

@@ -389,7 +389,7 @@ TEST_P(TypedRung, AStatementListMnemonicInSeriesReadsAsItsContact) {
     EXPECT_EQ(refused.empty(), c.contact) << U(refused);
     if (!c.contact) {
       EXPECT_NE(refused.find(L"joins its contact in parallel"), std::wstring::npos) << U(refused);
-      EXPECT_NE(refused.find(Fx() ? L"  X001" : L"  I0.1"), std::wstring::npos) << U(refused);
+      EXPECT_NE(refused.find(Fx() ? L" X001" : L" I0.1"), std::wstring::npos) << U(refused);
       continue;
     }
     EXPECT_TRUE(element.Kind == kLadKindCont || element.Kind == kLadKindFxCont);
@@ -412,7 +412,7 @@ TEST_P(TypedRung, ACoilInFrontOfWhatItWouldFeedSaysSo) {
   const LadElement* behind = ElementBehindCoil(Page().Networks()[0].Grid, *At(0, 1, 0));
   ASSERT_NE(behind, nullptr);
   const std::wstring said = TextCoilBeforeElement(*At(0, 1, 0), *behind, 0, Page().ViewState);
-  const std::wstring coil = Fx() ? L"OUT  Y000" : L"=  Q0.0";
+  const std::wstring coil = Fx() ? L"OUT Y000" : L"= Q0.0";
   EXPECT_NE(said.find(coil), std::wstring::npos) << U(said);
   EXPECT_NE(said.find(L"NETWORK 0 does not compile"), std::wstring::npos) << U(said);
   EXPECT_EQ(CompileErrors().count(0), 1u);

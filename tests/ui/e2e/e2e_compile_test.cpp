@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include "core/project/data_block_table.h"
@@ -47,6 +48,8 @@ TEST_F(E2eCompile, DataRowsCompileAndFindReplaceRenamesAnInput) {
   EXPECT_EQ(GetDataRowAddress(table, key, 0), L"VW0");
   EXPECT_EQ(GetDataRowValue(table, key, 0), L"16#04D2");  // a word's value is shown in hex
   EXPECT_EQ(GetDataRowValue(table, key, 1), L"99999");
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().contains(QStringLiteral("99999")))
+      << frame_->statusBar()->currentMessage().toStdString();
   EXPECT_TRUE(Env().Modified.load());
 
   // A rung in the program, using I0.0 twice.
@@ -67,6 +70,8 @@ TEST_F(E2eCompile, DataRowsCompileAndFindReplaceRenamesAnInput) {
   ASSERT_TRUE(Pick(CmdViewDataBlock));
   TypeCell(*data, 1, DataBlockRows::kColumnValue, QStringLiteral("999"));
   EXPECT_EQ(GetDataRowValue(table, key, 1), L"16#03E7");
+  // The row's reason leaves the status bar with the fault.
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty()) << frame_->statusBar()->currentMessage().toStdString();
   NotifyMainFrame(EvOutputClear, intptr_t{0});
   ASSERT_TRUE(Pick(CmdPlcCompileAll));
   lines = OutputLines();

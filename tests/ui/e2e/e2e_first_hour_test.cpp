@@ -139,7 +139,7 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
     QString typed;
     std::vector<std::wstring> said;
   } cases[] = {
-      {QStringLiteral("MOVW VW200, VW202"), {L"\"MOVW\" is a statement-list instruction", L"MOV_W  VW200, VW202"}},
+      {QStringLiteral("MOVW VW200, VW202"), {L"\"MOVW\" is a statement-list instruction", L"MOV_W VW200, VW202"}},
       {QStringLiteral("CALL SBR0"), {L"A subroutine is called by its name alone", L"SBR_0"}},
       {QStringLiteral("MOV_W VW0, VW2, VW4"), {L"MOV_W takes 2 operand(s)", L"Nothing was placed."}},
   };
@@ -216,7 +216,7 @@ TEST_F(E2eFirstHour, APlacementBesideABoxAsksBeforeRemovingIt) {
   Key(view, Qt::Key_H, QStringLiteral("h"));
   ASSERT_EQ(facade_.asked.size(), 1u);
   EXPECT_EQ(facade_.asked[0].Buttons, MessageButtons::YesNoDefaultNo);
-  EXPECT_TRUE(Asked(L"Placing the horizontal line here removes from NETWORK 0:\n    ADD_I  VW0, VW2, VW4"))
+  EXPECT_TRUE(Asked(L"Placing the horizontal line here removes from NETWORK 0:\n    ADD_I VW0, VW2, VW4"))
       << platform::ToUtf8Lossy(facade_.asked[0].Text);
   EXPECT_EQ(Elements(0), withBox);
 

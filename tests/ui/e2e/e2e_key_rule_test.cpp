@@ -327,7 +327,7 @@ TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW VW200, VW202")));
-  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("MOV_W  VW200, VW202"))) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("MOV_W VW200, VW202"))) << StatusMessage().toStdString();
   CInplaceEdit& editor = view->InstructionEditor();
   ASSERT_EQ(KeyboardTarget(), &editor);
   EXPECT_EQ(editor.selectedText(), QStringLiteral("MOVW VW200, VW202"));

@@ -15,6 +15,7 @@
 #include "core/env/plc_config.h"
 #include "core/link/comm_port.h"
 #include "core/link/comm_state.h"
+#include "core/link/link_commands.h"
 #include "core/link/monitor_write_jobs.h"
 #include "core/link/online_access.h"
 #include "core/program/ladder_painter.h"
@@ -416,6 +417,23 @@ TEST_F(E2eFreshPort, AnAdapterTheSettingsShowCarriesTheConnection) {
   EXPECT_EQ(Env().Config.LinkPortPath, L"");  // Cancel stored nothing
   ASSERT_TRUE(Pick(CmdDebugDisconnect));
   ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
+}
+
+// A built-in serial port and no PLC on it: the connection takes COM1, which the settings show, and
+// when nothing answers there the user is told the port tried and where to choose another.
+TEST_F(E2eFreshPort, APortWhereNoPlcAnswersIsNamedWithWhereToChooseAnother) {
+  devices_.AddTty("ttyS0", 4, plc_.DevicePath());
+  plc_.BreakLinkAt(kCodeAttachPlc, SimulatedPlc::FaultKind::kNoReply);
+  Start();
+  Env().Config.LinkTimeWaitReceive = 200;
+  const std::wstring node = platform::FromUtf8Lossy(devices_.Node("ttyS0"));
+  EXPECT_EQ(ConnectFromTheMenu().toStdWString(), L"通讯端口COM1 (" + node + L")");
+  ASSERT_TRUE(WaitFor([&] { return !facade_.asked.empty(); }, 20000)) << RequestCodes();
+  EXPECT_EQ(facade_.asked[0].Text, L"No answer from the PLC on COM1 (" + node +
+                                       L"): check that the PLC is switched on and its cable is on this port, or "
+                                       L"choose another port under Debug > Communication.\r\n    Attach PLC (1/1)");
+  EXPECT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
+  EXPECT_EQ(plc_.Requests().size(), 3u);  // each try of the attach, unanswered
 }
 
 // Neither a simulator nor a serial device: the settings select no port, and the connection says

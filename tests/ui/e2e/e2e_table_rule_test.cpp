@@ -766,7 +766,9 @@ TEST_P(E2eTableRule, TheContextMenuActsOnTheRowClicked) {
 }
 
 // A name the symbol table or a page's variable table marks invalid (red) says why: in the status bar
-// when it is entered and when the cursor comes back to it, and as the tooltip of its cell.
+// when it is entered and when the cursor comes back to it, and as the tooltip of its cell. The
+// status bar's reason goes when the cursor goes to a valid name, and when the name is made valid,
+// also where another row's name was the same.
 TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
   UseLanguage(GetParam());
   Start();
@@ -792,7 +794,6 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
     Enter();
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
     // The cursor leaves the red cell and comes back to it.
-    frame_->statusBar()->clearMessage();
     Press(Qt::Key_Down);
     EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty());
     Press(Qt::Key_Up);
@@ -809,6 +810,17 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
     EXPECT_EQ(tip(0), why);
     TypeCell(*grid, 1, column, QStringLiteral("Motor"));
     EXPECT_EQ(tip(1), L"");
+    // Made valid, the name says nothing more.
+    TypeCell(*grid, 0, column, QStringLiteral("Pump"));
+    EXPECT_EQ(tip(0), L"");
+    EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty());
+    // A name another row has too is red with its reason until the other is renamed.
+    TypeCell(*grid, 2, column, QStringLiteral("Motor"));
+    EXPECT_NE(tip(2), L"");
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), tip(2));
+    TypeCell(*grid, 1, column, QStringLiteral("Fan"));
+    EXPECT_EQ(tip(2), L"");
+    EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(facade_.asked.empty());
   }
 }

@@ -209,7 +209,10 @@ TEST_P(E2eTypedRungOfTypeInLanguage, RungsTypedAheadPastACoilAndARefusedOperandA
     EXPECT_EQ(platform::ToUtf8Lossy(TextAt(network, 0, 0)), platform::ToUtf8Lossy(rungs[r][0]));
     EXPECT_EQ(platform::ToUtf8Lossy(TextAt(network, 1, 0)), platform::ToUtf8Lossy(rungs[r][1]));
   }
-  EXPECT_TRUE(StatusMessage().startsWith(Pick("The rung ended at ", "梯级在 "))) << StatusMessage().toStdString();
+  // The coil the rung ended at is quoted as it was typed.
+  EXPECT_TRUE(StatusMessage().startsWith(Pick("The rung ended at ", "梯级在 ") +
+                                         QString::fromStdWString(rungs[1][1]).simplified() + Pick(": ", " 处结束：")))
+      << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(Pick("starts the next rung, in NETWORK 2.", "开始下一个梯级，位于网络 2。")))
       << StatusMessage().toStdString();
 
@@ -307,7 +310,7 @@ TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereThe
   facade_.answers = {kIdYes};
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("= Q0.1\r", "OUT Y001\r")));
   EXPECT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(StatusMessage().contains(For("=  Q0.0", "OUT  Y000"))) << StatusMessage().toStdString();
+  EXPECT_TRUE(StatusMessage().contains(For("= Q0.0", "OUT Y000"))) << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(Pick("a coil ends its rung and feeds nothing behind it, so NETWORK ",
                                             "线圈结束其梯级，不驱动其后的任何元件，因此网络 ") +
                                        QString::number(middle)))
@@ -317,6 +320,46 @@ TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereThe
 INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eTypedRungOfTypeInLanguage,
                          ::testing::Combine(::testing::Values("CM3", "FX"),
                                             ::testing::Values(kLanguageEnglish, kLanguageChinese)));
+
+// What the status bar says of an element stands while its cause does: the operand in red until it
+// is corrected, an element refused at the cell until the next one is placed there.
+TEST_F(E2eTypedRung, TheStatusBarTakesBackWhatNoLongerHolds) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD SM0.0\rMOV_W VW0, &VB0\r")));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral(
+      "Placed, in red until corrected: MOV_W OUT &VB0: &VB0 is the address of VB0; OUT takes a word to write to")))
+      << StatusMessage().toStdString();
+  // Return opens the box's first operand, Tab the next; the address written there.
+  Enter();
+  ASSERT_EQ(KeyboardTarget(), &view->OperandEditor());
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(KeyboardTarget(), &view->OperandEditor());
+  Type(&view->OperandEditor(), QStringLiteral("VW4"));
+  Enter();
+  std::vector<std::wstring> operands;
+  for (const LadElement& element : Elements(0)) {
+    if (element.Name != L"MOV_W") continue;
+    for (const auto* list : {&element.OperandIn, &element.OperandOut}) {
+      for (const ElementOperand& operand : *list) operands.push_back(operand.Text);
+    }
+  }
+  EXPECT_EQ(operands, (std::vector<std::wstring>{L"VW0", L"VW4"}));
+  EXPECT_TRUE(StatusMessage().isEmpty()) << StatusMessage().toStdString();
+
+  // An element that stands alone at the rail, typed after a contact, is refused; the coil placed
+  // there next takes the refusal back.
+  ClickCell(view, 1, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("LD I0.0\rENI\r")));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("ENI is not placed"))) << StatusMessage().toStdString();
+  Press(Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(QStringLiteral("= Q0.5\r")));
+  EXPECT_EQ(Elements(1).size(), 2u);
+  EXPECT_TRUE(StatusMessage().isEmpty()) << StatusMessage().toStdString();
+  EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
+}
 
 // Instructions double-clicked in the instruction tree one after another go on along the rung as
 // typed ones do: none asks to replace the one before. Their operands written, the rung compiles.

@@ -297,7 +297,39 @@ void CProgramEditorMainView::OnInplaceContextMenu(InplaceEditorState&, const QPo
   ShowContextMenu(globalPos);
 }
 
-void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) { SayInMainStatusBar(this, text, 10000); }
+void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) {
+  words_.Say(this, text, 10000);
+  wordsRefuse_ = true;
+  wordsNetwork_ = -1;
+}
+
+void CProgramEditorMainView::SayPlacementNotes(const std::vector<std::wstring>& notes, bool refusedOperands,
+                                               int network, int column, int row) {
+  if (notes.empty()) {
+    if (wordsRefuse_) words_.Withdraw(this);
+    return;
+  }
+  std::wstring said;
+  JoinText(said, notes, L" ");
+  words_.Say(this, said, 10000);
+  wordsRefuse_ = false;
+  wordsNetwork_ = refusedOperands ? network : -1;
+  wordsColumn_ = column;
+  wordsRow_ = row;
+}
+
+void CProgramEditorMainView::WithdrawAfterOperandEdit() {
+  if (words_.Standing(this).empty()) return;
+  if (wordsRefuse_) return words_.Withdraw(this);
+  const ProgramPage& page = Page();
+  if (wordsNetwork_ < 0 || wordsNetwork_ >= page.NetworkCount()) return;
+  for (const LadElement& element : page.Networks()[static_cast<size_t>(wordsNetwork_)].Grid.Elements) {
+    if (element.InCell && element.Column == wordsColumn_ && element.Row == wordsRow_ &&
+        ExplainRefusedOperands(element, page.ViewState).empty()) {
+      return words_.Withdraw(this);
+    }
+  }
+}
 
 void CProgramEditorMainView::ApplyScrollTarget(const ScrollTarget& target) {
   if (target.Horizontal) SetScrollPosition(SB_HORZ, *target.Horizontal);
@@ -1060,12 +1092,15 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, bool inSeri
   // The new element (or the same one typed again, which changes nothing) is selected: Enter goes
   // on with its first operand not written yet.
   page.SelectCursorElement();
+  const int placedNetwork = page.ViewState.SelectionFirst;
+  const LadElement* selected = page.SelectedElement();
+  const int placedColumn = selected != nullptr ? selected->Column : -1;
+  const int placedRow = selected != nullptr ? selected->Row : -1;
   std::vector<std::wstring> notes;
   if (page.ViewState.SelectionFirst != network) {
     notes.push_back(TextStartsNextRung(ended, DescribeLadElement(element, page.ViewState), page.ViewState.SelectionFirst,
                                        page.NetworkCount() != networks));
   }
-  const int placedNetwork = page.ViewState.SelectionFirst;
   const LadderGrid& grid = page.Networks()[static_cast<size_t>(placedNetwork)].Grid;
   const LadElement* placed = page.SelectedElement();
   // A coil in front of what it would feed: the network does not compile as it stands.
@@ -1103,14 +1138,9 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, bool inSeri
   // An operand the instruction does not take stays as typed, in red; the status bar says why (so
   // does the element's tooltip, and Compile All).
   // It goes first: the status bar cuts what does not fit.
-  if (const std::wstring refused = ExplainRefusedOperands(element, page.ViewState); !refused.empty()) {
-    notes.insert(notes.begin(), OneLine(refused));
-  }
-  if (!notes.empty()) {
-    std::wstring said;
-    JoinText(said, notes, L" ");
-    SayInStatusBar(said);
-  }
+  const std::wstring refused = ExplainRefusedOperands(element, page.ViewState);
+  if (!refused.empty()) notes.insert(notes.begin(), OneLine(refused));
+  SayPlacementNotes(notes, !refused.empty(), placedNetwork, placedColumn, placedRow);
   viewport()->update();
   return true;
 }
@@ -1122,6 +1152,7 @@ int CProgramEditorMainView::OnOperandEditEnd(const InplaceNotify& notify) {
   if (page.ApplyOperandEdit(notify.text != nullptr ? notify.text : L"")) {
     viewport()->update();
     NotifyMainFrame(EvProgramEdited, kNoValue);
+    WithdrawAfterOperandEdit();
   }
   // Enter goes on to the element's next operand not written yet, Tab to the next operand and
   // Shift+Tab to the one before, so that typing goes on into the element and not into the

@@ -43,6 +43,7 @@
 #include "ui/widgets/inplace_edit_comment.h"
 #include "ui/widgets/inplace_list.h"
 #include "ui/widgets/scroll_wnd.h"
+#include "ui/widgets/status_words.h"
 
 namespace Brenno {
 
@@ -153,8 +154,16 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   bool PageExists() const;
   // The in-place editor that is open, or null.
   QWidget* OpenInplaceEditor();
-  // A word in the main window's status bar (why a key did nothing).
+  // A word in the main window's status bar: why a key or an edit did nothing. It goes once an
+  // element is placed or an operand written.
   void SayInStatusBar(const std::wstring& text);
+  // What the placement of the element in the cell (network, column, row) still needs or leaves in
+  // red, in the status bar; without notes, what the view said of an earlier key or edit goes. Notes
+  // that name operands in red go once they are corrected.
+  void SayPlacementNotes(const std::vector<std::wstring>& notes, bool refusedOperands, int network, int column,
+                         int row);
+  // After an operand was written: what the view said before goes where its cause is gone.
+  void WithdrawAfterOperandEdit();
   // Opens the comment or statement-list editor at the cursor for a typed character and types it
   // after the text there (on a line of its own); false when none opens.
   bool TypeIntoTextEditor(wchar_t ch);
@@ -288,6 +297,13 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // text replaces it without asking. A key or a click in the view ends that.
   int boxEditNetwork_ = -1;
   LadElement boxEditElement_;
+  // The view's last words in the status bar; `wordsRefuse_`: they say why something was not done.
+  // `wordsNetwork_` (-1: none) and the cell: the element whose operands in red they name.
+  StatusWords words_;
+  bool wordsRefuse_ = false;
+  int wordsNetwork_ = -1;
+  int wordsColumn_ = 0;
+  int wordsRow_ = 0;
 };
 
 }  // namespace Brenno

@@ -104,10 +104,12 @@ bool CProgramEditorVarView::OnEditorCommand(int offset) {
     case kTableCmdInsertRowBelowLocal:
       setFocus();
       SelectAndReload(Rows().InsertRow(cursor, offset == kTableCmdInsertRowBelowLocal));
+      ReportModelStatus();
       return true;
     case kTableCmdDeleteRow:
       setFocus();
       SelectAndReload(Rows().DeleteRows(cursor));
+      ReportModelStatus();
       return true;
     case kTableCmdInsertInterrupt:
       setFocus();

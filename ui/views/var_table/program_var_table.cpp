@@ -7,7 +7,6 @@
 #include "core/program/program_block.h"
 #include "core/program/subroutine_calls.h"
 #include "core/project/local_var_table.h"
-#include "core/project/operand_names.h"
 #include "core/project/project.h"
 #include "core/project/symbol_table.h"
 #include "ui/shell/notify_main_frame.h"
@@ -17,13 +16,6 @@ namespace Brenno {
 namespace {
 
 Project& Current() { return CurrentProject(); }
-
-// After an edit of the rows: what it did to the code that the user must know at once (a variable
-// laid over a local address the code uses bare) goes to the status bar.
-void TellEditNote() {
-  const std::wstring& note = LocalVarEditNote();
-  if (!note.empty()) ShowStatusText(note, false);
-}
 
 bool IsTextColumn(int column) {
   return column == ProgramVarTable::kColumnSymbol || column == ProgramVarTable::kColumnComment;
@@ -133,7 +125,7 @@ bool ProgramVarTable::SetCellText(int record, int group, int line, int column, c
   }
   if (changed) {
     NotifyMainFrame(EvVarTableEdited, intptr_t{0});
-    TellEditNote();
+    TakeEditNote();
   }
   return changed;
 }
@@ -167,7 +159,7 @@ bool ProgramVarTable::SetCellChoice(int record, int group, int line, int column,
   }
   if (!SetLocalVarType(Current().Symbols, pageKey_, record, choice)) return false;
   NotifyMainFrame(EvVarTableEdited, intptr_t{0});
-  TellEditNote();
+  TakeEditNote();
   return true;
 }
 
@@ -224,7 +216,7 @@ int ProgramVarTable::InsertRow(const GridCursor& cursor, bool below) {
                         : InsertLocalVar(symbols, pageKey_, cursor.FocusRecord);
   if (row == -1) return -1;
   NotifyMainFrame(EvVarTableEdited, intptr_t{0});
-  TellEditNote();
+  TakeEditNote();
   return row;
 }
 
@@ -238,7 +230,7 @@ int ProgramVarTable::DeleteRows(const GridCursor& cursor) {
   const int row = DeleteLocalVars(Current().Symbols, pageKey_, cursor.FirstRecord, cursor.EndRecord);
   if (row == -1) return -1;
   NotifyMainFrame(EvVarTableEdited, intptr_t{0});
-  TellEditNote();
+  TakeEditNote();
   return row;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/project/operand_names.h"
 #include "ui/views/grid_table_model.h"
 
 namespace Brenno {
@@ -72,11 +73,14 @@ class ProgramVarTable : public GridSingleLineRows {
   bool CanDeleteSubroutine() const;
   // The status text then tells how many calls of the subroutine call no subroutine now.
   int DeleteSubroutine();
-  // What the last command has to tell in the status bar, once; empty when nothing.
+  // What the last command has to tell in the status bar, once; empty when nothing. An edit of the
+  // rows tells what it did to the code that the user must know at once (a variable laid over a
+  // local address the code uses bare).
   std::wstring TakeStatusText() { return std::exchange(status_, std::wstring()); }
 
  private:
   bool IsEntry(int record, int group, int line) const;
+  void TakeEditNote() { status_ = LocalVarEditNote(); }
   int pageKey_ = -1;
   std::wstring status_;
 };
