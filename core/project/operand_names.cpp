@@ -24,6 +24,22 @@ namespace {
 
 bool IsWhole(const VarEntry& entry) { return entry.CheckFlags == kVarEntryComplete; }
 
+// For each row of the table as it was, its row after the edit; -1 for a row the edit deleted.
+std::vector<int> RowsAfterEdit(size_t before, size_t after, const LocalVarRowEdit& rows) {
+  std::vector<int> now(before, -1);
+  const auto grown = static_cast<std::ptrdiff_t>(after) - static_cast<std::ptrdiff_t>(before);
+  for (size_t i = 0; i < before; ++i) {
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i);
+    if (i >= static_cast<size_t>(rows.End)) {
+      at += grown;
+    } else if (i >= static_cast<size_t>(rows.First) && !rows.Kept) {
+      continue;
+    }
+    if (at >= 0 && static_cast<size_t>(at) < after) now[i] = static_cast<int>(at);
+  }
+  return now;
+}
+
 
 // The operand of a unit before and after an edit of its local variables: whatever variable it
 // named, by its name, its address or its row, it names after the edit (operand_binding.h).
@@ -66,21 +82,13 @@ class LocalVarFollower {
   };
 
   void MapRows(const LocalVarTable& before, const LocalVarTable& after, const LocalVarRowEdit& rows) {
-    afterOf_.assign(before.size(), -1);
+    afterOf_ = RowsAfterEdit(before.size(), after.size(), rows);
     beforeOf_.assign(after.size(), -1);
-    const auto grown = static_cast<std::ptrdiff_t>(after.size()) - static_cast<std::ptrdiff_t>(before.size());
-    for (size_t i = 0; i < before.size(); ++i) {
-      std::ptrdiff_t now = static_cast<std::ptrdiff_t>(i);
-      if (i >= static_cast<size_t>(rows.End)) {
-        now += grown;
-      } else if (i >= static_cast<size_t>(rows.First) && !rows.Kept) {
-        continue;
-      }
-      if (now < 0 || static_cast<size_t>(now) >= after.size()) continue;
-      afterOf_[i] = static_cast<int>(now);
-      beforeOf_[static_cast<size_t>(now)] = static_cast<int>(i);
+    for (size_t i = 0; i < afterOf_.size(); ++i) {
+      if (afterOf_[i] >= 0) beforeOf_[static_cast<size_t>(afterOf_[i])] = static_cast<int>(i);
     }
   }
+
 
   // What the operand shows for the variable of row j after the edit; `shown` is what it showed
   // ("#name").
@@ -298,19 +306,7 @@ class SubroutineCallNames {
 class CallPinFollower {
  public:
   CallPinFollower(const LocalVarTable& before, const LocalVarTable& after, const LocalVarRowEdit& rows)
-      : before_(before), after_(after) {
-    const auto grown = static_cast<std::ptrdiff_t>(after.size()) - static_cast<std::ptrdiff_t>(before.size());
-    afterOf_.assign(before.size(), -1);
-    for (size_t i = 0; i < before.size(); ++i) {
-      std::ptrdiff_t now = static_cast<std::ptrdiff_t>(i);
-      if (i >= static_cast<size_t>(rows.End)) {
-        now += grown;
-      } else if (i >= static_cast<size_t>(rows.First) && !rows.Kept) {
-        continue;
-      }
-      if (now >= 0 && static_cast<size_t>(now) < after.size()) afterOf_[i] = static_cast<int>(now);
-    }
-  }
+      : before_(before), after_(after), afterOf_(RowsAfterEdit(before.size(), after.size(), rows)) {}
 
   // Whether any pin may change: a parameter renamed, deleted, made whole or not, or moved while
   // pins may hold on to its row.
