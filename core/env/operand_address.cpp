@@ -224,15 +224,15 @@ bool ScanOperandText(const std::wstring& text, OperandAddress& address) {
   // "#" marks a local variable's name, which the tokens would read as an address without it.
   const size_t mark = !text.empty() && (text[0] == L'&' || text[0] == L'*') ? 1 : 0;
   if (text.size() > mark && text[mark] == L'#') return false;
-  // An operand held on a variable or marked as laid over by one (operand_binding.h) is no address
-  // until it is written again.
-  if (HasOperandBinding(text)) return false;
   // Operands as the program holds them are plain: read without a copy of their parts.
   if (IsPlainOperandText(text)) {
     TokenViews tokens(text);
     TokenizeInto(text, tokens);
     return ScanTokens(tokens, address);
   }
+  // An operand held on a variable or marked as laid over by one (operand_binding.h) is no address
+  // until it is written again.
+  if (HasOperandBinding(text)) return false;
   TokenStrings tokens;
   TokenizeInto(text, tokens);
   return ScanTokens(tokens, address);

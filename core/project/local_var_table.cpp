@@ -321,18 +321,24 @@ void UpdateAllSubroutineInterfaces(const ProgramBlock& program, const SymbolTabl
 
 void UpdateAllSubroutineInterfaces(const SymbolTable& table) { UpdateAllSubroutineInterfaces(CurrentProject().Program, table); }
 
-bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
-  first = -1;
-  count = 0;
-  if (text.empty() || manager.LocalSlot < 0 || text.front() == L'#') return false;
-  // Most operands are of other regions: their first letters tell it without a parse.
+namespace {
+
+// The first letters of every address of the local memory; empty when the map has no local region.
+const std::wstring& LocalRegionName(const MemoryAreaManager& manager) {
+  static const std::wstring kNone;
   const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
                                    [&](const MemoryRegion& r) { return r.Slot == manager.LocalSlot; });
-  if (region == manager.Regions.end() || text.size() < region->Name.size() ||
-      !std::equal(region->Name.begin(), region->Name.end(), text.begin(),
-                  [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); })) {
-    return false;
-  }
+  return region == manager.Regions.end() ? kNone : region->Name;
+}
+
+bool StartsWithName(const std::wstring& text, const std::wstring& name) {
+  return !name.empty() && text.size() >= name.size() &&
+         std::equal(name.begin(), name.end(), text.begin(),
+                    [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); });
+}
+
+// LocalOperandBits of a text that begins with the local region's letters.
+bool ReadLocalBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
   OperandAddress address;
   OperandFields fields;
   try {
@@ -346,6 +352,16 @@ bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text
   first = fields.byte * 8 + fields.bit;
   count = fields.width == 0 ? 1 : 8 << (fields.width - 1);
   return true;
+}
+
+}  // namespace
+
+bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
+  first = -1;
+  count = 0;
+  // Most operands are of other regions: their first letters tell it without a parse.
+  if (manager.LocalSlot < 0 || !StartsWithName(text, LocalRegionName(manager))) return false;
+  return ReadLocalBits(manager, text, first, count);
 }
 
 namespace {
@@ -430,11 +446,14 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
   }
   // What the code uses bare (a pointer's own double word too), outside the variables.
   std::vector<BitSpan> used;
+  const std::wstring& local = LocalRegionName(manager);
   for (const Network& network : page->UndoLog.Networks) {
     ForEachOperandText(network, [&](const std::wstring& text) {
-      const std::wstring plain = !text.empty() && text.front() == L'*' ? text.substr(1) : text;
+      const size_t skip = !text.empty() && text.front() == L'*' ? 1 : 0;
+      if (text.size() <= skip || std::towupper(text[skip]) != (local.empty() ? 0 : std::towupper(local.front()))) return;
+      const std::wstring plain = text.substr(skip);
       BitSpan span;
-      if (!LocalOperandBits(manager, plain, span.first, span.count)) return;
+      if (!StartsWithName(plain, local) || !ReadLocalBits(manager, plain, span.first, span.count)) return;
       const bool inVariable = std::any_of(taken.begin(), taken.end(), [&](const BitSpan& t) {
         return span.first < t.End() && t.first < span.End();
       });
