@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/compiler/binary_image.h"
@@ -427,79 +428,93 @@ std::map<int, std::wstring> NetworkErrors(const std::vector<std::wstring>& lines
   return errors;
 }
 
-class BoundaryOperands : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(BoundaryOperands, CompileOrAreRefusedNamingTheOperandOnEveryPath) {
-  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
-    SCOPED_TRACE(language == kLanguageChinese ? "Chinese" : "English");
-    testsupport::ShippedEnvironment shipped(GetParam(), language);
-    Project& project = CurrentProject();
-    project.Program.FillDefaultProgramBlocks();
-    project.Program.AddInterrupt();  // INT1 for the interrupt routines named
-    const MemoryAreaManager& map = project.MemoryAreas;
-    PageViewState page;
-    OnlineCacheSnapshot offline;
-
-    // Typed as statement list, each line is shown, its operand in red where it is refused; Compile
-    // All of all the lines, one network each, refuses those lines and names their operand there.
-    const std::vector<Probe> lines = StatementListProbes(project.Instructions, map);
-    std::vector<bool> red(lines.size());
-    std::wstring text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      SCOPED_TRACE(U(lines[i].line));
-      StlLine line;
-      ASSERT_TRUE(ParseStlLine(lines[i].line, line, page));
-      StlLineView view;
-      BuildStlLineView(line, page, offline, view);
-      red[i] = testsupport::MarksError(view.Runs);
-      text += L"NETWORK\r\n" + lines[i].line + L"\r\n";
-    }
-    ProgramPage& main = project.Program.GetProgramPage(0);
-    project.Program.ViewMode = kViewModeStl;
-    main.ViewState.ViewMode = kViewModeStl;
-    main.LoadFromText(L"\r\n", text);
-    ASSERT_EQ(main.Networks().size(), lines.size());
-    OutputLines output;
-    InstallInformationOutput(&output);
-    CompileAllBlocks();
-    InstallInformationOutput(nullptr);
-    const std::map<int, std::wstring> errors = NetworkErrors(output.lines);
-    std::vector<std::wstring> said(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      SCOPED_TRACE(U(lines[i].line));
-      const auto error = errors.find(static_cast<int>(i));
-      if (!red[i]) {
-        EXPECT_EQ(error, errors.end()) << U(error->second);
-        continue;
-      }
-      ASSERT_NE(error, errors.end());
-      said[i] = error->second;
-      EXPECT_NE(said[i].find(L" " + lines[i].operand), std::wstring::npos) << U(said[i]);
-    }
-    ExpectRefusalsListWhatIsTaken(map, lines, said);
-
-    // Typed into a ladder cell: the element is placed with what the editor says of its operands,
-    // which names the operand it shows in red, or says nothing and shows none in red.
-    const std::vector<Probe> cells = LadderProbes(project.Instructions, map);
-    std::vector<std::wstring> explanations;
-    for (const Probe& probe : cells) {
-      SCOPED_TRACE(U(probe.line));
-      EXPECT_EQ(U(ExplainRefusedElementText(probe.line, page)), "");
-      LadElement element;
-      ASSERT_TRUE(ParseLadElementText(probe.line, element, page));
-      ASSERT_NE(LadElement::FindDefinition(element), nullptr);
-      const std::wstring& explained = explanations.emplace_back(ExplainRefusedOperands(element, page));
-      ElementDisplay display;
-      BuildElementDisplay(element, page, offline, display);
-      if (explained.empty()) {
-        EXPECT_FALSE(Marked(display));
-      } else {
-        EXPECT_NE(explained.find(L" " + probe.operand), std::wstring::npos) << U(explained);
-        EXPECT_TRUE(Marked(display)) << U(explained);
-      }
-    }
-    ExpectRefusalsListWhatIsTaken(map, cells, explanations);
+// Each shipped type in each language, the statement list and the ladder cells apart: a test
+// apiece, which the test's shards share out. The project of the type, with an interrupt routine
+// INT1 for the routines named.
+class BoundaryOperands : public ::testing::TestWithParam<std::tuple<std::string, int>> {
+ protected:
+  void SetUp() override {
+    shipped_ = std::make_unique<testsupport::ShippedEnvironment>(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    CurrentProject().Program.FillDefaultProgramBlocks();
+    CurrentProject().Program.AddInterrupt();
   }
+
+ private:
+  std::unique_ptr<testsupport::ShippedEnvironment> shipped_;
+};
+
+TEST_P(BoundaryOperands, StatementListLinesCompileOrAreRefusedNamingTheOperand) {
+  Project& project = CurrentProject();
+  const MemoryAreaManager& map = project.MemoryAreas;
+  PageViewState page;
+  OnlineCacheSnapshot offline;
+
+  // Typed as statement list, each line is shown, its operand in red where it is refused; Compile
+  // All of all the lines, one network each, refuses those lines and names their operand there.
+  const std::vector<Probe> lines = StatementListProbes(project.Instructions, map);
+  std::vector<bool> red(lines.size());
+  std::wstring text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(U(lines[i].line));
+    StlLine line;
+    ASSERT_TRUE(ParseStlLine(lines[i].line, line, page));
+    StlLineView view;
+    BuildStlLineView(line, page, offline, view);
+    red[i] = testsupport::MarksError(view.Runs);
+    text += L"NETWORK\r\n" + lines[i].line + L"\r\n";
+  }
+  ProgramPage& main = project.Program.GetProgramPage(0);
+  project.Program.ViewMode = kViewModeStl;
+  main.ViewState.ViewMode = kViewModeStl;
+  main.LoadFromText(L"\r\n", text);
+  ASSERT_EQ(main.Networks().size(), lines.size());
+  OutputLines output;
+  InstallInformationOutput(&output);
+  CompileAllBlocks();
+  InstallInformationOutput(nullptr);
+  const std::map<int, std::wstring> errors = NetworkErrors(output.lines);
+  std::vector<std::wstring> said(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(U(lines[i].line));
+    const auto error = errors.find(static_cast<int>(i));
+    if (!red[i]) {
+      EXPECT_EQ(error, errors.end()) << U(error->second);
+      continue;
+    }
+    ASSERT_NE(error, errors.end());
+    said[i] = error->second;
+    EXPECT_NE(said[i].find(L" " + lines[i].operand), std::wstring::npos) << U(said[i]);
+  }
+  ExpectRefusalsListWhatIsTaken(map, lines, said);
+}
+
+TEST_P(BoundaryOperands, LadderCellsShowWhatTheyRefuseNamingTheOperand) {
+  Project& project = CurrentProject();
+  const MemoryAreaManager& map = project.MemoryAreas;
+  PageViewState page;
+  OnlineCacheSnapshot offline;
+
+  // Typed into a ladder cell: the element is placed with what the editor says of its operands,
+  // which names the operand it shows in red, or says nothing and shows none in red.
+  const std::vector<Probe> cells = LadderProbes(project.Instructions, map);
+  std::vector<std::wstring> explanations;
+  for (const Probe& probe : cells) {
+    SCOPED_TRACE(U(probe.line));
+    EXPECT_EQ(U(ExplainRefusedElementText(probe.line, page)), "");
+    LadElement element;
+    ASSERT_TRUE(ParseLadElementText(probe.line, element, page));
+    ASSERT_NE(LadElement::FindDefinition(element), nullptr);
+    const std::wstring& explained = explanations.emplace_back(ExplainRefusedOperands(element, page));
+    ElementDisplay display;
+    BuildElementDisplay(element, page, offline, display);
+    if (explained.empty()) {
+      EXPECT_FALSE(Marked(display));
+    } else {
+      EXPECT_NE(explained.find(L" " + probe.operand), std::wstring::npos) << U(explained);
+      EXPECT_TRUE(Marked(display)) << U(explained);
+    }
+  }
+  ExpectRefusalsListWhatIsTaken(map, cells, explanations);
 }
 
 // ---------------------------------------------------------------- names and written forms
@@ -791,8 +806,14 @@ TEST(WrittenOperands, AnIpv4AddressCompilesAlikeInEveryForm) {
   EXPECT_EQ(images[2], images[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, BoundaryOperands, ::testing::ValuesIn(testsupport::ShippedTypeNames()),
-                         testsupport::ShippedTypeTestName);
+INSTANTIATE_TEST_SUITE_P(Catalog, BoundaryOperands,
+                         ::testing::Combine(::testing::ValuesIn(testsupport::ShippedTypeNames()),
+                                            ::testing::Values(kLanguageEnglish, kLanguageChinese)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+                           const ::testing::TestParamInfo<std::string> type(std::get<0>(info.param), info.index);
+                           return testsupport::ShippedTypeTestName(type) +
+                                  (std::get<1>(info.param) == kLanguageChinese ? "_Chinese" : "_English");
+                         });
 
 }  // namespace
 }  // namespace Brenno

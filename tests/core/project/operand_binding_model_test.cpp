@@ -462,7 +462,7 @@ LocalVarTable StartTable(bool subroutine, std::mt19937& random) {
 }
 
 // The sequences of a unit run in blocks, so that the test's shards share them out.
-constexpr int kBlocks = 5;
+constexpr int kBlocks = 10;
 
 class OperandBindingModelTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
