@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -50,6 +51,9 @@
 #include "core/program/network.h"
 #include "core/program/program_block.h"
 #include "core/program/program_page.h"
+#include "core/env/data_type.h"
+#include "core/project/local_var_table.h"
+#include "core/project/operand_names.h"
 #include "core/project/message_box.h"
 #include "core/project/project_file.h"
 #include "platform/file_util.h"
@@ -63,6 +67,7 @@
 #include "ui/shell/main_progress_dlg.h"
 #include "ui/shell/message_facade.h"
 #include "ui/shell/notify_codes.h"
+#include "ui/shell/notify_main_frame.h"
 #include "ui/views/instruction/instruction_dialog_runner.h"
 #include "ui/views/program_editor/program_editor_frm.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
@@ -153,6 +158,20 @@ class Renderer {
     Settle();
     ok = Save(frame->grab(), "program_editor_800x600") && ok;
     frame->resize(1280, 800);
+    Settle();
+
+    // A subroutine whose two inputs bear one name for a moment: its moves hold on to their
+    // variables, shown with the names they had, in red, and the table marks both rows; a bare
+    // local address on which a new input was laid is red too, and the status bar says so.
+    if (ShowHeldOperands(app.Environment(), frame)) {
+      ok = Save(frame->grab(), "program_editor_held_operands") && ok;
+      Pick(frame, CmdViewStl);
+      Settle();
+      ok = Save(frame->grab(), "program_editor_held_operands_stl") && ok;
+      Pick(frame, CmdViewLad);
+    }
+    ForgetHeldOperands(app.Environment(), frame);
+    ShowMainPage(frame);
     Settle();
 
     // The find and replace dialog as Edit > Find And Replace opens it.
@@ -473,6 +492,71 @@ class Renderer {
     };
     page.ViewState.ViewMode = kViewModeStl;
     program.ViewMode = kViewModeStl;
+  }
+
+  // The tab of the program unit with the key brought forward; false when the editor has none.
+  static bool ShowPage(CMainFrame* frame, int key) {
+    QTabWidget* tabs = frame->ProgramEditor()->MainPane()->Tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+      auto* view = qobject_cast<CProgramEditorMainView*>(tabs->widget(i));
+      if (view == nullptr || view->BlockKey() != key) continue;
+      tabs->setCurrentIndex(i);
+      return true;
+    }
+    return false;
+  }
+  static void ShowMainPage(CMainFrame* frame) { ShowPage(frame, 0); }
+
+  // SBR_0 with inputs Aa, Bb and Cc (INT) and the moves MOV_W #Cc, #Aa and MOV_B VB0, LB5 (a byte
+  // of Cc used bare); then an input New put above them, which lays Bb over LB5, and Cc given a
+  // name that is no valid name. Its page in ladder view, in front, the note of the insertion in the status bar.
+  static bool ShowHeldOperands(AppEnvironment& env, CMainFrame* frame) {
+    Project& project = env.ProjectList.back();
+    ProgramBlock& program = project.Program;
+    if (program.SubroutineTable.Working.empty()) return false;
+    const int key = program.SubroutineTable.Working.begin()->first;
+    ProgramPage& page = program.GetProgramPage(key);
+    LocalVarTable variables;
+    for (const wchar_t* name : {L"Aa", L"Bb", L"Cc"}) {
+      VarEntry entry = MakeAreaVarEntry(kVarAreaIn);
+      entry.Type = kDataTypeInt;
+      entry.Name = name;
+      variables.push_back(entry);
+    }
+    page.LocalVars = variables;
+    NormalizeLocalVarTable(program, key, project.Symbols);
+    UpdateSubroutineInterface(project.Symbols, key);
+    Pick(frame, CmdViewStl);
+    std::wstring text = L"NETWORK\r\nLD  SM0.0\r\nMOVW  #Cc, #Aa\r\nMOVB  VB0, LB5\r\n";
+    page.LoadFromText(L"\r\n", text);
+    Pick(frame, CmdViewLad);
+    const SymbolTable& symbols = project.Symbols;
+    if (InsertLocalVar(symbols, key, 0) != 0 || !SetLocalVarType(symbols, key, 0, kDataTypeInt) ||
+        !SetLocalVarName(symbols, key, 0, L"New")) {
+      return false;
+    }
+    const std::wstring note = LocalVarEditNote();
+    if (!SetLocalVarName(symbols, key, 3, L"2nd") || !ShowPage(frame, key)) return false;
+    NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+    frame->statusBar()->showMessage(QString::fromStdWString(note));
+    Settle();
+    return true;
+  }
+
+  // SBR_0 empty again, with no variables: the commands pictured later compile the project.
+  static void ForgetHeldOperands(AppEnvironment& env, CMainFrame* frame) {
+    Project& project = env.ProjectList.back();
+    ProgramBlock& program = project.Program;
+    if (program.SubroutineTable.Working.empty()) return;
+    const int key = program.SubroutineTable.Working.begin()->first;
+    ProgramPage& page = program.GetProgramPage(key);
+    page.LocalVars.clear();
+    NormalizeLocalVarTable(program, key, project.Symbols);
+    UpdateSubroutineInterface(project.Symbols, key);
+    std::wstring none;
+    page.LoadFromText(L"\r\n", none);
+    NotifyMainFrame(EvVarTableEdited, intptr_t{0});
+    frame->statusBar()->clearMessage();
   }
 
   // A fourth rung with a contact and nothing to drive, which the compiler refuses.
