@@ -321,9 +321,6 @@ void UpdateAllSubroutineInterfaces(const ProgramBlock& program, const SymbolTabl
 
 void UpdateAllSubroutineInterfaces(const SymbolTable& table) { UpdateAllSubroutineInterfaces(CurrentProject().Program, table); }
 
-namespace {
-
-// The first letters of every address of the local memory; empty when the map has no local region.
 const std::wstring& LocalRegionName(const MemoryAreaManager& manager) {
   static const std::wstring kNone;
   const auto region = std::find_if(manager.Regions.begin(), manager.Regions.end(),
@@ -331,11 +328,13 @@ const std::wstring& LocalRegionName(const MemoryAreaManager& manager) {
   return region == manager.Regions.end() ? kNone : region->Name;
 }
 
-bool StartsWithName(const std::wstring& text, const std::wstring& name) {
+bool StartsWithRegionName(std::wstring_view text, const std::wstring& name) {
   return !name.empty() && text.size() >= name.size() &&
          std::equal(name.begin(), name.end(), text.begin(),
                     [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); });
 }
+
+namespace {
 
 // LocalOperandBits of a text that begins with the local region's letters.
 bool ReadLocalBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count) {
@@ -360,7 +359,7 @@ bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text
   first = -1;
   count = 0;
   // Most operands are of other regions: their first letters tell it without a parse.
-  if (manager.LocalSlot < 0 || !StartsWithName(text, LocalRegionName(manager))) return false;
+  if (manager.LocalSlot < 0 || !StartsWithRegionName(text, LocalRegionName(manager))) return false;
   return ReadLocalBits(manager, text, first, count);
 }
 
@@ -450,10 +449,9 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
   for (const Network& network : page->UndoLog.Networks) {
     ForEachOperandText(network, [&](const std::wstring& text) {
       const size_t skip = !text.empty() && text.front() == L'*' ? 1 : 0;
-      if (text.size() <= skip || std::towupper(text[skip]) != (local.empty() ? 0 : std::towupper(local.front()))) return;
-      const std::wstring plain = text.substr(skip);
+      if (!StartsWithRegionName(std::wstring_view(text).substr(skip), local)) return;
       BitSpan span;
-      if (!StartsWithName(plain, local) || !ReadLocalBits(manager, plain, span.first, span.count)) return;
+      if (!ReadLocalBits(manager, text.substr(skip), span.first, span.count)) return;
       const bool inVariable = std::any_of(taken.begin(), taken.end(), [&](const BitSpan& t) {
         return span.first < t.End() && t.first < span.End();
       });

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/env/instruction_library.h"
@@ -62,6 +63,11 @@ FunStlRecord& GetSubroutineFunStl(int key, InstructionLibrary& library);
 FunLadRecord& GetSubroutineFunLad(int key, InstructionLibrary& library);
 ConvertRule& GetSubroutineConvertStl(int key, InstructionLibrary& library);
 ConvertRule& GetSubroutineConvertLad(int key, InstructionLibrary& library);
+
+// The first letters of every address of the local memory ("L"); empty when the memory map has no
+// local region. Whether a text begins with a region's letters (in either case).
+const std::wstring& LocalRegionName(const MemoryAreaManager& manager);
+bool StartsWithRegionName(std::wstring_view text, const std::wstring& name);
 
 // The bits of the local memory that an address of the value kind takes ("LW10": 16 bits from bit
 // 80); false, first -1, for any other text.

@@ -1,7 +1,6 @@
 #include "core/project/operand_names.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <exception>
 #include <string_view>
 #include <unordered_set>
@@ -40,7 +39,6 @@ std::vector<int> RowsAfterEdit(size_t before, size_t after, const LocalVarRowEdi
   return now;
 }
 
-
 // The operand of a unit before and after an edit of its local variables: whatever variable it
 // named, by its name, its address or its row, it names after the edit (operand_binding.h).
 class LocalVarFollower {
@@ -53,9 +51,6 @@ class LocalVarFollower {
         after_{&after, &project.MemoryAreas},
         symbolic_(symbolic) {
     MapRows(before, after, rows);
-    for (const MemoryRegion& region : manager_.Regions) {
-      if (region.Slot == manager_.LocalSlot) localPrefix_ = region.Name;
-    }
     for (const VarEntry& entry : before) {
       if (!entry.Name.empty()) names_.insert(entry.Name);
     }
@@ -88,7 +83,6 @@ class LocalVarFollower {
       if (afterOf_[i] >= 0) beforeOf_[static_cast<size_t>(afterOf_[i])] = static_cast<int>(i);
     }
   }
-
 
   // What the operand shows for the variable of row j after the edit; `shown` is what it showed
   // ("#name").
@@ -202,11 +196,7 @@ class LocalVarFollower {
   // has, or an address of the local memory; most operands are none of them, and the lookup is
   // spared for them.
   bool MayNameLocal(std::wstring_view body) const {
-    if (names_.count(body) != 0) return true;
-    return body.size() >= localPrefix_.size() &&
-           std::equal(localPrefix_.begin(), localPrefix_.end(), body.begin(),
-                      [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); }) &&
-           !localPrefix_.empty();
+    return names_.count(body) != 0 || StartsWithRegionName(body, localPrefix_);
   }
 
   // A local address the code uses bare, on which the edit lays a variable it did not lie in
@@ -268,7 +258,7 @@ class LocalVarFollower {
   bool symbolic_;
   std::vector<int> afterOf_;   // by row before the edit: its row after, -1 when deleted
   std::vector<int> beforeOf_;  // by row after the edit: its row before, -1 when new
-  std::wstring localPrefix_;  // the first letters of every address of the local memory
+  const std::wstring& localPrefix_ = LocalRegionName(manager_);  // the local memory's letters
   std::unordered_set<std::wstring_view> names_;  // the names of the table as it was
   bool placed_ = false;
   std::vector<RowSpan> beforeSpans_;
