@@ -95,7 +95,7 @@ class LocalVarFollower {
   // The operand of a variable deleted by the edit: its name, which a variable given the name later
   // takes over; marked, so that no row that has the name now takes it.
   std::wstring Gone(std::wstring_view shown) const {
-    return RowNamed(shown.substr(1)) >= 0 ? MarkGoneOperand(shown) : std::wstring(shown);
+    return RowNamed(shown.substr(shown.empty() ? 0 : 1)) >= 0 ? MarkGoneOperand(shown) : std::wstring(shown);
   }
 
   int RowNamed(std::wstring_view name) const {

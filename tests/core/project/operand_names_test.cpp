@@ -650,5 +650,24 @@ TEST_F(OperandNamesTest, AVariableLaidOverABareLocalAddressSaysSo) {
   }
 }
 
+// Marks a file holds that no edit wrote (a hand-made or damaged file) end nothing: not an edit of
+// the table, not Compile All.
+TEST_F(OperandNamesTest, MarksNoEditWroteEndNothing) {
+  NewProject();
+  const Unit unit = {"SBR_0", kSbr0, {{kVarAreaIn, kDataTypeInt, L"Aa"}}, {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  for (const std::wstring& odd : {std::wstring(1, kOperandBindingMark) + L"0", L"#Aa" + std::wstring(1, kOperandBindingMark) + L"99999",
+                                  L"LW2" + std::wstring(1, kOperandBindingMark) + L"!x", std::wstring(1, kOperandBindingMark)}) {
+    SCOPED_TRACE(U(ShownOperandText(odd)));
+    std::vector<StlLine>& lines = Page(kSbr0).UndoLog.Networks[0].Lines;
+    ASSERT_GE(lines.size(), 2u);
+    lines[1].Operands = {odd, L"VW0"};
+    ASSERT_NO_THROW(SetLocalVarName(Current().Symbols, kSbr0, 0, L"Bb"));
+    ASSERT_NO_THROW(DeleteLocalVars(Current().Symbols, kSbr0, 0, 1));
+    ASSERT_NO_THROW(CompileProgram());
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  }
+}
+
 }  // namespace
 }  // namespace Brenno
