@@ -11,6 +11,7 @@
 #include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
 #include "core/env/page_names.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/data_block_table.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
@@ -266,21 +267,18 @@ class LocalVarFollower {
   std::vector<std::pair<std::wstring, std::wstring>> covered_;
 };
 
-// The names a call box of a subroutine bears: its page name, or its default name (SBR_0).
+// Which elements are call boxes of a subroutine: those whose name calls its page
+// (FindCalledPageKey), its page name and its default name (SBR_0) told at once.
 class SubroutineCallNames {
  public:
   SubroutineCallNames(const ProgramBlock& program, int key)
       : program_(program), key_(key), page_(program.GetBlockName(key)), default_(DefaultProgramUnitName(key)) {}
 
   bool Calls(const LadElement& element) const {
-    if (!element.InCell || element.Kind == kLadKindLine) return false;
-    if (element.Name == page_ || element.Name == default_) return true;
-    // A default name written otherwise (SBR_00).
-    if (element.Name.empty() || default_.empty() || element.Name.front() != default_.front()) return false;
-    bool found = false;
-    const int named =
-        FindPageKeyByName(program_.SubroutineTable, NormalizeNumberedName(element.Name), kReferencePages, &found);
-    return found && named == key_;
+    const std::wstring* name = CallNameOf(element);
+    if (name == nullptr) return false;
+    if (*name == page_ || *name == default_) return true;
+    return FindCalledPageKey(program_.SubroutineTable, *name) == key_;
   }
 
  private:
