@@ -23,6 +23,7 @@
 #include "core/convert/program_view_switch.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
 
 namespace Brenno {
 
@@ -95,9 +96,9 @@ void CheckDecodedArguments(const ProgramBlock& program, const SymbolTable& symbo
 }
 
 // The parameter rows (IN, IN_OUT, OUT) of a subroutine's table that hold a name but are left out
-// of its call interface and of the local memory refuse the page, each named by its row, its
-// area, its name and why: "row 2 (IN) 2nd: the name is not valid: a name does not begin with a
-// digit; ...". The image would otherwise hold the subroutine without a parameter the user wrote,
+// of its call interface and of the local memory refuse the page, each named by its place in its
+// area, its name and why: "the 2nd IN row (2nd): the name is not valid: a name does not begin with
+// a digit; ...". The image would otherwise hold the subroutine without a parameter the user wrote,
 // and its calls would pass nothing for it.
 void CheckParameterRows(const Project& project, int key) {
   const ProgramPage* page = project.Program.FindProgramPage(key);
@@ -116,10 +117,9 @@ void CheckParameterRows(const Project& project, int key) {
     } else {
       continue;
     }
-    const std::wstring number = std::to_wstring(row + 1);
-    const std::wstring& area = SymbolListText(project.Symbols.AreaNames, entry.Area);
-    detail += chinese ? L"\r\n  第 " + number + L" 行（" + area + L"）" + entry.Name + L"：" + why
-                      : L"\r\n  row " + number + L" (" + area + L") " + entry.Name + L": " + why;
+    const std::wstring place = LocalRowPlace(project, key, page->LocalVars, row, false);
+    detail += chinese ? L"\r\n  " + place + L"（" + entry.Name + L"）：" + why
+                      : L"\r\n  " + place + L" (" + entry.Name + L"): " + why;
   }
   if (detail.empty()) return;
   ExceptionParseBinaryArgumentError error;

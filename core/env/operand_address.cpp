@@ -231,8 +231,11 @@ bool ScanOperandText(const std::wstring& text, OperandAddress& address) {
     return ScanTokens(tokens, address);
   }
   // An operand held on a variable or marked as laid over by one (operand_binding.h) is no address
-  // until it is written again.
-  if (HasOperandBinding(text)) return false;
+  // until it is written again; one taken over by a variable reads as what it shows.
+  if (HasOperandBinding(text)) {
+    const OperandBinding binding = ReadOperandBinding(text);
+    return binding.Kind == OperandBindingKind::Taken && ScanOperandText(std::wstring(binding.Shown), address);
+  }
   TokenStrings tokens;
   TokenizeInto(text, tokens);
   return ScanTokens(tokens, address);

@@ -1,11 +1,34 @@
 #include "core/env/operand_binding.h"
 
+#include <algorithm>
+
 namespace Brenno {
 
 namespace {
 
 constexpr wchar_t kGoneTag = L'-';
+constexpr wchar_t kTakenTag = L'@';
+constexpr wchar_t kDormantTag = L'~';
 constexpr wchar_t kBareTag = L'!';
+constexpr wchar_t kForeignTag = L'?';
+
+// A row number of at most six digits; -1 for anything else.
+int ReadRow(std::wstring_view digits) {
+  if (digits.empty() || digits.size() > 6) return -1;
+  int row = 0;
+  for (const wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return -1;
+    row = row * 10 + (c - L'0');
+  }
+  return row;
+}
+
+std::wstring_view NameOf(std::wstring_view shown) {
+  const size_t skip = !shown.empty() && (shown.front() == L'&' || shown.front() == L'*') ? 1 : 0;
+  shown.remove_prefix(skip);
+  if (!shown.empty() && shown.front() == L'#') shown.remove_prefix(1);
+  return shown;
+}
 
 }  // namespace
 
@@ -18,28 +41,37 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   }
   binding.Shown = text.substr(0, mark);
   const std::wstring_view tag = text.substr(mark + 1);
-  if (tag.size() == 1 && tag[0] == kGoneTag) {
-    binding.Kind = OperandBindingKind::Gone;
-  } else if (tag.size() == 1 && tag[0] == kBareTag) {
+  if (tag.size() == 1 && tag[0] == kBareTag) {
     binding.Kind = OperandBindingKind::Bare;
-  } else {
-    // A row; anything else (a file written by hand) holds on to no row and shows as it is.
-    int row = 0;
-    bool digits = !tag.empty() && tag.size() <= 6;
-    for (const wchar_t c : tag) {
-      if (c < L'0' || c > L'9') {
-        digits = false;
-        break;
+  } else if (tag.size() == 1 && tag[0] == kForeignTag) {
+    binding.Kind = OperandBindingKind::Foreign;
+  } else if (!tag.empty() && tag[0] == kGoneTag) {
+    // "-", "-name@row" or "-name~row".
+    binding.Kind = OperandBindingKind::Gone;
+    binding.GoneName = NameOf(binding.Shown);
+    const size_t at = tag.find_last_of(L"@~");
+    if (at != std::wstring_view::npos && at > 1) {
+      const int row = ReadRow(tag.substr(at + 1));
+      if (row >= 0) {
+        binding.Kind = tag[at] == kTakenTag ? OperandBindingKind::Taken : OperandBindingKind::Dormant;
+        binding.Row = row;
+        binding.GoneName = tag.substr(1, at - 1);
       }
-      row = row * 10 + (c - L'0');
     }
-    binding.Kind = digits ? OperandBindingKind::Row : OperandBindingKind::Gone;
-    binding.Row = digits ? row : -1;
+  } else {
+    // A row; anything else (a file written by hand) holds on to no row and is a deleted name.
+    binding.Row = ReadRow(tag);
+    binding.Kind = binding.Row >= 0 ? OperandBindingKind::Row : OperandBindingKind::Gone;
+    if (binding.Kind == OperandBindingKind::Gone) binding.GoneName = NameOf(binding.Shown);
   }
   return binding;
 }
 
 bool HasOperandBinding(std::wstring_view text) { return text.find(kOperandBindingMark) != std::wstring_view::npos; }
+
+bool HasRefusingBinding(std::wstring_view text) {
+  return HasOperandBinding(text) && ReadOperandBinding(text).Kind != OperandBindingKind::Taken;
+}
 
 std::wstring ShownOperandText(std::wstring_view text) {
   return std::wstring(text.substr(0, text.find(kOperandBindingMark)));
@@ -50,6 +82,21 @@ bool StripOperandBinding(std::wstring& text) {
   if (mark == std::wstring::npos) return false;
   text.erase(mark);
   return true;
+}
+
+std::wstring WithoutBindingMarks(std::wstring_view text) {
+  std::wstring out(text);
+  std::erase(out, kOperandBindingMark);
+  return out;
+}
+
+std::wstring OperandTextForAnotherUnit(std::wstring_view text) {
+  const OperandBinding binding = ReadOperandBinding(text);
+  switch (binding.Kind) {
+    case OperandBindingKind::None: return std::wstring(text);
+    case OperandBindingKind::Taken: return std::wstring(binding.Shown);
+    default: return MarkForeignOperand(binding.Shown);
+  }
 }
 
 std::wstring HoldOperandOnRow(std::wstring_view shown, int row) {
@@ -66,10 +113,27 @@ std::wstring MarkGoneOperand(std::wstring_view shown) {
   return text;
 }
 
+std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneName, int row, bool whole) {
+  std::wstring text(shown);
+  text += kOperandBindingMark;
+  text += kGoneTag;
+  text += goneName;
+  text += whole ? kTakenTag : kDormantTag;
+  text += std::to_wstring(row);
+  return text;
+}
+
 std::wstring MarkBareOperand(std::wstring_view shown) {
   std::wstring text(shown);
   text += kOperandBindingMark;
   text += kBareTag;
+  return text;
+}
+
+std::wstring MarkForeignOperand(std::wstring_view shown) {
+  std::wstring text(shown);
+  text += kOperandBindingMark;
+  text += kForeignTag;
   return text;
 }
 

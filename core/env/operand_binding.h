@@ -2,20 +2,31 @@
 //
 // While a variable of the unit's table is whole (a valid name no other row has, and an address in
 // the local memory), an operand names it as the page shows variables: "#Speed" on a symbolic
-// page, its address ("LW2") on one shown in addresses. When an edit of the table leaves the
+// page, its address ("LW2") on one shown in addresses. A local address the code uses bare, which
+// no whole variable lies on exactly, stays that address. When an edit of the table leaves the
 // variable without a usable name or address (a name twice, a name that is no valid name, no
 // name, no room left), its operands hold on to the variable's row instead of a name that
-// another variable may take: they are written with a mark the user cannot type, followed by
-// the row, and show the name the variable had ("#Speed"), in red. The edits of the table keep
-// the row up to date; once the variable is whole again the operands name it by its name, whatever
+// another variable may take: they are written with a mark the user cannot type, followed by a
+// tag, and show the name the variable had ("#Speed"), in red. The edits of the table keep the
+// tags up to date; once the variable is whole again the operands name it by its name, whatever
 // that name has become.
 //
-// Two more forms share the mark: the name of a variable deleted while another row had the same
-// name, which only a variable given that name later takes over; and a local address the code
-// used bare, on which an edit laid a variable, so that it is refused until written again.
+// The tags after the mark:
+// - a row number: held on that row's variable;
+// - "-": the operand of a variable deleted; it shows "#name", and only a variable given that
+//   name afterwards takes it over;
+// - "-name@row": such an operand taken over by the whole variable of that row, which has the
+//   name; it shows that variable as any of its operands does and means it (the only live tag:
+//   it is read as what it shows). Should the row be renamed or deleted, the operand gives it
+//   back and is "-" again;
+// - "-name~row": the same while that row is not whole (its name twice): refused until it is;
+// - "!": a local address the code used bare, on which an edit laid a variable;
+// - "?": an operand pasted from another unit where its variable could not be named (or was
+//   deleted, or laid over), which no variable here takes over until it is written again.
 //
-// The mark never leaves the page: what shows an operand, copies it or quotes it in a message
-// uses the shown text.
+// The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
+// quotes it in a message uses the shown text; the program editor's own clipboard block carries at
+// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries.
 #pragma once
 
 #include <string>
@@ -26,30 +37,63 @@ namespace Brenno {
 inline constexpr wchar_t kOperandBindingMark = L'\x1F';
 
 enum class OperandBindingKind {
-  None,  // an operand as written
-  Row,   // a variable's operand, held on its row
-  Gone,  // the name of a variable deleted while another row had the name
-  Bare,  // a bare local address a variable was laid over
+  None,     // an operand as written
+  Row,      // a variable's operand, held on its row
+  Gone,     // the name of a deleted variable, not taken over
+  Taken,    // the name of a deleted variable, taken over by the whole variable of Row (live)
+  Dormant,  // the same while the variable of Row is not whole
+  Bare,     // a bare local address a variable was laid over
+  Foreign,  // pasted from another unit where it could not be named
 };
 
 struct OperandBinding {
   OperandBindingKind Kind = OperandBindingKind::None;
-  int Row = -1;              // for Row: the row of the unit's table
-  std::wstring_view Shown;   // the text shown, a leading "&" or "*" included
+  int Row = -1;                // Row: the row held; Taken and Dormant: the row that took it over
+  std::wstring_view Shown;     // the text shown, a leading "&" or "*" included
+  std::wstring_view GoneName;  // Gone, Taken and Dormant: the deleted variable's name
 };
 
 // The binding of an operand text; kind None (Shown the whole text) for a text without the mark.
 OperandBinding ReadOperandBinding(std::wstring_view text);
 bool HasOperandBinding(std::wstring_view text);
+// Whether the text is refused for its binding: it has a mark whose tag is not the live one.
+bool HasRefusingBinding(std::wstring_view text);
 
 // The text an operand shows: the text itself, or what comes before its mark.
 std::wstring ShownOperandText(std::wstring_view text);
 // The same in place; true when there was a mark.
 bool StripOperandBinding(std::wstring& text);
+// A text typed or pasted in, without any mark character it carries (nothing typed may hold on to
+// a row).
+std::wstring WithoutBindingMarks(std::wstring_view text);
+
+// The operand as another unit (or another project) takes it: a row or a deleted name of this
+// unit's table means nothing there, so an operand that could not be named here (held on a row,
+// of a deleted variable, a bare address laid over, pasted from elsewhere) is refused there until
+// it is written again ("?"); one taken over by a whole variable shows as it does; any other text
+// stays as it is.
+std::wstring OperandTextForAnotherUnit(std::wstring_view text);
 
 // The marked forms of a shown text.
 std::wstring HoldOperandOnRow(std::wstring_view shown, int row);
 std::wstring MarkGoneOperand(std::wstring_view shown);
+// `shown` is the taker's own form ("#Aa" or its address); the name is the deleted variable's.
+std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneName, int row, bool whole);
 std::wstring MarkBareOperand(std::wstring_view shown);
+std::wstring MarkForeignOperand(std::wstring_view shown);
+
+// Runs `read` on what a live operand shows and puts its tag back after the result; runs it on the
+// text itself otherwise. `read` takes a std::wstring& and returns bool.
+template <class Read>
+bool ReadThroughLiveBinding(std::wstring& text, Read read) {
+  const size_t mark = text.find(kOperandBindingMark);
+  if (mark == std::wstring::npos) return read(text);
+  if (ReadOperandBinding(text).Kind != OperandBindingKind::Taken) return false;
+  const std::wstring tag = text.substr(mark);
+  std::wstring shown = text.substr(0, mark);
+  const bool changed = read(shown);
+  text = shown + tag;
+  return changed;
+}
 
 }  // namespace Brenno

@@ -619,9 +619,32 @@ std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& 
   if (const std::wstring lacking = NamesNotIn(variables, pins); !lacking.empty()) {
     add(PickText(L"it has no pin for ", L"没有 ") + lacking + PickText(L"", L" 的引脚"));
   }
-  if (const std::wstring extra = NamesNotIn(pins, variables); !extra.empty()) {
+  // A pin held on a variable the subroutine still has, without a usable name or room now
+  // (operand_binding.h), is no pin of a variable it no longer has.
+  std::vector<std::wstring> held;
+  std::wstring unusable;
+  for (const auto* list : {&box.OperandId, &box.OperandIn, &box.OperandOut}) {
+    for (const ElementOperand& operand : *list) {
+      if (!HasOperandBinding(operand.Name)) continue;
+      held.push_back(ShownOperandText(operand.Name));
+      unusable += (unusable.empty() ? L"" : PickText(L", ", L"、")) + held.back();
+    }
+  }
+  std::vector<std::wstring> named;
+  for (const std::wstring& pin : pins) {
+    if (std::find(held.begin(), held.end(), pin) == held.end()) named.push_back(pin);
+  }
+  if (const std::wstring extra = NamesNotIn(named, variables); !extra.empty()) {
     add(PickText(L"it has the pin(s) ", L"有引脚 ") + extra + PickText(L" for variables ", L"，而 ") + call +
         PickText(L" no longer has", L" 已没有这些变量"));
+  }
+  if (!unusable.empty()) {
+    if (CurrentLanguage() == kLanguageChinese) {
+      add(unusable + L" 是 " + call + L" 的变量，但当前没有有效的名称或没有存储空间；请在 " + call + L" 的变量表中修正");
+    } else {
+      add(L"the variable(s) " + unusable + L" of " + call +
+          L" have no valid name or no room now; mend them in the variable table of " + call);
+    }
   }
   if (differences.empty()) {
     add(PickText(L"its pins stand otherwise than ", L"其引脚的排列与 ") + call +

@@ -55,10 +55,6 @@ void CopySelection(std::vector<LadElement>& out, const LadderGrid& grid, const P
     LadElement copy = grid.Elements[index];
     copy.Column -= state.CursorColumn;
     copy.Row -= state.CursorRow;
-    // Operands leave the page as they show (operand_binding.h).
-    for (auto* list : {&copy.OperandId, &copy.OperandIn, &copy.OperandOut}) {
-      for (ElementOperand& operand : *list) StripOperandBinding(operand.Text);
-    }
     out.push_back(std::move(copy));
   }
 }
@@ -299,8 +295,10 @@ const FunLadRecord* PickTypedLadDefinition(const InstructionLibrary& library, co
   return ChooseTypedDefinition(library, defs, texts, pageId);
 }
 
-bool ParseLadElementText(const std::wstring& text, LadElement& element, const PageViewState& state) {
+bool ParseLadElementText(const std::wstring& typed, LadElement& element, const PageViewState& state) {
   const ProgramServices& services = CurrentProgramServices();
+  // Nothing typed holds on to a variable's row (operand_binding.h).
+  const std::wstring text = WithoutBindingMarks(typed);
   std::wstring body = text;
   bool hasComment = false;
   std::wstring comment;
@@ -843,8 +841,9 @@ bool InsertGridColumn(LadderGrid& grid, const PageViewState& state) {
 
 // ---- Operands.
 
-bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& text) {
+bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& typed) {
   const OperandEditorState& editor = state.OperandEditor;
+  const std::wstring text = WithoutBindingMarks(typed);
   const int index = FindCellElement(grid, editor.Column, editor.Row, true);
   if (index < 0) return false;
   LadElement& element = grid.Elements[index];

@@ -5,6 +5,8 @@
 // their content.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/program/network.h"
@@ -23,6 +25,21 @@ struct NetworkEditRecord {
 // Applied in order; every step built by the editing commands holds exactly one record.
 using NetworkUndoStep = std::vector<NetworkEditRecord>;
 
+// What a page last put on the clipboard, as the page holds it. The clipboard carries only what its
+// operands show; a paste of that same content takes these instead, so that each operand goes on
+// naming what it named (operand_binding.h).
+struct NetworkClipMemo {
+  // The networks copied, or the ladder elements copied (their cells relative to the cursor), held
+  // in one ladder network.
+  std::vector<Network> Networks;
+  bool Elements = false;
+  // What was put on the clipboard: the private block, or the text.
+  std::vector<uint8_t> Block;
+  std::wstring Text;
+
+  bool Empty() const { return Networks.empty(); }
+};
+
 class NetworkUndoLog {
  public:
   // The page's current networks, in display order.
@@ -31,6 +48,9 @@ class NetworkUndoLog {
   std::vector<NetworkUndoStep> Steps;
   // Steps currently applied; those at and after Position are the redo tail.
   int Position = 0;
+  // Kept beside the history, so that every edit that rewrites the page's operands rewrites these
+  // as well; not part of the page's content (neither stored nor compared).
+  NetworkClipMemo Clipped;
 
   // Applies the step (its indices fixed up first), drops the redo tail and appends it. True.
   bool PushStep(NetworkUndoStep step);
@@ -60,7 +80,8 @@ void FixUpStepIndices(NetworkUndoStep& step);
 bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record);
 
 // Every network the log holds (a const log gives const networks): the current ones, then those
-// kept by every step of the history, each record's networks before and after it.
+// kept by every step of the history, each record's networks before and after it, then those
+// last put on the clipboard.
 template <class Log, class Visit>
 void ForEachLoggedNetwork(Log& log, Visit visit) {
   for (auto& network : log.Networks) visit(network);
@@ -70,6 +91,7 @@ void ForEachLoggedNetwork(Log& log, Visit visit) {
       for (auto& network : record.After) visit(network);
     }
   }
+  for (auto& network : log.Clipped.Networks) visit(network);
 }
 
 }  // namespace Brenno

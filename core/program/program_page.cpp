@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/env/exception_error.h"
-#include "core/env/operand_binding.h"
 #include "core/program/online_services.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_geometry.h"
@@ -558,20 +557,9 @@ bool ProgramPage::MoveCursorDown() {
 
 // ---------------------------------------------------------------- networks and clipboard
 
-namespace {
-
-// Networks leave the page with their operands as they show: a row of this page's variable table
-// means nothing where they are pasted, nor here once the table has changed.
-void ShowBindingsAsWritten(std::vector<Network>& networks) {
-  for (Network& network : networks) ForEachOperandText(network, [](std::wstring& text) { StripOperandBinding(text); });
-}
-
-}  // namespace
-
 void ProgramPage::CopyNetworks(std::vector<Network>& out) const {
   if (!HasNetworkRange()) return;
   out.assign(UndoLog.Networks.begin() + ViewState.SelectionFirst, UndoLog.Networks.begin() + ViewState.SelectionLast);
-  ShowBindingsAsWritten(out);
 }
 
 bool ProgramPage::CutNetworks(std::vector<Network>& out) {
@@ -582,7 +570,6 @@ bool ProgramPage::CutNetworks(std::vector<Network>& out) {
   std::vector<Network> before;
   ResizeNetworks(before, static_cast<size_t>(last - first));
   ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(first, before, {}));
-  ShowBindingsAsWritten(cut);
   out = std::move(cut);
   ClearSelection();
   return true;

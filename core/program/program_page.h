@@ -130,7 +130,9 @@ class ProgramPage {
   bool MoveCursorUp();
   bool MoveCursorDown();
 
-  // ---- Networks and clipboard.
+  // ---- Networks and clipboard. Networks and ladder elements leave the page as it holds them,
+  // operands held on their variables included; the clipboard takes only what they show
+  // (clipboard_records.h).
   bool CutNetworks(std::vector<Network>& out);
   void CopyNetworks(std::vector<Network>& out) const;
   bool PasteNetworks(const std::vector<Network>& networks);

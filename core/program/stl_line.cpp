@@ -1,6 +1,7 @@
 #include "core/program/stl_line.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
@@ -92,7 +93,10 @@ std::vector<std::wstring> TokenizeStlText(std::wstring_view text) {
     while (i < body.size() && IsStlSeparator(body[i])) ++i;
     const size_t start = i;
     while (i < body.size() && !IsStlSeparator(body[i])) ++i;
-    if (i > start) tokens.emplace_back(body.substr(start, i - start));
+    // A binding mark is nothing the user can type (operand_binding.h): a pasted one is dropped.
+    if (std::wstring token = WithoutBindingMarks(body.substr(start, i - start)); !token.empty()) {
+      tokens.push_back(std::move(token));
+    }
   }
   if (tokens.empty()) tokens.emplace_back();
   return tokens;
@@ -134,33 +138,99 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
 }
 
+namespace {
+
+using TokenLines = std::vector<std::vector<std::wstring>>;
+
+// For each line typed, the line as it was that it edits, or -1 for a line added: lines whose
+// tokens are alike (the spacing aside) are paired as the longest run of such pairs in order
+// allows, and the lines left over between two pairs are paired one for one in order, as edits of
+// each other.
+std::vector<int> PairEditedLines(const TokenLines& was, const TokenLines& typed) {
+  std::vector<int> pairs(typed.size(), -1);
+  // The lines alike at both ends first: an edit mostly changes a few lines in the middle.
+  size_t head = 0;
+  while (head < was.size() && head < typed.size() && was[head] == typed[head]) {
+    pairs[head] = static_cast<int>(head);
+    ++head;
+  }
+  size_t tail = 0;
+  while (tail < was.size() - head && tail < typed.size() - head &&
+         was[was.size() - 1 - tail] == typed[typed.size() - 1 - tail]) {
+    pairs[typed.size() - 1 - tail] = static_cast<int>(was.size() - 1 - tail);
+    ++tail;
+  }
+  const size_t n = was.size() - head - tail;
+  const size_t m = typed.size() - head - tail;
+  // Longest common subsequence of the middle; a middle too large for it pairs line by line.
+  std::vector<std::pair<size_t, size_t>> alike;
+  if (n > 0 && m > 0 && n * m <= 1u << 22) {
+    std::vector<uint32_t> length((n + 1) * (m + 1), 0);
+    const auto at = [&](size_t i, size_t j) -> uint32_t& { return length[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;) {
+      for (size_t j = m; j-- > 0;) {
+        at(i, j) = was[head + i] == typed[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+      }
+    }
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+      if (was[head + i] == typed[head + j]) {
+        alike.emplace_back(i, j);
+        ++i;
+        ++j;
+      } else if (at(i + 1, j) >= at(i, j + 1)) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
+  alike.emplace_back(n, m);
+  size_t i = 0;
+  size_t j = 0;
+  for (const auto& [ai, aj] : alike) {
+    for (; i < ai && j < aj; ++i, ++j) pairs[head + j] = static_cast<int>(head + i);
+    i = ai + 1;
+    j = aj + 1;
+    if (ai < n && aj < m) pairs[head + aj] = static_cast<int>(head + ai);
+  }
+  return pairs;
+}
+
+}  // namespace
+
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
                        const PageViewState& page) {
-  // A line that holds an operand on its variable (operand_binding.h) shows only its name; where
-  // its text comes back unchanged, the line stays as it was, held on the same variable.
-  std::vector<std::pair<std::wstring, const StlLine*>> held;
+  // The editor shows each operand as it shows: one held on its variable shows only the name the
+  // variable had (operand_binding.h). An operand whose text comes back as it showed, on the line
+  // it stood on however else that line changed, goes on naming what it named.
+  TokenLines was;
+  was.reserve(lines.size());
   for (const StlLine& line : lines) {
-    if (std::none_of(line.Operands.begin(), line.Operands.end(),
-                     [](const std::wstring& operand) { return HasOperandBinding(operand); })) {
-      continue;
-    }
     std::wstring text;
     FormatStlLine(line, text);
-    held.emplace_back(std::move(text), &line);
+    was.push_back(TokenizeStlText(text));
   }
-  std::vector<StlLine> parsed;
-  parsed.reserve(textLines.size());
+  std::vector<std::wstring> typed;
+  typed.reserve(textLines.size());
+  TokenLines typedTokens;
+  typedTokens.reserve(textLines.size());
   for (const std::wstring& text : textLines) {
-    const auto same = std::find_if(held.begin(), held.end(), [&](const auto& entry) {
-      return entry.second != nullptr && entry.first == text;
-    });
-    if (same != held.end()) {
-      parsed.push_back(*same->second);
-      same->second = nullptr;
-      continue;
-    }
+    typed.push_back(WithoutBindingMarks(text));
+    typedTokens.push_back(TokenizeStlText(typed.back()));
+  }
+  const std::vector<int> pairs = PairEditedLines(was, typedTokens);
+  std::vector<StlLine> parsed;
+  parsed.reserve(typed.size());
+  for (size_t j = 0; j < typed.size(); ++j) {
     StlLine line;
-    if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
+    if (!ParseStlLine(typed[j], line, page)) SplitStlLinePlain(typed[j], line);
+    if (pairs[j] >= 0) {
+      const StlLine& old = lines[static_cast<size_t>(pairs[j])];
+      const std::vector<std::wstring>& tokens = typedTokens[j];
+      for (size_t k = 0; k < line.Operands.size() && k < old.Operands.size() && k + 1 < tokens.size(); ++k) {
+        if (tokens[k + 1] == ShownOperandText(old.Operands[k])) line.Operands[k] = old.Operands[k];
+      }
+    }
     parsed.push_back(std::move(line));
   }
   lines = std::move(parsed);

@@ -42,7 +42,8 @@ bool FormatStlLine(const StlLine& line, std::wstring& text);
 void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& lines);
 
 // Cuts the part of the text before the first "//" at tabs, blanks and commas; runs of
-// separators make no empty tokens. A text without any token gives one empty token.
+// separators make no empty tokens, and binding marks are dropped. A text without any token gives
+// one empty token.
 std::vector<std::wstring> TokenizeStlText(std::wstring_view text);
 
 // Parses one typed line against the current project's instruction definitions and operand
@@ -54,7 +55,10 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
 // other tokens the operands, exactly as typed.
 void SplitStlLinePlain(std::wstring_view text, StlLine& line);
 // Replaces the lines by one line per text line (parsed, or split plainly when the parse
-// fails). Always true.
+// fails), the texts read without any binding mark they carry. The text lines are the editor's
+// lines as edited: each is paired with the line it edits (lines alike but for the spacing, and
+// between those the lines left over in order), and an operand whose text is what it showed on
+// that line keeps what it was, so that it goes on naming what it named. Always true.
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
                        const PageViewState& page);
 

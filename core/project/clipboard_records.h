@@ -14,6 +14,8 @@
 
 namespace Brenno {
 
+class ProgramBlock;
+
 inline constexpr std::string_view kClipNetworksKey = "clipboard_editmix";
 inline constexpr std::string_view kClipElementsKey = "clipboard_ladunit";
 
@@ -63,5 +65,24 @@ bool CopyElementsToClipboard(const std::vector<LadElement>& elements);
 // What the clipboard's block holds for a paste (None when there is no block or it is not one
 // the editor can paste there).
 ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0);
+
+// The clipboard carries operands as they show (the block and the text alike). What a copy of a
+// page put there, the page remembers as it holds it (NetworkClipMemo), and forgets when another
+// copy is made; every edit of the page's operands rewrites what it remembers too. A paste of
+// that same block or text takes the remembered networks or elements: into the unit they were
+// copied from as they are, so that each operand names what the original named; into another
+// unit with every operand that could not be named where it was copied (held on a variable's
+// row, of a deleted variable, a bare address laid over) refused until it is written again,
+// never named by the name it showed.
+void RememberClippedNetworks(ProgramBlock& program, int key, const std::vector<Network>& networks,
+                             std::vector<uint8_t> block);
+void RememberClippedElements(ProgramBlock& program, int key, const std::vector<LadElement>& elements,
+                             std::vector<uint8_t> block);
+void RememberClippedText(ProgramBlock& program, int key, const std::vector<Network>& networks, std::wstring text);
+// ReadClipboardForPaste for a paste into the unit with the key.
+ClipBlockContent ReadClipboardForPaste(const ProgramBlock& program, int key, bool acceptElements, int firstNetwork);
+// The networks remembered for a text the clipboard holds, for a paste into the unit with the
+// key; false when no page remembers that text.
+bool RecallClippedText(const ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks);
 
 }  // namespace Brenno

@@ -93,16 +93,30 @@ class LocalVarFollower {
     return HoldOperandOnRow(shown, j);
   }
 
-  // The operand of a variable deleted by the edit: its name, which a variable given the name later
-  // takes over; marked, so that no row that has the name now takes it.
-  std::wstring Gone(std::wstring_view shown) const {
-    return RowNamed(shown.substr(shown.empty() ? 0 : 1)) >= 0 ? MarkGoneOperand(shown) : std::wstring(shown);
+  // The operand of a variable deleted by the edit: its name, marked, which only a variable given
+  // that name afterwards takes over.
+  static std::wstring Gone(std::wstring_view shown) { return MarkGoneOperand(shown); }
+
+  // The operand of a deleted variable named `name`, taken over by the variable of row j after the
+  // edit: it shows that variable while the variable is whole, and is refused while it is not.
+  std::wstring Taken(int j, std::wstring_view name) const {
+    const VarEntry& entry = (*after_.Locals)[static_cast<size_t>(j)];
+    const bool whole = IsWhole(entry);
+    const std::wstring shown = !whole ? L"#" + std::wstring(name) : symbolic_ ? L"#" + entry.Name : entry.Address;
+    return MarkTakenOperand(shown, name, j, whole);
   }
 
-  int RowNamed(std::wstring_view name) const {
+  // The row after the edit that the edit gave the name (a new row, or one named otherwise before)
+  // and that is whole with it; -1 when there is none. Only such a row takes over the operands of
+  // a deleted variable of that name: a row that had the name already, or has it twice, takes
+  // nothing.
+  int GivenWhole(std::wstring_view name) const {
     const LocalVarTable& after = *after_.Locals;
+    const LocalVarTable& before = *before_.Locals;
     for (size_t j = 0; j < after.size(); ++j) {
-      if (after[j].Name == name) return static_cast<int>(j);
+      if (after[j].Name != name || !IsWhole(after[j])) continue;
+      const int was = beforeOf_[j];
+      if (was < 0 || before[static_cast<size_t>(was)].Name != name) return static_cast<int>(j);
     }
     return -1;
   }
@@ -113,29 +127,30 @@ class LocalVarFollower {
     const OperandBinding binding = ReadOperandBinding(body);
     switch (binding.Kind) {
       case OperandBindingKind::Row: {
-        const std::wstring_view shown = binding.Shown;
         const int row = binding.Row;
         const int at = row < static_cast<int>(afterOf_.size()) ? afterOf_[static_cast<size_t>(row)] : -1;
-        now = at >= 0 ? Named(at, shown) : Gone(shown);
+        now = at >= 0 ? Named(at, binding.Shown) : Gone(binding.Shown);
         return now != body;
       }
       case OperandBindingKind::Gone: {
-        const std::wstring_view shown = binding.Shown;
-        const std::wstring_view name = shown.substr(shown.empty() ? 0 : 1);
-        // Taken over by a variable the edit gave the name; no longer marked once no row has it.
-        const LocalVarTable& after = *after_.Locals;
-        const LocalVarTable& before = *before_.Locals;
-        for (size_t j = 0; j < after.size(); ++j) {
-          if (after[j].Name != name) continue;
-          const int was = beforeOf_[j];
-          if (was < 0 || before[static_cast<size_t>(was)].Name != name) {
-            now = Named(static_cast<int>(j), shown);
-            return true;
-          }
-        }
-        if (RowNamed(name) >= 0) return false;
-        now = shown;
+        const int taker = GivenWhole(binding.GoneName);
+        if (taker < 0) return false;
+        now = Taken(taker, binding.GoneName);
         return true;
+      }
+      case OperandBindingKind::Taken:
+      case OperandBindingKind::Dormant: {
+        const std::wstring_view name = binding.GoneName;
+        const int row = binding.Row;
+        const int at = row < static_cast<int>(afterOf_.size()) ? afterOf_[static_cast<size_t>(row)] : -1;
+        if (at >= 0 && (*after_.Locals)[static_cast<size_t>(at)].Name == name) {
+          now = Taken(at, name);
+        } else {
+          // The row that took the operand over was renamed or deleted: it gives the operand back.
+          const int taker = GivenWhole(name);
+          now = taker >= 0 ? Taken(taker, name) : Gone(L"#" + std::wstring(name));
+        }
+        return now != body;
       }
       case OperandBindingKind::Bare: {
         const std::wstring shown(binding.Shown);
@@ -144,6 +159,8 @@ class LocalVarFollower {
         now = shown;
         return true;
       }
+      case OperandBindingKind::Foreign:
+        return false;
       case OperandBindingKind::None:
         break;
     }
@@ -166,7 +183,7 @@ class LocalVarFollower {
     }
     if (body.front() == L'#') {
       if (symbolic_) return false;
-      // The name of a variable deleted earlier, which the table has again: its address.
+      // The name of a variable the table did not have, which it has now: its address.
       const VarEntry* entry = WholeNamed(*after_.Locals, body.substr(1));
       if (entry == nullptr) return false;
       now = entry->Address;
@@ -200,8 +217,10 @@ class LocalVarFollower {
     return names_.count(body) != 0 || StartsWithRegionName(body, localPrefix_);
   }
 
-  // A local address the code uses bare, on which the edit lays a variable it did not lie in
-  // before: marked, so that it is refused until written again.
+  // A local address the code uses bare, on which the edit lays a variable that did not lie there
+  // before, or lay there elsewhere (moved, widened or narrowed over it): marked, so that it is
+  // refused until written again, and never taken for the variable's operand because the two
+  // happen to begin at one address.
   bool CheckBare(std::wstring& body) {
     const Span span = LocalSpanOf(body);
     if (span.first < 0) return false;
@@ -210,7 +229,7 @@ class LocalVarFollower {
       if (!Overlap(span, now.span)) continue;
       const int was = beforeOf_[static_cast<size_t>(now.row)];
       const bool before = was >= 0 && std::any_of(beforeSpans_.begin(), beforeSpans_.end(), [&](const RowSpan& old) {
-        return old.row == was && Overlap(span, old.span);
+        return old.row == was && old.span.first == now.span.first && old.span.count == now.span.count;
       });
       if (before) continue;
       covered_.emplace_back(body, (*after_.Locals)[static_cast<size_t>(now.row)].Name);
@@ -409,6 +428,10 @@ void SymbolEditScope::FollowLocalVars() {
         }
       }
     }
+  }
+  // What the page put on the clipboard: pasted here, it names what it named.
+  for (Network& network : log.Clipped.Networks) {
+    ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
   }
   if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {

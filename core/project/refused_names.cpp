@@ -167,48 +167,93 @@ std::wstring NoVariableText(const Project& project, int pageKey, std::wstring_vi
   return (page.empty() ? L"the page" : page) + L" has no variable " + std::wstring(name);
 }
 
-// Why the variable of a row cannot be named now: "the variable of row 1 of SBR_0 has the name 2nd,
-// which is not valid: ...", "... has the name Bb, which row 2 has as well", "... has no name",
-// "... has no room left in the local memory".
+// "1st", "2nd", "3rd", "4th", "11th", "21st".
+std::wstring Ordinal(int n) {
+  const int tens = n % 100;
+  const wchar_t* suffix = L"th";
+  if (tens < 11 || tens > 13) {
+    if (n % 10 == 1) suffix = L"st";
+    if (n % 10 == 2) suffix = L"nd";
+    if (n % 10 == 3) suffix = L"rd";
+  }
+  return std::to_wstring(n) + suffix;
+}
+
+// "the TEMP variable Aa".
+std::wstring VariableText(const Project& project, const VarEntry& entry) {
+  const std::wstring area = SymbolListText(project.Symbols.AreaNames, entry.Area);
+  return CurrentLanguage() == kLanguageChinese ? area + L" 变量 " + entry.Name : L"the " + area + L" variable " + entry.Name;
+}
+
+// Why the variable of a row cannot be named now: "the 2nd IN row of SBR_0 has the name 2nd, which
+// is not valid: ...", "... has the name Bb, which the 3rd IN row has as well", "... has no name",
+// "the TEMP variable Dd of MAIN (the 4th TEMP row) has no room left in the local memory".
 std::wstring DescribeHeldRow(const Project& project, int pageKey, const LocalVarTable& locals, size_t row) {
   const VarEntry& entry = locals[row];
   const bool chinese = CurrentLanguage() == kLanguageChinese;
-  const std::wstring page = UnitName(project, pageKey);
-  const std::wstring number = std::to_wstring(row + 1);
-  const std::wstring variable = chinese ? page + L" 第 " + number + L" 行的变量" : L"the variable of row " + number + L" of " + page;
-  if (entry.Name.empty()) return variable + (chinese ? L"没有名称" : L" has no name");
+  const std::wstring place = LocalRowPlace(project, pageKey, locals, row, true);
+  if (entry.Name.empty()) return place + (chinese ? L"没有名称" : L" has no name");
   if ((entry.CheckFlags & kVarCheckName) == 0) {
     for (size_t other = 0; other < locals.size(); ++other) {
       if (other == row || locals[other].Name != entry.Name) continue;
-      const std::wstring twice = std::to_wstring(other + 1);
-      return chinese ? variable + L"名为 " + entry.Name + L"，第 " + twice + L" 行也用此名称"
-                     : variable + L" has the name " + entry.Name + L", which row " + twice + L" has as well";
+      const std::wstring twice = LocalRowPlace(project, pageKey, locals, other, false);
+      return chinese ? place + L"名为 " + entry.Name + L"，" + twice + L"也用此名称"
+                     : place + L" has the name " + entry.Name + L", which " + twice + L" has as well";
     }
     const std::wstring fault = SymbolNameFaultText(entry, project.MemoryAreas, true);
-    return chinese ? variable + L"名为 " + entry.Name + L"，此名称无效" + (fault.empty() ? L"" : L"：" + fault)
-                   : variable + L" has the name " + entry.Name + L", which is not valid" + (fault.empty() ? L"" : L": " + fault);
+    return chinese ? place + L"名为 " + entry.Name + L"，此名称无效" + (fault.empty() ? L"" : L"：" + fault)
+                   : place + L" has the name " + entry.Name + L", which is not valid" + (fault.empty() ? L"" : L": " + fault);
   }
+  const std::wstring own = LocalRowPlace(project, pageKey, locals, row, false);
+  const std::wstring page = UnitName(project, pageKey);
+  const std::wstring variable = chinese ? page + L" 的" + VariableText(project, entry) + L"（" + own + L"）"
+                                        : VariableText(project, entry) + L" of " + page + L" (" + own + L")";
   if ((entry.CheckFlags & kVarCheckType) == 0) {
     return variable + (chinese ? L"没有有效的数据类型" : L" has no valid data type");
+  }
+  if (IsValidVarEntry(entry)) {
+    // A hold on a whole variable comes only from a file written by hand.
+    return chinese ? variable + L"可以重新命名引用：请写入 #" + entry.Name
+                   : variable + L" can be named again: write #" + entry.Name;
   }
   return variable + (chinese ? L"在局部存储区中已没有空间" : L" has no room left in the local memory");
 }
 
-// Why an operand that holds on to a variable's row, names a variable deleted, or is a bare
-// address a variable was laid over (operand_binding.h) is refused.
+// Why an operand that holds on to a variable's row, names a variable deleted, is a bare address a
+// variable was laid over, or was pasted from another unit (operand_binding.h) is refused.
 std::wstring DescribeBoundOperand(const Project& project, int pageKey, const OperandBinding& binding) {
   const LocalVarTable* locals = FindLocalVarTable(project.Program, pageKey);
   const std::wstring_view shown = binding.Shown.substr(
       !binding.Shown.empty() && (binding.Shown.front() == L'&' || binding.Shown.front() == L'*') ? 1 : 0);
   const std::wstring_view name = shown.substr(!shown.empty() && shown.front() == L'#' ? 1 : 0);
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  const auto inTable = [&](int row) {
+    return locals != nullptr && row >= 0 && static_cast<size_t>(row) < locals->size();
+  };
   switch (binding.Kind) {
     case OperandBindingKind::Row:
-      if (locals != nullptr && binding.Row >= 0 && static_cast<size_t>(binding.Row) < locals->size()) {
-        return DescribeHeldRow(project, pageKey, *locals, static_cast<size_t>(binding.Row));
+      if (inTable(binding.Row)) return DescribeHeldRow(project, pageKey, *locals, static_cast<size_t>(binding.Row));
+      return NoVariableText(project, pageKey, name);
+    case OperandBindingKind::Dormant:
+    case OperandBindingKind::Taken:
+      if (inTable(binding.Row)) return DescribeHeldRow(project, pageKey, *locals, static_cast<size_t>(binding.Row));
+      [[fallthrough]];
+    case OperandBindingKind::Gone: {
+      const std::wstring page = UnitName(project, pageKey);
+      std::wstring why = chinese ? L"其变量已从 " + page + L" 中删除" : L"its variable was deleted from " + page;
+      if (locals != nullptr) {
+        for (const VarEntry& entry : *locals) {
+          if (!IsValidVarEntry(entry) || entry.Name != binding.GoneName) continue;
+          why += chinese ? L"；如要使用" + VariableText(project, entry) + L"，请重新写入"
+                         : L"; write it again to use " + VariableText(project, entry);
+        }
       }
-      return NoVariableText(project, pageKey, name);
-    case OperandBindingKind::Gone:
-      return NoVariableText(project, pageKey, name);
+      return why;
+    }
+    case OperandBindingKind::Foreign:
+      return PickText(L"it was pasted from another program unit, where it named no variable that could be used; "
+                      L"write it again",
+                      L"它是从另一程序单元粘贴过来的，在那里它未指向可用的变量；请重新写入");
     case OperandBindingKind::Bare: {
       // The variable now over the address, as the table places it.
       const std::wstring address(shown);
@@ -231,6 +276,18 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
 
 }  // namespace
 
+std::wstring LocalRowPlace(const Project& project, int pageKey, const LocalVarTable& locals, size_t row, bool withUnit) {
+  const VarEntry& entry = locals[row];
+  int place = 1;
+  for (size_t i = 0; i < row; ++i) place += locals[i].Area == entry.Area ? 1 : 0;
+  const std::wstring area = SymbolListText(project.Symbols.AreaNames, entry.Area);
+  const std::wstring page = withUnit ? UnitName(project, pageKey) : std::wstring();
+  if (CurrentLanguage() == kLanguageChinese) {
+    return (page.empty() ? L"" : page + L" 的") + L"第 " + std::to_wstring(place) + L" 个 " + area + L" 行";
+  }
+  return L"the " + Ordinal(place) + L" " + area + L" row" + (page.empty() ? L"" : L" of " + page);
+}
+
 std::wstring DescribeRefusedName(const Project& project, int pageKey, const std::wstring& instruction,
                                  const OperandDef& slot, std::size_t index, const std::wstring& written,
                                  const RefusalContext& context) {
@@ -239,6 +296,15 @@ std::wstring DescribeRefusedName(const Project& project, int pageKey, const std:
   if (IsEmptyOperandText(written)) return {};
   if (const OperandBinding binding = ReadOperandBinding(written); binding.Kind != OperandBindingKind::None) {
     const std::wstring shown(binding.Shown);
+    // An operand taken over by a whole variable is that variable's: what refuses it is what
+    // refuses the variable.
+    if (binding.Kind == OperandBindingKind::Taken) {
+      const LocalVarTable* locals = FindLocalVarTable(project.Program, pageKey);
+      if (locals != nullptr && static_cast<size_t>(binding.Row) < locals->size() &&
+          IsValidVarEntry((*locals)[static_cast<size_t>(binding.Row)])) {
+        return DescribeRefusedName(project, pageKey, instruction, slot, index, shown, context);
+      }
+    }
     return NameRefusedOperand(instruction, slot, index, shown) + L" (" + DescribeBoundOperand(project, pageKey, binding) +
            L")";
   }

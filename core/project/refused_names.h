@@ -18,6 +18,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "core/program/var_entry.h"
 
 #include "core/env/instruction_records.h"
 #include "core/env/operand_slot.h"
@@ -25,6 +28,11 @@
 namespace Brenno {
 
 class Project;
+
+// Where a row of a unit's variable table stands, for a table that shows no row numbers: "the 2nd
+// TEMP row", "第 2 个 TEMP 行"; with the unit, "the 2nd TEMP row of MAIN", "MAIN 的第 2 个 TEMP 行".
+std::wstring LocalRowPlace(const Project& project, int pageKey, const std::vector<VarEntry>& locals, std::size_t row,
+                           bool withUnit);
 
 // The refusal of the operand `written` (as typed, "&" or "*" in front kept) of operand slot
 // `index` of the instruction on the page with the key (-1: none), its whole line

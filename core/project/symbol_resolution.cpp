@@ -6,6 +6,7 @@
 #include "core/project/project_environment.h"
 #include "core/env/exception_error.h"
 #include "core/env/operand_address.h"
+#include "core/env/operand_binding.h"
 #include "core/program/program_block.h"
 #include "core/project/project.h"
 
@@ -199,7 +200,9 @@ bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table)
 }
 
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
-  return WithPrefix(text, [&](std::wstring& plain) { return LookupOperandSymbol(table, plain, scope); });
+  return ReadThroughLiveBinding(text, [&](std::wstring& operand) {
+    return WithPrefix(operand, [&](std::wstring& plain) { return LookupOperandSymbol(table, plain, scope); });
+  });
 }
 
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, int unitKey) {
@@ -207,7 +210,9 @@ bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, i
 }
 
 bool LookupSymbolNamePrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
-  return WithPrefix(text, [&](std::wstring& plain) { return LookupSymbolName(plain, scope, table); });
+  return ReadThroughLiveBinding(text, [&](std::wstring& operand) {
+    return WithPrefix(operand, [&](std::wstring& plain) { return LookupSymbolName(plain, scope, table); });
+  });
 }
 
 bool LookupSymbolNamePrefixed(std::wstring& text, const SymbolTable& table, int unitKey) {

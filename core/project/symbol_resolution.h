@@ -68,7 +68,9 @@ const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& t
 const VarEntry* FindInvalidlyNamedEntry(const std::wstring& text, const SymbolTable& table,
                                         const LocalVarTable* locals, bool& local);
 
-// The same for a text that may begin with "&" or "*"; that character stays in front.
+// The same for a text that may begin with "&" or "*"; that character stays in front. An operand
+// taken over by a variable (operand_binding.h) is read as what it shows and keeps its tag; any
+// other operand with the binding mark is left alone (false).
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, int unitKey);
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope);
 bool LookupSymbolNamePrefixed(std::wstring& text, const SymbolTable& table, int unitKey);

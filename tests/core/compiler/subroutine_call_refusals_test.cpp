@@ -306,7 +306,7 @@ TEST(SubroutineCallRefusals, ACallBoxOutOfStepSaysHowReturnMendsIt) {
 }
 
 // A parameter row whose name is not valid, or that another row of the table also bears, is left
-// out of the subroutine's interface: Compile All names its row, its area, its name and why. A
+// out of the subroutine's interface: Compile All names its place in its area, its name and why. A
 // TEMP row and an empty row are no parameters.
 TEST(SubroutineCallRefusals, AParameterLeftOutOfTheInterfaceIsNamed) {
   struct Case {
@@ -317,19 +317,19 @@ TEST(SubroutineCallRefusals, AParameterLeftOutOfTheInterfaceIsNamed) {
   };
   const std::vector<Case> cases = {
       {kCm3, kEn, {{kVarAreaIn, L"2nd"}},
-       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  row 1 (IN) 2nd: the name is not "
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  the 1st IN row (2nd): the name is not "
        L"valid: a name does not begin with a digit; it holds the letters A to Z and a to z, the digits 0 to 9 and the "
        L"underscore _\r\n  (until it is corrected, such a row is no parameter of the subroutine)"},
       {kCm3, kZh, {{kVarAreaIn, L"2nd"}},
-       L"    SBR_0 (SBR0)    错误 : 解析程序块(参数)错误\r\n  第 1 行（IN）2nd：名称无效：符号名不能以数字开头，只能包含"
+       L"    SBR_0 (SBR0)    错误 : 解析程序块(参数)错误\r\n  第 1 个 IN 行（2nd）：名称无效：符号名不能以数字开头，只能包含"
        L"字母 A～Z、a～z、数字 0～9 和下划线 _\r\n  （改正之前，这样的行不是子程序的参数）"},
       {kCm3, kEn, {{kVarAreaIn, L"Aa"}, {kVarAreaOut, L"Aa"}},
-       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  row 1 (IN) Aa: the name is not valid: "
-       L"another variable of this page has the same name\r\n  row 9 (OUT) Aa: the name is not valid: another "
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  the 1st IN row (Aa): the name is not valid: "
+       L"another variable of this page has the same name\r\n  the 1st OUT row (Aa): the name is not valid: another "
        L"variable of this page has the same name\r\n  (until it is corrected, such a row is no parameter of the "
        L"subroutine)"},
       {kFx, kEn, {{kVarAreaInOut, L"X001"}},
-       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  row 3 (IN_OUT) X001: the name is not "
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  the 1st IN_OUT row (X001): the name is not "
        L"valid: it is an address of the PLC"},
       {kCm3, kEn, {{kVarAreaTemp, L"2nd"}}, nullptr},
       {kCm3, kEn, {{kVarAreaIn, L"Speed"}}, nullptr},

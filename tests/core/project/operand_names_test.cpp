@@ -361,7 +361,7 @@ TEST_F(OperandNamesTest, OperandsFollowTheirVariablesThroughEveryEditOfTheTable)
         }
         if (was->Name == edited.gone) {
           EXPECT_EQ(VariableNamed(after, was->Name), nullptr);
-          EXPECT_EQ(U(now[i][j]), U(L"#" + was->Name));
+          EXPECT_EQ(U(now[i][j]), U(MarkGoneOperand(L"#" + was->Name)));
           names[i] = &edited.gone;
           continue;
         }
@@ -513,21 +513,21 @@ TEST_F(OperandNamesTest, AVariableKeepsItsOperandsWhileItsNameIsDoubledNotValidO
       {"a slip into a name twice, mended", 0, {{1, L"Aa"}, {0, L"Cc"}, {1, L"Bb"}, {0, L"Aa"}}, {L"#Aa", L"#Bb"},
        nullptr},
       {"a name beginning with a digit", 0, {{0, L"2nd"}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"},
-       L"the variable of row 1 of SBR_0 has the name 2nd, which is not valid"},
+       L"the 1st IN row of SBR_0 has the name 2nd, which is not valid"},
       {"a name that is an address", 0, {{0, L"VW0"}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"},
-       L"the variable of row 1 of SBR_0 has the name VW0, which is not valid"},
-      {"no name", 0, {{0, L""}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"}, L"the variable of row 1 of SBR_0 has no name"},
+       L"the 1st IN row of SBR_0 has the name VW0, which is not valid"},
+      {"no name", 0, {{0, L""}, {1, L"Aa"}}, {L"#Aa>0", L"#Aa"}, L"the 1st IN row of SBR_0 has no name"},
       {"a name twice", 0, {{1, L"Aa"}}, {L"#Aa>0", L"#Bb>1"},
-       L"the variable of row 1 of SBR_0 has the name Aa, which row 2 has as well"},
+       L"the 1st IN row of SBR_0 has the name Aa, which the 2nd IN row has as well"},
       {"a name twice, the other row deleted", 0, {{1, L"Aa"}, {0, nullptr, -1, true}}, {L"#Aa!", L"#Aa"},
-       L"SBR_0 has no variable Aa"},
+       L"its variable was deleted from SBR_0; write it again to use the IN variable Aa"},
       {"the name back after it was not valid", 0, {{0, L"2nd"}, {0, L"Speed"}}, {L"#Speed", L"#Bb"}, nullptr},
       // The subroutine's blank IN, IN_OUT and OUT rows stand before the TEMP rows: Aa is row 18.
       {"no room, with valid names only", 15, {{18, nullptr, kDataTypeDint}, {19, L"Spare"}, {18, nullptr, kDataTypeInt},
                                               {18, L"Bb"}},
        {L"#Bb", L"#Spare"}, nullptr},
       {"no room", 15, {{19, nullptr, kDataTypeDint}}, {L"#Aa", L"#Bb>19"},
-       L"the variable of row 20 of SBR_0 has no room left in the local memory"},
+       L"the TEMP variable Bb of SBR_0 (the 17th TEMP row) has no room left in the local memory"},
   };
   NewProject();
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include "core/env/operand_binding.h"
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
 #include "core/project/local_var_table.h"
@@ -187,7 +188,7 @@ TEST_F(E2eLocalVariables, TheCodeKeepsNamingItsVariablesWhenTheTableChanges) {
   EXPECT_EQ(Variable(L"Bb")->Address, L"LW0");
   EXPECT_EQ(Variable(L"Tmp")->Address, L"LW2");
   ASSERT_NE(ClickTab(Subroutine()), nullptr);
-  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Tmp"}));
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{MarkGoneOperand(L"#Aa"), L"#Tmp"}));
   EXPECT_TRUE(BoxShowsRed());
   output = CompileAll();
   EXPECT_FALSE(output.endsWith(QStringLiteral("Total 0 Error(s)"))) << output.toStdString();
@@ -196,7 +197,7 @@ TEST_F(E2eLocalVariables, TheCodeKeepsNamingItsVariablesWhenTheTableChanges) {
 
   // Shown in addresses, the box keeps the name of the variable deleted and Tmp's new address.
   ASSERT_TRUE(Pick(CmdViewSymbolic));
-  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"LW2"}));
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{MarkGoneOperand(L"#Aa"), L"LW2"}));
   EXPECT_TRUE(facade_.asked.empty());
 }
 
@@ -231,8 +232,8 @@ TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
     ASSERT_NE(ClickTab(Subroutine()), nullptr);
     EXPECT_TRUE(BoxShowsRed());
     const QString output = CompileAll();
-    EXPECT_TRUE(output.contains(language == kLanguageChinese ? QStringLiteral("第 2 行也用此名称")
-                                                             : QStringLiteral("which row 2 has as well")))
+    EXPECT_TRUE(output.contains(language == kLanguageChinese ? QStringLiteral("第 2 个 IN 行也用此名称")
+                                                             : QStringLiteral("which the 2nd IN row has as well")))
         << output.toStdString();
     // Aa over the second Bb: the box moves Aa's value into Bb's variable as before, under the names
     // the two now bear.

@@ -370,7 +370,9 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
       std::vector<Network> networks;
       page.CopyNetworks(networks);
       if (networks.empty()) return;
-      if (!PutClipboardBlock(MakeClipNetworksBlock(networks, page.ViewState.SelectionFirst))) return;
+      StreamBytes block = MakeClipNetworksBlock(networks, page.ViewState.SelectionFirst);
+      if (!PutClipboardBlock(block)) return;
+      RememberClippedNetworks(CurrentProject().Program, page.ViewState.PageId, networks, std::move(block));
       if (cut && page.CutNetworks(networks)) PublishChange();
       return;
     }
@@ -380,7 +382,9 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
     const bool copyChanged = page.CopyLadderCells(elements);
     if (copyChanged) PublishChange();
     if (elements.empty()) return;
-    if (!PutClipboardBlock(MakeClipElementsBlock(elements))) return;
+    StreamBytes block = MakeClipElementsBlock(elements);
+    if (!PutClipboardBlock(block)) return;
+    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, elements, std::move(block));
     if (cut && page.CutLadderCells(elements)) PublishChange();
   } catch (const ExceptionParseStreamError& error) {
     // A text the clipboard block cannot hold: nothing is cut, and the user is told which.
@@ -394,11 +398,11 @@ void CProgramEditorMainView::Paste() {
   ClipBlockContent content;
   if (HasValidRange()) {
     setFocus(Qt::OtherFocusReason);
-    content = ReadClipboardForPaste(false, page.ViewState.SelectionFirst);
+    content = ReadClipboardForPaste(CurrentProject().Program, page.ViewState.PageId, false, page.ViewState.SelectionFirst);
   } else {
     if (page.IsAtCommentLevel() || !page.HasCursor() || !IsLadder()) return;
     setFocus(Qt::OtherFocusReason);
-    content = ReadClipboardForPaste(true, page.ViewState.SelectionFirst);
+    content = ReadClipboardForPaste(CurrentProject().Program, page.ViewState.PageId, true, page.ViewState.SelectionFirst);
   }
   // A block that does not read pastes nothing; one whose texts are partly unreadable pastes
   // what reads and says which texts came in empty.
@@ -419,14 +423,20 @@ void CProgramEditorMainView::TextMode(int offset) {
   ProgramPage& page = Page();
   std::wstring text;
   if (offset == PvTextPaste) {
-    if (GetClipboardText(text) && !text.empty() && page.PasteNetworksFromText(text, kTextSeparator)) {
-      PublishNewNetworks();
-    }
+    if (!GetClipboardText(text) || text.empty()) return;
+    std::vector<Network> remembered;
+    const bool pasted = RecallClippedText(CurrentProject().Program, page.ViewState.PageId, text, remembered)
+                            ? page.PasteNetworks(remembered)
+                            : page.PasteNetworksFromText(text, kTextSeparator);
+    if (pasted) PublishNewNetworks();
     return;
   }
   // Copied first and placed before a cut removes anything, like the network clipboard.
+  std::vector<Network> networks;
+  page.CopyNetworks(networks);
   page.CopyNetworksAsText(text, kTextSeparator);
   if (text.empty() || !PutClipboardText(text)) return;
+  RememberClippedText(CurrentProject().Program, page.ViewState.PageId, networks, text);
   if (offset == PvTextCut && page.CutNetworksAsText(text, kTextSeparator)) PublishChange();
 }
 
