@@ -25,10 +25,15 @@
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
 #include "core/program/stl_painter.h"
+#include "core/project/clipboard_records.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project_reset.h"
 #include "core/project/project.h"
+#include "core/project/symbol_resolution.h"
+#include "core/env/operand_address.h"
+#include "core/env/utilities.h"
 #include "platform/text_codec.h"
+#include "support/memory_clipboard.h"
 #include "support/shipped_catalog.h"
 
 namespace Brenno {
@@ -666,6 +671,210 @@ TEST_F(OperandNamesTest, MarksNoEditWroteEndNothing) {
     ASSERT_NO_THROW(DeleteLocalVars(Current().Symbols, kSbr0, 0, 1));
     ASSERT_NO_THROW(CompileProgram());
     ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  }
+}
+
+// What each operand of a page shows, and the address it compiles to ("" while it is refused).
+std::vector<std::wstring> Resolved(int key) {
+  const Project& project = CurrentProject();
+  std::vector<std::wstring> out;
+  for (const std::wstring& text : Flat(OperandTexts(CurrentProject().Program.GetProgramPage(key)))) {
+    std::wstring read = text;
+    LookupSymbolNamePrefixed(read, project.Symbols, CurrentSymbolScope(key));
+    OperandAddress address;
+    out.push_back(ShownOperandText(text) + L"=" + (ScanOperandText(read, address) ? ShownOperandText(read) : L""));
+  }
+  return out;
+}
+
+// The program editor's clipboard as its commands use it: what is copied goes on the clipboard as
+// a block, and the page remembers it.
+void CopyNetworksOf(int key, int first, int last, bool cut) {
+  ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
+  ASSERT_TRUE(page.SetSelection(first, last, -1, -1));
+  std::vector<Network> networks;
+  page.CopyNetworks(networks);
+  StreamBytes block = MakeClipNetworksBlock(networks, first);
+  ASSERT_TRUE(PutClipboardBlock(block));
+  RememberClippedNetworks(CurrentProject().Program, key, networks, std::move(block));
+  if (cut) {
+    ASSERT_TRUE(page.CutNetworks(networks));
+  }
+}
+
+void PasteNetworksInto(int key, int at) {
+  ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
+  ASSERT_TRUE(page.SetSelection(at, at + 1, -1, -1));
+  const ClipBlockContent content = ReadClipboardForPaste(CurrentProject().Program, key, false, at);
+  ASSERT_EQ(content.Held, ClipBlockContent::Networks);
+  ASSERT_TRUE(page.PasteNetworks(content.NetworkList));
+}
+
+// An operand goes on naming what it named whichever way its network goes: cut and pasted back,
+// copied, pasted into another unit, its line edited in the statement-list editor. The first half
+// of a direct swap (Bb typed over Aa) leaves both rows and their operands red; the network is
+// moved; the second half (Aa typed over Bb) ends the swap, and every operand names the variable
+// it named before it, under the name that variable now has.
+TEST_F(OperandNamesTest, AHeldOperandKeepsItsVariableThroughTheClipboardAndALineEdit) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}, {L"LD  SM0.0", L"MOVW  #Bb, VW2"}}};
+  const Unit other = {"SBR_0",
+                      kSbr0,
+                      {{kVarAreaIn, kDataTypeInt, L"Aa"}, {kVarAreaIn, kDataTypeInt, L"Bb"}},
+                      {{L"LD  SM0.0", L"MOVW  #Bb, VW8"}}};
+  enum Door { CutPasteBack, CopyPaste, PasteElsewhere, EditOtherOperand, EditSpacing, AddLines };
+  for (const Door door : {CutPasteBack, CopyPaste, PasteElsewhere, EditOtherOperand, EditSpacing, AddLines}) {
+    for (const int view : {kViewModeStl, kViewModeLad}) {
+      const bool editsLines = door == EditOtherOperand || door == EditSpacing || door == AddLines;
+      if (editsLines && view == kViewModeLad) continue;  // lines are edited in statement list
+      for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE("door " + std::to_string(door) + (view == kViewModeLad ? " LAD" : " STL") +
+                     (symbolic ? " symbolic" : " absolute"));
+        ASSERT_NO_FATAL_FAILURE(Load(other, Table(other), kViewModeStl, symbolic));
+        ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), view, symbolic));
+        const SymbolTable& symbols = Current().Symbols;
+        ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+        const std::wstring vw0 = door == EditOtherOperand ? L"VW10" : L"VW0";
+        switch (door) {
+          case CutPasteBack:
+            ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, true));
+            ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+            break;
+          case CopyPaste:
+            ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+            ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 2 - 1));
+            break;
+          case PasteElsewhere:
+            ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+            ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kSbr0, 0));
+            break;
+          default: {
+            ProgramPage& page = Page(kMain);
+            ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+            ASSERT_TRUE(page.OpenTextEditorForTyping());
+            std::vector<std::wstring> lines = page.ViewState.StlEditor.Lines;
+            ASSERT_EQ(lines.size(), 2u);
+            if (door == EditOtherOperand) lines[1] = L"MOVW  #Aa, VW10";
+            if (door == EditSpacing) lines[1] = L" MOVW #Aa,VW0 ";
+            if (door == AddLines) lines = {L"", L"LD  SM0.0", L"", L"MOVW  #Aa, VW0", L"// why"};
+            // Only the spacing changed, the network is as it was: no step to undo.
+            EXPECT_EQ(page.ApplyStlEdit(lines), door != EditSpacing);
+            page.CloseStlEditor();
+          }
+        }
+        ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
+        // Row 0 (LW0) is Bb now, row 1 (LW2) Aa.
+        const std::wstring row0 = symbolic ? L"#Bb=LW0" : L"LW0=LW0";
+        const std::wstring row1 = symbolic ? L"#Aa=LW2" : L"LW2=LW2";
+        std::vector<std::wstring> expected = {L"SM0.0=SM0.0", row0, vw0 + L"=" + vw0, L"SM0.0=SM0.0", row1, L"VW2=VW2"};
+        if (door == CopyPaste) {
+          const std::vector<std::wstring> copied(expected.begin(), expected.begin() + 3);
+          expected.insert(expected.begin() + 3, copied.begin(), copied.end());
+        }
+        if (door == AddLines) expected = {L"SM0.0=SM0.0", row0, L"VW0=VW0", L"SM0.0=SM0.0", row1, L"VW2=VW2"};
+        EXPECT_EQ(Resolved(kMain), expected);
+        if (door == PasteElsewhere) {
+          // Pasted into SBR_0, which has its own Aa: the operand held in MAIN names nothing there.
+          const std::vector<std::wstring> pasted = Resolved(kSbr0);
+          ASSERT_GE(pasted.size(), 2u);
+          EXPECT_EQ(pasted[1], L"#Aa=");
+          ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 1, L"Cc"));
+          EXPECT_EQ(Resolved(kSbr0)[1], L"#Aa=");
+          const Compiled compiled = CompileProgram();
+          ASSERT_FALSE(compiled.errors.empty());
+          EXPECT_NE(compiled.errors.begin()->second.find(L"pasted from another program unit"), std::wstring::npos)
+              << U(compiled.errors.begin()->second);
+        } else {
+          EXPECT_TRUE(CompileProgram().errors.empty());
+        }
+      }
+    }
+  }
+}
+
+// A local address the code uses bare stays that address whatever the table does: a variable that
+// comes to lie on it, exactly or partly, marks it (refused until written again), and it never
+// follows that variable. Cut and pasted back, it stays marked.
+TEST_F(OperandNamesTest, ABareAddressNeverMovesWithARow) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeByte, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Tmp"}},
+                     {{L"LD  SM0.0", L"MOVW  LW2, VW0"}, {L"LD  SM0.0", L"MOVD  LD4, VD4"}}};
+  for (const bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "symbolic" : "absolute");
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
+    const SymbolTable& symbols = Current().Symbols;
+    ASSERT_EQ(U(Page(kMain).LocalVars[1].Address), "LW1");
+    const std::wstring tmp = symbolic ? L"#Tmp" : L"LW2";
+    // Aa INT: Tmp moves onto LW2 exactly.
+    ASSERT_TRUE(SetLocalVarType(symbols, kMain, 0, kDataTypeInt));
+    ASSERT_EQ(U(Page(kMain).LocalVars[1].Address), "LW2");
+    EXPECT_EQ(Resolved(kMain), (std::vector<std::wstring>{L"SM0.0=SM0.0", L"LW2=", L"VW0=VW0", L"SM0.0=SM0.0",
+                                                          L"LD4=LD4", L"VD4=VD4"}));
+    EXPECT_NE(LocalVarEditNote().find(L"LW2 is used as a bare address and is now part of Tmp"), std::wstring::npos);
+    // Aa DINT: Tmp moves on to LW4; LW2 stays LW2, marked (Aa lies on it now), and LD4 is marked.
+    ASSERT_TRUE(SetLocalVarType(symbols, kMain, 0, kDataTypeDint));
+    ASSERT_EQ(U(Page(kMain).LocalVars[1].Address), "LW4");
+    EXPECT_EQ(Resolved(kMain), (std::vector<std::wstring>{L"SM0.0=SM0.0", L"LW2=", L"VW0=VW0", L"SM0.0=SM0.0",
+                                                          L"LD4=", L"VD4=VD4"}));
+    // Cut and pasted back, the network keeps its mark.
+    ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, true));
+    ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+    EXPECT_EQ(Resolved(kMain)[1], L"LW2=");
+    EXPECT_EQ(CompileProgram().errors.size(), 2u);
+    // Aa BYTE again: nothing lies on LW2 and LD4 any more, which are bare as they were.
+    ASSERT_TRUE(SetLocalVarType(symbols, kMain, 0, kDataTypeByte));
+    ASSERT_TRUE(SetLocalVarType(symbols, kMain, 1, kDataTypeByte));
+    EXPECT_EQ(Resolved(kMain), (std::vector<std::wstring>{L"SM0.0=SM0.0", L"LW2=LW2", L"VW0=VW0", L"SM0.0=SM0.0",
+                                                          L"LD4=LD4", L"VD4=VD4"}));
+    (void)tmp;
+  }
+}
+
+// The operands of a deleted variable are taken over only by a row given that name while it is
+// whole with it; a name given twice takes nothing, and a row renamed away gives back what the
+// name took.
+TEST_F(OperandNamesTest, ADeletedVariablesOperandsWaitForAWholeVariableGivenItsName) {
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"},
+                      {kVarAreaTemp, kDataTypeInt, L"Cc"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}, {L"LD  SM0.0", L"MOVW  #Bb, VW2"},
+                      {L"LD  SM0.0", L"MOVW  #Cc, VW4"}}};
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic" : "absolute");
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
+    const SymbolTable& symbols = Current().Symbols;
+    const auto first = [] { return Resolved(kMain)[1]; };
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));  // Aa twice
+    ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0);     // the first Aa deleted
+    EXPECT_EQ(first(), L"#Aa=");
+    std::map<int, std::wstring> errors = CompileProgram().errors;
+    ASSERT_EQ(errors.count(0), 1u);
+    EXPECT_NE(errors[0].find(L"its variable was deleted from MAIN; write it again to use the TEMP variable Aa"),
+              std::wstring::npos)
+        << U(errors[0]);
+    // A slip: Cc named Aa (twice) and back. Nothing is taken.
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
+    EXPECT_EQ(first(), L"#Aa=");
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Cc"));
+    EXPECT_EQ(first(), L"#Aa=");
+    // The other Aa renamed: Cc given the name while whole takes the operand, and gives it back.
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+    EXPECT_EQ(first(), L"#Aa=");
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
+    EXPECT_EQ(first(), symbolic ? L"#Aa=LW2" : L"LW2=LW2");
+    EXPECT_EQ(CompileProgram().errors.size(), 0u);
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Cc"));
+    EXPECT_EQ(first(), L"#Aa=");
+    EXPECT_EQ(Resolved(kMain)[7], symbolic ? L"#Cc=LW2" : L"LW2=LW2");
   }
 }
 

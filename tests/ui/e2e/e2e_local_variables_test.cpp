@@ -270,5 +270,66 @@ TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eLocalVariablesInLanguage, ::testing::Values(kLanguageEnglish, kLanguageChinese));
 
+// The first half of a swap leaves both boxes red; NETWORK 0 is cut with Ctrl+X and pasted back
+// with Ctrl+V, and copied below NETWORK 1 with Ctrl+C and Ctrl+V; the second half of the swap ends
+// it. Every box moves the variable it moved before, under the name that variable now has.
+TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
+  UseLanguage(kLanguageEnglish);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MessagesTakeTheFocus();
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT")));
+  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT")));
+  CProgramEditorMainView* view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, VW0")));
+  ClickCell(view, 1, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Bb, VW2")));
+
+  CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("Bb"));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(BoxShowsRed());
+
+  // A click on a network's header selects the network.
+  const auto clickHeader = [&](int network) {
+    const int top = kPageHeaderHeight + PageOf(view).NetworksHeight(0, network);
+    const Rect visible = view->PageRectInView();
+    Click(view->viewport(), QPoint(60 - visible.left, top + 8 - visible.top));
+    QApplication::processEvents();
+  };
+  clickHeader(0);
+  Press(Qt::Key_X, Qt::ControlModifier);
+  clickHeader(0);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
+  ASSERT_TRUE(BoxShowsRed());
+  clickHeader(0);
+  Press(Qt::Key_C, Qt::ControlModifier);
+  clickHeader(2);
+  Press(Qt::Key_V, Qt::ControlModifier);
+
+  variables = VariablesAtRow(RowOf(kVarAreaIn, 1));
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, RowOf(kVarAreaIn, 1), ProgramVarTable::kColumnSymbol, QStringLiteral("Aa"));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  // Row 0 (LW0) is Bb now, row 1 (LW2) Aa: NETWORK 0 and its copy move Bb, NETWORK 1 moves Aa.
+  std::vector<std::wstring> moved;
+  for (const Network& network : SubroutinePage().Networks()) {
+    for (const LadElement& element : network.Grid.Elements) {
+      if (element.InCell && element.Name == L"MOV_W") moved.push_back(element.OperandIn.at(0).Text);
+    }
+  }
+  EXPECT_EQ(moved, (std::vector<std::wstring>{L"#Bb", L"#Aa", L"#Bb"}));
+  EXPECT_FALSE(BoxShowsRed());
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 }  // namespace
 }  // namespace Brenno::e2e
