@@ -10,6 +10,7 @@
 #include "core/env/operand_format.h"
 #include "core/env/page_names.h"
 #include "core/env/data_type.h"
+#include "core/env/language.h"
 #include "core/program/program_block.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
@@ -145,6 +146,56 @@ int InsertLocalVarAt(const SymbolTable& table, int key, int row, bool below) {
 }
 
 }  // namespace
+
+bool LocalMemoryTakesWidth(const MemoryAreaManager& manager, int widthClass) {
+  for (const MemoryRegion& region : manager.Regions) {
+    if (region.Slot != manager.LocalSlot) continue;
+    for (const MemoryAccess& access : region.Accesses) {
+      if (access.Width == widthClass) return true;
+    }
+  }
+  return false;
+}
+
+std::wstring LocalPlaceFault(const MemoryAreaManager& manager, const SymbolTable& table, const VarEntry& entry) {
+  const int flags = kVarCheckArea | kVarCheckType | kVarCheckName | kVarCheckDone;
+  if ((entry.CheckFlags & flags) != flags || (entry.CheckFlags & kVarCheckAddress) != 0) return {};
+  const int width = DataTypeWidthClass(entry.Type);
+  if (LocalMemoryTakesWidth(manager, width)) {
+    return PickText(L"no room is left for it in the local memory", L"局部存储区中已没有它的空间");
+  }
+  // What the memory holds, and the types that fit there.
+  static const wchar_t* const kWidthsEn[] = {L"bits", L"bytes", L"words", L"double words"};
+  static const wchar_t* const kWidthsZh[] = {L"位", L"字节", L"字", L"双字"};
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  // "a, b or c", "a、b 或 c".
+  const auto join = [chinese](const std::vector<std::wstring>& words) {
+    std::wstring text;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) text += i + 1 == words.size() ? (chinese ? L" 或 " : L" or ") : (chinese ? L"、" : L", ");
+      text += words[i];
+    }
+    return text;
+  };
+  std::vector<std::wstring> widths;
+  std::vector<std::wstring> fitting;
+  for (int w = 0; w < 4; ++w) {
+    if (!LocalMemoryTakesWidth(manager, w)) continue;
+    widths.emplace_back(chinese ? kWidthsZh[w] : kWidthsEn[w]);
+    for (int type = 0; type < static_cast<int>(table.TypeNames.size()); ++type) {
+      if (DataTypeWidthClass(type) == w) fitting.push_back(table.TypeNames[static_cast<size_t>(type)]);
+    }
+  }
+  const std::wstring holds = join(widths);
+  const std::wstring types = join(fitting);
+  const std::wstring type = SymbolListText(table.TypeNames, entry.Type);
+  if (chinese) {
+    return L"此 PLC 类型的局部存储区只能存放" + holds + L"：" + type + L" 变量在其中没有位置" +
+           (types.empty() ? std::wstring() : L"；请将其类型改为 " + types);
+  }
+  return L"the local memory of this PLC type holds " + holds + L" only: " + WithArticle(type) +
+         L" variable has no place in it" + (types.empty() ? std::wstring() : L"; give it the type " + types);
+}
 
 std::vector<int> CollectProgramUnitKeys(const ProgramBlock& program) {
   std::vector<int> keys = program.InterruptTable.ListReferenceBlockKeys();
@@ -557,6 +608,39 @@ bool SetLocalVarName(const SymbolTable& table, int key, int row, const std::wstr
 
 bool SetLocalVarComment(const SymbolTable& table, int key, int row, const std::wstring& comment) {
   return SetVarIfChanged(table, key, row, &VarEntry::Comment, comment);
+}
+
+std::wstring DescribeLocalRowHold(int key, int row) {
+  const Project& project = CurrentProject();
+  const ProgramPage* page = project.Program.FindProgramPage(key);
+  if (page == nullptr || row < 0 || static_cast<size_t>(row) >= page->LocalVars.size()) return {};
+  const VarEntry& entry = page->LocalVars[static_cast<size_t>(row)];
+  if (entry.CheckFlags == kVarEntryComplete) return {};
+  const int held = CountHeldOperands(*page, row);
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring why;
+  if (entry.Name.empty()) {
+    if (held == 0) return {};
+    why = PickText(L"This row has no name.", L"此行没有名称。");
+  } else if ((entry.CheckFlags & kVarCheckName) == 0) {
+    why = ExplainInvalidSymbolName(entry, project.MemoryAreas, true);
+    if (held == 0) return why;
+    why += PickText(L".", L"。");
+  } else if ((entry.CheckFlags & kVarCheckType) == 0) {
+    if (held == 0) return {};
+    why = PickText(L"This variable has no valid data type.", L"此变量没有有效的数据类型。");
+  } else {
+    const std::wstring fault = LocalPlaceFault(project.MemoryAreas, project.Symbols, entry);
+    if (fault.empty()) return {};
+    why = chinese ? L"此变量没有地址：" + fault + L"。" : L"This variable has no address: " + fault + L".";
+  }
+  if (held == 0) return why;
+  const std::wstring unit = project.Program.GetBlockName(key);
+  const std::wstring count = std::to_wstring(held);
+  if (chinese) return why + L" " + unit + L" 中有 " + count + L" 个操作数仍指向它，在它可以命名之前均被拒绝。";
+  return why + L" " + count + (held == 1 ? L" operand of " : L" operands of ") + unit +
+         (held == 1 ? L" holds on to it and is refused until it can be named again."
+                    : L" hold on to it and are refused until it can be named again.");
 }
 
 bool CopyLocalVarsAsText(const SymbolTable& table, int key, int first, int end, std::wstring& text) {

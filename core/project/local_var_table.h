@@ -80,6 +80,14 @@ bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text
 // one place, a row limit reached) stay bare. The number of rows added (0: the table as it was).
 int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& table);
 
+// Why a local variable with a valid name and data type has no address, in the current language:
+// the local memory takes no variable of its width ("the local memory of this PLC type holds words
+// only: a BOOL variable has no place in it; give it the type WORD, INT or UINT"), or no room is
+// left in it ("no room is left for it in the local memory"). Empty for any other entry.
+std::wstring LocalPlaceFault(const MemoryAreaManager& manager, const SymbolTable& table, const VarEntry& entry);
+// Whether the local memory takes a variable of the width class (0 bits ... 3 double words).
+bool LocalMemoryTakesWidth(const MemoryAreaManager& manager, int widthClass);
+
 // ---- Rows of the variable pane (current project). A unit key without a working page and a
 // row outside the table throw ExceptionLogicError. Each edit of the rows is a SymbolEditScope
 // of the unit (operand_names.h): the operands of its program follow its variables.
@@ -101,6 +109,12 @@ const std::wstring& GetLocalVarComment(int key, int row);
 bool SetLocalVarType(const SymbolTable& table, int key, int row, int type);
 bool SetLocalVarName(const SymbolTable& table, int key, int row, const std::wstring& name);
 bool SetLocalVarComment(const SymbolTable& table, int key, int row, const std::wstring& comment);
+
+// What the row's name cell says of a row whose variable the program cannot name, for its tooltip
+// and the status bar: why (a name not valid or twice, no name, no place in the local memory) and
+// how many operands of the unit's program hold on to it. Empty for a whole variable and for an
+// unused row (no name, nothing held).
+std::wstring DescribeLocalRowHold(int key, int row);
 
 // Per entry address TAB name TAB area name TAB type name TAB comment CR LF; false for a bad
 // range.

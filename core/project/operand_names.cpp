@@ -461,6 +461,19 @@ void SymbolEditScope::FollowCallPins(const ProgramPage& page) {
 
 const std::wstring& LocalVarEditNote() { return LastNote(); }
 
+int CountHeldOperands(const ProgramPage& page, int row) {
+  int held = 0;
+  for (const Network& network : page.Networks()) {
+    ForEachOperandText(network, [&](const std::wstring& text) {
+      if (!HasOperandBinding(text)) return;
+      const OperandBinding binding = ReadOperandBinding(text);
+      const bool holds = binding.Kind == OperandBindingKind::Row || binding.Kind == OperandBindingKind::Dormant;
+      held += holds && binding.Row == row ? 1 : 0;
+    });
+  }
+  return held;
+}
+
 bool LocalAddressesOverlap(const MemoryAreaManager& manager, const std::wstring& a, const std::wstring& b) {
   int firstA = 0;
   int countA = 0;

@@ -66,6 +66,10 @@ class SymbolEditScope {
   int exceptions_ = 0;
 };
 
+// How many operands of the page's networks hold on to the variable of the row (operand_binding.h):
+// held on its row while it cannot be named, or taken over by it while its name is twice.
+int CountHeldOperands(const ProgramPage& page, int row);
+
 // What the last edit of a unit's local variables has to tell the user, for the status bar: the
 // bare local addresses of the unit's code on which it laid a variable, by network. Empty when it
 // has nothing to tell; each such edit sets it.

@@ -12,6 +12,7 @@
 #include "core/env/operand_word.h"
 #include "core/env/page_names.h"
 #include "core/program/ladder_geometry.h"
+#include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
@@ -46,13 +47,6 @@ std::vector<const VarEntry*> LocalRows(const LocalVarTable* locals) {
     for (const VarEntry& entry : *locals) rows.push_back(&entry);
   }
   return rows;
-}
-
-// "a DINT", "an INT".
-std::wstring WithArticle(const std::wstring& word) {
-  // UINT, USINT and UDINT are read "you-int": a.
-  const bool vowel = !word.empty() && std::wstring(L"AEIO").find(word.front()) != std::wstring::npos;
-  return (vowel ? L"an " : L"a ") + word;
 }
 
 bool SlotTakesAddress(const MemoryAreaManager& manager, const OperandDef& slot, const std::wstring& text) {
@@ -103,8 +97,12 @@ std::wstring DescribeEntry(const Project& project, int pageKey, const std::wstri
   if (!global && !IsValidVarEntry(entry)) {
     const std::wstring page = project.Program.FindProgramPage(pageKey) != nullptr ? project.Program.GetBlockName(pageKey)
                                                                                    : std::wstring();
-    if (chinese) return (page.empty() ? L"变量 " : page + L" 的变量 ") + entry.Name + L" 没有地址";
-    return (page.empty() ? L"the variable " : page + L"'s variable ") + entry.Name + L" has no address";
+    const std::wstring fault = LocalPlaceFault(project.MemoryAreas, project.Symbols, entry);
+    if (chinese) {
+      return (page.empty() ? L"变量 " : page + L" 的变量 ") + entry.Name + L" 没有地址" + (fault.empty() ? L"" : L"：" + fault);
+    }
+    return (page.empty() ? L"the variable " : page + L"'s variable ") + entry.Name + L" has no address" +
+           (fault.empty() ? L"" : L": " + fault);
   }
   if (!global) {
     // A local variable's address follows from its data type: a width the slot does not take is
@@ -215,6 +213,9 @@ std::wstring DescribeHeldRow(const Project& project, int pageKey, const LocalVar
     // A hold on a whole variable comes only from a file written by hand.
     return chinese ? variable + L"可以重新命名引用：请写入 #" + entry.Name
                    : variable + L" can be named again: write #" + entry.Name;
+  }
+  if (!LocalMemoryTakesWidth(project.MemoryAreas, DataTypeWidthClass(entry.Type))) {
+    return variable + (chinese ? L"：" : L": ") + LocalPlaceFault(project.MemoryAreas, project.Symbols, entry);
   }
   return variable + (chinese ? L"在局部存储区中已没有空间" : L" has no room left in the local memory");
 }

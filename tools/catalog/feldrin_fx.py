@@ -40,13 +40,14 @@ FX_CODE_TABLE = os.path.join(ROOT, "core", "project", "fx_code_table.cpp")
 #
 # Devices of the memory map (ManagerVar.xml) by width:
 #   bit:   X Y (octal), M (M0..M3071, M8000..M8255), S, T and C contacts;
-#   word:  KnX KnY KnM KnS (digit groups K1..K4), T, C (C0..C199), D, V, Z;
+#   word:  KnX KnY KnM KnS (digit groups K1..K4), T, C (C0..C199), D, L (the local words of a
+#          program unit, whose word variables are kept there), V, Z;
 #   dword: KnX KnY KnM KnS (K1..K8), C (C200..C255), D, Z (Z with V as its high word);
 #   labels (byte-wide regions that no data position takes): P, I, N.
 
 DIGIT_IN = ["X", "Y", "M", "S"]
 DIGIT_OUT = ["Y", "M", "S"]
-WORD_DEVICES = {"W": ["T", "C", "D", "V", "Z"], "D": ["C", "D", "Z"]}
+WORD_DEVICES = {"W": ["T", "C", "D", "L", "V", "Z"], "D": ["C", "D", "Z"]}
 DATA_DEVICES = {"W": ["T", "C", "D"], "D": ["C", "D"]}
 INDEXED = set(DIGIT_IN + ["T", "C", "D"])  # regions that admit a V/Z index suffix
 

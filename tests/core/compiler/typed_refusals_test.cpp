@@ -153,7 +153,7 @@ const std::vector<Case>& Cases() {
       {kFx, kEn, Typed::Cell, L"MOV K1, M8010", L"MOV D M8010 (K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240)"},
       {kFx, kEn, Typed::Line, L"MOV  K1, X000",
        L"MOV D X000 (K4Y000 ~ K4Y360, K4M0 ~ K4M3056, K4M8030 ~ K4M8044, K4M8070 ~ K4M8240, K4S0 ~ K4S1008, T0 ~ "
-       L"T255, C0 ~ C199, D0 ~ D8255, Z0 ~ Z7, V0 ~ V7)"},
+       L"T255, C0 ~ C199, D0 ~ D8255, Z0 ~ Z7, V0 ~ V7, L0 ~ L31)"},
       {kFx, kEn, Typed::Line, L"DMOV  K1, V0",
        L"DMOV D V0 (K8Y000 ~ K8Y340, K8M0 ~ K8M3040, K8M8070 ~ K8M8224, K8S0 ~ K8S992, C200 ~ C255, D0 ~ D7998, "
        L"D8000 ~ D8254, Z0 ~ Z7)"},

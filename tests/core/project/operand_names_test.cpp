@@ -878,5 +878,62 @@ TEST_F(OperandNamesTest, ADeletedVariablesOperandsWaitForAWholeVariableGivenItsN
   }
 }
 
+// A row whose variable the program cannot name says why and how many operands hold on to it, in
+// its name cell's tooltip: an emptied name, no room left, and on FX, whose local memory holds
+// words only, a BOOL variable; an FX word variable is an operand of the word instructions.
+TEST_F(OperandNamesTest, ARowTheProgramCannotNameSaysWhyAndWhatHoldsIt) {
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, #Bb"}, {L"LD  SM0.0", L"MOVW  #Aa, VW2"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  const SymbolTable& symbols = Current().Symbols;
+  EXPECT_EQ(DescribeLocalRowHold(kMain, 0), L"");
+  ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L""));
+  EXPECT_EQ(DescribeLocalRowHold(kMain, 0),
+            L"This row has no name. 2 operands of MAIN hold on to it and are refused until it can be named again.");
+  ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
+  // Rows of DINT inserted above Bb until it has no room.
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_EQ(InsertLocalVar(symbols, kMain, 1), 1);
+    ASSERT_TRUE(SetLocalVarType(symbols, kMain, 1, kDataTypeDint));
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Fill" + std::to_wstring(i)));
+  }
+  // The last DINT has no room; Bb, an INT, has the last word. Made a DINT, it has no room either.
+  const int bb = static_cast<int>(Page(kMain).LocalVars.size()) - 1;
+  ASSERT_EQ(Page(kMain).LocalVars.back().Name, L"Bb");
+  EXPECT_EQ(DescribeLocalRowHold(kMain, bb - 1), L"This variable has no address: no room is left for it in the local memory.");
+  ASSERT_TRUE(SetLocalVarType(symbols, kMain, bb, kDataTypeDint));
+  EXPECT_EQ(DescribeLocalRowHold(kMain, bb),
+            L"This variable has no address: no room is left for it in the local memory. 1 operand of MAIN holds on "
+            L"to it and is refused until it can be named again.");
+  SetCurrentLanguage(kLanguageChinese);
+  EXPECT_EQ(DescribeLocalRowHold(kMain, bb), L"此变量没有地址：局部存储区中已没有它的空间。 MAIN 中有 1 个操作数仍指向它，在它可以命名之前均被拒绝。");
+  SetCurrentLanguage(kLanguageEnglish);
+
+  testsupport::ShippedEnvironment fx("CPU-Feldrin-FX", kLanguageEnglish);
+  ProgramBlock& program = Current().Program;
+  program.FillDefaultProgramBlocks();
+  const Unit sbr = {"SBR_0",
+                    kSbr0,
+                    {{kVarAreaTemp, kDataTypeBit, L"Flag"}, {kVarAreaTemp, kDataTypeInt, L"Count"}},
+                    {{L"LD  X000", L"MOV  #Count, D0"}, {L"LD  X001", L"OUT  #Flag"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(sbr, Table(sbr), kViewModeStl, true));
+  const LocalVarTable& locals = Page(kSbr0).LocalVars;
+  const auto row = [&](const wchar_t* name) {
+    return static_cast<int>(std::find_if(locals.begin(), locals.end(), [&](const VarEntry& e) { return e.Name == name; }) -
+                            locals.begin());
+  };
+  EXPECT_EQ(U(locals[static_cast<size_t>(row(L"Count"))].Address), "L0");
+  EXPECT_EQ(DescribeLocalRowHold(kSbr0, row(L"Flag")),
+            L"This variable has no address: the local memory of this PLC type holds words only: a BOOL variable has no "
+            L"place in it; give it the type WORD, INT or UINT.");
+  const Compiled compiled = CompileProgram();
+  EXPECT_EQ(compiled.errors.count(0), 0u) << U(compiled.errors.begin()->second);
+  ASSERT_EQ(compiled.errors.count(1), 1u);
+  EXPECT_NE(compiled.errors.at(1).find(L"holds words only"), std::wstring::npos) << U(compiled.errors.at(1));
+}
+
 }  // namespace
 }  // namespace Brenno

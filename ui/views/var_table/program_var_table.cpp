@@ -173,8 +173,13 @@ std::optional<Colour> ProgramVarTable::GetCellColor(int record, int group, int l
     case kColumnAddress:
     case kColumnArea:
       return GridStateColour(GridKeyStyle(GridBlack()), state);
-    case kColumnSymbol:
-      return GridStateColour(GridDataStyle(flagColour(kVarCheckName)), state);
+    case kColumnSymbol: {
+      // A row the program cannot name, that has a name or that operands hold on to, is red too:
+      // without room (or place) in the local memory, or emptied while the code names it.
+      const bool held = IsEntry(record, 0, 0) && GetLocalVar(pageKey_, record).CheckFlags != kVarEntryComplete &&
+                        !DescribeLocalRowHold(pageKey_, record).empty();
+      return GridStateColour(GridDataStyle(held ? GridRed() : flagColour(kVarCheckName)), state);
+    }
     case kColumnType:
       return GridStateColour(GridDataStyle(flagColour(kVarCheckType)), state);
     case kColumnComment:
@@ -186,7 +191,7 @@ std::optional<Colour> ProgramVarTable::GetCellColor(int record, int group, int l
 
 std::wstring ProgramVarTable::GetCellHint(int record, int group, int line, int column) const {
   if (!IsEntry(record, group, line) || column != kColumnSymbol) return {};
-  return ExplainInvalidSymbolName(GetLocalVar(pageKey_, record), Current().MemoryAreas, true);
+  return DescribeLocalRowHold(pageKey_, record);
 }
 
 // ---------------------------------------------------------------- commands

@@ -51,8 +51,9 @@ class ProgramVarTable : public GridSingleLineRows {
   // The area's reason, for the status bar's word when a text typed there goes on; empty elsewhere.
   std::wstring WhyCellTakesNoTypedText(int record, int group, int line, int column) const;
   std::optional<Colour> GetCellColor(int record, int group, int line, int column, int state) const;
-  // Why a variable's name is red (ExplainInvalidSymbolName), for the cell's tooltip and the
-  // status bar; empty for every other cell.
+  // Why a variable's name is red (DescribeLocalRowHold: a name not valid, no place in the local
+  // memory, operands holding on to the row), for the cell's tooltip and the status bar; empty for
+  // every other cell.
   std::wstring GetCellHint(int record, int group, int line, int column) const;
 
   // ---- Commands. Row commands return the row to select (the rows are then reloaded), page
