@@ -142,7 +142,7 @@ TEST(SubroutineCallRefusals, ACallOfADeletedSubroutineIsRedAndRefused) {
       {kCm3, kEn, true, true, false, en, enError},  {kCm3, kEn, true, false, true, en, enError},
       {kCm3, kEn, false, false, false, en, enError}, {kCm3, kEn, false, true, true, en, enError},
       {kCm3, kZh, true, true, false, zh, zhError},  {kCm3, kZh, false, false, false, zh, zhError},
-      {kFx, kEn, true, true, true, en, enError},    {kFx, kEn, false, false, false, en, enError},
+      {kFx, kEn, 0, true, true, en, enError},    {kFx, kEn, false, false, false, en, enError},
       {kFx, kZh, true, false, false, zh, zhError},
   };
   for (const Case& c : cases) {
@@ -243,44 +243,54 @@ TEST(SubroutineCallRefusals, ACallBoxOutOfStepSaysHowReturnMendsIt) {
   struct Case {
     const char* type;
     int language;
-    bool added;  // Level added below Speed; else Speed removed (its operand written)
+    int change;  // 0: Level added below Speed; 1: Speed removed (its operand written); 2: Speed renamed 2nd
     const wchar_t* said;
   };
   const std::vector<Case> cases = {
-      {kCm3, kEn, true,
+      {kCm3, kEn, 0,
        L"SBR_0's box does not match SBR_0's variables: it has no pin for Level. Click the box and press Return: it "
        L"takes SBR_0's pins, and each operand written stays with the pin of its name."},
-      {kCm3, kZh, true,
+      {kCm3, kZh, 0,
        L"SBR_0 的方框与 SBR_0 的变量不一致：没有 Level 的引脚。请单击该方框并按回车键：方框将采用 SBR_0 的引脚，"
        L"已写入的操作数保留在同名引脚上。"},
-      {kFx, kEn, true,
+      {kFx, kEn, 0,
        L"SBR_0's box does not match SBR_0's variables: it has no pin for Level. Click the box and press Return: it "
        L"takes SBR_0's pins, and each operand written stays with the pin of its name."},
-      {kCm3, kEn, false,
+      {kCm3, kEn, 1,
        L"SBR_0's box does not match SBR_0's variables: it has the pin(s) Speed for variables SBR_0 no longer has. "
        L"Return on the box does not mend it: SBR_0's box stays as it is: it holds Speed VW0, and SBR_0 has no "
        L"variable Speed any more. Give the variable back to SBR_0, or delete the box and type the call again."},
-      {kCm3, kZh, false,
+      {kCm3, kZh, 1,
        L"SBR_0 的方框与 SBR_0 的变量不一致：有引脚 Speed，而 SBR_0 已没有这些变量。在方框上按回车键无法修正："
        L"SBR_0 的方框保持不变：其中有 Speed VW0，而 SBR_0 已没有变量 Speed。请在 SBR_0 中恢复该变量，或删除方框后"
        L"重新输入调用。"},
+      // The pin holds on to the variable, which SBR_0 still has: no pin of a variable it no longer has.
+      {kCm3, kEn, 2,
+       L"SBR_0's box does not match SBR_0's variables: the variable(s) Speed of SBR_0 have no valid name or no room "
+       L"now; mend them in the variable table of SBR_0. Return on the box does not mend it: SBR_0's box stays as it "
+       L"is: it holds Speed VW0, and the variable Speed of SBR_0 has no valid name or no room now. Mend it in the "
+       L"variable table of SBR_0, then press Return again."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + (c.added ? " added" : " removed") + (c.language == kZh ? " Chinese" : ""));
+    const bool added = c.change == 0;
+    SCOPED_TRACE(std::string(c.type) + " change " + std::to_string(c.change) + (c.language == kZh ? " Chinese" : ""));
     Subroutines project(c.type, c.language, true);
     const int in = Subroutines::FirstRow(kVarAreaIn);
     ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(in, L"Speed"));
     ASSERT_NO_FATAL_FAILURE(
         Subroutines::Main({Subroutines::AlwaysOn() + L"\r\nSBR_0  " + Subroutines::Word(0)}, true));
     ASSERT_TRUE(Errors(CompileAll()).empty());
-    if (c.added) {
+    if (added) {
       ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(in + 1, L"Level"));
-    } else {
+    } else if (c.change == 1) {
       ASSERT_NE(DeleteLocalVars(CurrentProject().Symbols, kSbr0, in, in + 1), -1);
+    } else {
+      ASSERT_TRUE(SetLocalVarName(CurrentProject().Symbols, kSbr0, in, L"2nd"));
     }
 
     const std::vector<std::wstring> errors = Errors(CompileAll());
-    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    // A parameter whose name is not valid refuses SBR_0 as well.
+    ASSERT_EQ(errors.size(), c.change == 2 ? 2u : 1u) << Joined(errors);
     const std::wstring head = PickText(L"    MAIN (INT0), NETWORK 0    Error : LAD, Element Error\r\n  ",
                                        L"    MAIN (INT0), NETWORK 0    错误 : LAD, 元件错误\r\n  ");
     EXPECT_EQ(U(errors[0]), U(head + c.said));
@@ -293,9 +303,9 @@ TEST(SubroutineCallRefusals, ACallBoxOutOfStepSaysHowReturnMendsIt) {
     ASSERT_TRUE(main.SetSelection(0, 0, box->Column, box->Row));
     main.ViewState.SelectedCells = {SelectedCell{box->Column, box->Row, true}};
     std::vector<CallBoxKept> kept;
-    EXPECT_EQ(main.FitSelectedCallBoxes(kept), c.added);
-    EXPECT_EQ(kept.empty(), c.added);
-    if (c.added) {
+    EXPECT_EQ(main.FitSelectedCallBoxes(kept), added);
+    EXPECT_EQ(kept.empty(), added);
+    if (added) {
       std::vector<std::wstring> lines = CompileAll();
       // The new pin waits for its operand; written, the program compiles.
       const std::vector<std::wstring> left = Errors(lines);
