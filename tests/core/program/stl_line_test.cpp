@@ -24,6 +24,9 @@ TEST(StlLineText, TokenisingTreatsEverySeparatorRunAsOne) {
       {L"", {L""}},
       {L" ,\t", {L""}},
       {L"//only", {L""}},
+      // A binding mark pasted in is no part of what was typed.
+      {L"MOVW #Aa\x1F" L"0, VW0", {L"MOVW", L"#Aa0", L"VW0"}},
+      {L"LD \x1F I0.0", {L"LD", L"I0.0"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Brenno::TokenizeStlText(c.text), c.tokens) << c.text.size();
 }
