@@ -19,7 +19,9 @@
 #include "core/compiler/block_compilers.h"
 #include "core/convert/program_view_switch.h"
 #include "core/env/data_type.h"
+#include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
+#include "core/env/utilities.h"
 #include "core/program/compile_report.h"
 #include "core/program/ladder_painter.h"
 #include "core/program/program_page.h"
@@ -30,8 +32,6 @@
 #include "core/project/project_reset.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
-#include "core/env/operand_address.h"
-#include "core/env/utilities.h"
 #include "platform/text_codec.h"
 #include "support/memory_clipboard.h"
 #include "support/shipped_catalog.h"
@@ -848,9 +848,10 @@ TEST_F(OperandNamesTest, ADeletedVariablesOperandsWaitForAWholeVariableGivenItsN
                       {kVarAreaTemp, kDataTypeInt, L"Cc"}},
                      {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}, {L"LD  SM0.0", L"MOVW  #Bb, VW2"},
                       {L"LD  SM0.0", L"MOVW  #Cc, VW4"}}};
-  for (const bool symbolic : {true, false}) {
-    SCOPED_TRACE(symbolic ? "symbolic" : "absolute");
-    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
+  for (const auto& [view, symbolic] : {std::pair{kViewModeStl, true}, std::pair{kViewModeStl, false},
+                                        std::pair{kViewModeLad, true}, std::pair{kViewModeLad, false}}) {
+    SCOPED_TRACE(std::string(view == kViewModeLad ? "LAD " : "STL ") + (symbolic ? "symbolic" : "absolute"));
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), view, symbolic));
     const SymbolTable& symbols = Current().Symbols;
     const auto first = [] { return Resolved(kMain)[1]; };
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));  // Aa twice
@@ -872,6 +873,16 @@ TEST_F(OperandNamesTest, ADeletedVariablesOperandsWaitForAWholeVariableGivenItsN
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
     EXPECT_EQ(first(), symbolic ? L"#Aa=LW2" : L"LW2=LW2");
     EXPECT_EQ(CompileProgram().errors.size(), 0u);
+    // Taken over, the operand goes through the other view and addressing as it is.
+    ProgramBlock& program = Current().Program;
+    CompileReport silent(false);
+    SwitchProgramView(program, silent, view == kViewModeLad ? kViewModeStl : kViewModeLad);
+    SwitchProgramView(program, silent, view);
+    if (symbolic) {
+      ShowProgramAddresses(program);
+      ShowProgramSymbols(program);
+    }
+    EXPECT_EQ(first(), symbolic ? L"#Aa=LW2" : L"LW2=LW2");
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Cc"));
     EXPECT_EQ(first(), L"#Aa=");
     EXPECT_EQ(Resolved(kMain)[7], symbolic ? L"#Cc=LW2" : L"LW2=LW2");
