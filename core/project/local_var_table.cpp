@@ -548,7 +548,8 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
     entry.Type = type;
     std::wstring name;
     do {
-      name = L"TEMP" + std::to_wstring(number++);
+      const std::string digits = std::to_string(number++);  // without the wide printf of to_wstring
+      name = L"TEMP" + std::wstring(digits.begin(), digits.end());
     } while (std::any_of(variables.begin(), variables.end(), [&](const VarEntry& v) { return v.Name == name; }));
     entry.Name = std::move(name);
     variables.push_back(std::move(entry));
