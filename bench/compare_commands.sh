@@ -15,9 +15,10 @@
 # is the median of these per-round ratios (with its quartiles, to show the spread), not a ratio
 # of medians taken apart.
 #
-# With --instructions, each side runs one round under valgrind's callgrind (both sides at once),
-# which counts the instructions of each figure's command and nothing else; the counts are exact
-# and repeat from run to run, so that a difference of a fraction of a percent shows.
+# With --instructions, each side runs one round under valgrind's callgrind (both sides at once;
+# valgrind must be installed), which counts the instructions of each figure's command and nothing
+# else; the counts are exact and repeat from run to run, so that a difference of a fraction of a
+# percent shows.
 #
 # To compare with an earlier commit, build this benchmark on that commit's code apart (the
 # folders under build/ are not part of the repository):
