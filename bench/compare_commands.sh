@@ -1,58 +1,133 @@
 #!/usr/bin/env bash
-# Runs two builds of project_commands_bench alternately, a few rounds each at a time, and prints
-# the median of every figure for both side by side.
+# Runs two builds of project_commands_bench alternately and prints, for every figure, the medians
+# of both sides and the median of the per-round ratios new/old.
 #
-#   bench/compare_commands.sh OLD_BUILD NEW_BUILD [RUNS [ROUNDS PER RUN]]
-# A build is a release build folder (its bench/project_commands_bench and its dist/). To
-# compare with an earlier commit, build the same benchmark on that commit's code apart, e.g.:
+#   bench/compare_commands.sh OLD_BUILD NEW_BUILD [RUNS [ROUNDS PER RUN [COMMAND]]]
+#   bench/compare_commands.sh --instructions OLD_BUILD NEW_BUILD [COMMAND]
+#
+# A build is a release build folder (its bench/project_commands_bench and its dist/). COMMAND
+# (view, compile, xref, decode, open, tables, locals) runs only that command's figures. With
+# ORVISTO_BENCH_LOCALS=1 in the environment both sides build the project whose units use their
+# local variables.
+#
+# The sides take turns: old first in the even runs, new first in the odd ones. Round r of a run
+# of one side is paired with round r of the same run of the other side, and each figure's ratio
+# is the median of these per-round ratios (with its quartiles, to show the spread), not a ratio
+# of medians taken apart.
+#
+# With --instructions, each side runs one round under valgrind's callgrind (both sides at once;
+# valgrind must be installed), which counts the instructions of each figure's command and nothing
+# else; the counts are exact and repeat from run to run, so that a difference of a fraction of a
+# percent shows.
+#
+# To compare with an earlier commit, build this benchmark on that commit's code apart (the
+# folders under build/ are not part of the repository):
 #   mkdir -p build/old-src && git archive <commit> | tar -x -C build/old-src
 #   cp bench/project_commands_bench.cpp bench/bench_files.h bench/CMakeLists.txt build/old-src/bench/
-#   cmake -S build/old-src -B build/old -G Ninja -DCMAKE_BUILD_TYPE=Release \
-#     -DCMAKE_CXX_FLAGS=-DORVISTO_BENCH_BASELINE   # for code without WaitForDroppedProjects
+#   cmake -S build/old-src -B build/old -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/old --target project_commands_bench orvisto_catalog
 #   bench/compare_commands.sh build/old build/release
+# The benchmark then does what that code does: bench/CMakeLists.txt looks at the code for the
+# wait for a project freed on the worker thread and for local variable edits made inside the
+# view's scope, and the figures wait and edit as that code does.
 set -euo pipefail
+instructions=0
+if [[ ${1:-} == --instructions ]]; then
+  instructions=1
+  shift
+fi
 old=${1:?old build folder}
 new=${2:?new build folder}
-runs=${3:-7}
-rounds=${4:-3}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-for ((i = 0; i < runs; ++i)); do
+if ((instructions)); then
+  command=${3:-}
   for side in old new; do
     build=${!side}
-    "$build/bench/project_commands_bench" "$build/dist" "$rounds" | awk -v side="$side" '$1 == "round" { print side, $3, $4 }' >>"$out/figures"
+    mkdir "$out/$side"
+    valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$out/$side/counts" \
+      "$build/bench/project_commands_bench" "$build/dist" 1 ${command:+"$command"} >"$out/$side/log" 2>&1 &
+  done
+  for side in old new; do
+    wait -n || { echo "a side failed:" >&2; cat "$out"/*/log >&2; exit 1; }
+  done
+  # One dump per figure, numbered in the order the figures were taken.
+  for side in old new; do
+    for ((d = 1; ; ++d)); do
+      [[ -f "$out/$side/counts.$d" ]] || break
+      awk -v side="$side" '/^desc: Trigger: Client Request: / { name = $5 } /^summary: / { print side, name, $2 }' "$out/$side/counts.$d"
+    done
+  done >"$out/counts"
+  awk '
+    { count[$1, $2] = $3; if (!($2 in seen)) { seen[$2] = 1; names[++order] = $2 } }
+    END {
+      printf "instructions of one round under callgrind\n"
+      printf "%-20s %15s %15s %8s\n", "figure", "old", "new", "new/old"
+      for (k = 1; k <= order; ++k) {
+        o = count["old", names[k]]; n = count["new", names[k]]
+        printf "%-20s %15.0f %15.0f %8.4f\n", names[k], o, n, (o > 0 ? n / o : 0)
+      }
+    }' "$out/counts"
+  exit 0
+fi
+
+runs=${3:-8}
+rounds=${4:-3}
+command=${5:-}
+
+for ((i = 0; i < runs; ++i)); do
+  if ((i % 2 == 0)); then order="old new"; else order="new old"; fi
+  for side in $order; do
+    build=${!side}
+    "$build/bench/project_commands_bench" "$build/dist" "$rounds" ${command:+"$command"} |
+      awk -v side="$side" -v run="$i" '$1 == "round" { print side, run, $2, $3, $4 }' >>"$out/figures"
   done
 done
 
 awk -v runs="$runs" -v rounds="$rounds" '
-  function median(side, name,    n, i, j, t, v) {
-    n = count[side, name]
-    for (i = 1; i <= n; ++i) v[i] = value[side, name, i]
+  function sort(v, n,    i, j, t) {
     for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  # The value at fraction q of the sorted v[1..n] (0.5: the median), between neighbours.
+  function quantile(v, n, q,    at, low) {
+    at = 1 + q * (n - 1); low = int(at)
+    return low == at ? v[low] : v[low] + (at - low) * (v[low + 1] - v[low])
   }
   {
-    value[$1, $2, ++count[$1, $2]] = $3
-    if (!($2 in seen)) { seen[$2] = 1; names[++order] = $2 }
+    # side run round figure ms
+    value[$1, $2, $3, $4] = $5
+    if (!($4 in seen)) { seen[$4] = 1; names[++order] = $4 }
   }
   END {
-    printf "medians of %d rounds each, in %d alternating runs of %d (ms)\n", runs * rounds, runs, rounds
-    printf "%-20s %10s %10s %8s\n", "figure", "old", "new", "new/old"
+    printf "%d alternating runs of %d rounds each side; ms are medians of all rounds,\n", runs, rounds
+    printf "new/old is the median of the per-round ratios (quartiles beside it)\n"
+    printf "%-20s %10s %10s %8s %16s\n", "figure", "old ms", "new ms", "new/old", "quartiles"
     for (k = 1; k <= order; ++k) {
-      o = median("old", names[k]); n = median("new", names[k])
-      printf "%-20s %10.1f %10.1f %8.2f\n", names[k], o, n, n / o
+      name = names[k]; n = 0
+      delete o; delete w; delete r
+      for (i = 0; i < runs; ++i) for (j = 0; j < rounds; ++j) {
+        if (!(("old", i, j, name) in value) || !(("new", i, j, name) in value)) continue
+        ++n
+        o[n] = value["old", i, j, name]; w[n] = value["new", i, j, name]
+        r[n] = o[n] > 0 ? w[n] / o[n] : 1
+      }
+      if (n == 0) continue
+      sort(o, n); sort(w, n); sort(r, n)
+      printf "%-20s %10.1f %10.1f %8.3f    %.3f - %.3f\n", name, quantile(o, n, 0.5), quantile(w, n, 0.5),
+             quantile(r, n, 0.5), quantile(r, n, 0.25), quantile(r, n, 0.75)
     }
-    # The open against its floor, the raw read of the same file in the same run.
+    # The open against its floor, the raw read of the same file in the same round.
     split("old new", both, " ")
     split("cold warm", kinds, " ")
-    for (s = 1; s <= 2; ++s) {
-      for (k = 1; k <= 2; ++k) {
-        m = count[both[s], "open_" kinds[k]]
-        for (i = 1; i <= m; ++i) r[i] = value[both[s], "open_" kinds[k], i] / value[both[s], "read_" kinds[k], i]
-        for (i = 2; i <= m; ++i) for (j = i; j > 1 && r[j - 1] > r[j]; --j) { t = r[j]; r[j] = r[j - 1]; r[j - 1] = t }
-        printf "%s open / raw read, %s: %.2fx (median of the per-round ratios)\n", both[s], kinds[k], m % 2 ? r[(m + 1) / 2] : (r[m / 2] + r[m / 2 + 1]) / 2
+    for (s = 1; s <= 2; ++s) for (k = 1; k <= 2; ++k) {
+      n = 0; delete r
+      for (i = 0; i < runs; ++i) for (j = 0; j < rounds; ++j) {
+        if (((both[s], i, j, "open_" kinds[k]) in value) && ((both[s], i, j, "read_" kinds[k]) in value))
+          r[++n] = value[both[s], i, j, "open_" kinds[k]] / value[both[s], i, j, "read_" kinds[k]]
       }
+      if (n == 0) continue
+      sort(r, n)
+      printf "%s open / raw read, %s: %.2fx (median of the per-round ratios)\n", both[s], kinds[k], quantile(r, n, 0.5)
     }
   }' "$out/figures"

@@ -37,8 +37,15 @@
 //   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
-// runs only that command's figures (for a profiler). Built with ORVISTO_BENCH_BASELINE defined,
-// it also builds on earlier code, which freed a replaced project before the open returned.
+// runs only that command's figures (for a profiler).
+//
+// It also builds on earlier code (bench/compare_commands.sh says how), as that code is used:
+//   - where the code has no WaitForDroppedProjects (it freed a replaced project before the
+//     command returned), bench/CMakeLists.txt defines ORVISTO_BENCH_NO_DROP_WAIT and the figures
+//     wait for nothing; where it has one, they wait for it, untimed, as this code's do;
+//   - where the local variable table's view makes each edit inside a scope for the whole project
+//     (before the table followed its unit's operands itself), bench/CMakeLists.txt defines
+//     ORVISTO_BENCH_LOCAL_EDITS_IN_VIEW and the figures make them so too.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -84,6 +91,16 @@
 #include "platform/text_codec.h"
 #include "bench_files.h"
 
+// Under valgrind --tool=callgrind --instr-atstart=no, only the timed commands are counted, one
+// dump per figure (bench/compare_commands.sh --instructions).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,12 +119,22 @@ double ThreadCpuMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The wall-clock time of the run and the processor time of the calling thread in it, in ms.
+// The wall-clock time of the run and the processor time of the calling thread in it, in ms. Under
+// callgrind, the instructions of the run are counted (and nothing else).
 std::pair<double, double> Milliseconds(const std::function<void()>& run) {
+  static const bool instrumented = [] {
+    CALLGRIND_START_INSTRUMENTATION;
+    return true;
+  }();
+  static_cast<void>(instrumented);
+  CALLGRIND_TOGGLE_COLLECT;
   const double cpu = ThreadCpuMilliseconds();
   const Clock::time_point start = Clock::now();
   run();
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMilliseconds() - cpu};
+  const std::pair<double, double> ms{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                                     ThreadCpuMilliseconds() - cpu};
+  CALLGRIND_TOGGLE_COLLECT;
+  return ms;
 }
 
 // The program directory with only the shipped type.
@@ -436,7 +463,7 @@ std::pair<double, double> TimeDecode(const Brenno::BinaryImage& image) {
   const std::pair<double, double> ms =
       Milliseconds([&] { Brenno::DecodeImageIntoCurrentProject(std::move(copy), false); });
   Brenno::DropNewestProject();
-#ifndef ORVISTO_BENCH_BASELINE
+#ifndef ORVISTO_BENCH_NO_DROP_WAIT
   Brenno::WaitForDroppedProjects();
 #endif
   return ms;
@@ -481,7 +508,7 @@ void EditSymbols(Edit edit) {
 // One edit of a unit's local variable table, made as its view makes it.
 template <class Edit>
 void EditLocals(Edit edit) {
-#ifdef ORVISTO_BENCH_BASELINE
+#ifdef ORVISTO_BENCH_LOCAL_EDITS_IN_VIEW
   // Earlier code made the view rewrite the whole project around the edit.
   const Brenno::SymbolEditScope scope(Brenno::CurrentProject());
 #endif
@@ -534,6 +561,7 @@ int Run(int argc, char** argv) {
   // Each figure twice: the wall-clock time ("<figure>") and the processor time of this thread
   // ("<figure>_cpu"), which a busy machine disturbs less.
   auto record = [&](int round, const std::string& name, std::pair<double, double> ms) {
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
     for (const auto& [figure, value] : {std::pair{name, ms.first}, std::pair{name + "_cpu", ms.second}}) {
       figures[figure].push_back(value);
       std::printf("round %d %s %.3f\n", round, figure.c_str(), value);
@@ -591,14 +619,14 @@ int Run(int argc, char** argv) {
     // One open first, untimed: the two that are timed then both follow an open (and not the
     // commands above, which leave the memory of the process in another state).
     Brenno::OpenProjectAsCurrent(wfile);
-#ifndef ORVISTO_BENCH_BASELINE
+#ifndef ORVISTO_BENCH_NO_DROP_WAIT
     Brenno::WaitForDroppedProjects();
 #endif
     std::vector<uint8_t> read;
     for (const bool cold : {true, false}) {
       if (cold) DropFromCache(file);
       record(round, cold ? "open_cold" : "open_warm", Milliseconds([&] { Brenno::OpenProjectAsCurrent(wfile); }));
-#ifndef ORVISTO_BENCH_BASELINE
+#ifndef ORVISTO_BENCH_NO_DROP_WAIT
       // The project the open replaced is freed beside the user's work; its end is waited for
       // here, untimed, so that it does not run into the next figure.
       Brenno::WaitForDroppedProjects();

@@ -440,9 +440,6 @@ void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image, Decode
     report.BeginSection();
     ProgramPage& page = program.GetProgramPage(key);
     DecodeNetworks(image, report, program, key, page, instructionWords, failures, &definitions);
-    // The local memory the code uses beyond the parameters gets rows of its own, so that it moves
-    // with the table when the user adds a parameter.
-    AddRowsForBareLocalWords(program, key, project.Symbols);
     // More networks than the unit may hold would be cut by normalising: the page fails instead.
     const int limit = program.InterruptTable.HasReferencePage(key) ? program.Limits.SizeItemInt
                                                                     : program.Limits.SizeItemSbr;
@@ -457,6 +454,11 @@ void DecodeProgramBlocks(CompileReport& report, const BinaryImage& image, Decode
     }
     report.EndSection();
   }
+  // The local memory the code uses beyond the parameters gets rows of its own, so that it moves
+  // with the table when the user adds a parameter.
+  std::vector<int> keys;
+  for (const auto& [key, instructionWords] : image.ProgramInstructions) keys.push_back(key);
+  AddRowsForBareLocalWords(program, keys, project.Symbols);
   if (report.EndSection() != 0) return;
   ReportProgramSize(report, project, image);
   // Pages the PLC held beyond the type's limits are cut to fit; the user is told what went.

@@ -786,21 +786,47 @@ void ThrowRefusedName(const Project& project, const ProgramBlock& program, int k
 
 }  // namespace
 
+namespace {
+
+// Throws the refusal of a call written with the name when it calls a subroutine the program does
+// not hold.
+void CheckCalledSubroutine(const ProgramBlock& program, const std::wstring& name) {
+  const int missing = FindMissingCalledPageKey(program.SubroutineTable, name);
+  if (missing == -1) return;
+  ExceptionParseBinaryInstructionError error;
+  error.AppendDetail(L"\r\n  " + TextNoSubroutine(missing));
+  throw error;
+}
+
+// CheckCalledSubroutines of statement-list lines that parsed into the elements (one for each line
+// with a mnemonic): only the lines that parsed as subroutine calls are looked up. A line that
+// calls a subroutine the program does not hold either parses as a call (of the subroutine's
+// number, which the library keeps) or does not parse, and the caller then looks at every line.
+void CheckParsedCalls(const ProgramBlock& program, const InstructionLibrary& library,
+                      const std::vector<StlLine>& lines, const std::vector<StlElement>& elements) {
+  const size_t subroutines = static_cast<size_t>(std::max(library.SubroutineCount, 0));
+  const size_t firstCall = library.FunStlList.size() - std::min(subroutines, library.FunStlList.size());
+  size_t line = 0;
+  for (const StlElement& element : elements) {
+    while (line < lines.size() && lines[line].Mnemonic.empty()) ++line;
+    if (line == lines.size()) return;
+    if (element.definition >= 0 && static_cast<size_t>(element.definition) >= firstCall) {
+      CheckCalledSubroutine(program, lines[line].Mnemonic);
+    }
+    ++line;
+  }
+}
+
+}  // namespace
+
 void CheckCalledSubroutines(const ProgramBlock& program, const Network& network) {
-  const auto check = [&](const std::wstring& name) {
-    const int missing = FindMissingCalledPageKey(program.SubroutineTable, name);
-    if (missing == -1) return;
-    ExceptionParseBinaryInstructionError error;
-    error.AppendDetail(L"\r\n  " + TextNoSubroutine(missing));
-    throw error;
-  };
   if (network.Kind == kNetworkLad) {
     for (const LadElement& element : network.Grid.Elements) {
-      if (const std::wstring* name = CallNameOf(element)) check(*name);
+      if (const std::wstring* name = CallNameOf(element)) CheckCalledSubroutine(program, *name);
     }
   } else {
     for (const StlLine& line : network.Lines) {
-      if (!line.Mnemonic.empty()) check(line.Mnemonic);
+      if (!line.Mnemonic.empty()) CheckCalledSubroutine(program, line.Mnemonic);
     }
   }
 }
@@ -817,16 +843,24 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
       const Network& network = networks[i];
       if (network.Kind != kNetworkStl) throw ExceptionParseBinaryInstructionError();
       words.push_back(separator);
-      CheckCalledSubroutines(program, network);
       std::vector<StlElement> elements;
       std::vector<uint32_t> instructionWords;
       std::wstring past;
+      // A call of a subroutine the program does not hold is said before anything else the
+      // network holds.
       try {
         try {
           ParseStlLines(project.Instructions, network.Lines, elements);
         } catch (const ExceptionAnalyzeIgnore&) {
           elements.clear();
         }
+      } catch (const ExceptionError&) {
+        CheckCalledSubroutines(program, network);
+        ThrowRefusedName(project, program, key, i, network.Lines, elements);
+        throw;
+      }
+      CheckParsedCalls(program, project.Instructions, network.Lines, elements);
+      try {
         EncodeInstructions(image, elements, instructionWords, overflow != nullptr ? &past : nullptr);
       } catch (const ExceptionError&) {
         ThrowRefusedName(project, program, key, i, network.Lines, elements);

@@ -409,6 +409,13 @@ bool BuildOperandAddress(const OperandFields& fields, const MemoryAccess& access
 
 bool MatchOperandText(OperandFields& fields, const MemoryAreaManager& manager, const OperandAddress& address) {
   for (const MemoryRegion& region : manager.Regions) {
+    // The prefix of each access begins with the region's name: the accesses of a region of
+    // another name are not looked at.
+    const std::wstring& name = region.Name;
+    if (address.prefix.size() < name.size()) continue;
+    size_t i = 0;
+    while (i < name.size() && address.prefix[i] == name[i]) ++i;
+    if (i < name.size()) continue;
     for (const MemoryAccess& access : region.Accesses) {
       OperandFields found;
       if (MatchOperandPrefix(access, address, region) && ComputeOperandOffset(region, access, address, found) &&

@@ -146,7 +146,11 @@ bool GetPageNameByKey(const Table& table, int key, bool working, std::wstring& t
 // found false when none.
 template <class Table>
 int FindPageKeyByAddress(const Table& table, std::wstring_view text, bool working, bool* found = nullptr) {
-  const std::wstring address = NormalizeNumberedName(text);
+  // A text that does not end in a digit is its own normal form (every statement-list mnemonic is
+  // looked up here): it is compared without a copy.
+  const bool numbered = text.size() > 1 && text.back() >= L'0' && text.back() <= L'9';
+  const std::wstring normal = numbered ? NormalizeNumberedName(text) : std::wstring();
+  const std::wstring_view address = numbered ? std::wstring_view(normal) : text;
   const int key = page_names_detail::FindKey(page_names_detail::PageMap(table, working), address,
                                              [](const auto& record) -> const std::wstring& { return page_names_detail::AddressOf(record); });
   if (found != nullptr) *found = key != -1;

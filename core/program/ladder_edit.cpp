@@ -922,10 +922,13 @@ void ConvertLadderNetwork(int pageId, LadderGrid& grid, bool toSymbols) {
   for (LadElement& e : grid.Elements) {
     CheckLadElement(e);
     if (!e.InCell || e.Kind == kLadKindLine) continue;
-    if (toSymbols) {
-      services.ReplaceReferenceNameByPageName(e.Name);
-    } else {
-      services.ReplacePageNameByReferenceName(e.Name);
+    // Only a box can call a subroutine: the names of the others are their definitions' keywords.
+    if (CallNameOf(e) != nullptr) {
+      if (toSymbols) {
+        services.ReplaceReferenceNameByPageName(e.Name);
+      } else {
+        services.ReplacePageNameByReferenceName(e.Name);
+      }
     }
     ForEachOperandList(e, [&](std::vector<ElementOperand>& list) {
       for (ElementOperand& operand : list) {

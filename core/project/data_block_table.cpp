@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/project/project_environment.h"
@@ -186,7 +187,7 @@ void ValidateDataRows(DataBlockTable& table) {
   const SymbolScope scope = CurrentSymbolScope(kNoProgramUnit);
 
   // First pass: each row on its own; the texts of the valid addresses are collected.
-  std::map<std::wstring, int> validAddresses;
+  std::unordered_map<std::wstring_view, int> validAddresses;  // the rows' texts, which stay as they are
   for (auto& [key, page] : table.Working) {
     for (DataRow& row : page.Rows) {
       row.CheckFlags = 0;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cwctype>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/project/project_environment.h"
 #include "core/env/exception_error.h"
@@ -214,8 +218,40 @@ int LocalVarLimit(const ProgramBlock& program, const SymbolTable& table, int key
   return std::max(limit, 0);
 }
 
+namespace {
+
+// What normalising works out from a name alone, or from a variable's type and place alone, kept
+// while the tables of one program are normalised with one memory map and one symbol table: the
+// units of a program hold many names and layouts alike, which need to be read and formed once.
+class NormalizeMemo {
+ public:
+  bool ValidName(const std::wstring& name, const MemoryAreaManager& manager) {
+    const auto [at, fresh] = validNames_.try_emplace(name, false);
+    if (fresh) at->second = IsValidSymbolName(name, manager);
+    return at->second;
+  }
+
+  // FormLocalAddress of a variable of the type at the bit counter.
+  const std::optional<std::wstring>& Address(const SymbolTable& table, const MemoryAreaManager& manager, int type,
+                                             int counter) {
+    const auto [at, fresh] = addresses_.try_emplace({type, counter});
+    if (fresh) {
+      std::wstring address;
+      if (FormLocalAddress(manager, SymbolListText(table.LocalAddressFormats, type), DataTypeWidthClass(type), counter,
+                           address)) {
+        at->second = std::move(address);
+      }
+    }
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::wstring, bool> validNames_;
+  std::map<std::pair<int, int>, std::optional<std::wstring>> addresses_;
+};
+
 void NormalizeLocalVars(LocalVarTable& variables, bool subroutine, int limit, const SymbolTable& table,
-                        const MemoryAreaManager& manager) {
+                        const MemoryAreaManager& manager, NormalizeMemo& memo) {
   const std::vector<int>& required = subroutine ? kSubroutineAreas : kInterruptAreas;
   std::vector<bool> present(required.size(), false);
   size_t cursor = 0;
@@ -225,7 +261,8 @@ void NormalizeLocalVars(LocalVarTable& variables, bool subroutine, int limit, co
     present[cursor] = true;
   }
 
-  LocalVarTable result = variables;
+  // The table is valid from here on: it is changed in place.
+  LocalVarTable& result = variables;
   for (size_t i = 0; i < required.size(); ++i) {
     if (present[i]) continue;
     const int area = required[i];
@@ -235,19 +272,25 @@ void NormalizeLocalVars(LocalVarTable& variables, bool subroutine, int limit, co
   }
   if (result.size() > static_cast<size_t>(std::max(limit, 0))) result.resize(static_cast<size_t>(std::max(limit, 0)));
 
-  std::map<std::wstring, int> names;
+  std::vector<VarEntry*> named;  // the rows of a valid name, sorted by it to find those it is twice
   for (VarEntry& entry : result) {
     int flags = 0;
     if (entry.Area >= 0 && entry.Area < kVarAreaCount) flags |= kVarCheckArea;
     if (DataTypeWidthClass(entry.Type) >= 0) flags |= kVarCheckType;
-    if (IsValidSymbolName(entry.Name, manager)) {
+    if (memo.ValidName(entry.Name, manager)) {
       flags |= kVarCheckName;
-      ++names[entry.Name];
+      named.push_back(&entry);
     }
     entry.CheckFlags = flags | kVarCheckAddress | kVarCheckDone;
   }
-  for (VarEntry& entry : result) {
-    if ((entry.CheckFlags & kVarCheckName) != 0 && names[entry.Name] > 1) entry.CheckFlags &= ~kVarCheckName;
+  std::sort(named.begin(), named.end(), [](const VarEntry* a, const VarEntry* b) { return a->Name < b->Name; });
+  for (size_t i = 0; i < named.size();) {
+    size_t end = i + 1;
+    while (end < named.size() && named[end]->Name == named[i]->Name) ++end;
+    if (end - i > 1) {
+      for (; i < end; ++i) named[i]->CheckFlags &= ~kVarCheckName;
+    }
+    i = end;
   }
 
   int counter = 0;
@@ -260,20 +303,17 @@ void NormalizeLocalVars(LocalVarTable& variables, bool subroutine, int limit, co
     }
     const int widthClass = DataTypeWidthClass(entry.Type);
     if (widthClass != 0) counter = (counter + 7) / 8 * 8;
-    std::wstring address;
-    if (FormLocalAddress(manager, SymbolListText(table.LocalAddressFormats, entry.Type), widthClass, counter,
-                         address)) {
-      entry.Address = std::move(address);
+    if (const std::optional<std::wstring>& address = memo.Address(table, manager, entry.Type, counter)) {
+      entry.Address = *address;
       counter += widthClass == 0 ? 1 : 8 << (widthClass - 1);
     } else {
       entry.Address.clear();
       entry.CheckFlags &= ~kVarCheckAddress;
     }
   }
-  variables = std::move(result);
 }
 
-void NormalizeLocalVarTable(ProgramBlock& program, int key, const SymbolTable& table) {
+void NormalizeLocalVarTable(ProgramBlock& program, int key, const SymbolTable& table, NormalizeMemo& memo) {
   bool subroutine = false;
   ProgramPage* page = nullptr;
   if (program.InterruptTable.HasWorkingPage(key)) {
@@ -283,7 +323,21 @@ void NormalizeLocalVarTable(ProgramBlock& program, int key, const SymbolTable& t
     subroutine = true;
   }
   if (page == nullptr) return;
-  NormalizeLocalVars(page->LocalVars, subroutine, LocalVarLimit(program, table, key), table, MemoryAreasFor(program));
+  NormalizeLocalVars(page->LocalVars, subroutine, LocalVarLimit(program, table, key), table, MemoryAreasFor(program),
+                     memo);
+}
+
+}  // namespace
+
+void NormalizeLocalVars(LocalVarTable& variables, bool subroutine, int limit, const SymbolTable& table,
+                        const MemoryAreaManager& manager) {
+  NormalizeMemo memo;
+  NormalizeLocalVars(variables, subroutine, limit, table, manager, memo);
+}
+
+void NormalizeLocalVarTable(ProgramBlock& program, int key, const SymbolTable& table) {
+  NormalizeMemo memo;
+  NormalizeLocalVarTable(program, key, table, memo);
 }
 
 void NormalizeLocalVarTable(int key, const SymbolTable& table) {
@@ -291,7 +345,8 @@ void NormalizeLocalVarTable(int key, const SymbolTable& table) {
 }
 
 void NormalizeAllLocalVarTables(ProgramBlock& program, const SymbolTable& table) {
-  for (const int key : CollectProgramUnitKeys(program)) NormalizeLocalVarTable(program, key, table);
+  NormalizeMemo memo;
+  for (const int key : CollectProgramUnitKeys(program)) NormalizeLocalVarTable(program, key, table, memo);
 }
 
 void NormalizeAllLocalVarTables(const SymbolTable& table) { NormalizeAllLocalVarTables(CurrentProject().Program, table); }
@@ -382,7 +437,7 @@ const std::wstring& LocalRegionName(const MemoryAreaManager& manager) {
 bool StartsWithRegionName(std::wstring_view text, const std::wstring& name) {
   return !name.empty() && text.size() >= name.size() &&
          std::equal(name.begin(), name.end(), text.begin(),
-                    [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); });
+                    [](wchar_t a, wchar_t b) { return a == b || std::towupper(a) == std::towupper(b); });
 }
 
 namespace {
@@ -478,9 +533,8 @@ class TempRowPlanner {
   std::vector<int> types_;
 };
 
-}  // namespace
-
-int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& table) {
+// AddRowsForBareLocalWords of one unit.
+int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& table, NormalizeMemo& memo) {
   ProgramPage* page = FindUnitPage(program, key);
   if (page == nullptr) return 0;
   const MemoryAreaManager& manager = MemoryAreasFor(program);
@@ -494,15 +548,18 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
       counter = std::max(counter, span.End());
     }
   }
-  // What the code uses bare (a pointer's own double word too), outside the variables.
+  // What the code uses bare (a pointer's own double word too), outside the variables. A unit uses
+  // a few local addresses many times: each text is read once.
   std::vector<BitSpan> used;
   const std::wstring& local = LocalRegionName(manager);
+  std::unordered_set<std::wstring_view> read;
   for (const Network& network : page->UndoLog.Networks) {
     ForEachOperandText(network, [&](const std::wstring& text) {
       const size_t skip = !text.empty() && text.front() == L'*' ? 1 : 0;
-      if (!StartsWithRegionName(std::wstring_view(text).substr(skip), local)) return;
+      const std::wstring_view address = std::wstring_view(text).substr(skip);
+      if (!StartsWithRegionName(address, local) || !read.insert(address).second) return;
       BitSpan span;
-      if (!ReadLocalBits(manager, text.substr(skip), span.first, span.count)) return;
+      if (!ReadLocalBits(manager, std::wstring(address), span.first, span.count)) return;
       const bool inVariable = std::any_of(taken.begin(), taken.end(), [&](const BitSpan& t) {
         return span.first < t.End() && t.first < span.End();
       });
@@ -542,12 +599,13 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
     entry.Type = type;
     std::wstring name;
     do {
-      name = L"TEMP" + std::to_wstring(number++);
+      const std::string digits = std::to_string(number++);  // without the wide printf of to_wstring
+      name = L"TEMP" + std::wstring(digits.begin(), digits.end());
     } while (std::any_of(variables.begin(), variables.end(), [&](const VarEntry& v) { return v.Name == name; }));
     entry.Name = std::move(name);
     variables.push_back(std::move(entry));
   }
-  NormalizeLocalVarTable(program, key, table);
+  NormalizeLocalVarTable(program, key, table, memo);
   // Every row where it was planned, or none at all: the code must mean what it meant.
   const bool exact = std::all_of(placed.begin(), placed.end(), [&](const auto& plan) {
     const size_t row = first + plan.second;
@@ -561,6 +619,15 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
     return 0;
   }
   return static_cast<int>(planner.Types().size());
+}
+
+}  // namespace
+
+int AddRowsForBareLocalWords(ProgramBlock& program, const std::vector<int>& keys, const SymbolTable& table) {
+  NormalizeMemo memo;
+  int added = 0;
+  for (const int key : keys) added += AddRowsForBareLocalWords(program, key, table, memo);
+  return added;
 }
 
 // ---------------------------------------------------------------- rows

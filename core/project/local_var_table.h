@@ -73,12 +73,13 @@ bool StartsWithRegionName(std::wstring_view text, const std::wstring& name);
 // 80); false, first -1, for any other text.
 bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text, int& first, int& count);
 
-// Gives the local memory that the unit's code uses bare, outside its variables, TEMP rows of
-// their own named TEMP1, TEMP2, ... (after any name the table already has), each lying exactly
-// where the code uses it, with rows of no use filling the gaps, so that the code goes on naming
-// them when the table changes. Places the rows cannot take as they are (uses of two widths over
-// one place, a row limit reached) stay bare. The number of rows added (0: the table as it was).
-int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& table);
+// Gives the local memory that the code of each unit of the keys uses bare, outside its variables,
+// TEMP rows of their own named TEMP1, TEMP2, ... (after any name the table already has), each
+// lying exactly where the code uses it, with rows of no use filling the gaps, so that the code
+// goes on naming them when the table changes. Places the rows cannot take as they are (uses of
+// two widths over one place, a row limit reached) stay bare, and a unit whose rows would not all
+// lie where planned keeps its table as it was. The number of rows added to all of them.
+int AddRowsForBareLocalWords(ProgramBlock& program, const std::vector<int>& keys, const SymbolTable& table);
 
 // Why a local variable with a valid name and data type has no address, in the current language:
 // the local memory takes no variable of its width ("the local memory of this PLC type holds words

@@ -18,10 +18,17 @@ const VarEntry* FindGlobalBy(const SymbolTable& table, const std::wstring& text,
   return field == &VarEntry::Name ? FindCompleteSymbolByName(table, text) : FindCompleteSymbolByAddress(table, text);
 }
 
-const VarEntry* FindLocalBy(const LocalVarTable* locals, std::wstring_view text, std::wstring VarEntry::*field) {
-  if (locals == nullptr) return nullptr;
+// Every operand of a unit is looked up here, mostly in vain: the lengths and the last characters
+// (where "LW10" and "LW12" differ) are compared first.
+template <std::wstring VarEntry::*Field>
+const VarEntry* FindLocalBy(const LocalVarTable* locals, std::wstring_view text) {
+  if (locals == nullptr || text.empty()) return nullptr;
   for (const VarEntry& entry : *locals) {
-    if (entry.CheckFlags == kVarEntryComplete && std::wstring_view(entry.*field) == text) return &entry;
+    const std::wstring& value = entry.*Field;
+    if (value.size() == text.size() && value.back() == text.back() && entry.CheckFlags == kVarEntryComplete &&
+        std::char_traits<wchar_t>::compare(value.data(), text.data(), text.size()) == 0) {
+      return &entry;
+    }
   }
   return nullptr;
 }
@@ -45,7 +52,7 @@ bool IsConstantOf(const SymbolScope& scope, const std::wstring& text) {
 // The local variable a bare name names: one of that name, unless the name reads as a constant of
 // the PLC (asked only of a name some variable has: most texts name none).
 const VarEntry* FindLocalByBareName(const SymbolScope& scope, const std::wstring& text) {
-  const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name);
+  const VarEntry* entry = FindLocalBy<&VarEntry::Name>(scope.Locals, text);
   return entry != nullptr && !IsConstantOf(scope, text) ? entry : nullptr;
 }
 
@@ -119,14 +126,14 @@ bool FindGlobalAddressBySymbol(const SymbolTable& table, std::wstring& text) {
 }
 
 bool FindLocalSymbolByAddress(const LocalVarTable* locals, std::wstring& text) {
-  const VarEntry* entry = FindLocalBy(locals, text, &VarEntry::Address);
+  const VarEntry* entry = FindLocalBy<&VarEntry::Address>(locals, text);
   if (entry == nullptr) return false;
   text = entry->Name;
   return true;
 }
 
 bool FindLocalAddressBySymbol(const LocalVarTable* locals, std::wstring& text) {
-  const VarEntry* entry = FindLocalBy(locals, text, &VarEntry::Name);
+  const VarEntry* entry = FindLocalBy<&VarEntry::Name>(locals, text);
   if (entry == nullptr) return false;
   text = entry->Address;
   return true;
@@ -142,16 +149,16 @@ bool FindLocalAddressBySymbol(int unitKey, std::wstring& text) {
 
 const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
   if (text.empty() || scope.Locals == nullptr) return nullptr;
-  if (text.front() == L'#') return FindLocalBy(scope.Locals, std::wstring_view(text).substr(1), &VarEntry::Name);
+  if (text.front() == L'#') return FindLocalBy<&VarEntry::Name>(scope.Locals, std::wstring_view(text).substr(1));
   if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return nullptr;
-  if (const VarEntry* entry = FindLocalBy(scope.Locals, text, &VarEntry::Name)) {
+  if (const VarEntry* entry = FindLocalBy<&VarEntry::Name>(scope.Locals, text)) {
     return IsConstantOf(scope, text) ? nullptr : entry;
   }
   std::wstring address = text;
   if (!NormalizeAddress(scope.MemoryAreas, address) || FindGlobalBy(table, address, &VarEntry::Address) != nullptr) {
     return nullptr;
   }
-  return FindLocalBy(scope.Locals, address, &VarEntry::Address);
+  return FindLocalBy<&VarEntry::Address>(scope.Locals, address);
 }
 
 bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const SymbolScope& scope) {
@@ -180,7 +187,7 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, int unitK
 bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const SymbolTable& table) {
   if (text.empty()) return false;
   if (text.front() == L'#') {
-    const VarEntry* entry = FindLocalBy(scope.Locals, std::wstring_view(text).substr(1), &VarEntry::Name);
+    const VarEntry* entry = FindLocalBy<&VarEntry::Name>(scope.Locals, std::wstring_view(text).substr(1));
     if (entry == nullptr) return false;
     text = entry->Address;
     return true;

@@ -464,7 +464,8 @@ bool IsOperandAddressText(const std::wstring& text, const MemoryAreaManager& man
 }
 
 bool IsValidSymbolName(const std::wstring& name, const MemoryAreaManager& manager) {
-  return !IsOperandAddressText(name, manager) && IsWellFormedTableName(name);
+  // The letters first: they are read without a parse.
+  return IsWellFormedTableName(name) && !IsOperandAddressText(name, manager);
 }
 
 bool IsConstantText(const std::wstring& text, const MemoryAreaManager& manager) {

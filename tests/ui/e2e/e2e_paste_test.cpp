@@ -60,33 +60,17 @@ class E2ePaste : public E2eWorkbench {
       }
     }
   }
-  static QString TextOf(QWidget* editor) {
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
-    if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) return lines->toPlainText();
-    return QString();
-  }
-
   // Every offer in turn into the open editor that has the keyboard: a middle click just behind the
   // end of its text pastes the X selection there, then Ctrl+V pastes the clipboard.
   void PasteEveryOffer(QWidget* editor) {
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(KeyboardTarget(), editor);
     const bool selection = QApplication::clipboard()->supportsSelection();
-    auto* lines = qobject_cast<QPlainTextEdit*>(editor);
-    QWidget* surface = lines != nullptr ? lines->viewport() : editor;
     for (const OfferCase& offer : kOffers) {
       SCOPED_TRACE(offer.Name);
       QString expected = TextOf(editor);
       Offer(offer);
-      QPoint behindTheText(editor->fontMetrics().horizontalAdvance(TextOf(editor)) + 8, 6);
-      if (lines != nullptr) {
-        QTextCursor end = lines->textCursor();
-        end.movePosition(QTextCursor::End);
-        behindTheText = lines->cursorRect(end).center() + QPoint(4, 0);
-      }
-      ASSERT_TRUE(surface->visibleRegion().contains(behindTheText));
-      QTest::mouseClick(surface, Qt::MiddleButton, Qt::NoModifier, behindTheText);
-      QApplication::processEvents();
+      ASSERT_NO_FATAL_FAILURE(MiddleClickBehindText(editor));
       if (selection) expected += offer.Pasted;
       EXPECT_EQ(TextOf(editor), expected);
       ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_V, Qt::ControlModifier));

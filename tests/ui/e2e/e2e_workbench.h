@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -272,6 +274,28 @@ class E2eWorkbench : public ::testing::Test {
     }
   }
   static void Enter() { Press(Qt::Key_Return); }
+
+  // The text of a line editor or a multi-line editor.
+  static QString TextOf(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) return lines->toPlainText();
+    return QString();
+  }
+  // A middle click just behind the end of the text of a line editor or a multi-line editor, which
+  // pastes the X selection there where the platform has one.
+  static void MiddleClickBehindText(QWidget* editor) {
+    auto* lines = qobject_cast<QPlainTextEdit*>(editor);
+    QWidget* surface = lines != nullptr ? lines->viewport() : editor;
+    QPoint behindTheText(editor->fontMetrics().horizontalAdvance(TextOf(editor)) + 8, 6);
+    if (lines != nullptr) {
+      QTextCursor end = lines->textCursor();
+      end.movePosition(QTextCursor::End);
+      behindTheText = lines->cursorRect(end).center() + QPoint(4, 0);
+    }
+    ASSERT_TRUE(surface->visibleRegion().contains(behindTheText));
+    QTest::mouseClick(surface, Qt::MiddleButton, Qt::NoModifier, behindTheText);
+    QApplication::processEvents();
+  }
   // The characters, then Enter.
   static void Line(const QString& text) {
     Keys(text);
