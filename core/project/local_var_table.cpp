@@ -570,7 +570,10 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
   std::sort(used.begin(), used.end(), [](const BitSpan& a, const BitSpan& b) {
     return a.first != b.first ? a.first < b.first : a.count > b.count;
   });
-  // Uses that overlap make one place; a row takes it where one of them covers it whole.
+  // Uses that overlap make one place; a row takes it where they are all one use. Where uses of
+  // several widths share a place (LW10, LD10, L11.2), no row can keep them all on their storage as
+  // the table changes, and the rows laid before a later place would cover them: the unit's table
+  // stays as it was.
   const size_t limit = static_cast<size_t>(LocalVarLimit(program, table, key));
   const size_t kept = static_cast<size_t>(std::count_if(variables.begin(), variables.end(), [](const VarEntry& entry) {
     return !(entry.Area == kVarAreaTemp && entry.Name.empty());
@@ -584,8 +587,12 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
       place.count = std::max(place.End(), used[next].End()) - place.first;
       ++next;
     }
-    const bool covered = used[i].first == place.first && used[i].count == place.count;
-    if (covered && planner.Place(place)) placed.emplace_back(place, planner.Types().size() - 1);
+    const bool one = std::all_of(used.begin() + static_cast<std::ptrdiff_t>(i), used.begin() + static_cast<std::ptrdiff_t>(next),
+                                 [&](const BitSpan& use) { return use.first == place.first && use.count == place.count; });
+    if (!one) return 0;
+    // No room for the place: nor for any later one, and no row lies past the last placed.
+    if (!planner.Place(place)) break;
+    placed.emplace_back(place, planner.Types().size() - 1);
     i = next;
   }
   if (planner.Types().empty()) return 0;

@@ -76,9 +76,9 @@ bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text
 // Gives the local memory that the code of each unit of the keys uses bare, outside its variables,
 // TEMP rows of their own named TEMP1, TEMP2, ... (after any name the table already has), each
 // lying exactly where the code uses it, with rows of no use filling the gaps, so that the code
-// goes on naming them when the table changes. Places the rows cannot take as they are (uses of
-// two widths over one place, a row limit reached) stay bare, and a unit whose rows would not all
-// lie where planned keeps its table as it was. The number of rows added to all of them.
+// goes on naming them when the table changes. A unit whose code uses several widths over one
+// place (LW10, LD10, L11.2), or whose rows would not all lie where planned, keeps its table as it
+// was; places past the row limit stay bare. The number of rows added to all of them.
 int AddRowsForBareLocalWords(ProgramBlock& program, const std::vector<int>& keys, const SymbolTable& table);
 
 // Why a local variable with a valid name and data type has no address, in the current language:

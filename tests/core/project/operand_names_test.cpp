@@ -653,6 +653,25 @@ TEST_F(OperandNamesTest, AVariableLaidOverABareLocalAddressSaysSo) {
     EXPECT_EQ(U(VariableNamed(Page(kSbr0).LocalVars, L"TEMP1")->Address), "LW8");
     EXPECT_EQ(U(Flat(OperandTexts(Page(kSbr0))).at(3)), symbolic ? "#TEMP1" : "LW8");
   }
+
+  // Code that uses one place in several widths keeps the table as it was, and its operands bare.
+  const Unit overlapping = {"SBR_0",
+                            kSbr0,
+                            {{kVarAreaIn, kDataTypeInt, L"IN1"}},
+                            {{L"LD  SM0.0", L"MOVW  #IN1, LW10"}, {L"LD  SM0.0", L"MOVD  LD10, VD0"},
+                             {L"LD  L11.2", L"=  Q0.0"}, {L"LD  SM0.0", L"MOVW  #IN1, LW20"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(overlapping, Table(overlapping), kViewModeStl, false));
+  CompileReport report(false);
+  BinaryImage image;
+  EncodeProgramBlocks(report, image);
+  ASSERT_EQ(report.TotalErrors(), 0);
+  const std::vector<std::wstring> before = Flat(OperandTexts(Page(kSbr0)));
+  ResetProjectForType(Current());
+  CompileReport decode(false);
+  DecodeProgramBlocks(decode, image);
+  ASSERT_EQ(decode.TotalErrors(), 0);
+  EXPECT_EQ(VariableNamed(Page(kSbr0).LocalVars, L"TEMP1"), nullptr);
+  EXPECT_EQ(Flat(OperandTexts(Page(kSbr0))), before);
 }
 
 // Marks a file holds that no edit wrote (a hand-made or damaged file) end nothing: not an edit of
