@@ -351,6 +351,10 @@ int CStatusChartView::GetTypedTextColumn(int, int, int, int column) {
   }
 }
 
+bool CStatusChartView::CellHoldsText(int record, int group, int line, int column) {
+  return column != 2 && CTableViewCtrl::CellHoldsText(record, group, line, column);
+}
+
 std::wstring CStatusChartView::WhyCellsTakeNoValueNow() {
   if (IsEditingStateNow()) return std::wstring();
   return PickText(L"the chart is edited again once the transfer has ended", L"传送结束后才能再编辑状态表");

@@ -96,6 +96,9 @@ class CStatusChartView : public CTableViewCtrl {
   bool SetCellChoice(int record, int group, int line, int column, int choice) override;
   // A text typed on a display format or a force state goes to the value.
   int GetTypedTextColumn(int record, int group, int line, int column) override;
+  // A value cell shows what the PLC holds, no text the user entered: a value typed on the cells
+  // beside it goes there.
+  bool CellHoldsText(int record, int group, int line, int column) override;
   std::wstring WhyCellsTakeNoValueNow() override;
 
  protected:
