@@ -32,6 +32,7 @@ enum class ChartValueRefusal {
   Offline,       // values are written only while online
   NotOfType,     // the text is no constant of the cell's type
   ForceOffline,  // operands are forced and released only while online
+  NotForceable,  // the operand's force state cannot be sent (`value`: the areas whose operands can)
 };
 std::wstring ChartValueRefusedMessage(ChartValueRefusal reason, const std::wstring& value, const std::wstring& address,
                                       const std::wstring& type);
