@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -1015,6 +1016,140 @@ TEST_P(E2eTableRule, ANameTypedIntoTheProjectTreeIsSavedAndExitAsksForIt) {
   OpenProjectAsCurrent(File("names.lqw"));
   EXPECT_EQ(Current().Program.GetBlockName(programKey), L"Pump");
   EXPECT_EQ(GetTablePageName(Current().Symbols, tableKey), L"Valves");
+}
+
+// Ctrl+Z, Edit > Undo and the tool bar's Undo with the keys in a table, whose edits have no undo:
+// the status bar says so and nothing is taken back, neither the table's text nor the rung typed
+// before on the program page; Redo alike. From the project tree Undo acts on the program page.
+TEST_P(E2eTableRule, UndoInATableTakesNothingBackAndSaysSo) {
+  UseLanguage(GetParam());
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(TypeRung(view, 0, QStringLiteral("I0.0"), QStringLiteral("Q0.0")));
+  ASSERT_EQ(Elements(0).size(), 2u);
+  const std::wstring noUndo = PickText(L"Undo takes back nothing here: edits in the tables cannot be undone.",
+                                       L"撤销在此不起作用：表格中的编辑无法撤销。");
+  const std::wstring noRedo = PickText(L"Redo does nothing here: edits in the tables cannot be undone.",
+                                       L"重复在此不起作用：表格中的编辑无法撤销。");
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  const std::vector<std::pair<std::function<CExtendListCtrl*()>, int>> tables = {
+      {[this] { return ShowLocals(0); }, ProgramVarTable::kColumnSymbol},
+      {[this] { return Pick(CmdViewVariableSymbol) ? OpenSymbols() : nullptr; }, VarSymbolTable::kColumnSymbol},
+      {[this] { return Pick(CmdViewDataBlock) ? DataBlock() : nullptr; }, DataBlockRows::kColumnAddress},
+      {[this] { return Chart(); }, 0},
+  };
+  const QString texts[] = {QStringLiteral("Tmp1"), QStringLiteral("Pump"), QStringLiteral("VW0"), QStringLiteral("I0.1")};
+  for (size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    CExtendListCtrl* grid = tables[i].first();
+    ASSERT_NE(grid, nullptr);
+    TypeCell(*grid, 0, tables[i].second, texts[i]);
+    ASSERT_EQ(CellText(grid, 0, tables[i].second), texts[i].toStdWString());
+    for (const int way : {0, 1, 2}) {
+      frame_->statusBar()->clearMessage();
+      if (way == 0) {
+        Press(Qt::Key_Z, Qt::ControlModifier);
+      } else if (way == 1) {
+        ASSERT_TRUE(Pick(20121));
+      } else {
+        ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20121));
+      }
+      EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), noUndo) << way;
+      EXPECT_EQ(CellText(grid, 0, tables[i].second), texts[i].toStdWString()) << way;
+      EXPECT_EQ(Elements(0).size(), 2u) << way;
+    }
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), noRedo);
+    EXPECT_EQ(Elements(0).size(), 2u);
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+  // From the project tree Undo takes back the coil typed last on the page in view.
+  ASSERT_TRUE(Pick(CmdViewProgramEditor));
+  CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+  tree->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(KeyboardTarget(), tree);
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Elements(0).size(), 1u);
+}
+
+// The status chart shows a row a global symbol names in the symbol's data type, typed as the
+// symbol or as its address; Forced chosen on a timer's or a counter's row, whose force the PLC
+// never takes, sends nothing and the status bar says so, with the areas that are forced.
+TEST_P(E2eTableRule, TheStatusChartTakesASymbolsTypeAndSaysWhatItCannotForce) {
+  UseLanguage(GetParam());
+  Start();
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  TypeCell(*symbols, 0, VarSymbolTable::kColumnSymbol, QStringLiteral("Speed"));
+  TypeCell(*symbols, 0, VarSymbolTable::kColumnAddress, QStringLiteral("VD200"));
+  ClickGridCell(*symbols, 0, VarSymbolTable::kColumnType);
+  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("RE")));
+  Press(Qt::Key_Return);
+  ASSERT_EQ(CellText(symbols, 0, VarSymbolTable::kColumnType), L"REAL");
+  CStatusChartView* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  TypeCell(*chart, 0, 0, QStringLiteral("Speed"));
+  TypeCell(*chart, 1, 0, QStringLiteral("VD200"));
+  TypeCell(*chart, 2, 0, QStringLiteral("VD204"));
+  EXPECT_EQ(CellText(chart, 0, 1), L"REAL");
+  EXPECT_EQ(CellText(chart, 1, 1), L"REAL");
+  EXPECT_EQ(CellText(chart, 2, 1), L"DINT");
+
+  const std::wstring forced = PickText(L"Forced", L"强制");
+  for (const QString& address : {QStringLiteral("T37"), QStringLiteral("C10")}) {
+    SCOPED_TRACE(address.toStdString());
+    TypeCell(*chart, 3, 0, address);
+    frame_->statusBar()->clearMessage();
+    ClickGridCell(*chart, 3, 3);
+    ASSERT_TRUE(chart->InplaceList().isVisible());
+    ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromStdWString(forced.substr(0, 1))));
+    ASSERT_EQ(chart->InplaceList().currentItem()->text().toStdWString(), forced);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
+              address.toStdWString() +
+                  PickText(L" cannot be forced, and nothing was sent: only operands of I, Q, AI, AQ are forced and released.",
+                           L" 不能强制，未发送任何内容：只有 I、Q、AI、AQ 的操作数可以强制或取消强制。"));
+    EXPECT_NE(CellText(chart, 3, 3), forced);
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// A status text longer than the room beside the status bar's panes is shown whole: the bar grows
+// to the lines it takes, and back to one line when it goes.
+TEST_P(E2eTableRule, ALongStatusTextIsShownWhole) {
+  UseLanguage(GetParam());
+  Start();
+  frame_->showNormal();
+  frame_->resize(720, 600);
+  QApplication::processEvents();
+  QStatusBar* bar = frame_->statusBar();
+  const int oneLine = bar->height();
+  // Text typed on a variable's Var Type, whose comment holds a text: the word is long.
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  CExtendListCtrl* locals = Locals();
+  ASSERT_NE(locals, nullptr);
+  TypeCell(*locals, 0, ProgramVarTable::kColumnComment, QStringLiteral("keep me"));
+  ClickGridCell(*locals, 0, ProgramVarTable::kColumnArea);
+  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("OUT")));
+  QApplication::processEvents();
+  const QString said = bar->currentMessage();
+  ASSERT_FALSE(said.isEmpty());
+  EXPECT_NE(said.indexOf(QStringLiteral("OUT")), -1);
+  const QFontMetrics metrics(bar->font());
+  const int room = frame_->CommStatusPane()->x() - 8;
+  EXPECT_GT(metrics.horizontalAdvance(said), room);
+  const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, said);
+  EXPECT_GE(bar->height(), wrapped.height());
+  EXPECT_GT(bar->height(), oneLine);
+  EXPECT_EQ(GetLocalVarComment(0, 0), L"keep me");
+  // The cursor goes on: the word goes, the bar is one line again.
+  Press(Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_EQ(bar->height(), oneLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eTableRule, ::testing::Values(kLanguageEnglish, kLanguageChinese),
