@@ -26,11 +26,8 @@
 #include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
-#include "ui/views/data_blocks/data_block_frm.h"
 #include "ui/views/data_blocks/data_block_view.h"
-#include "ui/views/status_chart/status_chart_pane.h"
 #include "ui/views/status_chart/status_chart_view.h"
-#include "ui/views/symbols/symbol_var_view.h"
 #include "ui/views/var_table/program_var_table.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/open_inplace_editor.h"
@@ -48,7 +45,8 @@ int TableTypingSeeds() {
 
 class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface<int> {
  protected:
-  enum Target { kSymbols, kLocals, kChart, kData, kTargetCount };
+  enum Target { kSymbols = kTableSymbols, kLocals = kTableLocals, kChart = kTableChart, kData = kTableData,
+                kTargetCount = kTableWindowCount };
   // What a step did, as far as the account of the texts cares.
   enum class Act { Typed, GoOn, Move, Return, Escape, Click, Undo, Command };
 
@@ -87,30 +85,9 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   int typedOnVarType_ = 0;
   int typedOverCells_ = 0;
 
-  CExtendListCtrl* Grid(int target) {
-    switch (target) {
-      case kSymbols: {
-        auto* frame = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
-        return frame != nullptr ? frame->ActiveView() : nullptr;
-      }
-      case kLocals: return dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View());
-      case kChart: return frame_->StatusChartPane()->ActiveView();
-      case kData: {
-        auto* frame = dynamic_cast<CDataBlockFrm*>(frame_->ChildFrame(ChildFrameKind::DataBlocks));
-        return frame != nullptr ? frame->ActiveView() : nullptr;
-      }
-      default: return nullptr;
-    }
-  }
+  CExtendListCtrl* Grid(int target) { return TableGrid(target); }
   // The table that has the keys (its grid or one of its editors); -1 for none.
-  int KeysTarget() {
-    const QWidget* widget = KeyboardTarget();
-    for (int target = 0; target < kTargetCount; ++target) {
-      const CExtendListCtrl* grid = Grid(target);
-      if (grid != nullptr && widget != nullptr && (widget == grid || grid->isAncestorOf(widget))) return target;
-    }
-    return -1;
-  }
+  int KeysTarget() { return TableHolding(KeyboardTarget()); }
   static bool EditorOpen(const CExtendListCtrl& grid) {
     return grid.InplaceEdit().isVisible() || grid.InplaceList().isVisible();
   }
@@ -149,16 +126,6 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
                 DataBlockRows::kColumnComment};
       default: return {};
     }
-  }
-
-  // The window of the table in front, as its View command or the status chart's pane brings it.
-  void BringToFront(int target) {
-    if (target == kChart) {
-      if (!Grid(kChart)->isVisible()) Pick(CmdFrameStatusChart);
-      return;
-    }
-    const int commands[] = {CmdViewVariableSymbol, CmdViewProgramEditor, 0, CmdViewDataBlock};
-    if (!Grid(target)->isVisible()) Pick(commands[target]);
   }
 
   // ---- The account.
@@ -341,7 +308,7 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   void ClickCell(int target, int record, int column) {
     CExtendListCtrl& grid = *Grid(target);
     ASSERT_NO_FATAL_FAILURE(Step(Act::Click, [&] {
-      BringToFront(target);
+      BringTableToFront(target);
       if (record < grid.TopIndex() || record >= grid.TopIndex() + 5) grid.verticalScrollBar()->setValue(record);
       ClickGridCell(grid, record, column);
     }));
