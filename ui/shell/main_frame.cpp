@@ -785,11 +785,11 @@ void CMainFrame::RunViewCommand(int offset) {
   // On the open in-place editor's text, or once the open editor has ended.
   if (HandledByOpenEditor(offset)) return;
   if (IsUndoOrRedo(offset) && KeysInTable()) {
-    statusBar()->showMessage(offset == 20121 ? Pick(L"Undo takes back nothing here: edits in the tables cannot be undone.",
-                                                    L"撤销在此不起作用：表格中的编辑无法撤销。")
-                                             : Pick(L"Redo does nothing here: edits in the tables cannot be undone.",
-                                                    L"重复在此不起作用：表格中的编辑无法撤销。"),
-                             10000);
+    const QString word = offset == 20121 ? Pick(L"Undo takes back nothing here: edits in the tables cannot be undone.",
+                                                L"撤销在此不起作用：表格中的编辑无法撤销。")
+                                         : Pick(L"Redo does nothing here: edits in the tables cannot be undone.",
+                                                L"重复在此不起作用：表格中的编辑无法撤销。");
+    statusBar()->showMessage(word, 10000);
     return;
   }
   if (StatusChartTakes(offset)) {

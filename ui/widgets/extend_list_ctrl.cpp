@@ -97,7 +97,9 @@ std::wstring TextTypedTextHeld(const std::wstring& text, const std::wstring& col
                                const std::wstring& taker, const std::wstring& why, const std::wstring& entered,
                                const std::wstring& typed) {
   const std::wstring cause = TypedTextCause(text, column, onChoice, why, entered, typed);
-  if (CurrentLanguage() == kLanguageChinese) return cause + L"；“" + text + L"”未输入：" + taker + L"列已有文字，不会被覆盖。";
+  if (CurrentLanguage() == kLanguageChinese) {
+    return cause + L"；“" + text + L"”未输入：" + taker + L"列已有文字，不会被覆盖。";
+  }
   return cause + L"; \"" + text + L"\" was not entered: the " + taker + L" column holds a text it would replace.";
 }
 
@@ -133,7 +135,9 @@ std::wstring TextFirstRow(GridStop stop, const std::wstring& how) {
 }
 
 std::wstring TextTypedOnFirstRow(const std::wstring& text, GridStop stop, const std::wstring& how) {
-  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：这是" + FirstRowName(stop) + EndRowTail(how, true);
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"“" + text + L"”未输入：这是" + FirstRowName(stop) + EndRowTail(how, true);
+  }
   return L"\"" + text + L"\" was not entered: this is " + FirstRowName(stop) + EndRowTail(how, true);
 }
 

@@ -652,7 +652,9 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
        firstRow(L"I0.5", GridStop::FirstLine, L"")},
       {kMain, 0, Locals::kColumnComment, "cm0 Up tmpU Return", Locals::kColumnComment,
        {{Locals::kColumnComment, L"cm0"}}, {L"tmpU"},
-       [](CExtendListCtrl* grid) { return TextTypedOnFirstRow(L"tmpU", GridStop::FirstLine, grid->HowToAddRowAbove()); }},
+       [](CExtendListCtrl* grid) {
+         return TextTypedOnFirstRow(L"tmpU", GridStop::FirstLine, grid->HowToAddRowAbove());
+       }},
       // Shift+Tab goes back to the data type, where "top2" chooses nothing and would replace top0.
       {kSymbols, 0, Symbols::kColumnComment, "top0 Up top1 S-Tab top2", Symbols::kColumnType,
        {{Symbols::kColumnComment, L"top0"}}, {L"top1", L"top2"},
@@ -1040,7 +1042,8 @@ TEST_P(E2eTableRule, UndoInATableTakesNothingBackAndSaysSo) {
       {[this] { return Pick(CmdViewDataBlock) ? DataBlock() : nullptr; }, DataBlockRows::kColumnAddress},
       {[this] { return Chart(); }, 0},
   };
-  const QString texts[] = {QStringLiteral("Tmp1"), QStringLiteral("Pump"), QStringLiteral("VW0"), QStringLiteral("I0.1")};
+  const QString texts[] = {QStringLiteral("Tmp1"), QStringLiteral("Pump"), QStringLiteral("VW0"),
+                           QStringLiteral("I0.1")};
   for (size_t i = 0; i < tables.size(); ++i) {
     SCOPED_TRACE(texts[i].toStdString());
     CExtendListCtrl* grid = tables[i].first();
@@ -1109,9 +1112,9 @@ TEST_P(E2eTableRule, TheStatusChartTakesASymbolsTypeAndSaysWhatItCannotForce) {
     ASSERT_EQ(chart->InplaceList().currentItem()->text().toStdWString(), forced);
     Press(Qt::Key_Return);
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
-              address.toStdWString() +
-                  PickText(L" cannot be forced, and nothing was sent: only operands of I, Q, AI, AQ are forced and released.",
-                           L" 不能强制，未发送任何内容：只有 I、Q、AI、AQ 的操作数可以强制或取消强制。"));
+              address.toStdWString() + PickText(L" cannot be forced, and nothing was sent: only operands of I, Q, AI, "
+                                                L"AQ are forced and released.",
+                                                L" 不能强制，未发送任何内容：只有 I、Q、AI、AQ 的操作数可以强制或取消强制。"));
     EXPECT_NE(CellText(chart, 3, 3), forced);
   }
   EXPECT_TRUE(facade_.asked.empty());

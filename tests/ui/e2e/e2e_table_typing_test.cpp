@@ -269,11 +269,16 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   // Shift+Tab the cursor is where the user put it only when it moved.
   void PressKey(const KeyStroke* given = nullptr) {
     const int target = KeysTarget();
-    const KeyStroke keys[] = {{Qt::Key_Up, Qt::NoModifier, Act::GoOn},      {Qt::Key_Down, Qt::NoModifier, Act::GoOn},
-                              {Qt::Key_Tab, Qt::NoModifier, Act::GoOn},     {Qt::Key_Backtab, Qt::ShiftModifier, Act::GoOn},
-                              {Qt::Key_Up, Qt::NoModifier, Act::GoOn},      {Qt::Key_Backtab, Qt::ShiftModifier, Act::GoOn},
-                              {Qt::Key_Left, Qt::NoModifier, Act::Move},    {Qt::Key_Right, Qt::NoModifier, Act::Move},
-                              {Qt::Key_Return, Qt::NoModifier, Act::Return}, {Qt::Key_Return, Qt::NoModifier, Act::Return},
+    const KeyStroke keys[] = {kUp,
+                              kDown,
+                              kTab,
+                              kBacktab,
+                              kUp,
+                              kBacktab,
+                              {Qt::Key_Left, Qt::NoModifier, Act::Move},
+                              {Qt::Key_Right, Qt::NoModifier, Act::Move},
+                              {Qt::Key_Return, Qt::NoModifier, Act::Return},
+                              {Qt::Key_Return, Qt::NoModifier, Act::Return},
                               {Qt::Key_Escape, Qt::NoModifier, Act::Escape}};
     const KeyStroke& key = given != nullptr ? *given : keys[Draw(static_cast<int>(std::size(keys)))];
     CExtendListCtrl* grid = target >= 0 ? Grid(target) : nullptr;
@@ -303,7 +308,8 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const int pick = Draw(3);
     const int record = pick == 0 ? 0 : pick == 1 ? records - 1 : Draw(std::min(records, 4));
     const std::vector<int> columns = ClickedColumns(target);
-    ASSERT_NO_FATAL_FAILURE(ClickCell(target, record, columns[static_cast<size_t>(Draw(static_cast<int>(columns.size())))]));
+    const int column = columns[static_cast<size_t>(Draw(static_cast<int>(columns.size())))];
+    ASSERT_NO_FATAL_FAILURE(ClickCell(target, record, column));
   }
   void ClickCell(int target, int record, int column) {
     CExtendListCtrl& grid = *Grid(target);

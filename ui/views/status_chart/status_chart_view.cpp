@@ -339,7 +339,9 @@ bool CStatusChartView::SetCellChoice(int record, int group, int, int column, int
     // choice sends nothing, and the status bar says so.
     if ((choice == 0 || choice == 1) && !CanForceChartCell(*chart, pageKey_, record, group)) {
       std::wstring areas;
-      for (const std::wstring& area : ListForceableAreas()) areas += (areas.empty() ? L"" : PickText(L", ", L"、")) + area;
+      for (const std::wstring& area : ListForceableAreas()) {
+        areas += (areas.empty() ? L"" : PickText(L", ", L"、")) + area;
+      }
       SayInMainStatusBar(this, ChartValueRefusedMessage(ChartValueRefusal::NotForceable, areas, address, L""), 10000);
       return false;
     }
