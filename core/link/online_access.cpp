@@ -143,10 +143,9 @@ void StartVariableWrite(AppEnvironment& environment, OperandWord word, uint32_t 
 
 static bool WriteLinkForcedVariable(OnlineCache& cache, const OperandFields& operand, uint8_t state) {
   AppEnvironment* environment = OnlineEnvironment();
-  if (environment == nullptr || operand.slot < 0 || operand.slot > 3) return false;
-  // Only what the force images can show may be forced: a bit, or an aligned double word of
-  // slots 2 and 3.
-  if (!IsForceableOperand(cache, operand)) return false;
+  // Only what the force images of slots 0 to 3 show may be forced: a bit, or an aligned double word
+  // of slots 2 and 3.
+  if (environment == nullptr || !IsForceWritableOperand(cache, operand)) return false;
   OperandWord word = 0;
   if (!PackWord(operand, word)) return false;
   std::vector<uint32_t> words{word, state == 2 ? 0u : 1u};

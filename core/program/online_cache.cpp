@@ -242,6 +242,10 @@ bool IsForceableOperand(const OnlineCache& cache, const OperandFields& operand) 
   return operand.width == kWidthDword && (operand.slot == 2 || operand.slot == 3) && operand.byte % 4 == 0;
 }
 
+bool IsForceWritableOperand(const OnlineCache& cache, const OperandFields& operand) {
+  return operand.slot >= 0 && operand.slot <= 3 && IsForceableOperand(cache, operand);
+}
+
 // ---------------------------------------------------------------- values
 
 namespace {

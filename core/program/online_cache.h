@@ -197,6 +197,9 @@ void ReadCachedBit(OnlineCacheSnapshot& snapshot, const OperandFields& operand, 
 // A plain variable of a slot whose force image has cells: a bit, or in slots 2 and 3 a double
 // word at a multiple of 4.
 bool IsForceableOperand(const OnlineCache& cache, const OperandFields& operand);
+// A forceable operand whose force flag the PLC keeps and the force write sends: slots 0 to 3 (the
+// force images of other slots, such as timers and counters, are never read nor written).
+bool IsForceWritableOperand(const OnlineCache& cache, const OperandFields& operand);
 
 // The value of an operand as text in a data type. The text is emptied; not online: false.
 // Online and a plain variable (kind value): the text becomes "Unknown" / "未知" until a value

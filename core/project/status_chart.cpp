@@ -206,6 +206,23 @@ bool SetChartRange(StatusChart& chart, int key, size_t start, const std::wstring
   return true;
 }
 
+// The display format in the data type of the global symbol that the typed text names, or that
+// the cell's address (shown as that symbol while symbolic addressing is on) has; -1 when there is
+// none, or no format shows that type.
+int SymbolTypeFormat(const std::wstring& typed, const std::wstring& address,
+                     const std::vector<DisplayFormat>& formats) {
+  const SymbolTable& symbols = CurrentProject().Symbols;
+  const VarEntry* symbol = FindCompleteSymbolByName(symbols, typed);
+  if (symbol == nullptr) symbol = FindCompleteSymbolByName(symbols, address);
+  if (symbol == nullptr) symbol = FindCompleteSymbolByAddress(symbols, address);
+  if (symbol == nullptr) return -1;
+  // Symbols and charts number the data types alike, BOOL 0 to REAL 10.
+  for (size_t i = 0; i < formats.size(); ++i) {
+    if (formats[i].Type == symbol->Type) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool IsBlockRange(const StatusChart& chart, int firstLine, int endLine, int firstGroup, int endGroup) {
   return firstLine >= 0 && firstLine < endLine && endLine <= chart.SizeItemRow && firstGroup >= 0 &&
          firstGroup < endGroup && endGroup <= chart.SizeItemColumn;
@@ -322,8 +339,10 @@ bool SetChartAddress(StatusChart& chart, int key, int line, int group, const std
   OperandAddress operand;
   std::wstring address;
   if (!PrintDisplayFormat(formats.front(), operand, address)) return false;
-  // A double word of M memory is first shown as a REAL, every other operand in its first type.
-  const int selected = operand.prefix == L"MD" && formats.size() > 3 ? 3 : 0;
+  // An operand a global symbol names is shown in the symbol's data type; a double word of M memory
+  // first as a REAL; every other operand in its first type.
+  int selected = operand.prefix == L"MD" && formats.size() > 3 ? 3 : 0;
+  if (const int typed = SymbolTypeFormat(text, address, formats); typed >= 0) selected = typed;
   row.Value.clear();
   row.FormatIndex = selected;
   row.Address = std::move(address);
@@ -389,9 +408,28 @@ int GetChartForceState(StatusChart& chart, int key, int line, int group) {
 
 bool SetChartForceState(StatusChart& chart, int key, int line, int group, int choice) {
   const StatusRow& row = CellAt(chart, key, line, group);
-  if ((choice != 0 && choice != 1) || !IsForceableCell(row)) return false;
+  if ((choice != 0 && choice != 1) || !CanForceChartCell(chart, key, line, group)) return false;
   WriteForce(SelectedFormat(row)->Operand, choice == 0 ? 1 : 2);
   return true;
+}
+
+bool CanForceChartCell(const StatusChart& chart, int key, int line, int group) {
+  const DisplayFormat* format = SelectedFormat(CellAt(chart, key, line, group));
+  return format != nullptr && IsForceWritableOperand(CurrentProject().Online, format->Operand);
+}
+
+std::vector<std::wstring> ListForceableAreas() {
+  const Project& project = CurrentProject();
+  std::vector<std::wstring> names;
+  for (const MemoryRegion& region : project.MemoryAreas.Regions) {
+    OperandFields bit{kKindValue, region.Slot, kWidthBit, 0, 0, 0, 0};
+    if (!IsForceWritableOperand(project.Online, bit) ||
+        std::find(names.begin(), names.end(), region.Name) != names.end()) {
+      continue;
+    }
+    names.push_back(region.Name);
+  }
+  return names;
 }
 
 std::vector<std::wstring> GetChartForceChoices(const StatusChart& chart, int key, int line, int group) {

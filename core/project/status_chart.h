@@ -120,8 +120,14 @@ bool WriteChartValue(StatusChart& chart, int key, int line, int group, const std
 // -1 for an empty or unforceable cell; else 0 forced, 1 not forced, 2 unknown (stored in the
 // cell).
 int GetChartForceState(StatusChart& chart, int key, int line, int group);
-// Choice 0 forces, 1 releases; false for an empty or unforceable cell or another choice.
+// Choice 0 forces, 1 releases; false for an empty or unforceable cell, one whose force cannot be
+// sent (CanForceChartCell), or another choice.
 bool SetChartForceState(StatusChart& chart, int key, int line, int group, int choice);
+// Whether the force state of the cell's operand can be sent to the PLC (a timer's, a counter's
+// cannot, though the force column shows them).
+bool CanForceChartCell(const StatusChart& chart, int key, int line, int group);
+// The memory areas whose operands can be forced on the current project's PLC type ("I", "Q", ...).
+std::vector<std::wstring> ListForceableAreas();
 // The force labels for a non-empty forceable cell; otherwise empty.
 std::vector<std::wstring> GetChartForceChoices(const StatusChart& chart, int key, int line, int group);
 

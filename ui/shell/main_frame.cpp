@@ -67,7 +67,9 @@
 #include "ui/views/table_frames.h"
 #include "ui/views/instruction/instruction_dialog_runner.h"
 #include "ui/widgets/command_icons.h"
+#include "ui/widgets/extend_list_ctrl.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
@@ -99,6 +101,16 @@ bool IsViewCommand(int offset) {
 }
 
 bool IsElementCommand(int offset) { return offset >= 20241 && offset <= 20246; }
+
+// The keys are in a table (its grid or one of its cell editors), whose edits have no undo.
+bool KeysInTable() {
+  for (const QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (qobject_cast<const CExtendListCtrl*>(w) != nullptr) return true;
+  }
+  return false;
+}
+
+bool IsUndoOrRedo(int offset) { return offset == 20121 || offset == 20122; }
 
 // The child frame a View > Component command opens, or -1.
 int ChildFrameKindOfCommand(int offset) {
@@ -426,7 +438,8 @@ void CMainFrame::BuildToolBars() {
 }
 
 void CMainFrame::BuildStatusBar() {
-  QStatusBar* bar = statusBar();
+  QStatusBar* bar = new CMainStatusBar(this);
+  setStatusBar(bar);
   bar->setObjectName(QStringLiteral("StatusBar"));
   commPane_ = new QLabel(bar);
   commPane_->setObjectName(QStringLiteral("CommStatusPane"));
@@ -743,6 +756,12 @@ bool CMainFrame::UpdateViewCommand(int offset, CommandStatus& status) {
     status.Enabled = true;
     return true;
   }
+  // Undo and Redo in a table say that its edits have no undo, rather than take back an edit of
+  // the program page out of view.
+  if (IsUndoOrRedo(offset) && KeysInTable()) {
+    status.Enabled = true;
+    return true;
+  }
   if (StatusChartTakes(offset)) {
     status.Enabled = statusChartPane_->IsCommandEnabled(offset);
     return true;
@@ -765,6 +784,14 @@ bool CMainFrame::UpdateViewCommand(int offset, CommandStatus& status) {
 void CMainFrame::RunViewCommand(int offset) {
   // On the open in-place editor's text, or once the open editor has ended.
   if (HandledByOpenEditor(offset)) return;
+  if (IsUndoOrRedo(offset) && KeysInTable()) {
+    const QString word = offset == 20121 ? Pick(L"Undo takes back nothing here: edits in the tables cannot be undone.",
+                                                L"撤销在此不起作用：表格中的编辑无法撤销。")
+                                         : Pick(L"Redo does nothing here: edits in the tables cannot be undone.",
+                                                L"重复在此不起作用：表格中的编辑无法撤销。");
+    statusBar()->showMessage(word, 10000);
+    return;
+  }
   if (StatusChartTakes(offset)) {
     statusChartPane_->OnCmdMsg(offset);
     return;
@@ -966,9 +993,9 @@ void CMainFrame::CloseTableFrames() {
 }
 
 void CMainFrame::OnFileNew() {
-  // These frames close before the question, so they stay closed when the user cancels it.
-  CloseTableFrames();
   if (!AskSaveChanges()) return;
+  // The table frames close only once the question is answered: Cancel leaves them as they were.
+  CloseTableFrames();
   if (!TryNewProject()) return;
   env_.ProjectPath.clear();
   env_.Modified = false;
@@ -976,10 +1003,11 @@ void CMainFrame::OnFileNew() {
 }
 
 void CMainFrame::OnFileOpen() {
-  CloseTableFrames();
   if (!AskSaveChanges()) return;
   std::wstring path = env_.ProjectPath;
   if (!AskOpenProjectPath(path)) return;
+  // Once the user has answered and chosen a file: Cancel on either leaves everything as it was.
+  CloseTableFrames();
   if (!TryOpenProject(path)) return;
   env_.ProjectPath = path;
   env_.Modified = false;

@@ -145,13 +145,9 @@ class ModelTableView : public CTableViewCtrl {
     }
   }
   std::wstring WhyCellsTakeNoValueNow() override { return GridWhyNotEditable(); }
-  // The context menu's entry of InsertRowBelowCommand, while it is enabled.
-  std::wstring HowToAddRowBelow() override {
-    const int command = InsertRowBelowCommand();
-    CommandStatus status;
-    if (command == 0 || !UpdateEditorCommand(command, status) || !status.Enabled) return {};
-    return TableMenuPath(ContextMenuItems(), command);
-  }
+  // The context menu's entries of InsertRowBelowCommand and InsertRowAboveCommand, while enabled.
+  std::wstring HowToAddRowBelow() override { return EnabledMenuPath(InsertRowBelowCommand()); }
+  std::wstring HowToAddRowAbove() override { return EnabledMenuPath(InsertRowAboveCommand()); }
   // The model's choice setter where it has one of the grid's form; a view whose model needs more
   // overrides this.
   bool SetCellChoice(int record, int group, int line, int column, int choice) override {
@@ -178,6 +174,14 @@ class ModelTableView : public CTableViewCtrl {
   }
   // The command of that menu that adds a row below the cursor's; 0 (the default) for none.
   virtual int InsertRowBelowCommand() const { return 0; }
+  // ... and above it.
+  virtual int InsertRowAboveCommand() const { return 0; }
+  // The context menu's path to the command while it is enabled; empty otherwise.
+  std::wstring EnabledMenuPath(int command) {
+    CommandStatus status;
+    if (command == 0 || !UpdateEditorCommand(command, status) || !status.Enabled) return {};
+    return TableMenuPath(ContextMenuItems(), command);
+  }
 
   // Creates the window with the images of the shared image list `imageList` in its cells.
   bool CreateWithImages(QWidget* parent, int controlId, int imageList) {

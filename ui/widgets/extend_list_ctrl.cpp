@@ -54,48 +54,91 @@ bool HasText(const ListCellInfo& info) { return info.text != nullptr && info.tex
 
 }  // namespace
 
+namespace {
+
+// Why a text typed on a cell of the column was not taken there: no choice begins with it
+// (onChoice), the column takes no typed text (`why`: its reason, when it has one), or the letters
+// `typed` had chosen `entered` in the column, which was entered, and no choice begins with them.
+std::wstring TypedTextCause(const std::wstring& text, const std::wstring& column, bool onChoice,
+                            const std::wstring& why, const std::wstring& entered, const std::wstring& typed) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    if (!entered.empty()) return column + L"列已输入 " + entered + L"；没有以“" + typed + L"”开头的选项";
+    if (onChoice) return column + L"没有以“" + text + L"”开头的选项";
+    return (column.empty() ? L"此列" : column + L"列") + L"不能输入文字" + (why.empty() ? L"" : L"（" + why + L"）");
+  }
+  if (!entered.empty()) {
+    return entered + L" was entered in the " + column + L" column; no choice begins with \"" + typed + L"\"";
+  }
+  if (onChoice) return L"No " + column + L" choice begins with \"" + text + L"\"";
+  return (column.empty() ? L"This column" : L"The " + column + L" column") + L" takes no typed text" +
+         (why.empty() ? L"" : L" (" + why + L")");
+}
+
+}  // namespace
+
 std::wstring TextTypedTextPassedOn(const std::wstring& text, const std::wstring& column, bool onChoice,
                                    const std::wstring& taker, const std::wstring& why) {
+  const std::wstring cause = TypedTextCause(text, column, onChoice, onChoice ? L"" : why, {}, {});
   if (CurrentLanguage() == kLanguageChinese) {
-    if (onChoice) return column + L"没有以“" + text + L"”开头的选项；已转到" + taker + L"列。";
-    return (column.empty() ? L"此列" : column + L"列") + L"不能输入文字" + (why.empty() ? L"" : L"（" + why + L"）") +
-           L"；“" + text + L"”已转到" + taker + L"列。";
+    return cause + (onChoice ? L"；已转到" : L"；“" + text + L"”已转到") + taker + L"列。";
   }
-  if (onChoice) {
-    return L"No " + column + L" choice begins with \"" + text + L"\"; it went on to the " + taker + L" column.";
-  }
-  return (column.empty() ? L"This column" : L"The " + column + L" column") + L" takes no typed text" +
-         (why.empty() ? L"" : L" (" + why + L")") + L"; \"" + text + L"\" went on to the " + taker + L" column.";
+  return cause + (onChoice ? L"; it" : L"; \"" + text + L"\"") + L" went on to the " + taker + L" column.";
 }
 
 std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std::wstring& column,
                                            const std::wstring& typed, const std::wstring& text,
                                            const std::wstring& taker) {
+  const std::wstring cause = TypedTextCause(text, column, true, {}, choice, typed);
+  if (CurrentLanguage() == kLanguageChinese) return cause + L"，“" + text + L"”已转到" + taker + L"列。";
+  return cause + L", so \"" + text + L"\" went on to the " + taker + L" column.";
+}
+
+std::wstring TextTypedTextHeld(const std::wstring& text, const std::wstring& column, bool onChoice,
+                               const std::wstring& taker, const std::wstring& why, const std::wstring& entered,
+                               const std::wstring& typed) {
+  const std::wstring cause = TypedTextCause(text, column, onChoice, why, entered, typed);
   if (CurrentLanguage() == kLanguageChinese) {
-    return column + L"列已输入 " + choice + L"；没有以“" + typed + L"”开头的选项，“" + text + L"”已转到" + taker +
-           L"列。";
+    return cause + L"；“" + text + L"”未输入：" + taker + L"列已有文字，不会被覆盖。";
   }
-  return choice + L" was entered in the " + column + L" column; no choice begins with \"" + typed + L"\", so \"" +
-         text + L"\" went on to the " + taker + L" column.";
+  return cause + L"; \"" + text + L"\" was not entered: the " + taker + L" column holds a text it would replace.";
 }
 
 namespace {
 
-// What follows "this is the last row": how a row is added below it, when there is a way.
-std::wstring LastRowTail(const std::wstring& how) {
-  if (CurrentLanguage() == kLanguageChinese) return how.empty() ? L"。" : L"；右键菜单“" + how + L"”可添加一行。";
-  return how.empty() ? L"." : L"; " + how + L" (context menu) adds one.";
+// What follows "this is the last row" (the first): how a row is added below (above) it, when
+// there is a way.
+std::wstring EndRowTail(const std::wstring& how, bool above) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    return how.empty() ? L"。" : L"；右键菜单“" + how + (above ? L"”可在上方添加一行。" : L"”可添加一行。");
+  }
+  return how.empty() ? L"." : L"; " + how + (above ? L" (context menu) adds one above." : L" (context menu) adds one.");
+}
+
+std::wstring FirstRowName(GridStop stop) {
+  if (stop == GridStop::FirstCell) return PickText(L"the first cell of the table", L"表格的第一个单元格");
+  return PickText(L"the first row", L"第一行");
 }
 
 }  // namespace
 
 std::wstring TextLastRow(const std::wstring& how) {
-  return PickText(L"This is the last row", L"这是最后一行") + LastRowTail(how);
+  return PickText(L"This is the last row", L"这是最后一行") + EndRowTail(how, false);
 }
 
 std::wstring TextTypedOnLastRow(const std::wstring& text, const std::wstring& how) {
-  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：这是最后一行" + LastRowTail(how);
-  return L"\"" + text + L"\" was not entered: this is the last row" + LastRowTail(how);
+  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：这是最后一行" + EndRowTail(how, false);
+  return L"\"" + text + L"\" was not entered: this is the last row" + EndRowTail(how, false);
+}
+
+std::wstring TextFirstRow(GridStop stop, const std::wstring& how) {
+  return PickText(L"This is ", L"这是") + FirstRowName(stop) + EndRowTail(how, true);
+}
+
+std::wstring TextTypedOnFirstRow(const std::wstring& text, GridStop stop, const std::wstring& how) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"“" + text + L"”未输入：这是" + FirstRowName(stop) + EndRowTail(how, true);
+  }
+  return L"\"" + text + L"\" was not entered: this is " + FirstRowName(stop) + EndRowTail(how, true);
 }
 
 std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why) {
@@ -209,6 +252,10 @@ int CExtendListCtrl::GetTypedTextColumn(int, int, int, int) { return -1; }
 std::wstring CExtendListCtrl::WhyCellTakesNoTypedText(int, int, int, int) { return std::wstring(); }
 std::wstring CExtendListCtrl::WhyCellsTakeNoValueNow() { return std::wstring(); }
 std::wstring CExtendListCtrl::HowToAddRowBelow() { return std::wstring(); }
+std::wstring CExtendListCtrl::HowToAddRowAbove() { return std::wstring(); }
+bool CExtendListCtrl::CellHoldsText(int record, int group, int line, int column) {
+  return !GetCellEditText(record, group, line, column).empty();
+}
 
 // ---- shape, rows and columns ----
 
@@ -641,6 +688,11 @@ void CExtendListCtrl::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
 }
 
+void CExtendListCtrl::hideEvent(QHideEvent* event) {
+  if (TableWords().SaidBy(this)) TableWords().Withdraw(this);
+  QAbstractScrollArea::hideEvent(event);
+}
+
 void CExtendListCtrl::wheelEvent(QWheelEvent* event) {
   setFocus(Qt::OtherFocusReason);
   // An editor kept open for correction stays over its cell.
@@ -713,7 +765,7 @@ void CExtendListCtrl::MoveByKey(int move) {
   // A page turns the view with the cursor, which keeps its place on the screen.
   const int row = ListItemOf(shape, grid_.focus.record, grid_.focus.line) - TopIndex();
   if (!MoveFocus(move)) {
-    if (StoppedWhereTextGoes()) SayLastRow();
+    SayStop(TypingStop());
     return;
   }
   if (move == kMovePageUp || move == kMovePageDown) {
@@ -743,22 +795,38 @@ bool CExtendListCtrl::MoveTabFocus(bool forward) {
     ScrollToFocusCell();
     InvalidateGrid();
     SayCellHint(grid_.focus);
-  } else if (StoppedWhereTextGoes()) {
-    SayLastRow();
+  } else {
+    SayStop(TypingStop());
   }
   return moved;
 }
 
-bool CExtendListCtrl::StoppedWhereTextGoes() {
-  if (!grid_.StoppedOnLastLine(Shape())) return false;
+GridStop CExtendListCtrl::TypingStop() {
+  const GridStop stop = grid_.Stopped(Shape());
+  if (stop == GridStop::None || stop == GridStop::Held) return stop;
   const GridCell& c = grid_.focus;
-  return GetCellEditKind(c.record, c.group, c.line, c.column) != CellEditReadOnly ||
-         GetTypedTextColumn(c.record, c.group, c.line, c.column) >= 0;
+  const bool textGoes = GetCellEditKind(c.record, c.group, c.line, c.column) != CellEditReadOnly ||
+                        GetTypedTextColumn(c.record, c.group, c.line, c.column) >= 0;
+  return textGoes ? stop : GridStop::None;
 }
 
-void CExtendListCtrl::SayLastRow() {
-  refusedOnLastRow_.clear();
-  SayInStatusBar(TextLastRow(HowToAddRowBelow()));
+void CExtendListCtrl::SayStop(GridStop stop) {
+  if (stop == GridStop::None || stop == GridStop::Held) return;
+  heldText_.clear();
+  if (stop == GridStop::LastLine) {
+    heldWords_ = [this](const std::wstring& text) { return TextTypedOnLastRow(text, HowToAddRowBelow()); };
+    SayInStatusBar(TextLastRow(HowToAddRowBelow()));
+  } else {
+    heldWords_ = [this, stop](const std::wstring& text) { return TextTypedOnFirstRow(text, stop, HowToAddRowAbove()); };
+    SayInStatusBar(TextFirstRow(stop, HowToAddRowAbove()));
+  }
+}
+
+void CExtendListCtrl::HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words) {
+  grid_.HoldTyping();
+  heldText_ = text;
+  heldWords_ = std::move(words);
+  SayInStatusBar(heldWords_(heldText_));
 }
 
 bool CExtendListCtrl::ForwardKeyToOpenEditor(const QKeyEvent& key) {
@@ -832,11 +900,12 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (!IsTypedText(*event)) return;
     const std::wstring text = event->text().toStdWString();
-    // Down or Tab ran out of rows, the cursor staying on the cell just entered: what is typed now
-    // was meant for a row that is not there, and is not written over that cell.
-    if (edit_.isHidden() && list_.isHidden() && StoppedWhereTextGoes()) {
-      refusedOnLastRow_ += text;
-      SayInStatusBar(TextTypedOnLastRow(refusedOnLastRow_, HowToAddRowBelow()));
+    // Up, Down, Tab or Shift+Tab ran out of cells, the cursor staying on the cell just entered:
+    // what is typed now was meant for a cell that is not there, and is not written over that
+    // cell. So is what follows a text that went nowhere.
+    if (edit_.isHidden() && list_.isHidden() && TypingStop() != GridStop::None && heldWords_) {
+      heldText_ += text;
+      SayInStatusBar(heldWords_(heldText_));
       return;
     }
     TypeOnCell(text);
@@ -901,7 +970,18 @@ void CExtendListCtrl::PassTypedText(const GridCell& c, const std::wstring& text,
   const int kind = GetCellEditKind(taker.record, taker.group, taker.line, taker.column);
   // Each cell passes a text on once at most: a chain of choice cells ends.
   if (taker == c || kind == CellEditReadOnly || passingOn_ >= shape.columnsPerGroup) {
-    SayInStatusBar(TextTypedTextNotEntered(text, takerName, WhyCellsTakeNoValueNow()));
+    HoldTypedText(text, [takerName, why = WhyCellsTakeNoValueNow()](const std::wstring& held) {
+      return TextTypedTextNotEntered(held, takerName, why);
+    });
+    return;
+  }
+  const std::wstring columnName = ColumnCaption(shape, c);
+  // A text typed on one cell never replaces what another holds: it stays out of the table.
+  if (kind == CellEditText && CellHoldsText(taker.record, taker.group, taker.line, taker.column)) {
+    const std::wstring why = onChoice ? std::wstring() : WhyCellTakesNoTypedText(c.record, c.group, c.line, c.column);
+    HoldTypedText(text, [=](const std::wstring& held) {
+      return TextTypedTextHeld(held, columnName, onChoice, takerName, why, entered, typed);
+    });
     return;
   }
   // The text goes on to the cell that takes it, not entered yet: Return enters it there, Escape
@@ -909,7 +989,6 @@ void CExtendListCtrl::PassTypedText(const GridCell& c, const std::wstring& text,
   grid_.PressCell(taker);
   ScrollToFocusCell();
   InvalidateGrid();
-  const std::wstring columnName = ColumnCaption(shape, c);
   if (!entered.empty()) {
     SayInStatusBar(TextChoiceEnteredTextPassedOn(entered, columnName, typed, text, takerName));
   } else if (onChoice) {

@@ -22,16 +22,20 @@
 // go to the first and the last line, Tab and Shift+Tab go on to the next and back to the previous
 // cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Down
 // and Tab on the last row leave the cursor there and the status bar says that it is the last row
-// and how one is added (HowToAddRowBelow); a text typed then is not entered but quoted there, as
-// it was meant for a row that is not there, until the cursor moves, a click or Return. Enter
+// and how one is added (HowToAddRowBelow); Up on the first row and Shift+Tab on its first cell
+// the same of the first row or cell (HowToAddRowAbove). A text typed then is not entered but
+// quoted there, as it was meant for a cell that is not there, until the cursor moves, a click or
+// Return: it is never written over the cell just entered. Enter
 // opens the editor, Delete clears the cell, a typed character that AcceptCellChar takes opens the
 // edit with just that character (Undo in it gives back the cell's text). On a choice cell the
 // letters typed choose, as in a combo box: its list opens on the first choice that begins with
 // what was typed since it opened (or since the arrows moved in it). A text typed on a read-only
 // cell, or one that no choice begins with, goes on to the cell of its row that GetTypedTextColumn
 // names, whose edit opens with it, and the status bar says so; letters that made a choice do not
-// go with it: that choice is entered first. When that cell takes nothing now the status bar
-// quotes the text and says why. An editor opens with its cell in view. The
+// go with it: that choice is entered first. When that cell takes nothing now, or holds a text
+// (CellHoldsText) that the typed one would replace, the text is not entered: the cursor stays,
+// and the status bar quotes it, with what is typed after it, and says why, as on the last row.
+// An editor opens with its cell in view. The
 // editors report back through OnInplaceNotify; Enter, Tab or leaving the editor stores
 // (SetCellText / SetCellChoice), Escape does not; after Tab the focus cell moves on, so that what
 // is typed next goes to the new cell. While an editor is open the keys are its own (Left and Right
@@ -56,6 +60,7 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,6 +171,12 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // The command that adds a row below the cursor's, as the context menu names it ("Insert > Row
   // Below"), when it can add one now; empty (the default) for none.
   virtual std::wstring HowToAddRowBelow();
+  // ... and above it ("Insert > Row").
+  virtual std::wstring HowToAddRowAbove();
+  // Whether the text cell holds a text the user entered, which a text typed on another cell of its
+  // row and passed on to it (GetTypedTextColumn) must not replace: by default, a cell whose edit
+  // opens with a text. A view whose cell shows what it reads (a value online) says false.
+  virtual bool CellHoldsText(int record, int group, int line, int column);
   // Draws list item `item` (every cell of one row) with the painter on the viewport.
   virtual void DrawItem(QPainter& painter, int item);
   // The view's context menu at the screen point; none by default.
@@ -176,7 +187,7 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   bool HasSelection() const { return grid_.HasSelection(); }
   const GridCell& FocusCell() const { return grid_.focus; }
   const GridSelection& Selection() const { return grid_.selection; }
-  void SetFocusCell(const GridCell& cell) { grid_.focus = cell; }
+  void SetFocusCell(const GridCell& cell) { grid_.SetFocus(cell); }
   void SetSelection(const GridSelection& selection) { grid_.selection = selection; }
   // The shape the virtual counts give now.
   GridShape Shape();
@@ -231,6 +242,8 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // A table no longer in view takes back what it said in the status bar.
+  void hideEvent(QHideEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -274,11 +287,15 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // With `entered`, the letters `typed` (or the arrows) had made that choice, entered before.
   void PassTypedText(const GridCell& cell, const std::wstring& text, bool onChoice, const std::wstring& typed = {},
                      const std::wstring& entered = {});
-  // Down or Tab found no row below the cursor (GridFocusModel::StoppedOnLastLine), on a cell where
-  // a typed text goes (a table that only shows says nothing of its last row).
-  bool StoppedWhereTextGoes();
-  // The status bar's word then.
-  void SayLastRow();
+  // Why a text typed now is not entered: the cursor stopped at an end of the table
+  // (GridFocusModel::Stopped) on a cell where a typed text goes (a table that only shows says
+  // nothing of its ends), or a text typed on the cell went nowhere (HoldTypedText).
+  GridStop TypingStop();
+  // The status bar's word when Up, Down, Tab or Shift+Tab stopped at an end of the table.
+  void SayStop(GridStop stop);
+  // A text typed on the focus cell is not entered: the cursor holds it, and what is typed next
+  // joins it, the status bar saying `words` of all of it, until the cursor moves or is taken.
+  void HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words);
   // The right button's press at a viewport point, before its release shows the context menu.
   void PressForMenu(const QPoint& at);
   // The caption of the cell's column; empty for a column without one.
@@ -314,8 +331,10 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // index of that choice.
   std::wstring choiceTyped_;
   int choiceIndex_ = -1;
-  // The text typed since Down or Tab last stopped on the last row, not entered.
-  std::wstring refusedOnLastRow_;
+  // The text typed since the cursor stopped (TypingStop), not entered, and what the status bar
+  // says of it.
+  std::wstring heldText_;
+  std::function<std::wstring(const std::wstring&)> heldWords_;
   // How many cells have passed a typed text on to the next (PassTypedText).
   int passingOn_ = 0;
   // What a view reported through ReportRefusedEdit during the current store.
@@ -361,10 +380,19 @@ std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std
                                            const std::wstring& taker);
 // ... and when the column that takes it cannot take it now, `why` (WhyCellsTakeNoValueNow).
 std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why);
+// ... and when the text was not entered because the taker's column holds a text it would replace.
+// With `entered`, the letters `typed` before had chosen it in the column, which was entered.
+std::wstring TextTypedTextHeld(const std::wstring& text, const std::wstring& column, bool onChoice,
+                               const std::wstring& taker, const std::wstring& why = {},
+                               const std::wstring& entered = {}, const std::wstring& typed = {});
 // What the status bar says when Down or Tab found no row below the cursor: this is the last row,
 // and `how` adds one below it (HowToAddRowBelow; empty: no row can be added).
 std::wstring TextLastRow(const std::wstring& how);
 // ... and of a text typed then, not entered.
 std::wstring TextTypedOnLastRow(const std::wstring& text, const std::wstring& how);
+// The same when Up found no row above the cursor (FirstLine) or Shift+Tab no cell before it
+// (FirstCell); `how` adds a row above it (HowToAddRowAbove).
+std::wstring TextFirstRow(GridStop stop, const std::wstring& how);
+std::wstring TextTypedOnFirstRow(const std::wstring& text, GridStop stop, const std::wstring& how);
 
 }  // namespace Brenno

@@ -32,19 +32,19 @@ void GridFocusModel::SelectFocusCell() {
 }
 
 void GridFocusModel::PressRowHeader(const GridShape& shape, int record) {
-  stoppedAt_ = {};
+  ForgetStop();
   focus = {record, 0, 0, 0};
   selection = {record, record + 1, 0, std::max(0, shape.groups)};
 }
 
 void GridFocusModel::PressCell(const GridCell& cell) {
-  stoppedAt_ = {};
+  ForgetStop();
   focus = cell;
   SelectFocusCell();
 }
 
 void GridFocusModel::ShiftPressCell(const GridCell& cell) {
-  stoppedAt_ = {};
+  ForgetStop();
   if (!focus.IsSet()) {
     PressCell(cell);
     return;
@@ -59,13 +59,13 @@ void GridFocusModel::DragTo(int record, int group) {
 }
 
 void GridFocusModel::MenuPressCell(const GridCell& cell) {
-  stoppedAt_ = {};
+  ForgetStop();
   if (selection.IsSet() && selection.Contains(cell.record, cell.group)) return;
   PressCell(cell);
 }
 
 void GridFocusModel::MenuPressRowHeader(const GridShape& shape, int record) {
-  stoppedAt_ = {};
+  ForgetStop();
   if (selection.IsSet() && record >= selection.firstRecord && record < selection.endRecord) return;
   PressRowHeader(shape, record);
 }
@@ -84,7 +84,7 @@ bool GridFocusModel::MoveRight(const GridShape& shape, const GridColumnFilter& r
 }
 
 bool GridFocusModel::MoveAlongLine(const GridShape& shape, int step, const GridColumnFilter& reachable) {
-  stoppedAt_ = {};
+  ForgetStop();
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   const int perLine = shape.groups * shape.columnsPerGroup;
   for (int at = focus.group * shape.columnsPerGroup + focus.column + step; at >= 0 && at < perLine; at += step) {
@@ -99,16 +99,20 @@ bool GridFocusModel::MoveAlongLine(const GridShape& shape, int step, const GridC
   return false;
 }
 
-bool GridFocusModel::MoveUp(const GridShape& shape) { return MoveLines(shape, -1); }
+bool GridFocusModel::MoveUp(const GridShape& shape) {
+  if (MoveLines(shape, -1)) return true;
+  StopAtEnd(shape, false, GridStop::FirstLine);
+  return false;
+}
 
 bool GridFocusModel::MoveDown(const GridShape& shape) {
   if (MoveLines(shape, 1)) return true;
-  StopWhenOnLastLine(shape);
+  StopAtEnd(shape, true, GridStop::LastLine);
   return false;
 }
 
 bool GridFocusModel::MoveLines(const GridShape& shape, int lines) {
-  stoppedAt_ = {};
+  ForgetStop();
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   const int64_t from = static_cast<int64_t>(focus.record) * shape.linesPerRecord + focus.line;
   const int64_t to = std::clamp<int64_t>(from + lines, 0, static_cast<int64_t>(shape.ItemCount()) - 1);
@@ -134,7 +138,7 @@ std::optional<GridCell> AdjacentCell(const GridShape& shape, const GridCell& cel
 
 bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
                              const std::function<bool(const GridCell&)>& editable, const GridColumnFilter& reachable) {
-  stoppedAt_ = {};
+  ForgetStop();
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   std::optional<GridCell> adjacent;
   std::optional<GridCell> wanted;
@@ -154,7 +158,7 @@ bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
     }
   }
   if (!adjacent) {
-    if (forward) StopWhenOnLastLine(shape);
+    StopAtEnd(shape, forward, forward ? GridStop::LastLine : GridStop::FirstCell);
     return false;
   }
   focus = wanted ? *wanted : *adjacent;
@@ -162,15 +166,29 @@ bool GridFocusModel::MoveTab(const GridShape& shape, bool forward,
   return true;
 }
 
-bool GridFocusModel::StoppedOnLastLine(const GridShape& shape) const {
-  return stoppedAt_.IsSet() && stoppedAt_ == focus && !shape.IsEmpty() &&
-         ListItemOf(shape, focus.record, focus.line) == shape.ItemCount() - 1;
+GridStop GridFocusModel::Stopped(const GridShape& shape) const {
+  if (!stoppedAt_.IsSet() || stoppedAt_ != focus || shape.IsEmpty()) return GridStop::None;
+  const int item = ListItemOf(shape, focus.record, focus.line);
+  switch (stop_) {
+    case GridStop::FirstLine:
+    case GridStop::FirstCell: return item == 0 ? stop_ : GridStop::None;
+    case GridStop::LastLine: return item == shape.ItemCount() - 1 ? stop_ : GridStop::None;
+    default: return stop_;
+  }
 }
 
-void GridFocusModel::StopWhenOnLastLine(const GridShape& shape) {
-  if (focus.IsSet() && !shape.IsEmpty() && ListItemOf(shape, focus.record, focus.line) == shape.ItemCount() - 1) {
-    stoppedAt_ = focus;
-  }
+void GridFocusModel::HoldTyping() {
+  if (!focus.IsSet()) return;
+  stoppedAt_ = focus;
+  stop_ = GridStop::Held;
+}
+
+void GridFocusModel::StopAtEnd(const GridShape& shape, bool forward, GridStop stop) {
+  if (!focus.IsSet() || shape.IsEmpty()) return;
+  const int item = ListItemOf(shape, focus.record, focus.line);
+  if (item != (forward ? shape.ItemCount() - 1 : 0)) return;
+  stoppedAt_ = focus;
+  stop_ = stop;
 }
 
 namespace {

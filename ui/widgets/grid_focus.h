@@ -62,6 +62,17 @@ std::optional<GridCell> AdjacentCell(const GridShape& shape, const GridCell& cel
 // go there. An empty filter lets them go everywhere.
 using GridColumnFilter = std::function<bool(int group, int column)>;
 
+// Where the cursor stands still after a key that goes on through a table found no cell to go to
+// (or after a typed text the cell could not take): a text typed then would be written over the
+// cell just entered, and is not entered.
+enum class GridStop {
+  None,       // the cursor moved, or was taken (a press, Return, a command): texts go in
+  FirstLine,  // Up on the first line
+  FirstCell,  // Shift+Tab on the first cell of the first line
+  LastLine,   // Down or Tab on the last line
+  Held,       // a text typed on the cell went nowhere (HoldTyping)
+};
+
 // Drawing modes of a cell.
 enum GridCellMode { kGridCellNormal = 16, kGridCellFocus = 32, kGridCellSelected = 64 };
 
@@ -98,7 +109,7 @@ class GridFocusModel {
   // The arrow keys. Each returns false (and changes nothing) without a focus cell or at the edge
   // it points to; after a move the selection is the focus cell's record x group. Left and Right go
   // to the nearest column along the line that `reachable` lets them take, across groups. Down on
-  // the last line stops there (StoppedOnLastLine).
+  // the last line and Up on the first stop there (Stopped).
   bool MoveLeft(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveRight(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveUp(const GridShape& shape);
@@ -112,17 +123,26 @@ class GridFocusModel {
   // adjacent cell. The columns `reachable` refuses are passed over as if they were not there.
   // False (nothing changed) without a focus cell or at the first / last cell. After a move the
   // selection is the focus cell's record x group. Tab with no cell after the focus cell on the last
-  // line stops there (StoppedOnLastLine).
+  // line stops there, Shift+Tab with none before it on the first line too (Stopped).
   bool MoveTab(const GridShape& shape, bool forward, const std::function<bool(const GridCell&)>& editable,
                const GridColumnFilter& reachable = {});
 
-  // Down or Tab found nothing after the focus cell on the last line, and since then nothing moved
-  // or pressed it (nor ForgetStop): the keys that go on through a table have run out of rows, and a
-  // text typed now would be written over the cell just entered. False once the focus cell is no
-  // longer on the last line of the shape (rows were added).
-  bool StoppedOnLastLine(const GridShape& shape) const;
+  // Why the cursor stands still: Down or Tab found nothing after the focus cell on the last line,
+  // Up or Shift+Tab nothing before it on the first, or HoldTyping was called; and since then
+  // nothing moved or pressed it (nor ForgetStop, nor a new focus cell given). The keys that go on
+  // through a table have run out of rows, and a text typed now would be written over the cell
+  // just entered. None once the focus cell is no longer on that end line (rows were added).
+  GridStop Stopped(const GridShape& shape) const;
+  // A text typed on the focus cell went nowhere: what is typed next goes after it, not into a
+  // cell, until the cursor moves or is taken.
+  void HoldTyping();
   // The user acts on the cell itself (Return opens its editor): the stop is over.
-  void ForgetStop() { stoppedAt_ = {}; }
+  void ForgetStop() { stoppedAt_ = {}, stop_ = GridStop::None; }
+  // A focus cell given (a command selected a row): the stop is over.
+  void SetFocus(const GridCell& cell) {
+    ForgetStop();
+    focus = cell;
+  }
 
   // Keeps the focus cell inside the counts: each coordinate at or beyond its count becomes
   // count - 1 (so a count of 0 leaves no focus cell).
@@ -135,10 +155,12 @@ class GridFocusModel {
   void SelectFocusCell();
   // Left (step -1) or Right (step 1) along the focus cell's line.
   bool MoveAlongLine(const GridShape& shape, int step, const GridColumnFilter& reachable);
-  // After a forward key that found nothing after the focus cell: a stop when that is on the last line.
-  void StopWhenOnLastLine(const GridShape& shape);
-  // The focus cell where Down or Tab stopped; none when they did not.
+  // After a key that found nothing after (forward) or before the focus cell: a stop when that is
+  // on the last (first) line.
+  void StopAtEnd(const GridShape& shape, bool forward, GridStop stop);
+  // The focus cell where the cursor stopped, and why; none when it did not.
   GridCell stoppedAt_;
+  GridStop stop_ = GridStop::None;
 };
 
 // Where a drop list of width x height opens below a cell, inside the control's client area less

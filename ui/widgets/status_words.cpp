@@ -7,6 +7,7 @@ namespace Brenno {
 void StatusWords::Say(const QWidget* from, const std::wstring& text, int milliseconds) {
   if (MainStatusBar(from) == nullptr) return;
   said_ = text;
+  sayer_ = from;
   SayInMainStatusBar(from, text, milliseconds);
 }
 

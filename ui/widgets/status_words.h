@@ -17,9 +17,12 @@ class StatusWords {
   void Withdraw(const QWidget* from);
   // What Say put there last and the bar still shows; empty when nothing.
   std::wstring Standing(const QWidget* from) const;
+  // Whether `from` said what Say put there last (compared, never read).
+  bool SaidBy(const QWidget* from) const { return !said_.empty() && sayer_ == from; }
 
  private:
   std::wstring said_;
+  const QWidget* sayer_ = nullptr;
 };
 
 }  // namespace Brenno

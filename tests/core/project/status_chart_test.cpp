@@ -167,6 +167,50 @@ TEST_F(StatusCharts, SymbolicAddressingShowsTheSymbol) {
   EXPECT_EQ(GetChartAddress(Chart(), 0, 2, 0), L"Q0.1");
 }
 
+// A row whose address a global symbol names, typed as the symbol or as the address, shows it in
+// the symbol's data type; any other row in the first type of its width (M double words as REAL).
+TEST_F(StatusCharts, ASymbolsRowTakesTheSymbolsDataType) {
+  AddSymbol(L"Speed", L"VD200", 10);  // REAL
+  AddSymbol(L"Flags", L"VW10", 2);    // WORD
+  AddSymbol(L"Count", L"MD8", 3);     // DWORD
+  AddSymbol(L"Start", L"I0.0", 0);    // BOOL
+  const auto shown = [this](int line) { return FormatNames(line, 0)[static_cast<size_t>(Cell(line, 0).FormatIndex)]; };
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* type;
+  };
+  const Case cases[] = {{L"Speed", L"REAL"}, {L"VD200", L"REAL"}, {L"vd200", L"REAL"}, {L"VW10", L"WORD"},
+                        {L"Count", L"DWORD"}, {L"Start", L"BOOL"}, {L"VD204", L"DINT"},  {L"MD12", L"REAL"},
+                        {L"VW12", L"INT"}};
+  for (int symbolic = 0; symbolic < 2; ++symbolic) {
+    SetSymbolic(symbolic != 0);
+    for (int line = 0; line < static_cast<int>(std::size(cases)); ++line) {
+      ASSERT_TRUE(SetChartAddress(Chart(), 0, line, 0, cases[line].typed)) << line;
+      EXPECT_EQ(shown(line), cases[line].type) << symbolic << " " << line;
+      ASSERT_TRUE(SetChartAddress(Chart(), 0, line, 0, L""));
+    }
+  }
+}
+
+// The force column shows the force state of timers, counters and S bits too, but their force is
+// never sent: choosing it changes nothing, and the chart says which areas are forced.
+TEST_F(StatusCharts, OnlyTheAreasWhoseForceIsSentAreForced) {
+  RebuildOnlineCache(Project().Online, Project().MemoryAreas);
+  EXPECT_EQ(ListForceableAreas(), (Names{L"I", L"Q", L"M", L"SM"}));
+  struct Case {
+    const wchar_t* address;
+    bool forced;
+  };
+  const Case cases[] = {{L"I0.0", true}, {L"Q0.1", true}, {L"MD4", true},
+                        {L"T37", false}, {L"C10", false}, {L"S0.0", false}};
+  for (int line = 0; line < static_cast<int>(std::size(cases)); ++line) {
+    ASSERT_TRUE(SetChartAddress(Chart(), 0, line, 0, cases[line].address)) << line;
+    EXPECT_EQ(GetChartForceChoices(Chart(), 0, line, 0), Chart().ForceLabels) << line;
+    EXPECT_EQ(CanForceChartCell(Chart(), 0, line, 0), cases[line].forced) << line;
+    EXPECT_EQ(SetChartForceState(Chart(), 0, line, 0, 0), cases[line].forced) << line;
+  }
+}
+
 TEST_F(StatusCharts, TheFormatIndexStaysInsideTheCellsFormats) {
   EXPECT_FALSE(SetChartFormatIndex(Chart(), 0, 0, 0, 0));  // empty cell
   SetChartAddress(Chart(), 0, 0, 0, L"VB0");

@@ -602,29 +602,10 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
   std::mt19937 random_;
   int Draw(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
 
-  CExtendListCtrl* Grid(int target) {
-    switch (target) {
-      case kSymbols: {
-        auto* frame = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
-        return frame != nullptr ? frame->ActiveView() : nullptr;
-      }
-      case kLocals: return dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View());
-      case kChart: return frame_->StatusChartPane()->ActiveView();
-      case kData: {
-        auto* frame = dynamic_cast<CDataBlockFrm*>(frame_->ChildFrame(ChildFrameKind::DataBlocks));
-        return frame != nullptr ? frame->ActiveView() : nullptr;
-      }
-      default: return nullptr;
-    }
-  }
+  // The tables count from 1, after the program view.
+  CExtendListCtrl* Grid(int target) { return target == kProgram ? nullptr : TableGrid(target - 1); }
   // The table the widget belongs to (the grid, its viewport or one of its editors), or kProgram.
-  int TargetOf(const QWidget* widget) {
-    for (int target = kSymbols; target < kTargetCount; ++target) {
-      const CExtendListCtrl* grid = Grid(target);
-      if (grid != nullptr && widget != nullptr && (widget == grid || grid->isAncestorOf(widget))) return target;
-    }
-    return kProgram;
-  }
+  int TargetOf(const QWidget* widget) { return TableHolding(widget) + 1; }
   // The columns of a table that take typed text, each with the letters of its texts.
   static std::vector<std::pair<int, std::wstring>> TextColumns(int target) {
     switch (target) {
@@ -640,20 +621,9 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
       default: return {};
     }
   }
-  // The child window a target lies in is brought to the front by its View > Component command.
-  void BringToFront(int target) {
-    // The status chart's pane shares its place with the output pane, which a compile brings up.
-    if (target == kChart) {
-      if (!Grid(kChart)->isVisible()) Pick(CmdFrameStatusChart);
-      return;
-    }
-    const ChildFrameKind kinds[] = {ChildFrameKind::ProgramEditor, ChildFrameKind::VariableSymbols,
-                                    ChildFrameKind::ProgramEditor, ChildFrameKind::Count, ChildFrameKind::DataBlocks};
-    const int commands[] = {CmdViewProgramEditor, CmdViewVariableSymbol, CmdViewProgramEditor, 0, CmdViewDataBlock};
-    if (kinds[target] == ChildFrameKind::Count) return;
-    QMdiSubWindow* active = frame_->findChild<QMdiArea*>(QStringLiteral("MdiArea"))->activeSubWindow();
-    if (active == nullptr || active->widget() != frame_->ChildFrame(kinds[target])) Pick(commands[target]);
-  }
+  // The child window a target lies in is brought to the front by its View > Component command: the
+  // program view's is the one of the page's variable table.
+  void BringToFront(int target) { BringTableToFront(target == kProgram ? kTableLocals : target - 1); }
 
   // The project tree's label editor when it has the keys, else null.
   static const CItemInplaceEdit* TreeLabelEditor() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -382,8 +383,10 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
 // choice that begins with them (Return enters it as a choice made in the list does), and any other
 // text goes on to the cell of its row that takes it, whose editor opens with it, the status bar
 // quoting it and naming that column; letters that chose before it enter their choice and stay
-// behind. Return enters it there, Escape gives it up. A variable's Var Type chooses nothing. The
-// keys never take the cursor to the columns of check marks or of assigned local addresses.
+// behind. Return enters it there, Escape gives it up. A variable's Var Type chooses nothing. A text
+// that would replace what the cell that takes it holds (a name, a comment, a value typed before)
+// is not entered: the cursor stays, and the status bar quotes it and names that cell's column.
+// The keys never take the cursor to the columns of check marks or of assigned local addresses.
 TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken) {
   UseLanguage(GetParam());
   Start();
@@ -397,6 +400,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
     int end;              // the column of the cell that takes the text (or chose)
     bool enter;           // Return enters it (else Escape gives it up)
     size_t letters = 0;   // the first letters that chose `chosen` in `at`, entered there before the rest went on
+    bool held = false;    // `end` holds a text: the typed one is not entered, the cursor stays on `at`
   };
   struct Table {
     const char* name;
@@ -412,7 +416,9 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
         {1, 2, "Right", 3, L"dw", L"DWORD", 3, true},
         {2, 4, "Left", 3, L"Pump 1", L"", 4, true},
         {3, 4, "S-Tab", 3, L"Bx", L"BOOL", 4, true, 1},  // BOOL and BYTE begin with B, neither with Bx
-        {4, 0, "", 0, L"Motor", L"", 1, true}},
+        {4, 0, "", 0, L"Motor", L"", 1, true},
+        {2, 4, "Left", 3, L"Fan", L"", 4, false, 0, true},  // the comment "Pump 1" entered above
+        {4, 0, "", 0, L"Pump", L"", 1, false, 0, true}},    // the name "Motor"
        VarSymbolTable::kColumnCheck},
       {"program units",
        [this]() -> CExtendListCtrl* {
@@ -420,7 +426,7 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
          auto* frame = dynamic_cast<CSymbolFunFrm*>(frame_->ChildFrame(ChildFrameKind::FunctionSymbols));
          return frame != nullptr ? frame->View() : nullptr;
        },
-       {{0, 1, "Tab", 2, L"7", L"", 3, true}, {1, 0, "", 0, L"Fill", L"", 1, false}},
+       {{0, 1, "Tab", 2, L"7", L"", 3, true}, {1, 0, "", 0, L"Fill", L"", 1, false, 0, true}},  // a unit's name
        FunSymbolTable::kColumnCheck},
       {"local variables",
        [this]() -> CExtendListCtrl* { return OpenProgramEditor() != nullptr ? Locals() : nullptr; },
@@ -429,7 +435,9 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
         {2, 4, "Left", 3, L"5 s", L"", 4, true},
         {3, 4, "S-Tab", 3, L"x", L"", 4, true},
         {4, 3, "Left", 2, L"zz", L"", 4, true},
-        {5, 0, "", 0, L"Speed", L"", 1, true}},
+        {5, 0, "", 0, L"Speed", L"", 1, true},
+        {2, 1, "Right", 2, L"OUT", L"", 4, false, 0, true},  // the comment "5 s"
+        {5, 0, "", 0, L"Slow", L"", 1, false, 0, true}},     // the name "Speed"
        ProgramVarTable::kColumnAddress},
       {"data block",
        [this]() -> CExtendListCtrl* { return Pick(CmdViewDataBlock) ? DataBlock() : nullptr; },
@@ -437,7 +445,8 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
         {1, 1, "Right", 2, L"100", L"", 3, true},
         {2, 3, "Left", 2, L"s", L"SINT", 2, true},
         {3, 3, "S-Tab", 2, L"-7", L"", 3, true},
-        {4, 0, "", 0, L"VW10", L"", 1, true}},
+        {4, 0, "", 0, L"VW10", L"", 1, true},
+        {1, 3, "Left", 2, L"-8", L"", 3, false, 0, true}},  // the value 100
        DataBlockRows::kColumnCheck},
       // Row 0 watches VW0, row 1 I0.0, row 2 nothing. A value is written only online: Escape.
       {"status chart",
@@ -484,8 +493,21 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
       if (keys == "Left" || keys == "Right") Press(keys == "Left" ? Qt::Key_Left : Qt::Key_Right);
       ASSERT_EQ(grid->FocusCell(), (GridCell{c.row, 0, 0, c.at}));
       frame_->statusBar()->clearMessage();
+      const std::wstring before = cellText(grid, c.row, c.end);
       ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromStdWString(c.typed)));
-      EXPECT_EQ(grid->FocusCell(), (GridCell{c.row, 0, 0, c.end}));
+      EXPECT_EQ(grid->FocusCell(), (GridCell{c.row, 0, 0, c.held ? c.at : c.end}));
+      if (c.held) {
+        // Nothing opened, nothing changed; the status bar quotes all that was typed and names the
+        // column whose text it would have replaced.
+        EXPECT_TRUE(grid->InplaceList().isHidden());
+        EXPECT_TRUE(grid->InplaceEdit().isHidden());
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(cellText(grid, c.row, c.end), before);
+        const std::wstring said = frame_->statusBar()->currentMessage().toStdWString();
+        EXPECT_NE(said.find(PickText(L"\"", L"“") + c.typed + PickText(L"\"", L"”")), std::wstring::npos) << said;
+        EXPECT_NE(said.find(caption(grid, c.end)), std::wstring::npos) << said;
+        continue;
+      }
       if (!c.chosen.empty() && c.letters == 0) {
         ASSERT_TRUE(grid->InplaceList().isVisible());
         ASSERT_NE(grid->InplaceList().currentItem(), nullptr);
@@ -542,10 +564,11 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
 // rows hold what the keys put there:
 // - Tab or Down on the last row leaves the cursor there, the status bar saying it is the last row
 //   and how to add one; the texts typed next are not entered, each quoted there in turn, and never
-//   written over the cell just entered;
+//   written over the cell just entered; Up on the first row and Shift+Tab on its first cell alike;
 // - a text typed on a data type no choice begins with goes on to the Value or Comment column; the
 //   letters that chose before it (and the arrows after them) enter their choice, and do not go with
-//   it; a text typed on a variable's Var Type goes on to its Comment and chooses no data type;
+//   it; a text typed on a variable's Var Type goes on to its Comment and chooses no data type, and
+//   never over a comment entered before;
 // - a command that saves or compiles enters the choice of an open list first;
 // - Undo in a cell's editor gives up all that was typed, back to the cell's text.
 TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
@@ -589,6 +612,10 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
   const auto lastRow = [](const std::wstring& text, const std::wstring& how) {
     return [text, how](CExtendListCtrl*) { return TextTypedOnLastRow(text, how); };
   };
+  const std::wstring dataRowAbove = PickText(L"Insert > Row", L"插入 > 行");
+  const auto firstRow = [](const std::wstring& text, GridStop stop, const std::wstring& how) {
+    return [text, stop, how](CExtendListCtrl*) { return TextTypedOnFirstRow(text, stop, how); };
+  };
   using Data = DataBlockRows;
   using Locals = ProgramVarTable;
   using Symbols = VarSymbolTable;
@@ -596,7 +623,8 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
     int table;
     int row;              // -1: the last
     int column;           // clicked first
-    const char* keys;     // texts typed, and keys: Tab Down Right Return C-S C-Z, Compile (PLC > Compile All)
+    const char* keys;     // texts typed, and keys: Tab S-Tab Down Up Left Right Return C-S C-Z, Compile
+                          // (PLC > Compile All)
     int end;              // the column the cursor is on after (its row stays)
     std::vector<std::pair<int, const wchar_t*>> saved;  // cells of the row in the file; null: as before
     std::vector<const wchar_t*> nowhere;                 // texts no cell of the table holds in the file
@@ -614,6 +642,35 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
       {kMain, -1, Locals::kColumnSymbol, "tmp7 Down tmpJ Return", Locals::kColumnSymbol,
        {{Locals::kColumnSymbol, L"tmp7"}}, {L"tmpJ"}, lastRow(L"tmpJ", localRowBelow)},
       {kChart, -1, 0, "I0.1 Down I0.2 Return", 0, {{0, L"I0.1"}}, {L"I0.2"}, lastRow(L"I0.2", L"")},
+      // The first row, Up and Shift+Tab: the same.
+      {kGrown, 0, Data::kColumnAddress, "VW0 S-Tab X0 Return", Data::kColumnAddress, {{Data::kColumnAddress, L"VW0"}},
+       {L"X0"}, firstRow(L"X0", GridStop::FirstCell, dataRowAbove)},
+      {kGrown, 0, Data::kColumnComment, "top0 Up top1 Return", Data::kColumnComment,
+       {{Data::kColumnComment, L"top0"}, {Data::kColumnAddress, L"VW0"}}, {L"top1"},
+       firstRow(L"top1", GridStop::FirstLine, dataRowAbove)},
+      {kChart, 0, 0, "I0.3 S-Tab I0.4 Up I0.5 Return", 0, {{0, L"I0.3"}}, {L"I0.4", L"I0.5"},
+       firstRow(L"I0.5", GridStop::FirstLine, L"")},
+      {kMain, 0, Locals::kColumnComment, "cm0 Up tmpU Return", Locals::kColumnComment,
+       {{Locals::kColumnComment, L"cm0"}}, {L"tmpU"},
+       [](CExtendListCtrl* grid) {
+         return TextTypedOnFirstRow(L"tmpU", GridStop::FirstLine, grid->HowToAddRowAbove());
+       }},
+      // Shift+Tab goes back to the data type, where "top2" chooses nothing and would replace top0.
+      {kSymbols, 0, Symbols::kColumnComment, "top0 Up top1 S-Tab top2", Symbols::kColumnType,
+       {{Symbols::kColumnComment, L"top0"}}, {L"top1", L"top2"},
+       [](CExtendListCtrl* grid) {
+         return TextTypedTextHeld(L"top2", Caption(grid, Symbols::kColumnType), true,
+                                  Caption(grid, Symbols::kColumnComment));
+       }},
+      // Var Type passes no text over one the Comment holds.
+      {kMain, 1, Locals::kColumnComment, "keepme Return Left Left OUT Return", Locals::kColumnArea,
+       {{Locals::kColumnComment, L"keepme"}, {Locals::kColumnType, nullptr}}, {L"OUT"},
+       [](CExtendListCtrl* grid) {
+         return TextTypedTextHeld(L"OUT", Caption(grid, Locals::kColumnArea), false,
+                                  Caption(grid, Locals::kColumnComment),
+                                  PickText(L"a variable's Var Type is where its row stands",
+                                           L"变量类型由变量所在行的位置决定"));
+       }},
       {kData, 0, Data::kColumnAddress, "VW100 Tab 100 Return", Data::kColumnValue,
        {{Data::kColumnAddress, L"VW100"}, {Data::kColumnValue, L"100"}}, {},
        [](CExtendListCtrl* grid) {
@@ -647,7 +704,9 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
       {kData, 3, Data::kColumnType, "DW Compile", Data::kColumnType, {{Data::kColumnType, L"DWORD"}}, {}, nullptr},
   };
   const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"Down", {Qt::Key_Down, Qt::NoModifier}},
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+      {"Down", {Qt::Key_Down, Qt::NoModifier}},     {"Up", {Qt::Key_Up, Qt::NoModifier}},
+      {"Left", {Qt::Key_Left, Qt::NoModifier}},
       {"Right", {Qt::Key_Right, Qt::NoModifier}},   {"Return", {Qt::Key_Return, Qt::NoModifier}},
       {"C-S", {Qt::Key_S, Qt::ControlModifier}},    {"C-Z", {Qt::Key_Z, Qt::ControlModifier}},
   };
@@ -959,6 +1018,141 @@ TEST_P(E2eTableRule, ANameTypedIntoTheProjectTreeIsSavedAndExitAsksForIt) {
   OpenProjectAsCurrent(File("names.lqw"));
   EXPECT_EQ(Current().Program.GetBlockName(programKey), L"Pump");
   EXPECT_EQ(GetTablePageName(Current().Symbols, tableKey), L"Valves");
+}
+
+// Ctrl+Z, Edit > Undo and the tool bar's Undo with the keys in a table, whose edits have no undo:
+// the status bar says so and nothing is taken back, neither the table's text nor the rung typed
+// before on the program page; Redo alike. From the project tree Undo acts on the program page.
+TEST_P(E2eTableRule, UndoInATableTakesNothingBackAndSaysSo) {
+  UseLanguage(GetParam());
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(TypeRung(view, 0, QStringLiteral("I0.0"), QStringLiteral("Q0.0")));
+  ASSERT_EQ(Elements(0).size(), 2u);
+  const std::wstring noUndo = PickText(L"Undo takes back nothing here: edits in the tables cannot be undone.",
+                                       L"撤销在此不起作用：表格中的编辑无法撤销。");
+  const std::wstring noRedo = PickText(L"Redo does nothing here: edits in the tables cannot be undone.",
+                                       L"重复在此不起作用：表格中的编辑无法撤销。");
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  const std::vector<std::pair<std::function<CExtendListCtrl*()>, int>> tables = {
+      {[this] { return ShowLocals(0); }, ProgramVarTable::kColumnSymbol},
+      {[this] { return Pick(CmdViewVariableSymbol) ? OpenSymbols() : nullptr; }, VarSymbolTable::kColumnSymbol},
+      {[this] { return Pick(CmdViewDataBlock) ? DataBlock() : nullptr; }, DataBlockRows::kColumnAddress},
+      {[this] { return Chart(); }, 0},
+  };
+  const QString texts[] = {QStringLiteral("Tmp1"), QStringLiteral("Pump"), QStringLiteral("VW0"),
+                           QStringLiteral("I0.1")};
+  for (size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    CExtendListCtrl* grid = tables[i].first();
+    ASSERT_NE(grid, nullptr);
+    TypeCell(*grid, 0, tables[i].second, texts[i]);
+    ASSERT_EQ(CellText(grid, 0, tables[i].second), texts[i].toStdWString());
+    for (const int way : {0, 1, 2}) {
+      frame_->statusBar()->clearMessage();
+      if (way == 0) {
+        Press(Qt::Key_Z, Qt::ControlModifier);
+      } else if (way == 1) {
+        ASSERT_TRUE(Pick(20121));
+      } else {
+        ASSERT_TRUE(ClickToolButton(frame_->StandardToolBar(), 20121));
+      }
+      EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), noUndo) << way;
+      EXPECT_EQ(CellText(grid, 0, tables[i].second), texts[i].toStdWString()) << way;
+      EXPECT_EQ(Elements(0).size(), 2u) << way;
+    }
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), noRedo);
+    EXPECT_EQ(Elements(0).size(), 2u);
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+  // From the project tree Undo takes back the coil typed last on the page in view.
+  ASSERT_TRUE(Pick(CmdViewProgramEditor));
+  CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+  tree->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(KeyboardTarget(), tree);
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Elements(0).size(), 1u);
+}
+
+// The status chart shows a row a global symbol names in the symbol's data type, typed as the
+// symbol or as its address; Forced chosen on a timer's or a counter's row, whose force the PLC
+// never takes, sends nothing and the status bar says so, with the areas that are forced.
+TEST_P(E2eTableRule, TheStatusChartTakesASymbolsTypeAndSaysWhatItCannotForce) {
+  UseLanguage(GetParam());
+  Start();
+  CSymbolVarView* symbols = OpenSymbols();
+  ASSERT_NE(symbols, nullptr);
+  TypeCell(*symbols, 0, VarSymbolTable::kColumnSymbol, QStringLiteral("Speed"));
+  TypeCell(*symbols, 0, VarSymbolTable::kColumnAddress, QStringLiteral("VD200"));
+  ClickGridCell(*symbols, 0, VarSymbolTable::kColumnType);
+  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("RE")));
+  Press(Qt::Key_Return);
+  ASSERT_EQ(CellText(symbols, 0, VarSymbolTable::kColumnType), L"REAL");
+  CStatusChartView* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  TypeCell(*chart, 0, 0, QStringLiteral("Speed"));
+  TypeCell(*chart, 1, 0, QStringLiteral("VD200"));
+  TypeCell(*chart, 2, 0, QStringLiteral("VD204"));
+  EXPECT_EQ(CellText(chart, 0, 1), L"REAL");
+  EXPECT_EQ(CellText(chart, 1, 1), L"REAL");
+  EXPECT_EQ(CellText(chart, 2, 1), L"DINT");
+
+  const std::wstring forced = PickText(L"Forced", L"强制");
+  for (const QString& address : {QStringLiteral("T37"), QStringLiteral("C10")}) {
+    SCOPED_TRACE(address.toStdString());
+    TypeCell(*chart, 3, 0, address);
+    frame_->statusBar()->clearMessage();
+    ClickGridCell(*chart, 3, 3);
+    ASSERT_TRUE(chart->InplaceList().isVisible());
+    ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromStdWString(forced.substr(0, 1))));
+    ASSERT_EQ(chart->InplaceList().currentItem()->text().toStdWString(), forced);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
+              address.toStdWString() + PickText(L" cannot be forced, and nothing was sent: only operands of I, Q, AI, "
+                                                L"AQ are forced and released.",
+                                                L" 不能强制，未发送任何内容：只有 I、Q、AI、AQ 的操作数可以强制或取消强制。"));
+    EXPECT_NE(CellText(chart, 3, 3), forced);
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// A status text longer than the room beside the status bar's panes is shown whole: the bar grows
+// to the lines it takes, and back to one line when it goes.
+TEST_P(E2eTableRule, ALongStatusTextIsShownWhole) {
+  UseLanguage(GetParam());
+  Start();
+  frame_->showNormal();
+  frame_->resize(720, 600);
+  QApplication::processEvents();
+  QStatusBar* bar = frame_->statusBar();
+  const int oneLine = bar->height();
+  // Text typed on a variable's Var Type, whose comment holds a text: the word is long.
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  CExtendListCtrl* locals = Locals();
+  ASSERT_NE(locals, nullptr);
+  TypeCell(*locals, 0, ProgramVarTable::kColumnComment, QStringLiteral("keep me"));
+  ClickGridCell(*locals, 0, ProgramVarTable::kColumnArea);
+  ASSERT_NO_FATAL_FAILURE(TypeText(QStringLiteral("OUT")));
+  QApplication::processEvents();
+  const QString said = bar->currentMessage();
+  ASSERT_FALSE(said.isEmpty());
+  EXPECT_NE(said.indexOf(QStringLiteral("OUT")), -1);
+  const QFontMetrics metrics(bar->font());
+  const int room = frame_->CommStatusPane()->x() - 8;
+  EXPECT_GT(metrics.horizontalAdvance(said), room);
+  const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, said);
+  EXPECT_GE(bar->height(), wrapped.height());
+  EXPECT_GT(bar->height(), oneLine);
+  EXPECT_EQ(GetLocalVarComment(0, 0), L"keep me");
+  // The cursor goes on: the word goes, the bar is one line again.
+  Press(Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_EQ(bar->height(), oneLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eTableRule, ::testing::Values(kLanguageEnglish, kLanguageChinese),

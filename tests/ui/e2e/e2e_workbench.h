@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -40,10 +42,14 @@
 #include "ui/shell/brenno_lad_app.h"
 #include "ui/shell/infor_output_pane.h"
 #include "ui/shell/main_frame.h"
+#include "ui/views/data_blocks/data_block_frm.h"
 #include "ui/views/program_editor/program_editor_frm.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
 #include "ui/views/project_tree/project_manager_pane.h"
 #include "ui/views/project_tree/project_manager_view.h"
+#include "ui/views/status_chart/status_chart_pane.h"
+#include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/symbols/symbol_var_view.h"
 #include "ui/widgets/extend_list_ctrl.h"
 
 namespace Brenno::e2e {
@@ -123,6 +129,51 @@ class E2eWorkbench : public ::testing::Test {
     QApplication::processEvents();
   }
   CProjectManagerView* Tree() { return frame_->findChild<CProjectManagerView*>(); }
+
+  // The tables a user types into, each in the window that shows it.
+  enum TableWindow { kTableSymbols, kTableLocals, kTableChart, kTableData, kTableWindowCount };
+  // The grid of the table: the variable symbols' page in front, the program editor's variable
+  // table, the status chart's page in front, the data block in front; null while its window is
+  // closed.
+  CExtendListCtrl* TableGrid(int table) {
+    switch (table) {
+      case kTableSymbols: {
+        auto* frame = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
+        return frame != nullptr ? frame->ActiveView() : nullptr;
+      }
+      case kTableLocals:
+        return frame_->ProgramEditor() != nullptr
+                   ? dynamic_cast<CExtendListCtrl*>(frame_->ProgramEditor()->VarPane()->View())
+                   : nullptr;
+      case kTableChart: return frame_->StatusChartPane()->ActiveView();
+      case kTableData: {
+        auto* frame = dynamic_cast<CDataBlockFrm*>(frame_->ChildFrame(ChildFrameKind::DataBlocks));
+        return frame != nullptr ? frame->ActiveView() : nullptr;
+      }
+      default: return nullptr;
+    }
+  }
+  // The table the widget belongs to (its grid or one of its editors); -1 for none.
+  int TableHolding(const QWidget* widget) {
+    for (int table = 0; table < kTableWindowCount; ++table) {
+      const CExtendListCtrl* grid = TableGrid(table);
+      if (grid != nullptr && widget != nullptr && (widget == grid || grid->isAncestorOf(widget))) return table;
+    }
+    return -1;
+  }
+  // The window of the table brought to the front by its View command, unless it is the active one;
+  // the status chart's pane, which shares its place with the output pane, by its own command.
+  void BringTableToFront(int table) {
+    if (table == kTableChart) {
+      if (!TableGrid(kTableChart)->isVisible()) Pick(CmdFrameStatusChart);
+      return;
+    }
+    const ChildFrameKind kinds[] = {ChildFrameKind::VariableSymbols, ChildFrameKind::ProgramEditor,
+                                    ChildFrameKind::Count, ChildFrameKind::DataBlocks};
+    const int commands[] = {CmdViewVariableSymbol, CmdViewProgramEditor, 0, CmdViewDataBlock};
+    QMdiSubWindow* active = frame_->findChild<QMdiArea*>(QStringLiteral("MdiArea"))->activeSubWindow();
+    if (active == nullptr || active->widget() != frame_->ChildFrame(kinds[table])) Pick(commands[table]);
+  }
   // The item of the instruction catalogue whose text is `text`.
   QTreeWidgetItem* InstructionItem(const QString& text) {
     CProjectManagerView* tree = Tree();

@@ -231,25 +231,46 @@ TEST_F(FileCommandsTest, CancelledQuestionOrSaveKeepsTheProject) {
   EXPECT_FALSE(env->Modified.load());
 }
 
-TEST_F(FileCommandsTest, NewAndOpenCloseTheTableFramesBeforeTheQuestion) {
+// New and Open ask about the unsaved changes (and Open for the file) before anything changes:
+// Cancel leaves the project and every window as they were; once the user goes on, the table
+// frames close.
+TEST_F(FileCommandsTest, NewAndOpenCloseTheTableFramesOnlyOnceTheUserGoesOn) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const Project* before = &env->ProjectList.back();
+  const fs::path file = fs::path(files.path()) / "tables.lqw";
+  facade.chosenPath = file.wstring();
+  Trigger(CmdFileSaveAs);
+  ASSERT_TRUE(fs::exists(file));
   constexpr ChildFrameKind kClosed[] = {ChildFrameKind::DataBlocks, ChildFrameKind::FunctionSymbols,
                                         ChildFrameKind::VariableSymbols};
-  for (const int offset : {CmdFileNew, CmdFileOpen}) {
+  struct Case {
+    int command;
+    int answer;
+    bool fileChosen;  // Open: a file chosen in its dialog (else cancelled)
+    bool goesOn;
+  };
+  const Case cases[] = {
+      {CmdFileNew, kIdCancel, false, false},
+      {CmdFileOpen, kIdCancel, true, false},
+      {CmdFileOpen, kIdNo, false, false},
+      {CmdFileNew, kIdNo, false, true},
+      {CmdFileOpen, kIdNo, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.command << " " << c.answer << " " << c.fileChosen);
     for (const ChildFrameKind kind : kClosed) frame->OpenChildFrame(kind);
     frame->OpenChildFrame(ChildFrameKind::ProgramEditor);
     for (const ChildFrameKind kind : kClosed) ASSERT_NE(frame->ChildFrame(kind), nullptr);
+    const Project* before = &env->ProjectList.back();
     env->Modified = true;
-    facade.answers = {kIdCancel};
-    Trigger(offset);
+    facade.answers = {c.answer};
+    facade.chosenPath = c.fileChosen ? file.wstring() : std::wstring();
+    Trigger(c.command);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The question was cancelled: the project stays, the three table frames are gone all the same.
-    EXPECT_EQ(&env->ProjectList.back(), before) << offset;
-    EXPECT_TRUE(env->Modified.load());
-    for (const ChildFrameKind kind : kClosed) EXPECT_EQ(frame->ChildFrame(kind), nullptr) << offset;
+    EXPECT_EQ(&env->ProjectList.back() != before, c.goesOn);
+    EXPECT_EQ(env->Modified.load(), !c.goesOn);
+    for (const ChildFrameKind kind : kClosed) EXPECT_EQ(frame->ChildFrame(kind) == nullptr, c.goesOn);
     EXPECT_NE(frame->ChildFrame(ChildFrameKind::ProgramEditor), nullptr);
-    // Their codes are dropped now.
+    // The codes of the frames closed are dropped now.
     frame->RouteUpdate(0x8600, 0);
     frame->RouteUpdate(0x8C00, 0);
     frame->RouteUpdate(0x8D00, 0);

@@ -48,8 +48,9 @@ class TestGrid : public CTableViewCtrl {
   int passedOver = -1;
   // Why the read-only column takes no typed text; empty for no reason given.
   std::wstring readOnlyReason;
-  // The way to add a row below the cursor's; empty for none.
+  // The ways to add a row below and above the cursor's; empty for none.
   std::wstring addRow;
+  std::wstring addRowAbove;
   // The focus cell each time the context menu was asked for.
   std::vector<GridCell> menusAt;
 
@@ -62,6 +63,7 @@ class TestGrid : public CTableViewCtrl {
   std::wstring WhyCellsTakeNoValueNow() override { return IsEditingStateNow() ? L"" : L"a job runs"; }
   std::wstring WhyCellTakesNoTypedText(int, int, int, int c) override { return c == 2 ? readOnlyReason : L""; }
   std::wstring HowToAddRowBelow() override { return addRow; }
+  std::wstring HowToAddRowAbove() override { return addRowAbove; }
   void ShowContextMenu(const QPoint&) override { menusAt.push_back(FocusCell()); }
   int GetRecordCount() override { return records; }
   int GetGroupCount() override { return 2; }
@@ -701,13 +703,39 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
   Key(QApplication::focusWidget(), Qt::Key_Escape);
   grid.readOnlyReason.clear();
 
-  // While the cells take nothing the text is not entered, and the status bar says why.
+  // While the cells take nothing the text is not entered, and the status bar says why, quoting all
+  // that was typed since.
   grid.commState = CommCommand;
   Click(grid.viewport(), at(1, 2));
   Type(&grid, "v");
   EXPECT_TRUE(grid.InplaceEdit().isHidden());
   EXPECT_EQ(said(), L"\"v\" was not entered: the Type column takes it, but a job runs.");
+  Type(&grid, "w");
+  EXPECT_EQ(said(), L"\"vw\" was not entered: the Type column takes it, but a job runs.");
   grid.commState = CommOffline;
+
+  // A text that would replace what the cell that takes it holds is not entered: the cursor stays,
+  // the status bar quotes it with what is typed after it (letters that would choose on the cell it
+  // stays on included), until the cursor moves.
+  grid.texts[{1, 0, 0, 0}] = L"keep";
+  Click(grid.viewport(), at(1, 1));
+  if (!grid.InplaceList().isHidden()) Key(&grid.InplaceList(), Qt::Key_Escape);
+  for (const char ch : std::string("7br")) Type(QApplication::focusWidget(), QString(QChar(ch)));
+  EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 0, 1}));
+  EXPECT_TRUE(grid.InplaceEdit().isHidden());
+  EXPECT_TRUE(grid.InplaceList().isHidden());
+  EXPECT_EQ(said(),
+            L"No Type choice begins with \"7br\"; \"7br\" was not entered: the Name column holds a text it would "
+            L"replace.");
+  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"keep");
+  EXPECT_EQ(grid.choices.count({1, 0, 0, 1}), 0u);
+  Key(&grid, Qt::Key_Left);
+  Type(&grid, "n");
+  ASSERT_TRUE(grid.InplaceEdit().isVisible());
+  EXPECT_EQ(grid.InplaceEdit().text(), QStringLiteral("n"));
+  Key(&grid.InplaceEdit(), Qt::Key_Escape);
+  grid.texts.clear();
+  grid.SetFocusCell(GridCell{1, 0, 0, 2});
 
   // A view that names no cell for it ignores the text.
   grid.typedTextColumns.clear();
@@ -729,54 +757,77 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
   EXPECT_EQ(grid.FocusCell(), (GridCell{5, 1, 1, 1}));
 }
 
-// Down and Tab on the last row: the cursor stays and the status bar says it is the last row and
-// how to add one; what is typed next is not written over the cell just entered but quoted there,
-// until the cursor moves, a click or Return. Typed on the last row without such a key, it goes in.
-TEST(ExtendListCtrlTyping, DownAndTabOnTheLastRowLeaveTheNextTextOutOfThatRow) {
+// Down and Tab on the last row, Up on the first and Shift+Tab on its first cell: the cursor stays
+// and the status bar says which end it is and how to add a row there; what is typed next is not
+// written over the cell just entered but quoted there, until the cursor moves, a click or Return.
+// Typed without such a key, it goes in.
+TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJustEntered) {
   QMainWindow frame;
   frame.resize(520, 300);
   TestGrid grid;
   grid.records = 3;
   grid.columnsPerGroup = 1;  // text cells only: the last line's second group is the last cell
   grid.addRow = L"Insert > Row Below";
+  grid.addRowAbove = L"Insert > Row";
   ASSERT_TRUE(grid.Create(&frame, 7));
   grid.setGeometry(0, 0, 520, 260);
   ShowActive(frame);
   const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
   const GridCell last{2, 1, 1, 0};  // the last line's last text cell
+  const GridCell first{0, 0, 0, 0};
   struct Case {
-    const char* keys;     // words are typed, Tab Down Up Return Click Escape are keys
-    const char* stored;   // what the last cell holds after
+    GridCell cell;        // clicked first
+    const char* keys;     // words are typed, Tab S-Tab Down Up Return Click Escape are keys
+    const char* stored;   // what the cell holds after
     const wchar_t* word;  // what the status bar says after
     bool open;            // an editor is open after
   };
   const std::wstring lastRow = L"This is the last row; Insert > Row Below (context menu) adds one.";
+  const std::wstring firstRow = L"This is the first row; Insert > Row (context menu) adds one above.";
+  const std::wstring firstCell = L"This is the first cell of the table; Insert > Row (context menu) adds one above.";
   const Case cases[] = {
-      {"ab Tab cd", "ab", L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.",
-       false},
-      {"ab Down cd Tab ef", "ab",
+      {last, "ab Tab cd", "ab",
+       L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
+      {last, "ab Down cd Tab ef", "ab",
        L"\"ef\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
-      {"ab Tab", "ab", lastRow.c_str(), false},
-      {"ab Tab cd Return", "ab", nullptr, true},  // Return opens the cell's editor, "ab" selected
-      {"ab Tab Return cd Return", "cd", nullptr, false},
-      {"ab Tab Click cd Return", "cd", nullptr, false},
-      {"ab Tab Up Down cd Return", "cd", nullptr, false},  // a Down that moves stops nothing
-      {"ab Tab Up cd Return", "ab", nullptr, false},       // cd went to the line above
-      {"ab Return cd Return", "cd", nullptr, false},       // no Down nor Tab: typed over
+      {last, "ab Tab", "ab", lastRow.c_str(), false},
+      {last, "ab Tab cd Return", "ab", nullptr, true},  // Return opens the cell's editor, "ab" selected
+      {last, "ab Tab Return cd Return", "cd", nullptr, false},
+      {last, "ab Tab Click cd Return", "cd", nullptr, false},
+      {last, "ab Tab Up Down cd Return", "cd", nullptr, false},  // a Down that moves stops nothing
+      {last, "ab Tab Up cd Return", "ab", nullptr, false},       // cd went to the line above
+      {last, "ab Return cd Return", "cd", nullptr, false},       // no Down nor Tab: typed over
+      {first, "ab S-Tab cd", "ab",
+       L"\"cd\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above.",
+       false},
+      {first, "ab Up cd", "ab",
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above.", false},
+      {first, "ab Up cd S-Tab ef", "ab",
+       L"\"ef\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above.",
+       false},
+      {first, "ab Up", "ab", firstRow.c_str(), false},
+      {first, "ab S-Tab", "ab", firstCell.c_str(), false},
+      {first, "ab S-Tab cd Return", "ab", nullptr, true},
+      {first, "ab Up Return cd Return", "cd", nullptr, false},
+      {first, "ab S-Tab Click cd Return", "cd", nullptr, false},
+      {first, "ab Up Down Up cd Return", "cd", nullptr, false},  // an Up that moves stops nothing
+      {first, "ab Up Down cd Return", "ab", nullptr, false},     // cd went to the line below
+      {first, "ab Return cd Return", "cd", nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     grid.texts.clear();
     grid.SetFocusCell(GridCell{});
-    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), last.record, last.line),
-                                       ListColumnOf(grid.Shape(), last.group, last.column));
+    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), c.cell.record, c.cell.line),
+                                       ListColumnOf(grid.Shape(), c.cell.group, c.cell.column));
     const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Click(grid.viewport(), centre);
-    ASSERT_EQ(grid.FocusCell(), last);
+    ASSERT_EQ(grid.FocusCell(), c.cell);
     for (const QString& word : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
       QWidget* target = QApplication::focusWidget();
-      if (word == QLatin1String("Tab")) {
-        Key(target, Qt::Key_Tab);
+      if (word == QLatin1String("Tab") || word == QLatin1String("S-Tab")) {
+        Key(target, word == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Backtab, QString(),
+            word == QLatin1String("Tab") ? Qt::NoModifier : Qt::ShiftModifier);
       } else if (word == QLatin1String("Down") || word == QLatin1String("Up")) {
         Key(target, word == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
       } else if (word == QLatin1String("Return")) {
@@ -788,7 +839,7 @@ TEST(ExtendListCtrlTyping, DownAndTabOnTheLastRowLeaveTheNextTextOutOfThatRow) {
       }
       QApplication::processEvents();
     }
-    EXPECT_EQ((grid.texts[{last.record, last.group, last.line, last.column}]),
+    EXPECT_EQ((grid.texts[{c.cell.record, c.cell.group, c.cell.line, c.cell.column}]),
               QString::fromLatin1(c.stored).toStdWString());
     if (c.word != nullptr) {
       EXPECT_EQ(said(), c.word);
@@ -799,16 +850,26 @@ TEST(ExtendListCtrlTyping, DownAndTabOnTheLastRowLeaveTheNextTextOutOfThatRow) {
     }
     Key(QApplication::focusWidget(), Qt::Key_Escape);
   }
-  // A table that adds no rows says only that it is the last row.
+  // A table that adds no rows says only which end it is.
   grid.addRow.clear();
+  grid.addRowAbove.clear();
   grid.SetFocusCell(last);
   Key(&grid, Qt::Key_Down);
   EXPECT_EQ(said(), L"This is the last row.");
   Type(&grid, "z");
   EXPECT_EQ(said(), L"\"z\" was not entered: this is the last row.");
-  // A table that only shows, no cell taking a text, says nothing of its last row.
+  grid.SetFocusCell(first);
+  Key(&grid, Qt::Key_Up);
+  EXPECT_EQ(said(), L"This is the first row.");
+  Type(&grid, "z");
+  EXPECT_EQ(said(), L"\"z\" was not entered: this is the first row.");
+  // A table that only shows, no cell taking a text, says nothing of its ends.
   grid.commState = CommCommand;
   frame.statusBar()->clearMessage();
+  Key(&grid, Qt::Key_Up);
+  Key(&grid, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+  EXPECT_EQ(grid.FocusCell(), first);
+  grid.SetFocusCell(last);
   Key(&grid, Qt::Key_Down);
   Key(&grid, Qt::Key_Tab);
   EXPECT_EQ(grid.FocusCell(), last);

@@ -113,30 +113,47 @@ TEST(GridFocus, TheRightButtonTakesTheCursorToTheRowUnlessItIsSelected) {
   }
 }
 
-// Down and Tab that find nothing after the focus cell on the last line stop there, until the cursor
-// moves, a press or Return takes it, or rows are added below.
-TEST(GridFocus, DownAndTabStopOnTheLastLine) {
+// Down and Tab that find nothing after the focus cell on the last line stop there, Up and Shift+Tab
+// that find nothing before it on the first line too, until the cursor moves, a press, Return or a
+// focus cell given takes it, or rows are added; a text typed on a cell that went nowhere holds
+// the cursor the same way.
+TEST(GridFocus, TheKeysThatGoOnStopAtBothEnds) {
   const auto editable = [](const GridCell& cell) { return cell.column != 2; };
   const GridCell last{3, 1, 1, 2};  // the last cell of the last line
+  const GridCell first{0, 0, 0, 0};
   struct Case {
     const char* keys;
     GridCell from;
-    bool stopped;
+    GridStop stopped;
   };
   const Case cases[] = {
-      {"down", last, true},
-      {"tab", last, true},
-      {"down down", last, true},
-      {"down", {3, 0, 0, 1}, false},        // the record's second line is below
-      {"tab", {3, 0, 1, 1}, false},         // the next group of the line is after it
-      {"tab", {3, 1, 1, 1}, false},         // a read-only cell after it is still a cell to go to
-      {"down tab", {3, 0, 1, 0}, false},    // Tab went on along the line
-      {"up down", last, false},             // Up then Down moved: back on the line, no stop
-      {"down up", last, false},
-      {"down left", last, false},
-      {"down forget", last, false},
-      {"down press", last, false},
-      {"backtab", {0, 0, 0, 0}, false},     // nothing before the first cell is no stop
+      {"down", last, GridStop::LastLine},
+      {"tab", last, GridStop::LastLine},
+      {"down down", last, GridStop::LastLine},
+      {"up", first, GridStop::FirstLine},
+      {"up", {0, 1, 0, 2}, GridStop::FirstLine},  // any cell of the first line
+      {"backtab", first, GridStop::FirstCell},
+      {"up backtab", first, GridStop::FirstCell},
+      {"backtab up", first, GridStop::FirstLine},
+      {"hold", {2, 0, 1, 1}, GridStop::Held},     // anywhere
+      {"down", {3, 0, 0, 1}, GridStop::None},     // the record's second line is below
+      {"up", {0, 0, 1, 1}, GridStop::None},       // the record's first line is above
+      {"tab", {3, 0, 1, 1}, GridStop::None},      // the next group of the line is after it
+      {"tab", {3, 1, 1, 1}, GridStop::None},      // a read-only cell after it is still a cell to go to
+      {"backtab", {0, 1, 0, 0}, GridStop::None},  // the group before it
+      {"down tab", {3, 0, 1, 0}, GridStop::None}, // Tab went on along the line
+      {"up down", last, GridStop::None},          // Up then Down moved: back on the line, no stop
+      {"down up", last, GridStop::None},
+      {"up down", first, GridStop::None},
+      {"down left", last, GridStop::None},
+      {"backtab right", first, GridStop::None},
+      {"down forget", last, GridStop::None},
+      {"up forget", first, GridStop::None},
+      {"hold forget", first, GridStop::None},
+      {"down press", last, GridStop::None},
+      {"backtab press", first, GridStop::None},
+      {"backtab given", first, GridStop::None},
+      {"hold down", {1, 0, 0, 0}, GridStop::None},
   };
   for (const Case& c : cases) {
     GridFocusModel model;
@@ -149,13 +166,23 @@ TEST(GridFocus, DownAndTabStopOnTheLastLine) {
       if (key == "down") model.MoveDown(kShape);
       if (key == "up") model.MoveUp(kShape);
       if (key == "left") model.MoveLeft(kShape);
+      if (key == "right") model.MoveRight(kShape);
       if (key == "tab" || key == "backtab") model.MoveTab(kShape, key == "tab", editable);
       if (key == "forget") model.ForgetStop();
       if (key == "press") model.PressCell(model.focus);
+      if (key == "given") model.SetFocus(model.focus);
+      if (key == "hold") model.HoldTyping();
     }
-    EXPECT_EQ(model.StoppedOnLastLine(kShape), c.stopped) << c.keys;
-    // A record added below: the cursor's line is no longer the last.
-    EXPECT_FALSE(model.StoppedOnLastLine(GridShape{5, 2, 2, 3})) << c.keys;
+    EXPECT_EQ(model.Stopped(kShape), c.stopped) << c.keys;
+    // A record added: the cursor's line is no longer at the end it stopped at.
+    const GridStop grown = model.Stopped(GridShape{5, 2, 2, 3});
+    if (c.stopped == GridStop::LastLine) {
+      EXPECT_EQ(grown, GridStop::None) << c.keys;
+    }
+    if (c.stopped == GridStop::FirstLine || c.stopped == GridStop::FirstCell) {
+      model.focus.record += 1;  // one inserted above: the cursor's row moved down
+      EXPECT_EQ(model.Stopped(GridShape{5, 2, 2, 3}), GridStop::None) << c.keys;
+    }
   }
 }
 

@@ -53,6 +53,7 @@ class CDataBlockView : public ModelTableView<DataBlockRows> {
  protected:
   const std::vector<TableMenuItem>& ContextMenuItems() const override { return MenuItems(); }
   int InsertRowBelowCommand() const override { return kDataCmdInsertRowBelow; }
+  int InsertRowAboveCommand() const override { return kDataCmdInsertRow; }
 
  private:
   void SelectAndRebuild(int record);

@@ -10,6 +10,7 @@
 #include "core/project/status_chart.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/table_commands.h"
+#include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 
@@ -78,6 +79,10 @@ std::wstring ChartValueRefusedMessage(ChartValueRefusal reason, const std::wstri
       return Chinese() ? address + L" 的强制状态未改变：只有在线时才能强制或取消强制操作数。"
                        : L"The force state of " + address +
                              L" was not changed: operands are forced and released only while the workbench is online.";
+    case ChartValueRefusal::NotForceable:
+      return Chinese() ? address + L" 不能强制，未发送任何内容：只有 " + value + L" 的操作数可以强制或取消强制。"
+                       : address + L" cannot be forced, and nothing was sent: only operands of " + value +
+                             L" are forced and released.";
   }
   return std::wstring();
 }
@@ -329,11 +334,20 @@ bool CStatusChartView::SetCellChoice(int record, int group, int, int column, int
     return true;
   }
   if (column == 3) {
+    const std::wstring address = GetChartAddress(*chart, pageKey_, record, group);
+    // The column shows a timer's or a counter's force state, but the PLC forces neither: the
+    // choice sends nothing, and the status bar says so.
+    if ((choice == 0 || choice == 1) && !CanForceChartCell(*chart, pageKey_, record, group)) {
+      std::wstring areas;
+      for (const std::wstring& area : ListForceableAreas()) {
+        areas += (areas.empty() ? L"" : PickText(L", ", L"、")) + area;
+      }
+      SayInMainStatusBar(this, ChartValueRefusedMessage(ChartValueRefusal::NotForceable, areas, address, L""), 10000);
+      return false;
+    }
     if (!SetChartForceState(*chart, pageKey_, record, group, choice)) return false;
     if (CommStateNow() != CommOnline) {
-      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"",
-                                                 GetChartAddress(*chart, pageKey_, record, group), L""),
-                        false);
+      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", address, L""), false);
     }
     Announce(EvStatusChartValueWritten, 0);
     return true;
@@ -349,6 +363,10 @@ int CStatusChartView::GetTypedTextColumn(int, int, int, int column) {
     case 3: return 2;
     default: return -1;
   }
+}
+
+bool CStatusChartView::CellHoldsText(int record, int group, int line, int column) {
+  return column != 2 && CTableViewCtrl::CellHoldsText(record, group, line, column);
 }
 
 std::wstring CStatusChartView::WhyCellsTakeNoValueNow() {

@@ -32,6 +32,7 @@ enum class ChartValueRefusal {
   Offline,       // values are written only while online
   NotOfType,     // the text is no constant of the cell's type
   ForceOffline,  // operands are forced and released only while online
+  NotForceable,  // the operand's force state cannot be sent (`value`: the areas whose operands can)
 };
 std::wstring ChartValueRefusedMessage(ChartValueRefusal reason, const std::wstring& value, const std::wstring& address,
                                       const std::wstring& type);
@@ -96,6 +97,9 @@ class CStatusChartView : public CTableViewCtrl {
   bool SetCellChoice(int record, int group, int line, int column, int choice) override;
   // A text typed on a display format or a force state goes to the value.
   int GetTypedTextColumn(int record, int group, int line, int column) override;
+  // A value cell shows what the PLC holds, no text the user entered: a value typed on the cells
+  // beside it goes there.
+  bool CellHoldsText(int record, int group, int line, int column) override;
   std::wstring WhyCellsTakeNoValueNow() override;
 
  protected:

@@ -36,6 +36,7 @@ class CSymbolVarView : public ModelTableView<VarSymbolTable> {
  protected:
   const std::vector<TableMenuItem>& ContextMenuItems() const override { return MenuItems(); }
   int InsertRowBelowCommand() const override { return kTableCmdInsertRowBelow; }
+  int InsertRowAboveCommand() const override { return kTableCmdInsertRow; }
 
  private:
   void SelectAndRebuild(int record);

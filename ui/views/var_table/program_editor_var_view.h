@@ -29,6 +29,7 @@ class CProgramEditorVarView : public ModelTableView<ProgramVarTable>, public Pro
  protected:
   const std::vector<TableMenuItem>& ContextMenuItems() const override { return MenuItems(); }
   int InsertRowBelowCommand() const override { return kTableCmdInsertRowBelowLocal; }
+  int InsertRowAboveCommand() const override { return kTableCmdInsertRow; }
 
  private:
   void SelectAndReload(int record);

@@ -1,0 +1,439 @@
+// A typist's session over the tables, seeded random, in English or in Chinese: texts typed where
+// the keys go (on text cells, on data types and a variable's Var Type, on cells that hold a text),
+// at both ends of the tables (the first row and its first cell, the last row) and between them,
+// with the keys that go on through a table (Up, Down, Tab, Shift+Tab), Left, Right, Return,
+// Escape, clicks, Undo and Save, each key where the keyboard sends it.
+//
+// The test keeps its own account of every text typed. After every step each text is in a cell,
+// in an open editor or in the status bar. It may leave them only when the user gives it up:
+// Escape or Undo in the editor that holds it; any key or click after the status bar quoted it as
+// not entered; a message that quotes it. A text in a cell may leave it only when the user types
+// over that cell with the cursor put there by a click, by a key that moved it or by Return: never
+// after a key that goes on and stayed on the cell just entered, and never from a text typed on
+// another cell. At the end every text not given up is in the saved project, or still in view.
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+
+#include "core/env/language.h"
+#include "core/project/data_block_table.h"
+#include "core/project/project_file.h"
+#include "core/project/status_chart.h"
+#include "core/project/symbol_table.h"
+#include "platform/text_codec.h"
+#include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/views/data_blocks/data_block_view.h"
+#include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/var_table/program_var_table.h"
+#include "ui/widgets/inplace_edit.h"
+#include "ui/widgets/open_inplace_editor.h"
+
+namespace Brenno::e2e {
+namespace {
+
+// The number of seeds: ORVISTO_TABLE_SEEDS when it is set (a run by hand over many seeds), else
+// two, one in each language.
+int TableTypingSeeds() {
+  const char* text = std::getenv("ORVISTO_TABLE_SEEDS");
+  const int seeds = text != nullptr ? std::atoi(text) : 0;
+  return seeds > 0 ? seeds : 2;
+}
+
+class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface<int> {
+ protected:
+  enum Target { kSymbols = kTableSymbols, kLocals = kTableLocals, kChart = kTableChart, kData = kTableData,
+                kTargetCount = kTableWindowCount };
+  // What a step did, as far as the account of the texts cares.
+  enum class Act { Typed, GoOn, Move, Return, Escape, Click, Undo, Command };
+
+  struct Text {
+    std::wstring Mark;  // the text itself: no other text holds it
+    bool Live = true;   // not given up
+  };
+  // A cell of a table, and the marks its text holds.
+  struct CellKey {
+    int Target;
+    int Record;
+    int Group;
+    int Column;
+    auto operator<=>(const CellKey&) const = default;
+  };
+  // Where a text is: the cells that hold it, an open editor, the status bar.
+  struct Where {
+    std::set<CellKey> Cells;
+    bool Editor = false;
+    bool Status = false;
+    bool Anywhere() const { return !Cells.empty() || Editor || Status; }
+  };
+
+  std::mt19937 random_;
+  int Draw(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  std::vector<Text> texts_;
+  int next_ = 100;
+  // Per table: whether the cursor is where the user put it (a click, a key that moved it, Return);
+  // false after a key that goes on and found no cell to go to.
+  std::map<int, bool> pointed_;
+  // Texts of cells the user typed over with the cursor put there: they may leave their cells.
+  std::set<std::wstring> typedOver_;
+  // How often a text was typed with the cursor stopped at an end, on a Var Type, on a cell that
+  // held a text: the session has to meet each.
+  int typedAtEnds_ = 0;
+  int typedOnVarType_ = 0;
+  int typedOverCells_ = 0;
+
+  CExtendListCtrl* Grid(int target) { return TableGrid(target); }
+  // The table that has the keys (its grid or one of its editors); -1 for none.
+  int KeysTarget() { return TableHolding(KeyboardTarget()); }
+  static bool EditorOpen(const CExtendListCtrl& grid) {
+    return grid.InplaceEdit().isVisible() || grid.InplaceList().isVisible();
+  }
+  static std::wstring CellText(CExtendListCtrl& grid, int record, int group, int column) {
+    ListCellInfo info;
+    grid.GetCellContent(record, group, 0, column, info);
+    return info.text == nullptr ? std::wstring() : std::wstring(info.text, static_cast<size_t>(info.textLength));
+  }
+  // The letters of the texts a cell that takes typed text takes, none of which begins a choice. A
+  // data block keeps a value in its own spelling: a text that is no value stays as typed (in red).
+  static std::wstring Letters(int target, int column) {
+    switch (target) {
+      case kSymbols:
+        return column == VarSymbolTable::kColumnAddress   ? L"VW"
+               : column == VarSymbolTable::kColumnComment ? L"Cm"
+                                                          : L"Nm";
+      case kLocals: return column == ProgramVarTable::kColumnComment ? L"Cv" : L"Tv";
+      case kChart: return column == 0 ? L"VB" : L"-";
+      case kData:
+        return column == DataBlockRows::kColumnAddress ? L"VW" : column == DataBlockRows::kColumnValue ? L"Xv" : L"Dc";
+      default: return L"Xx";
+    }
+  }
+  // The columns a click goes to: those of the texts, the data type and a variable's Var Type.
+  static std::vector<int> ClickedColumns(int target) {
+    switch (target) {
+      case kSymbols:
+        return {VarSymbolTable::kColumnSymbol, VarSymbolTable::kColumnAddress, VarSymbolTable::kColumnType,
+                VarSymbolTable::kColumnComment};
+      case kLocals:
+        return {ProgramVarTable::kColumnSymbol, ProgramVarTable::kColumnArea, ProgramVarTable::kColumnType,
+                ProgramVarTable::kColumnComment};
+      case kChart: return {0, 1, 2};
+      case kData:
+        return {DataBlockRows::kColumnAddress, DataBlockRows::kColumnType, DataBlockRows::kColumnValue,
+                DataBlockRows::kColumnComment};
+      default: return {};
+    }
+  }
+
+  // ---- The account.
+
+  // Every non-empty cell of the tables, open editor and the status bar, with the texts they hold.
+  std::map<std::wstring, Where> Locate() {
+    std::vector<std::pair<CellKey, std::wstring>> cells;
+    for (int target = 0; target < kTargetCount; ++target) {
+      CExtendListCtrl& grid = *Grid(target);
+      for (int record = 0; record < grid.GetRecordCount(); ++record) {
+        for (int group = 0; group < grid.GetGroupCount(); ++group) {
+          for (int column = 0; column < grid.GetColumnsPerGroup(); ++column) {
+            std::wstring text = CellText(grid, record, group, column);
+            if (!text.empty()) cells.push_back({CellKey{target, record, group, column}, std::move(text)});
+          }
+        }
+      }
+    }
+    std::wstring editors;
+    for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+      if (!editor->IsOpen()) continue;
+      if (const auto* line = qobject_cast<const QLineEdit*>(editor->Widget())) editors += line->text().toStdWString();
+      editors += L"\n";
+    }
+    const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
+    std::map<std::wstring, Where> found;
+    for (const Text& text : texts_) {
+      if (!text.Live) continue;
+      Where& where = found[text.Mark];
+      for (const auto& [key, cell] : cells) {
+        if (cell.find(text.Mark) != std::wstring::npos) where.Cells.insert(key);
+      }
+      where.Editor = editors.find(text.Mark) != std::wstring::npos;
+      where.Status = status.find(text.Mark) != std::wstring::npos;
+    }
+    return found;
+  }
+
+  // Runs the step, then holds every text to the account: where it was before and is now, and
+  // what the step did; `typed` is the text the step typed, if any.
+  void Step(Act act, const std::function<void()>& step, const std::wstring& typed = {}) {
+    const std::map<std::wstring, Where> before = Locate();
+    const size_t asked = facade_.asked.size();
+    step();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    std::wstring said;
+    for (size_t i = asked; i < facade_.asked.size(); ++i) said += facade_.asked[i].Text + L"\n";
+    const std::map<std::wstring, Where> after = Locate();
+    for (Text& text : texts_) {
+      if (!text.Live) continue;
+      const Where& now = after.at(text.Mark);
+      // Quoted as not entered, and the user did something else than type on: given up.
+      if (act != Act::Typed && now.Status && now.Cells.empty() && !now.Editor) {
+        text.Live = false;
+        continue;
+      }
+      if (now.Anywhere()) continue;
+      const bool quotedInMessage = said.find(text.Mark) != std::wstring::npos;
+      const auto was = before.find(text.Mark);
+      bool givenUp = false;
+      if (was == before.end() || !was->second.Anywhere()) {
+        // Typed now: a refusal said in a message is the least.
+        givenUp = text.Mark == typed && quotedInMessage;
+      } else if (!was->second.Cells.empty()) {
+        givenUp = typedOver_.count(text.Mark) != 0;
+      } else if (was->second.Editor) {
+        givenUp = act == Act::Escape || act == Act::Undo || quotedInMessage;
+      } else {
+        // Quoted in the status bar as not entered, until the user does anything but type.
+        givenUp = act != Act::Typed;
+      }
+      EXPECT_TRUE(givenUp) << "lost: " << platform::ToUtf8Lossy(text.Mark);
+      text.Live = false;
+    }
+  }
+
+  // ---- The steps.
+
+  // A text where the keys go, with letters the cell that takes it takes; nothing where no text goes.
+  void TypeSomething() {
+    const int target = KeysTarget();
+    if (target < 0) return;
+    CExtendListCtrl& grid = *Grid(target);
+    if (!grid.HasFocusCell()) return;
+    const GridCell at = grid.FocusCell();
+    const bool open = EditorOpen(grid);
+    // In an open edit the text goes on at its end: a text is never split in its middle.
+    if (grid.InplaceEdit().isVisible()) Press(Qt::Key_End);
+    GridCell taker = at;
+    const auto takesText = [&grid](const GridCell& c) {
+      return grid.GetCellEditKind(c.record, c.group, c.line, c.column) == CellEditText;
+    };
+    for (int hop = 0; hop < 2 && !takesText(taker); ++hop) {
+      taker.column = grid.GetTypedTextColumn(taker.record, taker.group, taker.line, taker.column);
+      if (taker.column < 0) return;
+    }
+    const std::wstring text = Letters(target, taker.column) + std::to_wstring(next_);
+    next_ += 2;
+    texts_.push_back({text});
+    const bool pointed = pointed_[target];
+    const std::wstring held = CellText(grid, at.record, at.group, at.column);
+    const std::wstring takerHeld = CellText(grid, taker.record, taker.group, taker.column);
+    if (!open && !pointed) ++typedAtEnds_;
+    if (target == kLocals && at.column == ProgramVarTable::kColumnArea) ++typedOnVarType_;
+    if (!open && takesText(at) && !held.empty() && pointed) ++typedOverCells_;
+    ASSERT_NO_FATAL_FAILURE(Step(Act::Typed, [&] { Keys(QString::fromStdWString(text)); }, text));
+    if (open) return;
+    const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
+    if (!pointed) {
+      // After a key that goes on found no cell: nothing opens over the cell just entered, and
+      // the status bar quotes the text.
+      EXPECT_FALSE(EditorOpen(grid)) << platform::ToUtf8Lossy(text);
+      EXPECT_NE(status.find(text), std::wstring::npos) << platform::ToUtf8Lossy(status);
+      return;
+    }
+    if (!grid.InplaceEdit().isVisible()) return;
+    const GridCell editing = grid.FocusCell();
+    if (editing == at) {
+      // Typed over the cell the user put the cursor on: its text may go once this one is entered.
+      for (const Text& old : texts_) {
+        if (held.find(old.Mark) != std::wstring::npos) typedOver_.insert(old.Mark);
+      }
+    } else {
+      // Gone on to the cell of its row that takes it, which held no text to replace.
+      EXPECT_TRUE(takerHeld.empty()) << platform::ToUtf8Lossy(takerHeld);
+    }
+  }
+
+  struct KeyStroke {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    Act Kind;
+  };
+  static constexpr KeyStroke kUp{Qt::Key_Up, Qt::NoModifier, Act::GoOn};
+  static constexpr KeyStroke kDown{Qt::Key_Down, Qt::NoModifier, Act::GoOn};
+  static constexpr KeyStroke kTab{Qt::Key_Tab, Qt::NoModifier, Act::GoOn};
+  static constexpr KeyStroke kBacktab{Qt::Key_Backtab, Qt::ShiftModifier, Act::GoOn};
+
+  // A key that moves the cursor or goes on (one drawn, or the one given); for Up, Down, Tab and
+  // Shift+Tab the cursor is where the user put it only when it moved.
+  void PressKey(const KeyStroke* given = nullptr) {
+    const int target = KeysTarget();
+    const KeyStroke keys[] = {kUp,
+                              kDown,
+                              kTab,
+                              kBacktab,
+                              kUp,
+                              kBacktab,
+                              {Qt::Key_Left, Qt::NoModifier, Act::Move},
+                              {Qt::Key_Right, Qt::NoModifier, Act::Move},
+                              {Qt::Key_Return, Qt::NoModifier, Act::Return},
+                              {Qt::Key_Return, Qt::NoModifier, Act::Return},
+                              {Qt::Key_Escape, Qt::NoModifier, Act::Escape}};
+    const KeyStroke& key = given != nullptr ? *given : keys[Draw(static_cast<int>(std::size(keys)))];
+    CExtendListCtrl* grid = target >= 0 ? Grid(target) : nullptr;
+    const GridCell from = grid != nullptr ? grid->FocusCell() : GridCell{};
+    const bool open = grid != nullptr && EditorOpen(*grid);
+    // In an open edit Left and Right move in its text: at its ends they leave it for the next cell.
+    if (grid != nullptr && grid->InplaceEdit().isVisible() && key.Kind == Act::Move) {
+      Press(key.Key == Qt::Key_Left ? Qt::Key_Home : Qt::Key_End);
+    }
+    ASSERT_NO_FATAL_FAILURE(Step(key.Kind, [&] { Press(key.Key, key.Modifiers); }));
+    if (grid == nullptr) return;
+    // A key that goes on and found no cell, the cell's text entered: the cursor stays on the cell
+    // just entered. (An editor that keeps a refused text keeps the keys, and the cursor.)
+    if (key.Kind == Act::GoOn && !EditorOpen(*grid)) pointed_[target] = grid->FocusCell() != from;
+    // Escape in an editor deals with the cell itself, as Return does.
+    if (key.Kind == Act::Move || key.Kind == Act::Return || (key.Kind == Act::Escape && open)) {
+      pointed_[target] = true;
+    }
+  }
+
+  // A click on a cell of a table: the first row, the last or one between; its window brought to
+  // the front first, and the rows turned to it.
+  void ClickSomewhere() {
+    const int target = Draw(kTargetCount);
+    const int records = Grid(target)->GetRecordCount();
+    if (records == 0) return;
+    const int pick = Draw(3);
+    const int record = pick == 0 ? 0 : pick == 1 ? records - 1 : Draw(std::min(records, 4));
+    const std::vector<int> columns = ClickedColumns(target);
+    const int column = columns[static_cast<size_t>(Draw(static_cast<int>(columns.size())))];
+    ASSERT_NO_FATAL_FAILURE(ClickCell(target, record, column));
+  }
+  void ClickCell(int target, int record, int column) {
+    CExtendListCtrl& grid = *Grid(target);
+    ASSERT_NO_FATAL_FAILURE(Step(Act::Click, [&] {
+      BringTableToFront(target);
+      if (record < grid.TopIndex() || record >= grid.TopIndex() + 5) grid.verticalScrollBar()->setValue(record);
+      ClickGridCell(grid, record, column);
+    }));
+    pointed_[target] = true;
+  }
+
+  // Now and then a typist's habit at an end of a table, or on a variable's Var Type: a text typed
+  // on a cell of the first row, Shift+Tab or Up, another text; on the last row, Down or Tab; on a
+  // Var Type, whose comment may hold a text.
+  void TypeAtAnEnd(int pattern) {
+    const int target = pattern == 4 ? kLocals : Draw(kTargetCount);
+    const int records = Grid(target)->GetRecordCount();
+    if (records == 0) return;
+    const int first = ClickedColumns(target).front();
+    switch (pattern) {
+      case 0:
+      case 1: ASSERT_NO_FATAL_FAILURE(ClickCell(target, 0, first)); break;
+      case 2:
+      case 3: ASSERT_NO_FATAL_FAILURE(ClickCell(target, records - 1, first)); break;
+      default: ASSERT_NO_FATAL_FAILURE(ClickCell(target, Draw(std::min(records, 4)), ProgramVarTable::kColumnArea));
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    const KeyStroke* keys[] = {&kBacktab, &kUp, &kDown, &kTab, nullptr};
+    if (keys[pattern] != nullptr) {
+      ASSERT_NO_FATAL_FAILURE(PressKey(keys[pattern]));
+      ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    }
+  }
+
+  // Undo from the keys or the Edit menu, Redo, or Save. Undo in an editor deals with the cell
+  // itself, as Escape does.
+  void RunACommand() {
+    const int target = KeysTarget();
+    if (target >= 0 && EditorOpen(*Grid(target))) pointed_[target] = true;
+    switch (Draw(4)) {
+      case 0: ASSERT_NO_FATAL_FAILURE(Step(Act::Undo, [] { Press(Qt::Key_Z, Qt::ControlModifier); })); break;
+      case 1: ASSERT_NO_FATAL_FAILURE(Step(Act::Undo, [this] { Pick(20121); })); break;
+      case 2: ASSERT_NO_FATAL_FAILURE(Step(Act::Command, [] { Press(Qt::Key_Y, Qt::ControlModifier); })); break;
+      default: ASSERT_NO_FATAL_FAILURE(Step(Act::Command, [] { Press(Qt::Key_S, Qt::ControlModifier); })); break;
+    }
+  }
+
+  // The texts of the saved project's tables.
+  std::wstring SavedTexts() {
+    std::wstring saved;
+    Project& project = Current();
+    for (const int key : project.Symbols.ListKeys()) {
+      for (const VarEntry& entry : project.Symbols.GetPage(key)) {
+        saved += entry.Name + L"\n" + entry.Address + L"\n" + entry.Comment + L"\n";
+      }
+    }
+    for (const VarEntry& entry : project.Program.GetProgramPage(0).LocalVars) {
+      saved += entry.Name + L"\n" + entry.Comment + L"\n";
+    }
+    for (const int key : project.StatusChart.ListKeys()) {
+      for (const StatusRow& row : project.StatusChart.GetPage(key)) saved += row.Address + L"\n";
+    }
+    for (const int key : project.DataBlocks.ListKeys()) {
+      for (const DataRow& row : project.DataBlocks.GetPage(key)) {
+        saved += row.Address + L"\n" + row.Value + L"\n" + row.Comment + L"\n";
+      }
+    }
+    return saved;
+  }
+};
+
+TEST_P(E2eTableTyping, EveryTextTypedIsKeptOrGivenUpByTheUser) {
+  const unsigned seed = 20270500u + static_cast<unsigned>(GetParam());
+  random_.seed(seed);
+  UseLanguage(seed % 2 == 0 ? kLanguageEnglish : kLanguageChinese);
+  Start();
+  MessagesTakeTheFocus();
+  facade_.chosenPath = File("tables.lqw");
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenTreeItem(FirstTreeItem(TreeItemKind::VariableSymbolFolder)));
+  ASSERT_TRUE(Pick(CmdViewDataBlock));
+  for (int target = 0; target < kTargetCount; ++target) {
+    ASSERT_NE(Grid(target), nullptr) << target;
+    pointed_[target] = true;
+  }
+  for (int step = 0; step < 500 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
+    if (step % 25 == 24) {
+      ASSERT_NO_FATAL_FAILURE(TypeAtAnEnd(step / 25 % 5));
+      continue;
+    }
+    const int what = Draw(100);
+    if (what < 36) {
+      ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    } else if (what < 76) {
+      ASSERT_NO_FATAL_FAILURE(PressKey());
+    } else if (what < 94) {
+      ASSERT_NO_FATAL_FAILURE(ClickSomewhere());
+    } else {
+      ASSERT_NO_FATAL_FAILURE(RunACommand());
+    }
+    ASSERT_NE(KeyboardTarget(), nullptr);
+  }
+  EXPECT_GT(typedAtEnds_, 0);
+  EXPECT_GT(typedOnVarType_, 0);
+  EXPECT_GT(typedOverCells_, 0);
+  // What is in view at the end; then the editors are given up, the project saved and read back.
+  const std::map<std::wstring, Where> inView = Locate();
+  for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+    if (editor->IsOpen()) Key(editor->Widget(), Qt::Key_Escape);
+  }
+  ASSERT_TRUE(Pick(CmdFileSave));
+  ASSERT_FALSE(Env().Modified.load());
+  OpenProjectAsCurrent(File("tables.lqw"));
+  const std::wstring saved = SavedTexts();
+  for (const Text& text : texts_) {
+    if (!text.Live) continue;
+    const Where& where = inView.at(text.Mark);
+    EXPECT_TRUE(saved.find(text.Mark) != std::wstring::npos || where.Editor || where.Status)
+        << "not saved: " << platform::ToUtf8Lossy(text.Mark);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, E2eTableTyping, ::testing::Range(0, TableTypingSeeds()));
+
+}  // namespace
+}  // namespace Brenno::e2e
