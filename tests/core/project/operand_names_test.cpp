@@ -830,7 +830,6 @@ TEST_F(OperandNamesTest, ABareAddressNeverMovesWithARow) {
     ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
     const SymbolTable& symbols = Current().Symbols;
     ASSERT_EQ(U(Page(kMain).LocalVars[1].Address), "LW1");
-    const std::wstring tmp = symbolic ? L"#Tmp" : L"LW2";
     // Aa INT: Tmp moves onto LW2 exactly.
     ASSERT_TRUE(SetLocalVarType(symbols, kMain, 0, kDataTypeInt));
     ASSERT_EQ(U(Page(kMain).LocalVars[1].Address), "LW2");
@@ -852,7 +851,6 @@ TEST_F(OperandNamesTest, ABareAddressNeverMovesWithARow) {
     ASSERT_TRUE(SetLocalVarType(symbols, kMain, 1, kDataTypeByte));
     EXPECT_EQ(Resolved(kMain), (std::vector<std::wstring>{L"SM0.0=SM0.0", L"LW2=LW2", L"VW0=VW0", L"SM0.0=SM0.0",
                                                           L"LD4=LD4", L"VD4=VD4"}));
-    (void)tmp;
   }
 }
 

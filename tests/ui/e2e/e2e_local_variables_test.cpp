@@ -121,6 +121,18 @@ class E2eLocalVariables : public E2eWorkbench {
     return false;
   }
 
+  // The workbench started in the language with SBR_0's first two IN rows declared Aa and Bb, both
+  // INT; SBR_0's program editor, or null.
+  CProgramEditorMainView* StartWithAaAndBb(int language) {
+    UseLanguage(language);
+    Start();
+    MessagesTakeTheFocus();
+    if (OpenProgramEditor() == nullptr) return nullptr;
+    Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT"));
+    Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT"));
+    return ::testing::Test::HasFatalFailure() ? nullptr : ClickTab(Subroutine());
+  }
+
   // PLC > Compile All: the lines of the output pane.
   QString CompileAll() {
     NotifyMainFrame(EvOutputClear, intptr_t{0});
@@ -212,13 +224,7 @@ class E2eLocalVariablesInLanguage : public E2eLocalVariables, public ::testing::
 TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
   {
     const int language = GetParam();
-    UseLanguage(language);
-    ASSERT_NO_FATAL_FAILURE(Start());
-    MessagesTakeTheFocus();
-    ASSERT_NE(OpenProgramEditor(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT")));
-    ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT")));
-    CProgramEditorMainView* view = ClickTab(Subroutine());
+    CProgramEditorMainView* view = StartWithAaAndBb(language);
     ASSERT_NE(view, nullptr);
     ClickCell(view, 0, 0, 0);
     ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
@@ -274,13 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, E2eLocalVariablesInLanguage, ::testing::Valu
 // with Ctrl+V, and copied below NETWORK 1 with Ctrl+C and Ctrl+V; the second half of the swap ends
 // it. Every box moves the variable it moved before, under the name that variable now has.
 TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
-  UseLanguage(kLanguageEnglish);
-  ASSERT_NO_FATAL_FAILURE(Start());
-  MessagesTakeTheFocus();
-  ASSERT_NE(OpenProgramEditor(), nullptr);
-  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT")));
-  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT")));
-  CProgramEditorMainView* view = ClickTab(Subroutine());
+  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
   ASSERT_NE(view, nullptr);
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
