@@ -339,7 +339,7 @@ bool ParseLadElementText(const std::wstring& text, LadElement& element, const Pa
 }
 
 bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
-                           bool* inSeries) {
+                           StlJoin* join) {
   const InstructionLibrary& library = CurrentProgramServices().Library();
   const std::size_t comment = text.find(L"//");
   const std::vector<std::wstring> tokens = TokenizeInstruction(text.substr(0, comment));
@@ -347,13 +347,15 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
   std::wstring name;
   int variant = 0;
   SplitIndexedName(name, tokens.front(), variant);
-  const bool series = StatementListJoin(library, name) == StlJoin::Series;
-  if (inSeries != nullptr) *inSeries = series;
+  const StlJoin joins = StatementListJoin(library, name);
+  if (join != nullptr) *join = joins;
   if (ParseLadElementText(text, element, state)) return true;
-  // The contact the statement-list instruction joins in series, as the ladder cell takes it.
+  // The contact the statement-list instruction joins in series or in parallel, as the ladder cell
+  // takes it.
   std::wstring contactName;
   std::vector<std::wstring> operands;
-  if (!series || !LadderCounterpart(library, name, {tokens.begin() + 1, tokens.end()}, contactName, operands)) {
+  const bool joinsContact = joins == StlJoin::Series || joins == StlJoin::Parallel;
+  if (!joinsContact || !LadderCounterpart(library, name, {tokens.begin() + 1, tokens.end()}, contactName, operands)) {
     return false;
   }
   std::wstring contactText = contactName;
@@ -364,6 +366,16 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
   if (contact.Kind != kLadKindCont && contact.Kind != kLadKindFxCont) return false;
   element = std::move(contact);
   return true;
+}
+
+bool LadderNameBeginsWith(const std::wstring& prefix) {
+  const ProgramServices& services = CurrentProgramServices();
+  for (const FunLadRecord& def : services.Library().FunLadList) {
+    if (def.Name.starts_with(prefix)) return true;
+    std::wstring page = def.Name;
+    if (services.ReplacePageAddressByName(page) && page.starts_with(prefix)) return true;
+  }
+  return false;
 }
 
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state) {
@@ -625,6 +637,89 @@ bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep&
       return true;
     }
     last = fed;
+  }
+  return false;
+}
+
+namespace {
+
+bool IsContactKind(const LadElement& element) {
+  return element.InCell && (element.Kind == kLadKindCont || element.Kind == kLadKindFxCont);
+}
+bool IsCoilKind(const LadElement& element) {
+  return element.InCell && (element.Kind == kLadKindCoil || element.Kind == kLadKindFxCoil);
+}
+
+// No element claims the middle of the cell (a line placed there would fit).
+bool CellFree(const LadderGrid& grid, int column, int row) {
+  return column >= 0 && row >= 0 && CanPlaceElement(grid.Elements, LineAt(column, row, true));
+}
+
+// How far below its rung a branch is looked for.
+constexpr int kBranchRowsSearched = 16;
+
+}  // namespace
+
+bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungStep& step) {
+  CheckLadElement(coil);
+  if (!IsCoilKind(coil)) return false;
+  // The coil's power comes along its row from the left: the branch leaves the rung where the
+  // horizontal lines in front of the coil begin.
+  int column = coil.Column;
+  while (column > 0 && IsHorizontalLine(grid, column - 1, coil.Row)) --column;
+  if (column == 0) return false;  // fed by the rail itself: there is no rung to branch from
+  for (int row = coil.Row + 1; row <= coil.Row + kBranchRowsSearched; ++row) {
+    if (CellFree(grid, column - 1, row) && CellFree(grid, column, row)) {
+      const RungStep branch{column, row, coil.Row};
+      if (!CheckLadderFit(BranchLinks(grid, branch), grid.Elements, 0, 0)) return false;
+      step = branch;
+      return true;
+    }
+    // The link goes on down past a coil the branch already feeds, and past nothing else.
+    const int index = FindCellElement(grid, column, row, true);
+    const bool fedCoil = index >= 0 && IsCoilKind(grid.Elements[static_cast<std::size_t>(index)]) &&
+                         CellFree(grid, column - 1, row) && FindCellElement(grid, column - 1, row - 1, false) >= 0;
+    if (!fedCoil) return false;
+  }
+  return false;
+}
+
+bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid& grid, int& row) {
+  CheckLadElement(contact);
+  if (!IsContactKind(contact) || step.Row != step.FromRow || step.Column < 1) return false;
+  const int rung = step.Row;
+  const int last = step.Column - 1;
+  // In front of the step: contacts (and lines between them) in a row from a contact at the rail,
+  // fed by nothing from the row above.
+  for (int column = 0; column <= last; ++column) {
+    const int index = FindCellElement(grid, column, rung, true);
+    if (index < 0) return false;
+    const LadElement& element = grid.Elements[static_cast<std::size_t>(index)];
+    if (!IsContactKind(element) && (column == 0 || element.Kind != kLadKindLine)) return false;
+    if (FindCellElement(grid, column, rung - 1, false) >= 0) return false;
+  }
+  for (int below = rung + 1; below <= rung + kBranchRowsSearched; ++below) {
+    // The rows the link passes on the right edge of the last column hold nothing on either side
+    // of it, nor does the row of the new contact right of it: the link feeds nothing else.
+    bool clear = CellFree(grid, step.Column, below);
+    for (int between = rung + 1; between < below && clear; ++between) {
+      clear = CellFree(grid, last, between) && CellFree(grid, step.Column, between);
+    }
+    if (!clear) continue;
+    std::vector<LadElement> added;
+    for (int link = rung; link < below; ++link) {
+      if (FindCellElement(grid, last, link, false) < 0) added.push_back(LineAt(last, link, false));
+    }
+    contact.Column = 0;
+    contact.Row = below;
+    added.push_back(contact);
+    for (int column = 1; column <= last; ++column) added.push_back(LineAt(column, below, true));
+    if (!CheckLadderFit(added, grid.Elements, 0, 0)) continue;
+    grid.Elements.insert(grid.Elements.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+    UpdateLadderExtent(grid);
+    row = below;
+    return true;
   }
   return false;
 }

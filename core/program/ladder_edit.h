@@ -117,6 +117,19 @@ const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& ste
 // step of the one before (ElementFedFromStep): `last` becomes the last element reached, and
 // `step` the step after it. False, `step` unchanged, when no step leaves the last element.
 bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep& step);
+// The branch below a coil, for what is typed after the coil (another coil in parallel with it, a
+// contact joined in series to what feeds it, a box): fed from where the horizontal lines in front
+// of the coil begin, on the first row below it whose cells beside the branch's links hold nothing
+// (the links pass coils the branch feeds already). False for a coil fed by the rail itself, where
+// no row has room, and for every other element.
+bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungStep& step);
+// Places a contact joined in parallel (the statement list's O, ON, OR, ORI ...) with the contacts
+// in front of the step on the step's row, which run from a contact at the left rail: at the rail on
+// the first row below them that has room, lines on to the step's column and vertical links up to
+// the rung on the right edge of the column before the step. False, the grid unchanged, for a step
+// on a branch, where other elements than contacts and lines stand in front of it, and where no row
+// has room; else `row` is the contact's row.
+bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid& grid, int& row);
 // What stands in the cell right of a coil, on its row (an element or a horizontal line), which a
 // coil cannot feed: it ends the rung. Null for another element, or when that cell is empty.
 const LadElement* ElementBehindCoil(const LadderGrid& grid, const LadElement& coil);
@@ -203,11 +216,15 @@ const FunLadRecord* PickTypedLadDefinition(const InstructionLibrary& library, co
 bool ParseLadElementText(const std::wstring& text, LadElement& element, const PageViewState& state);
 // A line of instruction text typed into a ladder cell, read as the element it stands for: the
 // ladder element it names (ParseLadElementText), or, for a statement-list instruction that joins
-// one contact in series to the logic before it ("A I0.1", "AND X001"), that contact. `inSeries`,
-// when given, tells whether the statement list joins the typed name in series (the ladder element
-// INV too). False where ParseLadElementText is false for the text and for such a contact.
+// one contact to the logic before it, in series ("A I0.1", "AND X001") or in parallel ("O I0.1",
+// "ORI X001"), that contact. `join`, when given, tells how the statement list joins the typed
+// name (Series for the ladder element INV too; None for a name the statement list does not
+// have). False where ParseLadElementText is false for the text and for such a contact.
 bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
-                           bool* inSeries = nullptr);
+                           StlJoin* join = nullptr);
+// Whether the name of a ladder element of the library begins with the text: a definition's name,
+// or the page name of the subroutine or interrupt routine a call definition names.
+bool LadderNameBeginsWith(const std::wstring& prefix);
 // Builds an element (at column 0, row 0) from a ladder definition, every operand "???".
 // False for an index outside the definition list.
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state);

@@ -277,10 +277,6 @@ class Renderer {
     if (ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, cell)) {
       ok = Capture("message_first_column", [&] { MessageBoxOk(ExplainRefusedPlacement(box, cell), kMessageIconWarning); }) &&
            ok;
-      ok = Capture("message_remove_for_placement", [&] {
-        MessageBoxYesNo(AskRemoveForPlacement(PlacedLineText(false), 0, {box}, cell),
-                        kMessageIconQuestion | kMessageDefaultNo);
-      }) && ok;
     }
     ok = Capture("message_needs_cell", [&] { MessageBoxOk(TextPlaceNeedsCell(), kMessageIconWarning); }) && ok;
     ok = Capture("message_comment_to_program", [&] {
