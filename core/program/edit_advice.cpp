@@ -581,6 +581,10 @@ std::wstring TextPageNotEditable(bool locked) {
                   L"未输入：程序只能在脱机时编辑（调试 > 离线，或等待传送结束）。");
 }
 
+std::wstring TextWithNotEntered(const std::wstring& reason, const std::wstring& typed) {
+  return reason + PickText(L" Not entered: ", L"未输入的文本：") + Quoted(typed) + PickText(L".", L"。");
+}
+
 std::wstring TextReturnNeedsElement() {
   return PickText(L"Nothing to write: click an element of a ladder network, then press Return to write its operands.",
                   L"没有可写的操作数：请先单击梯形图网络中的元件，再按回车键写入其操作数。");
@@ -710,12 +714,42 @@ std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& 
          TextCallBoxKept(kept.front());
 }
 
+namespace {
+
+// The statement-list mnemonic that joins the ladder contact of that name in series ("A" for
+// "LD"); empty when there is none.
+std::wstring SeriesMnemonicOf(const std::wstring& contact) {
+  const InstructionLibrary& library = CurrentProgramServices().Library();
+  for (const FunStlRecord& def : library.FunStlList) {
+    if (StatementListJoin(library, def.Name) != StlJoin::Series) continue;
+    std::wstring ladName;
+    std::vector<std::wstring> ladOperands;
+    if (LadderCounterpart(library, def.Name, {L"?"}, ladName, ladOperands) && ladName == contact) return def.Name;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches) {
   const std::wstring ends = box + PickText(L" gives no power flow out: the rung ends at its box. ",
                                            L" 没有能流输出：梯级在其方框处结束。");
   if (branches) {
-    return ends + PickText(L"What is typed next goes below it, on a branch fed by the power flow that feeds the box.",
-                           L"接下来键入的元件放在其下方的分支上，由驱动该方框的能流驱动。");
+    const InstructionLibrary& library = CurrentProgramServices().Library();
+    const std::wstring& load = library.LadFxNameLd;
+    const std::wstring& loadNot = library.LadFxNameLdi;
+    const std::wstring series = SeriesMnemonicOf(load);
+    const std::wstring seriesNot = SeriesMnemonicOf(loadNot);
+    if (load.empty() || loadNot.empty() || series.empty() || seriesNot.empty()) {
+      return ends + PickText(L"What is typed next goes below it, on a branch fed by the power flow that feeds the box.",
+                             L"接下来键入的元件放在其下方的分支上，由驱动该方框的能流驱动。");
+    }
+    const std::wstring either = PickText(L" or ", L" 或 ");
+    return ends + PickText(L"A contact typed with ", L"用 ") + load + either + loadNot +
+           PickText(L" starts the next rung; one typed with ", L" 键入的触点开始下一个梯级；用 ") + series + either +
+           seriesNot +
+           PickText(L", a coil or a box goes below it, on a branch fed by the power flow that feeds the box.",
+                    L" 键入的触点、线圈或功能块放在其下方的分支上，由驱动该方框的能流驱动。");
   }
   return ends + PickText(L"The cursor stays on it: a contact or a box typed next starts the next rung.",
                          L"光标留在方框上：接下来键入的触点或功能块开始下一个梯级。");
@@ -815,24 +849,11 @@ bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageView
   return any;
 }
 
-std::wstring AskMoveCommentToProgram(int network, const std::vector<std::wstring>& lines) {
-  std::wstring text = PickText(L"The comment of NETWORK ", L"网络 ") + std::to_wstring(network) +
-                      PickText(L" reads as statement list:", L" 的注释是指令表：");
-  constexpr std::size_t kShown = 8;
-  std::size_t shown = 0;
-  for (const std::wstring& line : lines) {
-    if (line.find_first_not_of(L" \t") == std::wstring::npos) continue;
-    if (shown == kShown) {
-      text += L"\n" + std::wstring(kIndent) + L"…";
-      break;
-    }
-    text += L"\n" + std::wstring(kIndent) + line;
-    ++shown;
-  }
-  text += PickText(L"\n\nThe program of a network goes in the box below its comment. Move these lines into the "
-                   L"program?",
-                   L"\n\n网络的程序写在注释下方的方框中。是否把这些行移入程序？");
-  return text;
+std::wstring TextCommentMovedToProgram(int network) {
+  return PickText(L"The lines typed into the comment of NETWORK ", L"在网络 ") + std::to_wstring(network) +
+         PickText(L" read as statement list: they went into its program, under the comment. Edit > Undo keeps them as "
+                  L"the comment.",
+                  L" 的注释中键入的行是指令表：已移入其程序（注释下方）。编辑 > 撤销可把它们保留为注释。");
 }
 
 }  // namespace Brenno

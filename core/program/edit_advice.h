@@ -98,6 +98,8 @@ std::wstring TextNetworkNeedsStlView(int network);
 // The same for a character typed on such a network, for the status bar.
 std::wstring TextTypingNeedsStlView(int network);
 std::wstring TextPageNotEditable(bool locked);
+// One of those texts followed by the characters typed so, quoted as not entered.
+std::wstring TextWithNotEntered(const std::wstring& reason, const std::wstring& typed);
 
 // Why Return opened no operand editor, for the status bar: no element of a ladder network is
 // chosen; the chosen element takes no operands; a subroutine call box stays out of step with its
@@ -116,7 +118,8 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept);
 // hold, and every other element.
 std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& box, const PageViewState& state);
 // For the status bar after a box that gives no power out was placed (`box` its name): the rung
-// ends at it, and the next element goes on a branch below it (`branches`) or the cursor stays.
+// ends at it, and the next element goes on a branch below it (`branches`: a contact loaded with LD
+// starts the next rung, one joined in series goes on the branch) or the cursor stays.
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches);
 
 // For the status bar after an element typed where the rung before it had ended (`ended`, as
@@ -145,7 +148,9 @@ std::wstring OneLine(const std::wstring& text);
 // True when the lines, typed as a network comment, read as statement list: at least one line
 // holds something, and every line that does parses as an instruction of the library.
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state);
-// The question asked when a comment typed over an empty program reads as statement list.
-std::wstring AskMoveCommentToProgram(int network, const std::vector<std::wstring>& lines);
+// For the status bar when lines typed into the comment of the network numbered `network`, over an
+// empty program, read as statement list and went into its program: what happened, and that Edit >
+// Undo keeps them as the comment.
+std::wstring TextCommentMovedToProgram(int network);
 
 }  // namespace Brenno

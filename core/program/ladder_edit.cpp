@@ -658,6 +658,14 @@ bool CellFree(const LadderGrid& grid, int column, int row) {
 // How far below its rung a branch is looked for.
 constexpr int kBranchRowsSearched = 16;
 
+// Vertical links stand on the right edge of the column from row `from` down to row `to`.
+bool LinksReach(const LadderGrid& grid, int column, int from, int to) {
+  for (int row = from; row < to; ++row) {
+    if (FindCellElement(grid, column, row, false) < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungStep& step) {
@@ -669,17 +677,16 @@ bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungSte
   while (column > 0 && IsHorizontalLine(grid, column - 1, coil.Row)) --column;
   if (column == 0) return false;  // fed by the rail itself: there is no rung to branch from
   for (int row = coil.Row + 1; row <= coil.Row + kBranchRowsSearched; ++row) {
-    if (CellFree(grid, column - 1, row) && CellFree(grid, column, row)) {
+    // Links that reach the row already join what stands beside them there to the coil's feed.
+    const bool joined = LinksReach(grid, column - 1, coil.Row, row);
+    if ((joined || CellFree(grid, column - 1, row)) && CellFree(grid, column, row)) {
       const RungStep branch{column, row, coil.Row};
       if (!CheckLadderFit(BranchLinks(grid, branch), grid.Elements, 0, 0)) return false;
       step = branch;
       return true;
     }
-    // The link goes on down past a coil the branch already feeds, and past nothing else.
-    const int index = FindCellElement(grid, column, row, true);
-    const bool fedCoil = index >= 0 && IsCoilKind(grid.Elements[static_cast<std::size_t>(index)]) &&
-                         CellFree(grid, column - 1, row) && FindCellElement(grid, column - 1, row - 1, false) >= 0;
-    if (!fedCoil) return false;
+    // A new link would join what stands beside it to the coil's feed.
+    if (!joined) return false;
   }
   return false;
 }
@@ -703,7 +710,9 @@ bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid
     // of it, nor does the row of the new contact right of it: the link feeds nothing else.
     bool clear = CellFree(grid, step.Column, below);
     for (int between = rung + 1; between < below && clear; ++between) {
-      clear = CellFree(grid, last, between) && CellFree(grid, step.Column, between);
+      // Links that reach the row already join what stands beside them there.
+      clear = LinksReach(grid, last, rung, between) ||
+              (CellFree(grid, last, between) && CellFree(grid, step.Column, between));
     }
     if (!clear) continue;
     std::vector<LadElement> added;
@@ -911,11 +920,22 @@ bool DeleteGridRow(LadderGrid& grid, const PageViewState& state) {
 
 bool InsertGridRow(LadderGrid& grid, const PageViewState& state) {
   const int row = state.CursorRow;
-  return EditGridLines(
-      grid, [](const LadElement&) { return false; },
-      [row](LadElement& e) {
-        if (e.Row >= row) ++e.Row;
-      });
+  // A vertical link that joined the row above to the cursor row goes on through the new row, so
+  // that what moves down stays joined to what stays.
+  std::vector<LadElement> through;
+  for (const LadElement& e : grid.Elements) {
+    if (!e.InCell && e.Row == row - 1) through.push_back(LineAt(e.Column, row, false));
+  }
+  if (!EditGridLines(
+          grid, [](const LadElement&) { return false; },
+          [row](LadElement& e) {
+            if (e.Row >= row) ++e.Row;
+          })) {
+    return false;
+  }
+  if (through.empty()) return true;
+  grid.Elements.insert(grid.Elements.end(), through.begin(), through.end());
+  return FinishGridEdit(grid);
 }
 
 bool DeleteGridColumn(LadderGrid& grid, const PageViewState& state) {

@@ -119,9 +119,9 @@ const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& ste
 bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep& step);
 // The branch below a coil, for what is typed after the coil (another coil in parallel with it, a
 // contact joined in series to what feeds it, a box): fed from where the horizontal lines in front
-// of the coil begin, on the first row below it whose cells beside the branch's links hold nothing
-// (the links pass coils the branch feeds already). False for a coil fed by the rail itself, where
-// no row has room, and for every other element.
+// of the coil begin, on the first free row below it where the branch's new links join nothing else
+// (they pass only rows the links drawn already join). False for a coil fed by the rail itself,
+// where no row has room, and for every other element.
 bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungStep& step);
 // Places a contact joined in parallel (the statement list's O, ON, OR, ORI ...) with the contacts
 // in front of the step on the step's row, which run from a contact at the left rail: at the rail on

@@ -313,12 +313,14 @@ bool ProgramPage::RecordNetworkEdit(int index, const Network& copy) {
   return ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(index, before, MakeSingleNetworkVector(copy)));
 }
 
-bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines) {
+bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines,
+                                        const std::vector<std::wstring>* comment) {
   if (!IsCommentEditorOpen() || ViewState.ViewMode != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
   ParseStlTextLines(copy.Lines, lines, ViewState);
+  if (comment != nullptr) copy.Comments = *comment;
   return RecordNetworkEdit(first, copy);
 }
 

@@ -243,7 +243,8 @@ class ProgramPage {
   // The open comment editor's lines become the statement list of its network, whose comment
   // stays as it was: one undo step. False unless the comment editor is open on a statement-list
   // network in statement-list view.
-  bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines);
+  // With `comment`, the network's comment becomes that in the same step.
+  bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines, const std::vector<std::wstring>* comment = nullptr);
 
  private:
   // Where MoveCursorAlongRung left the cursor, in the network it was taken in, with that

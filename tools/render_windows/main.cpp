@@ -279,10 +279,6 @@ class Renderer {
            ok;
     }
     ok = Capture("message_needs_cell", [&] { MessageBoxOk(TextPlaceNeedsCell(), kMessageIconWarning); }) && ok;
-    ok = Capture("message_comment_to_program", [&] {
-      cell.ViewMode = kViewModeStl;
-      MessageBoxYesNo(AskMoveCommentToProgram(1, {L"LD I0.0", L"TON T37, 100"}), kMessageIconQuestion);
-    }) && ok;
     ok = Capture("message_long", [&] {
       std::wstring text;
       for (int i = 1; i <= 40; ++i) {

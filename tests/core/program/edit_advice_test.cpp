@@ -154,9 +154,9 @@ TEST_F(EditAdvice, StatementListTypedAsAComment) {
       {{}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadsAsStatementList(c.lines, state_), c.program) << c.lines.size();
-  EXPECT_EQ(AskMoveCommentToProgram(1, {L"LD I0.0", L"", L"TON T37, 100"}),
-            L"The comment of NETWORK 1 reads as statement list:\n    LD I0.0\n    TON T37, 100\n\nThe program of a "
-            L"network goes in the box below its comment. Move these lines into the program?");
+  EXPECT_EQ(TextCommentMovedToProgram(1),
+            L"The lines typed into the comment of NETWORK 1 read as statement list: they went into its program, under "
+            L"the comment. Edit > Undo keeps them as the comment.");
 }
 
 TEST(CompactRealText, FewerDigitsAndAShortExponent) {

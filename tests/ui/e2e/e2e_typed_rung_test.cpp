@@ -97,9 +97,20 @@ TEST_P(E2eTypedRungOfTypeInLanguage, TypedRungsCompile) {
       {"CM3", {"LD I0.2", "MOV_W VW8, VW10", "TON T37, 100"}, {{L"LD I0.2", L"MOVW VW8, VW10", L"TON T37, 100"}}},
       {"CM3", {"LD I0.3", "ATCH 1, 10", "= Q0.3"}, {{L"LD I0.3", L"ATCH 1, 10", L"= Q0.3"}}},
       {"CM3", {"LD I0.4", "SBR_0", "= Q0.4"}, {{L"LD I0.4", L"SBR_0", L"= Q0.4"}}},
+      // After a box without power output a contact joined in series goes on a branch below it; one
+      // loaded with LD starts the next rung.
       {"CM3",
-       {"LD I0.5", "MOV_W VW12, VW14", "LD I0.6", "= Q0.5"},
+       {"LD I0.5", "MOV_W VW12, VW14", "A I0.6", "= Q0.5"},
        {{L"LD I0.5", L"LPS", L"MOVW VW12, VW14", L"LPP", L"A I0.6", L"= Q0.5"}}},
+      {"CM3", {"LD I0.4", "TON T37, 100", "LD T37", "= Q0.4"}, {{L"LD I0.4", L"TON T37, 100"}, {L"LD T37", L"= Q0.4"}}},
+      // A coil after a coil goes in parallel with it; a contact joined with O in parallel with the
+      // contacts before it.
+      {"CM3",
+       {"LD I0.4", "O I0.5", "= Q0.2", "= Q0.3"},
+       {{L"LD I0.4", L"O I0.5", L"= Q0.2", L"= Q0.3"}}},
+      {"FX",
+       {"LD X004", "OR X005", "ANI X006", "OUT Y002", "OUT Y003"},
+       {{L"LD X004", L"OR X005", L"ANI X006", L"OUT Y002", L"OUT Y003"}}},
       // After a box with a power output (its second input fed from the cell below the first
       // contact), a box: the column for its input operands is bridged.
       {"CM3",
@@ -301,15 +312,17 @@ TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereThe
   }
   EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
 
-  // A coil typed over a contact in the middle of a rung, the user agreeing: it stands in front of
-  // the rung's coil, and the status bar says that the network does not compile so.
+  // A coil typed over a contact in the middle of a rung replaces it, without a question: it stands
+  // in front of the rung's coil, and the status bar says what it replaced and that the network
+  // does not compile so.
   const int middle = next + 5;
   ClickCell(view, middle, 0, 0);
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rLD I0.1\r= Q0.0\r", "LD X000\rLD X001\rOUT Y000\r")));
   ClickCell(view, middle, 1, 0);
-  facade_.answers = {kIdYes};
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("= Q0.1\r", "OUT Y001\r")));
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(StatusMessage().startsWith(Pick("Replaced in NETWORK ", "已替换网络 ") + QString::number(middle)))
+      << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(For("= Q0.0", "OUT Y000"))) << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(Pick("a coil ends its rung and feeds nothing behind it, so NETWORK ",
                                             "线圈结束其梯级，不驱动其后的任何元件，因此网络 ") +
@@ -426,7 +439,8 @@ class E2eTypedRungInLanguage : public E2eTypedRung, public ::testing::WithParamI
 
 // A box without power output ends the rung: the status bar says so, and where what is typed next
 // goes. Where no branch can leave the rung in front of the box, the cursor stays on it, and a coil
-// typed next is a question before it replaces the box.
+// typed next is not placed: the box stays, the coil's text waits in its editor, and the status bar
+// says why.
 TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
   StartInLanguage();
   MessagesTakeTheFocus();
@@ -461,9 +475,14 @@ TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
   EXPECT_EQ(MainPage().ViewState.CursorRow, 0);
   EXPECT_TRUE(facade_.asked.empty());
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.1")));
-  EXPECT_EQ(facade_.asked.size(), 1u);  // whether the coil replaces the box; Cancel keeps it
+  EXPECT_TRUE(facade_.asked.empty());
   ASSERT_NE(ElementAt(1, 1, 0), nullptr);
   EXPECT_EQ(ElementAt(1, 1, 0)->Name, L"MOV_W");
+  EXPECT_EQ(view->InstructionEditor().selectedText(), QStringLiteral("= Q0.1"));
+  EXPECT_TRUE(StatusMessage().startsWith(Chinese() ? QStringLiteral("= Q0.1 未放置：梯级在 MOV_W VW4, VW6 处结束")
+                                                   : QStringLiteral("= Q0.1 is not placed: the rung ended at MOV_W VW4, VW6")))
+      << StatusMessage().toStdString();
+  Press(Qt::Key_Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eTypedRungInLanguage, ::testing::Values(kLanguageEnglish, kLanguageChinese));

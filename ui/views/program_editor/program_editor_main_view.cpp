@@ -477,6 +477,7 @@ void CProgramEditorMainView::mousePressEvent(QMouseEvent* event) {
   boxEditNetwork_ = -1;  // whatever the box was opened on, the user works in the view again
   lineKey_ = LineKey();
   replacedRun_.clear();
+  notTyped_.clear();
   setFocus(Qt::MouseFocusReason);
   if (event->button() != Qt::LeftButton || !PageExists()) return;
   // An editor that kept its text when it lost the focus (a refusal or a declined placement is
@@ -646,9 +647,15 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   if (!ctrl && TakeBackLineForLetter(text)) return;
   lineKey_ = LineKey();
+  // Characters refused one after another are quoted together; any other key ends that.
+  const std::wstring notTyped = std::exchange(notTyped_, std::wstring());
   const int position = PageExists() ? Page().UndoLog.Position : 0;
   const bool acted = code != 0 && OnKeyDown(code, ctrl);
-  if (!acted && text.size() == 1 && text[0].isPrint()) OnChar(static_cast<wchar_t>(text[0].unicode()), ctrl);
+  if (!acted && text.size() == 1 && text[0].isPrint()) {
+    notTyped_ = notTyped;
+    OnChar(static_cast<wchar_t>(text[0].unicode()), ctrl);
+    if (notTyped_ == notTyped) notTyped_.clear();
+  }
   // H or V: a letter typed next may still make it the first letter of a text.
   if (acted && !ctrl && (code == kKeyH || code == kKeyV) && text.size() == 1 && IsLadder() && Page().HasCursor() &&
       OpenInplaceEditor() == nullptr) {
@@ -778,22 +785,27 @@ bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
 
 void CProgramEditorMainView::OnChar(wchar_t ch, bool ctrl) {
   if (ctrl || !PageExists()) return;
-  if (!CanEditBlock()) return SayInStatusBar(TextPageNotEditable(IsLocked()));
+  // Why the character opened no editor; the characters typed one after another so stay quoted.
+  const auto refuse = [&](const std::wstring& reason) {
+    notTyped_ += ch;
+    SayInStatusBar(TextWithNotEntered(reason, notTyped_));
+  };
+  if (!CanEditBlock()) return refuse(TextPageNotEditable(IsLocked()));
   ProgramPage& page = Page();
   if (IsLadder() && page.HasCursor()) {
     const int network = page.ViewState.SelectionFirst;
     if (page.Networks()[static_cast<size_t>(network)].Kind != kNetworkLad) {
-      return SayInStatusBar(TextTypingNeedsStlView(network));
+      return refuse(TextTypingNeedsStlView(network));
     }
-    if (!OpensInstructionEditor(ch)) return SayInStatusBar(TextTypedCharacterStartsNothing(ch));
+    if (!OpensInstructionEditor(ch)) return refuse(TextTypedCharacterStartsNothing(ch));
     return OpenInstructionEditor(ch);
   }
   if (TypeIntoTextEditor(ch)) return;
-  if (IsLadder()) return SayInStatusBar(TextTypingNeedsCell());
+  if (IsLadder()) return refuse(TextTypingNeedsCell());
   const PageViewState& state = page.ViewState;
   const bool one = state.SelectionFirst >= 0 && state.SelectionFirst < page.NetworkCount() &&
                    (state.SelectionLast == state.SelectionFirst || state.SelectionLast == state.SelectionFirst + 1);
-  SayInStatusBar(one ? TextTypingNeedsLadderView(state.SelectionFirst) : TextTypingNeedsNetwork());
+  refuse(one ? TextTypingNeedsLadderView(state.SelectionFirst) : TextTypingNeedsNetwork());
 }
 
 bool CProgramEditorMainView::TypeIntoTextEditor(wchar_t ch) {
@@ -1307,7 +1319,7 @@ void CProgramEditorMainView::OnElementListEnd(const InplaceNotify& notify) {
 
 bool CProgramEditorMainView::CommentHoldsProgram(const std::vector<std::wstring>& lines) {
   // Statement list typed into the comment of a network whose program is still empty was meant as
-  // its program: the user is asked whether it goes there.
+  // its program.
   ProgramPage& page = Page();
   if (ViewMode() != kViewModeStl || !page.IsCommentEditorOpen()) return false;
   const int index = page.ViewState.SelectionFirst;
@@ -1316,8 +1328,7 @@ bool CProgramEditorMainView::CommentHoldsProgram(const std::vector<std::wstring>
   const bool emptyProgram = std::all_of(net.Lines.begin(), net.Lines.end(), [](const StlLine& line) {
     return line.Mnemonic.empty() && line.Operands.empty() && line.Comments.empty();
   });
-  if (!emptyProgram || !ReadsAsStatementList(lines, page.ViewState)) return false;
-  return UserSaysYes(AskMoveCommentToProgram(index, lines), kMessageIconQuestion);
+  return emptyProgram && ReadsAsStatementList(lines, page.ViewState);
 }
 
 int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& notify) {
@@ -1356,7 +1367,12 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
       }
       bool changed = false;
       if (comment && CommentHoldsProgram(lines)) {
-        changed = page.ApplyCommentAsProgram(lines);
+        // No question stops the keys: the lines go into the program, in a step after the one
+        // that keeps them as the comment, so that Edit > Undo gives them back as typed.
+        const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
+        page.ApplyCommentEdit(lines);
+        changed = page.ApplyCommentAsProgram(lines, &before);
+        if (changed) SayInStatusBar(TextCommentMovedToProgram(network));
       } else {
         changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines);
       }

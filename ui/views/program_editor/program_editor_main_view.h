@@ -267,8 +267,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   int OnOperandEditEnd(const InplaceNotify& notify);
   void OnElementListEnd(const InplaceNotify& notify);
   int OnTextEditNotify(bool comment, const InplaceNotify& notify);
-  // The comment editor's new lines read as statement list over an empty program, and the user
-  // wants them as the program.
+  // The comment editor's new lines read as statement list over an empty program: they are meant as
+  // the program.
   bool CommentHoldsProgram(const std::vector<std::wstring>& lines);
 
   void BuildContextMenus();
@@ -328,6 +328,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
     int Position = -1;
   };
   LineKey lineKey_;
+  // The characters typed one after another that opened no editor, as the status bar quotes them.
+  std::wstring notTyped_;
   // The element a double click opened in the instruction input box, with its network: the box's
   // text replaces it without asking. A key or a click in the view ends that.
   int boxEditNetwork_ = -1;
