@@ -876,7 +876,7 @@ std::vector<RefusedCallOperand> RefusedCallOperands(const LadElement& box, const
 
 }  // namespace
 
-bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept) {
+bool FitCallBoxesToSubroutines(LadderGrid& grid, PageViewState& state, std::vector<CallBoxKept>& kept) {
   bool changed = false;
   for (const int index : SelectedElementIndexes(grid, state)) {
     LadElement& box = grid.Elements[static_cast<std::size_t>(index)];
@@ -897,9 +897,23 @@ bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std
       continue;
     }
     if (!IsLadderGridConsistent(grid.Elements)) {
+      // Its new pins and their operands want the cells in front of it, where a branch may leave
+      // the rung: one cell further right, behind a line from where it stood, they may fit.
+      LadElement moved = box;
+      ++moved.Column;
       box = before;
-      kept.push_back({before, {}, {}});
-      continue;
+      std::vector<LadElement> trial = grid.Elements;
+      trial[static_cast<std::size_t>(index)] = moved;
+      trial.push_back(LineAt(before.Column, before.Row, true));
+      if (!IsLadderGridConsistent(trial)) {
+        kept.push_back({before, {}, {}});
+        continue;
+      }
+      grid.Elements = std::move(trial);
+      for (SelectedCell& cell : state.SelectedCells) {
+        if (cell.InCell && cell.Column == before.Column && cell.Row == before.Row) ++cell.Column;
+      }
+      if (state.CursorColumn == before.Column && state.CursorRow == before.Row) ++state.CursorColumn;
     }
     changed = true;
   }

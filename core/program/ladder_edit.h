@@ -175,8 +175,10 @@ const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
 // "???". A box that would lose an operand written for a variable the subroutine no longer has,
 // or whose new pins have no room, stays as it was and is listed in `kept`; so is a box in step
 // that holds an operand the data type of its variable does not take, and a box that calls a
-// subroutine the program does not hold (it has no variables to take). True when a box changed.
-bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept);
+// subroutine the program does not hold (it has no variables to take). A box whose new pins have
+// no room where it stands, but one cell further right, goes there behind a horizontal line (its
+// selected cell and the cursor follow it). True when a box changed.
+bool FitCallBoxesToSubroutines(LadderGrid& grid, PageViewState& state, std::vector<CallBoxKept>& kept);
 
 // Row and column edits at the cursor. Elements on the deleted row (column) go, those below
 // (right of) it move up (left); inserting moves the cursor row (column) and everything below

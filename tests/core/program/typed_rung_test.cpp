@@ -286,9 +286,11 @@ TEST_P(TypedRung, ASecondPowerInputTakesAContactOfItsOwn) {
 // Rungs typed ahead as a user types them, in the order a statement-list habit gives: a box typed
 // first (SR and RS among them) waits for its contact, and what is typed while it waits (a coil, a
 // box) goes on along the rung past it, fed by that contact too; a statement-list mnemonic that
-// joins a contact in series (A, AN, AND, ANI) is that contact in series; on FX a contact typed
-// with LD after an output instruction starts the next rung, one typed with AND goes on below it.
-// Every element lands, and each network reads as the statement list below and compiles.
+// joins a contact in series (A, AN, AND, ANI) is that contact in series, one that joins it in
+// parallel (O, ON, OR, ORI, ORP) that contact in parallel; a contact typed with LD after an output
+// instruction starts the next rung, one typed with A or AND goes on below it; a coil typed after a
+// coil goes in parallel with it. Every element lands, and each network reads as the statement
+// list below and compiles.
 TEST_P(TypedRung, RungsTypedAheadKeepEveryElementAndCompile) {
   struct Case {
     bool fx;
@@ -326,6 +328,29 @@ TEST_P(TypedRung, RungsTypedAheadKeepEveryElementAndCompile) {
       {true,
        {L"MOV K1 D0", L"OUT Y004", L"LD M8000"},
        {{L"LD M8000", L"MOV K1, D0", L"OUT Y004"}}},
+      // A coil after a coil goes in parallel with it, also after the waiting cell of a box was
+      // filled; a contact joined in series after a coil goes on a branch below it; O, ON, OR,
+      // ORI and ORP join their contact in parallel with the contacts from the rail.
+      {false,
+       {L"MOV_W VW12, VW14", L"= Q1.0", L"LD I1.0", L"= Q1.1"},
+       {{L"LD I1.0", L"MOVW VW12, VW14", L"= Q1.0", L"= Q1.1"}}},
+      {false,
+       {L"LD I1.1", L"O I1.2", L"O I1.3", L"= Q1.2", L"= Q1.3"},
+       {{L"LD I1.1", L"O I1.2", L"O I1.3", L"= Q1.2", L"= Q1.3"}}},
+      {false,
+       {L"LD I1.4", L"A I1.5", L"O I1.6", L"AN I1.7", L"ON I2.0", L"= Q1.4"},
+       {{L"LD I1.4", L"A I1.5", L"O I1.6", L"AN I1.7", L"ON I2.0", L"= Q1.4"}}},
+      {false,
+       {L"LD I2.1", L"= Q1.5", L"A I2.2", L"= Q1.6"},
+       {{L"LD I2.1", L"LPS", L"= Q1.5", L"LPP", L"A I2.2", L"= Q1.6"}}},
+      // LD after a box without power output starts the next rung, on CM3 as on FX.
+      {false, {L"LD I2.3", L"TON T37, 100", L"LD T37", L"= Q1.7"}, {{L"LD I2.3", L"TON T37, 100"}, {L"LD T37", L"= Q1.7"}}},
+      {true,
+       {L"MOV K2 D2", L"OUT Y010", L"LD M8000", L"OUT Y011"},
+       {{L"LD M8000", L"MOV K2, D2", L"OUT Y010", L"OUT Y011"}}},
+      {true,
+       {L"LD X011", L"OR X012", L"ORP X013", L"ANI X014", L"OUT Y012", L"OUT Y013"},
+       {{L"LD X011", L"OR X012", L"ORP X013", L"ANI X014", L"OUT Y012", L"OUT Y013"}}},
   };
   int network = 0;
   for (const Case& c : cases) {

@@ -21,59 +21,9 @@
 namespace Brenno::e2e {
 namespace {
 
-class E2eTypedRung : public E2eWorkbench {
- protected:
-  // The keys of the text (a "\r" is Return) all queued at once at the main window, as the
-  // keyboard queues them when the user types faster than the workbench answers: each reaches
-  // the widget that has the focus when its turn comes, and a message box that comes up in
-  // between swallows those still queued.
-  void TypeQuickly(const QString& text) {
-    QWindow* window = frame_->windowHandle();
-    ASSERT_NE(window, nullptr);
-    for (const QChar c : text) {
-      const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : int(c.toUpper().unicode());
-      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-    }
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
-};
+class E2eTypedRung : public E2eWorkbench {};
 
-// The workbench of a type (CM3, FX) in a language.
-class E2eTypedRungOfTypeInLanguage : public E2eTypedRung,
-                                     public ::testing::WithParamInterface<std::tuple<const char*, int>> {
- protected:
-  CProgramEditorMainView* StartEditing() {
-    UseLanguage(Language());
-    Start();
-    if (Fx() && (ChooseType(QStringLiteral("FX")), ::testing::Test::HasFatalFailure())) return nullptr;
-    facade_.asked.clear();
-    MessagesTakeTheFocus();
-    return OpenProgramEditor();
-  }
-  bool Fx() const { return std::string(std::get<0>(GetParam())) == "FX"; }
-  int Language() const { return std::get<1>(GetParam()); }
-  QString Pick(const char* english, const char* chinese) const {
-    return QString::fromUtf8(Language() == kLanguageChinese ? chinese : english);
-  }
-  QString For(const char* cm3, const char* fx) const { return QString::fromUtf8(Fx() ? fx : cm3); }
-  // The number of errors Compile All counts.
-  QString CompileTotal() {
-    NotifyMainFrame(EvOutputClear, intptr_t{0});
-    EXPECT_TRUE(E2eWorkbench::Pick(CmdPlcCompileAll));
-    const QStringList lines = OutputText().split(QLatin1Char('\n'));
-    return lines.isEmpty() ? QString() : lines.back();
-  }
-  QString NoErrors() const { return Pick("Total 0 Error(s)", "总计 0 错误"); }
-  // The instruction text of the ladder element of the main page in the cell, or "" without one.
-  std::wstring TextAt(int network, int column, int row) {
-    const LadElement* element = ElementAt(network, column, row);
-    std::wstring text;
-    if (element != nullptr) LadElement::ToInstructionText(*element, MainPage().ViewState, text);
-    return text;
-  }
-};
+class E2eTypedRungOfTypeInLanguage : public E2eTypeInLanguage {};
 
 // Contacts, boxes and coils typed one after another, as fast as a user types, form a rung that
 // compiles and reads as the statement list typed, in the project as saved: an element after a
