@@ -581,8 +581,10 @@ std::wstring TextPageNotEditable(bool locked) {
                   L"未输入：程序只能在脱机时编辑（调试 > 离线，或等待传送结束）。");
 }
 
-std::wstring TextWithNotEntered(const std::wstring& reason, const std::wstring& typed) {
-  return reason + PickText(L" Not entered: ", L"未输入的文本：") + Quoted(typed) + PickText(L".", L"。");
+std::wstring TextWithNotEntered(const std::wstring& reason, const std::vector<std::wstring>& typed) {
+  std::wstring quoted;
+  for (const std::wstring& text : typed) quoted += (quoted.empty() ? L"" : PickText(L", ", L"、")) + Quoted(text);
+  return reason + PickText(L" Not entered: ", L"未输入的文本：") + quoted + PickText(L".", L"。");
 }
 
 std::wstring TextReturnNeedsElement() {

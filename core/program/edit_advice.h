@@ -98,8 +98,9 @@ std::wstring TextNetworkNeedsStlView(int network);
 // The same for a character typed on such a network, for the status bar.
 std::wstring TextTypingNeedsStlView(int network);
 std::wstring TextPageNotEditable(bool locked);
-// One of those texts followed by the characters typed so, quoted as not entered.
-std::wstring TextWithNotEntered(const std::wstring& reason, const std::wstring& typed);
+// One of those texts followed by the characters typed so (each line ended by Return), quoted as
+// not entered.
+std::wstring TextWithNotEntered(const std::wstring& reason, const std::vector<std::wstring>& typed);
 
 // Why Return opened no operand editor, for the status bar: no element of a ladder network is
 // chosen; the chosen element takes no operands; a subroutine call box stays out of step with its

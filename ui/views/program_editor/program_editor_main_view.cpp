@@ -647,8 +647,14 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   if (!ctrl && TakeBackLineForLetter(text)) return;
   lineKey_ = LineKey();
-  // Characters refused one after another are quoted together; any other key ends that.
-  const std::wstring notTyped = std::exchange(notTyped_, std::wstring());
+  // Characters refused one after another are quoted together; Return ends such a line of them and
+  // does nothing else; any other key ends the quoting.
+  const std::vector<std::wstring> notTyped = std::exchange(notTyped_, {});
+  if (code == kKeyEnter && !ctrl && !notTyped.empty() && !notTyped.back().empty()) {
+    notTyped_ = notTyped;
+    notTyped_.emplace_back();
+    return;
+  }
   const int position = PageExists() ? Page().UndoLog.Position : 0;
   const bool acted = code != 0 && OnKeyDown(code, ctrl);
   if (!acted && text.size() == 1 && text[0].isPrint()) {
@@ -745,9 +751,9 @@ bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
       break;
     case ProgramKeyAction::InsertHorizontalLine:
     case ProgramKeyAction::InsertVerticalLine:
-      if (!page.HasCursor()) {
-        SayInStatusBar(TextTypingNeedsCell());
-        break;
+      // Without a cell of a ladder network the key is a character like any other.
+      if (!page.HasCursor() || page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)].Kind != kNetworkLad) {
+        return false;
       }
       PlaceLine(action == ProgramKeyAction::InsertVerticalLine);
       break;
@@ -787,8 +793,9 @@ void CProgramEditorMainView::OnChar(wchar_t ch, bool ctrl) {
   if (ctrl || !PageExists()) return;
   // Why the character opened no editor; the characters typed one after another so stay quoted.
   const auto refuse = [&](const std::wstring& reason) {
-    notTyped_ += ch;
-    SayInStatusBar(TextWithNotEntered(reason, notTyped_));
+    if (notTyped_.empty()) notTyped_.emplace_back();
+    notTyped_.back() += ch;
+    SayInStatusBar(TextWithNotEntered(reason, TypedTexts(notTyped_)));
   };
   if (!CanEditBlock()) return refuse(TextPageNotEditable(IsLocked()));
   ProgramPage& page = Page();

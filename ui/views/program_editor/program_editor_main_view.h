@@ -328,8 +328,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
     int Position = -1;
   };
   LineKey lineKey_;
-  // The characters typed one after another that opened no editor, as the status bar quotes them.
-  std::wstring notTyped_;
+  // The characters typed one after another that opened no editor, as the status bar quotes them
+  // (each line ended by Return).
+  std::vector<std::wstring> notTyped_;
   // The element a double click opened in the instruction input box, with its network: the box's
   // text replaces it without asking. A key or a click in the view ends that.
   int boxEditNetwork_ = -1;

@@ -243,10 +243,11 @@ bool CProgramEditorMainView::OnCommand(int offset) {
       TextMode(offset);
       return true;
     case PvHorzLineKey:
-      OnKeyDown(kKeyH, false);
-      return true;
     case PvVertLineKey:
-      OnKeyDown(kKeyV, false);
+      if (!OnKeyDown(offset == PvHorzLineKey ? kKeyH : kKeyV, false) && CanEditBlock()) {
+        const ProgramPage& page = Page();
+        SayInStatusBar(page.HasCursor() ? TextNetworkNeedsStlView(page.ViewState.SelectionFirst) : TextPlaceNeedsCell());
+      }
       return true;
     case PvInvertLine:
       OnKeyDown(kKeyF4, false);
