@@ -6,6 +6,7 @@
 // to the element names they begin; and the messages say what to do.
 #include <QHelpEvent>
 #include <QStatusBar>
+#include <QTest>
 
 #include <set>
 
@@ -40,6 +41,22 @@ class E2eTypingFlow : public E2eTypeInLanguage {
     std::vector<std::wstring> texts;
     for (const char* text : Fx() ? fx : cm3) texts.push_back(platform::FromUtf8Lossy(text));
     return texts;
+  }
+  // The characters as a keyboard sends them: Shift pressed on its own before each capital, then
+  // the key with Shift held, each to the widget that has the focus.
+  static void KeysWithShift(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = KeyboardTarget();
+      ASSERT_NE(target, nullptr);
+      if (c.isUpper()) {
+        QTest::keyPress(target, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(KeyboardTarget(), c.toLatin1(), Qt::ShiftModifier);
+        QTest::keyRelease(KeyboardTarget(), Qt::Key_Shift);
+      } else {
+        QTest::keyClick(target, c.toLatin1());
+      }
+      QApplication::processEvents();
+    }
   }
   bool Red(const CInplaceEdit& editor) const {
     return editor.palette().color(QPalette::Text) == QtDrawResources::Shared().Colour(10);
@@ -176,6 +193,14 @@ TEST_P(E2eTypingFlow, LineKeysGiveWayToTheNamesTheyBegin) {
     ++network;
   }
 
+  // Typed as a keyboard types capitals, with Shift pressed before each.
+  ClickCell(view, network, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(KeysWithShift(QString::fromStdWString(names.front())));
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  EXPECT_EQ(editor.text().toStdWString(), names.front());
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(Elements(network).empty());
+
   // VW12 typed on the cell of a contact: the editor holds it as typed, refused, and no link is drawn.
   ClickCell(view, network, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(For("LD I0.0", "LD X000")));
@@ -271,8 +296,11 @@ TEST_P(E2eTypingFlow, KeysThatDoNothingSaySo) {
   ASSERT_EQ(KeyboardTarget(), view);
   Press(Qt::Key_Delete);
   EXPECT_TRUE(StatusMessage().startsWith(Pick("Nothing deleted", "未删除任何内容"))) << StatusMessage().toStdString();
-  ASSERT_NO_FATAL_FAILURE(Keys(For("LD I0.0", "LD X000")));
-  EXPECT_TRUE(StatusMessage().endsWith(Pick("Not entered: \"%1\".", "未输入的文本：“%1”。").arg(For("LD I0.0", "LD X000"))))
+  ASSERT_NO_FATAL_FAILURE(KeysWithShift(For("LD I0.0", "LD X000")));
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(KeysWithShift(For("= Q0.0", "OUT Y000")));
+  EXPECT_TRUE(StatusMessage().endsWith(Pick("Not entered: \"%1\", \"%2\".", "未输入的文本：“%1”、“%2”。")
+                                            .arg(For("LD I0.0", "LD X000"), For("= Q0.0", "OUT Y000"))))
       << StatusMessage().toStdString();
   EXPECT_EQ(MainPage().Networks(), before);
   EXPECT_TRUE(facade_.asked.empty());

@@ -642,6 +642,20 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
     QApplication::sendEvent(editor, &copy);
     return;
   }
+  // A modifier pressed for the next character (Shift for a capital) is no key of its own: what the
+  // key before began goes on.
+  switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+      return;
+    default:
+      break;
+  }
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int code = KeyCodeOf(event);
   const QString text = event->text();
