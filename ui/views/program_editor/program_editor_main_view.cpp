@@ -317,9 +317,10 @@ void CProgramEditorMainView::SayPlacementNotes(const std::vector<std::wstring>& 
     if (wordsRefuse_) words_.Withdraw(this);
     return;
   }
+  // One line, the notes apart by a blank (none after a full-width mark of Chinese text).
   std::wstring said;
-  JoinText(said, notes, L" ");
-  words_.Say(this, said, 10000);
+  JoinText(said, notes, L"\n");
+  words_.Say(this, OneLine(said), 10000);
   wordsRefuse_ = false;
   wordsNetwork_ = refusedOperands ? network : -1;
   wordsColumn_ = column;
@@ -1047,7 +1048,8 @@ bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
     heldTexts_.back() += text.toStdWString();
   }
   if (const std::vector<std::wstring> held = TypedTexts(heldTexts_); !held.empty()) {
-    words_.Say(this, TextTypedWhileRefused(held, refusedText_) + L" " + OneLine(instructionEdit_.toolTip().toStdWString()), 0);
+    words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_) + L"\n" + instructionEdit_.toolTip().toStdWString()),
+               0);
     wordsRefuse_ = true;
     wordsNetwork_ = -1;
   }
