@@ -14,7 +14,7 @@
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_painter.h"
 #include "platform/text_codec.h"
-#include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/e2e_type_in_language.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/var_table/program_var_table.h"
 

@@ -13,7 +13,7 @@
 #include "core/env/instruction_library.h"
 #include "core/program/ladder_grid.h"
 #include "platform/text_codec.h"
-#include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/e2e_type_in_language.h"
 #include "ui/views/var_table/program_var_table.h"
 #include "ui/widgets/qt_draw_context.h"
 

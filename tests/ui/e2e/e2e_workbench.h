@@ -24,10 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <string>
-#include <tuple>
 
-#include "core/env/language.h"
 #include "core/env/plc_config.h"
 #include "core/link/app_environment.h"
 #include "core/program/network.h"
@@ -42,7 +39,6 @@
 #include "ui/shell/brenno_lad_app.h"
 #include "ui/shell/infor_output_pane.h"
 #include "ui/shell/main_frame.h"
-#include "ui/shell/notify_main_frame.h"
 #include "ui/views/program_editor/program_editor_frm.h"
 #include "ui/views/program_editor/program_editor_main_view.h"
 #include "ui/views/project_tree/project_manager_pane.h"
@@ -277,6 +273,12 @@ class E2eWorkbench : public ::testing::Test {
     }
   }
   static void Enter() { Press(Qt::Key_Return); }
+  // The characters, then Enter.
+  static void Line(const QString& text) {
+    Keys(text);
+    if (!::testing::Test::HasFatalFailure()) Enter();
+  }
+
   // The keys of the text (a "\r" is Return) all queued at once at the main window, as the
   // keyboard queues them when the user types faster than the workbench answers: each reaches
   // the widget that has the focus when its turn comes, and a message box that comes up in
@@ -292,11 +294,6 @@ class E2eWorkbench : public ::testing::Test {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
-  // The characters, then Enter.
-  static void Line(const QString& text) {
-    Keys(text);
-    if (!::testing::Test::HasFatalFailure()) Enter();
-  }
 
   // A message box as a real one treats the windows: it takes the activation and the focus, and
   // closing it leaves no window active (there is no window manager to give it back).
@@ -411,42 +408,6 @@ class E2eWorkbench : public ::testing::Test {
   CBrennoLadApp app_;
   CMainFrame* frame_ = nullptr;
   int boxesShown_ = 0;
-};
-
-// The workbench of a shipped type ("CM3", "FX") in a language, for tests run over both of each.
-class E2eTypeInLanguage : public E2eWorkbench, public ::testing::WithParamInterface<std::tuple<const char*, int>> {
- protected:
-  // Started in the language, the type chosen, its main page in the program editor with the keys.
-  CProgramEditorMainView* StartEditing() {
-    UseLanguage(Language());
-    Start();
-    if (Fx() && (ChooseType(QStringLiteral("FX")), ::testing::Test::HasFatalFailure())) return nullptr;
-    facade_.asked.clear();
-    MessagesTakeTheFocus();
-    return OpenProgramEditor();
-  }
-  bool Fx() const { return std::string(std::get<0>(GetParam())) == "FX"; }
-  int Language() const { return std::get<1>(GetParam()); }
-  // The text of the language, or of the type.
-  QString Pick(const char* english, const char* chinese) const {
-    return QString::fromUtf8(Language() == kLanguageChinese ? chinese : english);
-  }
-  QString For(const char* cm3, const char* fx) const { return QString::fromUtf8(Fx() ? fx : cm3); }
-  // The number of errors Compile All counts.
-  QString CompileTotal() {
-    NotifyMainFrame(EvOutputClear, intptr_t{0});
-    EXPECT_TRUE(E2eWorkbench::Pick(CmdPlcCompileAll));
-    const QStringList lines = OutputText().split(QLatin1Char('\n'));
-    return lines.isEmpty() ? QString() : lines.back();
-  }
-  QString NoErrors() const { return Pick("Total 0 Error(s)", "总计 0 错误"); }
-  // The instruction text of the ladder element of the main page in the cell, or "" without one.
-  std::wstring TextAt(int network, int column, int row) {
-    const LadElement* element = ElementAt(network, column, row);
-    std::wstring text;
-    if (element != nullptr) LadElement::ToInstructionText(*element, MainPage().ViewState, text);
-    return text;
-  }
 };
 
 }  // namespace Brenno::e2e
