@@ -192,6 +192,8 @@ std::vector<Network> StatementListsOfAddresses(const ProgramBlock& program, int 
       }
       // "LAD, Element Error" alone does not tell a call box out of step with its subroutine.
       error.AppendDetail(DescribeCallBoxesOutOfStep(page, source[i]));
+      // Nor a box whose input no contact feeds.
+      error.AppendDetail(DescribeBoxesWithoutContacts(source[i].Grid, page.ViewState));
       ReportProgramNetworkError(program, key, error, report, static_cast<int>(i));
     }
   }
@@ -317,14 +319,32 @@ void EncodeProgramBlocks(CompileReport& report, BinaryImage& image, PreparedStlF
       ReportProgramPageError(program, key, error, report);
       if (pageForms != nullptr) pageForms->clear();
     }
+    // A ladder network that converted but does not compile may hold a box no contact feeds.
+    const auto explain = [&](std::size_t i) {
+      const ProgramPage& page = program.GetProgramPage(key);
+      if (i >= page.Networks().size() || page.Networks()[i].Kind != kNetworkLad) return std::wstring();
+      return DescribeBoxesWithoutContacts(page.Networks()[i].Grid, page.ViewState);
+    };
     if (report.EndSection() == 0) {
       report.BeginSection();
       std::vector<uint32_t> words;
       const int overflowed = overflow.Networks;
-      EncodeNetworks(image, report, program, key, networks, words, &overflow);
+      EncodeNetworks(image, report, program, key, networks, words, &overflow, explain);
       if (report.EndSection() == 0 && overflow.Networks == overflowed) {
         image.ProgramInstructions.insert_or_assign(key, std::move(words));
       }
+    } else if (!networks.empty()) {
+      // Some networks did not convert: the page fails, and the others are still checked, so that
+      // every network with a refused operand is named at once (aside, their code is not kept).
+      std::vector<Network> converted = networks;
+      for (Network& network : converted) {
+        if (network.Kind == kNetworkStl) continue;
+        network = Network();
+        network.Kind = kNetworkStl;
+      }
+      BinaryImage aside = image;
+      std::vector<uint32_t> words;
+      EncodeNetworks(aside, report, program, key, converted, words, nullptr, explain);
     }
     // The converted lines, no longer needed here, are the forms the caller asked for.
     if (pageForms != nullptr) {

@@ -833,7 +833,7 @@ void CheckCalledSubroutines(const ProgramBlock& program, const Network& network)
 
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
                     const std::vector<Network>& networks, std::vector<uint32_t>& words,
-                    ConstantTableOverflow* overflow) {
+                    ConstantTableOverflow* overflow, const std::function<std::wstring(std::size_t)>& explain) {
   const Project& project = CurrentProject();
   const uint32_t separator = NetworkSeparatorWord(project.MemoryAreas.FxMode);
   // Only a printing report says what compiles otherwise than earlier versions compiled it.
@@ -881,7 +881,9 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
         ++overflow->Networks;
       }
     } catch (const ExceptionError& error) {
-      ReportProgramNetworkError(program, key, error, report, static_cast<int>(i));
+      ExceptionError said = error;
+      if (explain) said.AppendDetail(explain(i));
+      ReportProgramNetworkError(program, key, said, report, static_cast<int>(i));
     }
   }
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,12 @@ void CheckCalledSubroutines(const ProgramBlock& program, const Network& network)
 // report also gets a warning line for each operand of a network that compiled which some earlier
 // versions compiled otherwise: a double word whose text another definition of the code reads as
 // one word (OUT C200, D10, the set value of a 32-bit counter, which they read from D10 alone).
+// `explain`, when given, adds to the error of the network of that index what more the caller can
+// say of it (what its ladder form lacks).
 void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBlock& program, int key,
                     const std::vector<Network>& networks, std::vector<uint32_t>& words,
-                    ConstantTableOverflow* overflow = nullptr);
+                    ConstantTableOverflow* overflow = nullptr,
+                    const std::function<std::wstring(std::size_t)>& explain = {});
 // Appends the head and operand words of the elements, adding constants to the image's table.
 // Throws ExceptionParseBinaryInstructionError for what does not compile, among them more
 // operands than the head word's count field holds and a variant above 15. A constant past what

@@ -7,6 +7,7 @@
 #include "core/convert/stl_analysis.h"
 #include "core/convert/stl_generation.h"
 #include "core/env/exception_error.h"
+#include "core/program/edit_advice.h"
 #include "core/program/program_block.h"
 
 namespace Brenno {
@@ -35,7 +36,10 @@ void ConvertNetworks(ProgramPage& page, int from, CompileReport& report, const P
       // Any failure of one network, an analysis error or an inconsistency the converter found
       // in it, is that network's alone: it is reported, keeps its form as it was, and the
       // others convert.
-      ReportProgramNetworkError(program, page.ViewState.PageId, error, report, static_cast<int>(i));
+      ExceptionError said = error;
+      // A box whose input no contact feeds is named with that input.
+      if (networks[i].Kind == kNetworkLad) said.AppendDetail(DescribeBoxesWithoutContacts(networks[i].Grid, page.ViewState));
+      ReportProgramNetworkError(program, page.ViewState.PageId, said, report, static_cast<int>(i));
     }
   }
   for (auto& [index, form] : forms) applyForm(form, networks[index]);

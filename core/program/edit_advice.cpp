@@ -160,6 +160,19 @@ std::wstring ExplainCall(const InstructionLibrary& library, const TypedInstructi
   return text;
 }
 
+// How a contact joined in parallel by the statement-list instruction `name` is drawn by hand: the
+// contact (`contact`, its ladder text) below the one it joins, and a vertical line.
+std::wstring ParallelByHand(const std::wstring& name, const std::wstring& contact) {
+  return Quoted(name) +
+         PickText(L" is a statement-list instruction that joins its contact in parallel. In a ladder cell, "
+                  L"type the contact\n",
+                  L"是指令表指令，把其触点并联。在梯形图单元中，请把触点\n") +
+         kIndent + contact +
+         PickText(L"\ninto the cell below the contact it is in parallel with, then press V on that contact's "
+                  L"cell: the vertical line on its right edge joins the two.",
+                  L"\n键入到与其并联的触点下方的单元中，然后在那个触点的单元上按 V：其右边的竖直线把两者连接起来。");
+}
+
 std::wstring GeneralRefusal(const std::wstring& name) {
   return Quoted(name) +
          PickText(L" is no ladder element of this PLC type. A ladder cell takes the name of a ladder element "
@@ -298,15 +311,7 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
       if (state.Symbolic) services.ReplacePageAddressByName(shownName);
       std::wstring message;
       if (StatementListJoin(library, name) == StlJoin::Parallel) {
-        // A contact in parallel is drawn below the one it joins, with a vertical line.
-        message = Quoted(typed.Name) +
-                  PickText(L" is a statement-list instruction that joins its contact in parallel. In a ladder cell, "
-                           L"type the contact\n",
-                           L"是指令表指令，把其触点并联。在梯形图单元中，请把触点\n") +
-                  kIndent + InstructionLine(shownName, ladOperands) +
-                  PickText(L"\ninto the cell below the contact it is in parallel with, then press V on that contact's "
-                           L"cell: the vertical line on its right edge joins the two.",
-                           L"\n键入到与其并联的触点下方的单元中，然后在那个触点的单元上按 V：其右边的竖直线把两者连接起来。");
+        message = ParallelByHand(typed.Name, InstructionLine(shownName, ladOperands));
       } else {
         message = Quoted(typed.Name) +
                   PickText(L" is a statement-list instruction. In a ladder cell, type the ladder element ",
@@ -445,20 +450,75 @@ std::wstring DescribeLadElement(const LadElement& element, const PageViewState& 
 }
 
 std::wstring PlacedLineText(bool vertical) {
-  return vertical ? PickText(L"the vertical line", L"竖直线") : PickText(L"the horizontal line", L"水平线");
+  return vertical ? PickText(L"The vertical line", L"竖直线") : PickText(L"The horizontal line", L"水平线");
 }
 
-std::wstring PlacedPasteText() { return PickText(L"the pasted elements", L"粘贴的元件"); }
+namespace {
 
-std::wstring AskRemoveForPlacement(const std::wstring& placed, int network, const std::vector<LadElement>& removed,
-                                   const PageViewState& state) {
-  std::wstring text = PickText(L"Placing ", L"在此放置") + placed +
-                      PickText(L" here removes from NETWORK ", L"将从网络 ") + std::to_wstring(network) +
-                      PickText(L":", L" 中删除：");
-  for (const LadElement& element : removed) text += L"\n" + std::wstring(kIndent) + DescribeLadElement(element, state);
-  text += PickText(L"\n\nPlace it and remove what is listed? (Edit > Undo brings it back.)",
-                   L"\n\n是否放置并删除所列内容？（编辑 > 撤销可以恢复。）");
+// The names joined for a sentence: "a", "a and b", "a, b and c".
+std::wstring ListedNames(const std::vector<std::wstring>& names) {
+  std::wstring text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? PickText(L" and ", L" 和 ") : PickText(L", ", L"、");
+    text += names[i];
+  }
   return text;
+}
+
+}  // namespace
+
+std::wstring TextReplaced(int network, const std::vector<std::wstring>& gone) {
+  const bool one = gone.size() == 1;
+  return PickText(L"Replaced in NETWORK ", L"已替换网络 ") + std::to_wstring(network) + PickText(L": ", L" 中的 ") +
+         ListedNames(gone) +
+         PickText(one ? L" (Edit > Undo brings it back)." : L" (Edit > Undo brings them back, one step each).",
+                  one ? L"（编辑 > 撤销可以恢复）。" : L"（编辑 > 撤销可以逐步恢复）。");
+}
+
+std::wstring TextNotPlacedBeside(const std::wstring& placed, int network, const std::vector<LadElement>& beside,
+                                 const PageViewState& state) {
+  std::vector<std::wstring> names;
+  for (const LadElement& element : beside) names.push_back(DescribeLadElement(element, state));
+  return placed + PickText(L" is not placed: it would remove from NETWORK ", L" 未放置：它将删除网络 ") +
+         std::to_wstring(network) + PickText(L" what stands beside the cell: ", L" 中单元旁边的 ") + ListedNames(names) +
+         PickText(L". Delete that first, make room (Insert > Row or Insert > Column in the context menu), or click "
+                  L"another cell.",
+                  L"。请先删除它、腾出位置（右键菜单中的插入 > 行或插入 > 列），或单击其他单元。");
+}
+
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused) {
+  std::wstring quoted;
+  for (const std::wstring& text : typed) {
+    if (!quoted.empty()) quoted += PickText(L", ", L"、");
+    quoted += Quoted(text);
+  }
+  if (CurrentLanguage() == kLanguageChinese) {
+    if (refused.empty()) return quoted + L"未输入：键入时前一个文本被拒绝；请重新键入。";
+    return quoted + L"未输入：被拒绝的文本" + Quoted(refused) +
+           L"仍在其单元中。请改正它（退格键可清除），或按 Esc 放弃，然后重新键入。";
+  }
+  const std::wstring were = typed.size() == 1 ? L" was" : L" were";
+  if (refused.empty()) return quoted + were + L" not entered: the text before it was refused. Type it again.";
+  return quoted + were + L" not entered: the refused text " + Quoted(refused) +
+         L" is still in its cell. Correct it (Backspace clears it) or give it up with Escape, then type again.";
+}
+
+std::wstring TextNoBranchFor(const std::wstring& coil, const std::wstring& ended) {
+  return coil + PickText(L" is not placed: the rung ended at ", L" 未放置：梯级在 ") + ended +
+         PickText(L", and no row below it has room for a branch. Make room (Insert > Row in the context menu), or "
+                  L"click the cell where it goes.",
+                  L" 处结束，其下方没有可放置分支的行。请先腾出位置（右键菜单中的插入 > 行），或单击要放置它的单元。");
+}
+
+std::wstring ExplainParallelNotPlaced(const std::wstring& text, const PageViewState& state) {
+  TypedInstruction typed;
+  LadElement contact;
+  if (!CutInstruction(text, typed) || !ParseTypedElementText(text, contact, state)) return {};
+  return Quoted(text) +
+         PickText(L" is not placed: a contact joined in parallel goes below the contacts that stand in a row from the "
+                  L"left rail up to the cursor, and here there are none, or no row below them has room. ",
+                  L" 未放置：并联的触点放在从左母线到光标处连成一行的触点下方，而此处没有这样的触点，或其下方没有空行。") +
+         ParallelByHand(typed.Name, DescribeLadElement(contact, state));
 }
 
 std::wstring TextPlaceNeedsLadderPage() {
@@ -470,6 +530,12 @@ std::wstring TextPlaceNeedsLadderPage() {
 std::wstring TextPlaceNeedsCell() {
   return PickText(L"Click the cell of a ladder network where the instruction goes, then insert it.",
                   L"请先单击梯形图网络中要放置指令的单元，然后再插入。");
+}
+
+std::wstring TextNothingToDelete() {
+  return PickText(L"Nothing deleted: click an element to delete it, or the title of a network (NETWORK n) to delete "
+                  L"the network.",
+                  L"未删除任何内容：请单击要删除的元件，或单击网络的标题（网络 n）以删除该网络。");
 }
 
 std::wstring TextTypingNeedsCell() {
@@ -513,6 +579,12 @@ std::wstring TextPageNotEditable(bool locked) {
   return PickText(L"Nothing typed: the program is edited only while offline (Debug > Disconnect, or wait for the "
                   L"transfer to end).",
                   L"未输入：程序只能在脱机时编辑（调试 > 离线，或等待传送结束）。");
+}
+
+std::wstring TextWithNotEntered(const std::wstring& reason, const std::vector<std::wstring>& typed) {
+  std::wstring quoted;
+  for (const std::wstring& text : typed) quoted += (quoted.empty() ? L"" : PickText(L", ", L"、")) + Quoted(text);
+  return reason + PickText(L" Not entered: ", L"未输入的文本：") + quoted + PickText(L".", L"。");
 }
 
 std::wstring TextReturnNeedsElement() {
@@ -667,12 +739,42 @@ std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& 
          TextCallBoxKept(kept.front());
 }
 
+namespace {
+
+// The statement-list mnemonic that joins the ladder contact of that name in series ("A" for
+// "LD"); empty when there is none.
+std::wstring SeriesMnemonicOf(const std::wstring& contact) {
+  const InstructionLibrary& library = CurrentProgramServices().Library();
+  for (const FunStlRecord& def : library.FunStlList) {
+    if (StatementListJoin(library, def.Name) != StlJoin::Series) continue;
+    std::wstring ladName;
+    std::vector<std::wstring> ladOperands;
+    if (LadderCounterpart(library, def.Name, {L"?"}, ladName, ladOperands) && ladName == contact) return def.Name;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches) {
   const std::wstring ends = box + PickText(L" gives no power flow out: the rung ends at its box. ",
                                            L" 没有能流输出：梯级在其方框处结束。");
   if (branches) {
-    return ends + PickText(L"What is typed next goes below it, on a branch fed by the power flow that feeds the box.",
-                           L"接下来键入的元件放在其下方的分支上，由驱动该方框的能流驱动。");
+    const InstructionLibrary& library = CurrentProgramServices().Library();
+    const std::wstring& load = library.LadFxNameLd;
+    const std::wstring& loadNot = library.LadFxNameLdi;
+    const std::wstring series = SeriesMnemonicOf(load);
+    const std::wstring seriesNot = SeriesMnemonicOf(loadNot);
+    if (load.empty() || loadNot.empty() || series.empty() || seriesNot.empty()) {
+      return ends + PickText(L"What is typed next goes below it, on a branch fed by the power flow that feeds the box.",
+                             L"接下来键入的元件放在其下方的分支上，由驱动该方框的能流驱动。");
+    }
+    const std::wstring either = PickText(L" or ", L" 或 ");
+    return ends + PickText(L"A contact typed with ", L"用 ") + load + either + loadNot +
+           PickText(L" starts the next rung; one typed with ", L" 键入的触点开始下一个梯级；用 ") + series + either +
+           seriesNot +
+           PickText(L", a coil or a box goes below it, on a branch fed by the power flow that feeds the box.",
+                    L" 键入的触点、线圈或功能块放在其下方的分支上，由驱动该方框的能流驱动。");
   }
   return ends + PickText(L"The cursor stays on it: a contact or a box typed next starts the next rung.",
                          L"光标留在方框上：接下来键入的触点或功能块开始下一个梯级。");
@@ -722,7 +824,29 @@ std::wstring TextInputsNeedContacts(const std::wstring& box, const std::vector<s
                          L"请在其所在行的第一个单元中键入触点，然后在从那里到功能块之间的每个单元中画一条水平线（H）。");
 }
 
+std::wstring DescribeBoxesWithoutContacts(const LadderGrid& grid, const PageViewState& state) {
+  std::wstring lines;
+  for (const LadElement& box : grid.Elements) {
+    if (WaitsForContactAtRail(grid, box)) {
+      lines += L"\r\n  " + NeedsContactBefore(box.Name) +
+               PickText(L" Type the contact into the cell at the left rail in front of it", L"请在其前面左母线处的单元中键入触点") +
+               AlwaysOnHint(state) + PickText(L".", L"。");
+      continue;
+    }
+    std::vector<std::wstring> inputs;
+    for (const int slot : UnfedPowerInputs(grid, box)) {
+      for (const ElementPin& pin : box.PowerIn) {
+        if (pin.Slot == slot) inputs.push_back(pin.Name);
+      }
+    }
+    if (!inputs.empty()) lines += L"\r\n  " + TextInputsNeedContacts(box.Name, inputs, box.Column == 1);
+  }
+  return lines;
+}
+
 std::wstring OneLine(const std::wstring& text) {
+  // A full-width mark of Chinese text ("：", "，", "。") holds its own space.
+  const auto spaced = [](wchar_t c) { return c == L' ' || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65); };
   std::wstring line;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != L'\n' && text[i] != L'\r') {
@@ -730,7 +854,7 @@ std::wstring OneLine(const std::wstring& text) {
       continue;
     }
     while (i + 1 < text.size() && (text[i + 1] == L' ' || text[i + 1] == L'\n' || text[i + 1] == L'\r')) ++i;
-    if (!line.empty() && line.back() != L' ') line += L' ';
+    if (!line.empty() && !spaced(line.back())) line += L' ';
   }
   return line;
 }
@@ -750,24 +874,11 @@ bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageView
   return any;
 }
 
-std::wstring AskMoveCommentToProgram(int network, const std::vector<std::wstring>& lines) {
-  std::wstring text = PickText(L"The comment of NETWORK ", L"网络 ") + std::to_wstring(network) +
-                      PickText(L" reads as statement list:", L" 的注释是指令表：");
-  constexpr std::size_t kShown = 8;
-  std::size_t shown = 0;
-  for (const std::wstring& line : lines) {
-    if (line.find_first_not_of(L" \t") == std::wstring::npos) continue;
-    if (shown == kShown) {
-      text += L"\n" + std::wstring(kIndent) + L"…";
-      break;
-    }
-    text += L"\n" + std::wstring(kIndent) + line;
-    ++shown;
-  }
-  text += PickText(L"\n\nThe program of a network goes in the box below its comment. Move these lines into the "
-                   L"program?",
-                   L"\n\n网络的程序写在注释下方的方框中。是否把这些行移入程序？");
-  return text;
+std::wstring TextCommentMovedToProgram(int network) {
+  return PickText(L"The lines typed into the comment of NETWORK ", L"在网络 ") + std::to_wstring(network) +
+         PickText(L" read as statement list: they went into its program, under the comment. Edit > Undo keeps them as "
+                  L"the comment.",
+                  L" 的注释中键入的行是指令表：已移入其程序（注释下方）。编辑 > 撤销可把它们保留为注释。");
 }
 
 }  // namespace Brenno

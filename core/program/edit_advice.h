@@ -54,14 +54,28 @@ std::wstring TextCoilBeforeElement(const LadElement& coil, const LadElement& beh
 // ("ADD_I VW0, VW2, VW4", as typed), "horizontal line" or "vertical line".
 std::wstring DescribeLadElement(const LadElement& element, const PageViewState& state);
 
-// The question asked before a placement removes other elements of the network: what is placed
-// ("the horizontal line", an element's name), the network's number as its header shows it, and
-// the elements that would go.
-std::wstring AskRemoveForPlacement(const std::wstring& placed, int network, const std::vector<LadElement>& removed,
-                                   const PageViewState& state);
-// What is placed, as the question names it.
+// For the status bar after placements in the network numbered `network` replaced elements (as
+// DescribeLadElement names them, in the order they went): what went, and that Edit > Undo brings
+// it back.
+std::wstring TextReplaced(int network, const std::vector<std::wstring>& gone);
+// For the status bar when an element (`placed`, as DescribeLadElement or PlacedLineText names
+// it) was not placed because it would remove elements standing beside the cursor cell in the
+// network numbered `network`: which, and how to make room.
+std::wstring TextNotPlacedBeside(const std::wstring& placed, int network, const std::vector<LadElement>& beside,
+                                 const PageViewState& state);
+// A line placed by its key, as the messages name it: "The horizontal line", "The vertical line".
 std::wstring PlacedLineText(bool vertical);
-std::wstring PlacedPasteText();
+// For the status bar when texts were typed while a refused text (`refused`) waited selected in
+// its cell: the typed texts (each line ended by Return) were not entered, and what to do; with
+// `refused` empty, once that text is dealt with: type them again.
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused);
+// For the status bar when a coil (`coil`, as DescribeLadElement names it) was typed where the rung
+// ended at `ended` with no room below it for a branch: it is not placed, and where it may go.
+std::wstring TextNoBranchFor(const std::wstring& coil, const std::wstring& ended);
+// Why a contact typed with a statement-list mnemonic that joins it in parallel (O, ON, OR, ORI ...)
+// was not placed at the cursor: no row of contacts from the left rail stands in front of the
+// cursor for it to join, or no row below has room; and how to draw such a branch by hand.
+std::wstring ExplainParallelNotPlaced(const std::wstring& text, const PageViewState& state);
 
 // Why an instruction sent from the instruction box or the project tree cannot go in: the page
 // is shown as statement list, or no ladder cell is chosen.
@@ -73,6 +87,8 @@ std::wstring TextPlaceNeedsCell();
 // statement-list view; the network has no statement-list form; the page cannot be edited now
 // (its password lock, or the PLC connection or a transfer).
 std::wstring TextTypingNeedsCell();
+// Why Delete deleted nothing, for the status bar: no element and no network is selected.
+std::wstring TextNothingToDelete();
 std::wstring TextTypedCharacterStartsNothing(wchar_t ch);
 std::wstring TextTypingNeedsNetwork();
 std::wstring TextTypingNeedsLadderView(int network);
@@ -82,6 +98,9 @@ std::wstring TextNetworkNeedsStlView(int network);
 // The same for a character typed on such a network, for the status bar.
 std::wstring TextTypingNeedsStlView(int network);
 std::wstring TextPageNotEditable(bool locked);
+// One of those texts followed by the characters typed so (each line ended by Return), quoted as
+// not entered.
+std::wstring TextWithNotEntered(const std::wstring& reason, const std::vector<std::wstring>& typed);
 
 // Why Return opened no operand editor, for the status bar: no element of a ladder network is
 // chosen; the chosen element takes no operands; a subroutine call box stays out of step with its
@@ -100,7 +119,8 @@ std::wstring TextCallBoxKept(const CallBoxKept& kept);
 // hold, and every other element.
 std::wstring DescribeCallBoxOutOfStep(const LadderGrid& grid, const LadElement& box, const PageViewState& state);
 // For the status bar after a box that gives no power out was placed (`box` its name): the rung
-// ends at it, and the next element goes on a branch below it (`branches`) or the cursor stays.
+// ends at it, and the next element goes on a branch below it (`branches`: a contact loaded with LD
+// starts the next rung, one joined in series goes on the branch) or the cursor stays.
 std::wstring TextRungEndsAtBox(const std::wstring& box, bool branches);
 
 // For the status bar after an element typed where the rung before it had ended (`ended`, as
@@ -118,13 +138,20 @@ std::wstring TextBoxWaitsForContact(const std::wstring& box, const PageViewState
 // when that cell is at the left rail (`atRail`), else in the first cell of its row with lines on
 // to the box.
 std::wstring TextInputsNeedContacts(const std::wstring& box, const std::vector<std::wstring>& inputs, bool atRail);
+// What a ladder network that failed to convert lacks in contacts, one line each (each begun with
+// "\r\n  ", as a detail of the error): every box whose further power inputs no contact feeds
+// (TextInputsNeedContacts), and every box that waits for its contact at the left rail. Empty when
+// none does.
+std::wstring DescribeBoxesWithoutContacts(const LadderGrid& grid, const PageViewState& state);
 // A text of several lines for the status bar: one line, the lines joined by blanks.
 std::wstring OneLine(const std::wstring& text);
 
 // True when the lines, typed as a network comment, read as statement list: at least one line
 // holds something, and every line that does parses as an instruction of the library.
 bool ReadsAsStatementList(const std::vector<std::wstring>& lines, const PageViewState& state);
-// The question asked when a comment typed over an empty program reads as statement list.
-std::wstring AskMoveCommentToProgram(int network, const std::vector<std::wstring>& lines);
+// For the status bar when lines typed into the comment of the network numbered `network`, over an
+// empty program, read as statement list and went into its program: what happened, and that Edit >
+// Undo keeps them as the comment.
+std::wstring TextCommentMovedToProgram(int network);
 
 }  // namespace Brenno

@@ -337,7 +337,7 @@ bool ParseLadElementText(const std::wstring& typed, LadElement& element, const P
 }
 
 bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
-                           bool* inSeries) {
+                           StlJoin* join) {
   const InstructionLibrary& library = CurrentProgramServices().Library();
   const std::size_t comment = text.find(L"//");
   const std::vector<std::wstring> tokens = TokenizeInstruction(text.substr(0, comment));
@@ -345,13 +345,15 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
   std::wstring name;
   int variant = 0;
   SplitIndexedName(name, tokens.front(), variant);
-  const bool series = StatementListJoin(library, name) == StlJoin::Series;
-  if (inSeries != nullptr) *inSeries = series;
+  const StlJoin joins = StatementListJoin(library, name);
+  if (join != nullptr) *join = joins;
   if (ParseLadElementText(text, element, state)) return true;
-  // The contact the statement-list instruction joins in series, as the ladder cell takes it.
+  // The contact the statement-list instruction joins in series or in parallel, as the ladder cell
+  // takes it.
   std::wstring contactName;
   std::vector<std::wstring> operands;
-  if (!series || !LadderCounterpart(library, name, {tokens.begin() + 1, tokens.end()}, contactName, operands)) {
+  const bool joinsContact = joins == StlJoin::Series || joins == StlJoin::Parallel;
+  if (!joinsContact || !LadderCounterpart(library, name, {tokens.begin() + 1, tokens.end()}, contactName, operands)) {
     return false;
   }
   std::wstring contactText = contactName;
@@ -362,6 +364,16 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
   if (contact.Kind != kLadKindCont && contact.Kind != kLadKindFxCont) return false;
   element = std::move(contact);
   return true;
+}
+
+bool LadderNameBeginsWith(const std::wstring& prefix) {
+  const ProgramServices& services = CurrentProgramServices();
+  for (const FunLadRecord& def : services.Library().FunLadList) {
+    if (def.Name.starts_with(prefix)) return true;
+    std::wstring page = def.Name;
+    if (services.ReplacePageAddressByName(page) && page.starts_with(prefix)) return true;
+  }
+  return false;
 }
 
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state) {
@@ -627,6 +639,98 @@ bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep&
   return false;
 }
 
+namespace {
+
+bool IsContactKind(const LadElement& element) {
+  return element.InCell && (element.Kind == kLadKindCont || element.Kind == kLadKindFxCont);
+}
+bool IsCoilKind(const LadElement& element) {
+  return element.InCell && (element.Kind == kLadKindCoil || element.Kind == kLadKindFxCoil);
+}
+
+// No element claims the middle of the cell (a line placed there would fit).
+bool CellFree(const LadderGrid& grid, int column, int row) {
+  return column >= 0 && row >= 0 && CanPlaceElement(grid.Elements, LineAt(column, row, true));
+}
+
+// How far below its rung a branch is looked for.
+constexpr int kBranchRowsSearched = 16;
+
+// Vertical links stand on the right edge of the column from row `from` down to row `to`.
+bool LinksReach(const LadderGrid& grid, int column, int from, int to) {
+  for (int row = from; row < to; ++row) {
+    if (FindCellElement(grid, column, row, false) < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungStep& step) {
+  CheckLadElement(coil);
+  if (!IsCoilKind(coil)) return false;
+  // The coil's power comes along its row from the left: the branch leaves the rung where the
+  // horizontal lines in front of the coil begin.
+  int column = coil.Column;
+  while (column > 0 && IsHorizontalLine(grid, column - 1, coil.Row)) --column;
+  if (column == 0) return false;  // fed by the rail itself: there is no rung to branch from
+  for (int row = coil.Row + 1; row <= coil.Row + kBranchRowsSearched; ++row) {
+    // Links that reach the row already join what stands beside them there to the coil's feed.
+    const bool joined = LinksReach(grid, column - 1, coil.Row, row);
+    if ((joined || CellFree(grid, column - 1, row)) && CellFree(grid, column, row)) {
+      const RungStep branch{column, row, coil.Row};
+      if (!CheckLadderFit(BranchLinks(grid, branch), grid.Elements, 0, 0)) return false;
+      step = branch;
+      return true;
+    }
+    // A new link would join what stands beside it to the coil's feed.
+    if (!joined) return false;
+  }
+  return false;
+}
+
+bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid& grid, int& row) {
+  CheckLadElement(contact);
+  if (!IsContactKind(contact) || step.Row != step.FromRow || step.Column < 1) return false;
+  const int rung = step.Row;
+  const int last = step.Column - 1;
+  // In front of the step: contacts (and lines between them) in a row from a contact at the rail,
+  // fed by nothing from the row above.
+  for (int column = 0; column <= last; ++column) {
+    const int index = FindCellElement(grid, column, rung, true);
+    if (index < 0) return false;
+    const LadElement& element = grid.Elements[static_cast<std::size_t>(index)];
+    if (!IsContactKind(element) && (column == 0 || element.Kind != kLadKindLine)) return false;
+    if (FindCellElement(grid, column, rung - 1, false) >= 0) return false;
+  }
+  for (int below = rung + 1; below <= rung + kBranchRowsSearched; ++below) {
+    // The rows the link passes on the right edge of the last column hold nothing on either side
+    // of it, nor does the row of the new contact right of it: the link feeds nothing else.
+    bool clear = CellFree(grid, step.Column, below);
+    for (int between = rung + 1; between < below && clear; ++between) {
+      // Links that reach the row already join what stands beside them there.
+      clear = LinksReach(grid, last, rung, between) ||
+              (CellFree(grid, last, between) && CellFree(grid, step.Column, between));
+    }
+    if (!clear) continue;
+    std::vector<LadElement> added;
+    for (int link = rung; link < below; ++link) {
+      if (FindCellElement(grid, last, link, false) < 0) added.push_back(LineAt(last, link, false));
+    }
+    contact.Column = 0;
+    contact.Row = below;
+    added.push_back(contact);
+    for (int column = 1; column <= last; ++column) added.push_back(LineAt(column, below, true));
+    if (!CheckLadderFit(added, grid.Elements, 0, 0)) continue;
+    grid.Elements.insert(grid.Elements.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+    UpdateLadderExtent(grid);
+    row = below;
+    return true;
+  }
+  return false;
+}
+
 const LadElement* ElementBehindCoil(const LadderGrid& grid, const LadElement& coil) {
   if (!coil.InCell || (coil.Kind != kLadKindCoil && coil.Kind != kLadKindFxCoil)) return nullptr;
   const int index = FindCellElement(grid, coil.Column + 1, coil.Row, true);
@@ -770,7 +874,7 @@ std::vector<RefusedCallOperand> RefusedCallOperands(const LadElement& box, const
 
 }  // namespace
 
-bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept) {
+bool FitCallBoxesToSubroutines(LadderGrid& grid, PageViewState& state, std::vector<CallBoxKept>& kept) {
   bool changed = false;
   for (const int index : SelectedElementIndexes(grid, state)) {
     LadElement& box = grid.Elements[static_cast<std::size_t>(index)];
@@ -791,9 +895,23 @@ bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std
       continue;
     }
     if (!IsLadderGridConsistent(grid.Elements)) {
+      // Its new pins and their operands want the cells in front of it, where a branch may leave
+      // the rung: one cell further right, behind a line from where it stood, they may fit.
+      LadElement moved = box;
+      ++moved.Column;
       box = before;
-      kept.push_back({before, {}, {}});
-      continue;
+      std::vector<LadElement> trial = grid.Elements;
+      trial[static_cast<std::size_t>(index)] = moved;
+      trial.push_back(LineAt(before.Column, before.Row, true));
+      if (!IsLadderGridConsistent(trial)) {
+        kept.push_back({before, {}, {}});
+        continue;
+      }
+      grid.Elements = std::move(trial);
+      for (SelectedCell& cell : state.SelectedCells) {
+        if (cell.InCell && cell.Column == before.Column && cell.Row == before.Row) ++cell.Column;
+      }
+      if (state.CursorColumn == before.Column && state.CursorRow == before.Row) ++state.CursorColumn;
     }
     changed = true;
   }
@@ -814,11 +932,22 @@ bool DeleteGridRow(LadderGrid& grid, const PageViewState& state) {
 
 bool InsertGridRow(LadderGrid& grid, const PageViewState& state) {
   const int row = state.CursorRow;
-  return EditGridLines(
-      grid, [](const LadElement&) { return false; },
-      [row](LadElement& e) {
-        if (e.Row >= row) ++e.Row;
-      });
+  // A vertical link that joined the row above to the cursor row goes on through the new row, so
+  // that what moves down stays joined to what stays.
+  std::vector<LadElement> through;
+  for (const LadElement& e : grid.Elements) {
+    if (!e.InCell && e.Row == row - 1) through.push_back(LineAt(e.Column, row, false));
+  }
+  if (!EditGridLines(
+          grid, [](const LadElement&) { return false; },
+          [row](LadElement& e) {
+            if (e.Row >= row) ++e.Row;
+          })) {
+    return false;
+  }
+  if (through.empty()) return true;
+  grid.Elements.insert(grid.Elements.end(), through.begin(), through.end());
+  return FinishGridEdit(grid);
 }
 
 bool DeleteGridColumn(LadderGrid& grid, const PageViewState& state) {

@@ -117,6 +117,19 @@ const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& ste
 // step of the one before (ElementFedFromStep): `last` becomes the last element reached, and
 // `step` the step after it. False, `step` unchanged, when no step leaves the last element.
 bool FindStepPastRung(const LadderGrid& grid, const LadElement*& last, RungStep& step);
+// The branch below a coil, for what is typed after the coil (another coil in parallel with it, a
+// contact joined in series to what feeds it, a box): fed from where the horizontal lines in front
+// of the coil begin, on the first free row below it where the branch's new links join nothing else
+// (they pass only rows the links drawn already join). False for a coil fed by the rail itself,
+// where no row has room, and for every other element.
+bool FindBranchBelowCoil(const LadderGrid& grid, const LadElement& coil, RungStep& step);
+// Places a contact joined in parallel (the statement list's O, ON, OR, ORI ...) with the contacts
+// in front of the step on the step's row, which run from a contact at the left rail: at the rail on
+// the first row below them that has room, lines on to the step's column and vertical links up to
+// the rung on the right edge of the column before the step. False, the grid unchanged, for a step
+// on a branch, where other elements than contacts and lines stand in front of it, and where no row
+// has room; else `row` is the contact's row.
+bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid& grid, int& row);
 // What stands in the cell right of a coil, on its row (an element or a horizontal line), which a
 // coil cannot feed: it ends the rung. Null for another element, or when that cell is empty.
 const LadElement* ElementBehindCoil(const LadderGrid& grid, const LadElement& coil);
@@ -162,8 +175,10 @@ const FunLadRecord* OutOfStepCallDefinition(const LadElement& element);
 // "???". A box that would lose an operand written for a variable the subroutine no longer has,
 // or whose new pins have no room, stays as it was and is listed in `kept`; so is a box in step
 // that holds an operand the data type of its variable does not take, and a box that calls a
-// subroutine the program does not hold (it has no variables to take). True when a box changed.
-bool FitCallBoxesToSubroutines(LadderGrid& grid, const PageViewState& state, std::vector<CallBoxKept>& kept);
+// subroutine the program does not hold (it has no variables to take). A box whose new pins have
+// no room where it stands, but one cell further right, goes there behind a horizontal line (its
+// selected cell and the cursor follow it). True when a box changed.
+bool FitCallBoxesToSubroutines(LadderGrid& grid, PageViewState& state, std::vector<CallBoxKept>& kept);
 
 // Row and column edits at the cursor. Elements on the deleted row (column) go, those below
 // (right of) it move up (left); inserting moves the cursor row (column) and everything below
@@ -203,11 +218,15 @@ const FunLadRecord* PickTypedLadDefinition(const InstructionLibrary& library, co
 bool ParseLadElementText(const std::wstring& text, LadElement& element, const PageViewState& state);
 // A line of instruction text typed into a ladder cell, read as the element it stands for: the
 // ladder element it names (ParseLadElementText), or, for a statement-list instruction that joins
-// one contact in series to the logic before it ("A I0.1", "AND X001"), that contact. `inSeries`,
-// when given, tells whether the statement list joins the typed name in series (the ladder element
-// INV too). False where ParseLadElementText is false for the text and for such a contact.
+// one contact to the logic before it, in series ("A I0.1", "AND X001") or in parallel ("O I0.1",
+// "ORI X001"), that contact. `join`, when given, tells how the statement list joins the typed
+// name (Series for the ladder element INV too; None for a name the statement list does not
+// have). False where ParseLadElementText is false for the text and for such a contact.
 bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
-                           bool* inSeries = nullptr);
+                           StlJoin* join = nullptr);
+// Whether the name of a ladder element of the library begins with the text: a definition's name,
+// or the page name of the subroutine or interrupt routine a call definition names.
+bool LadderNameBeginsWith(const std::wstring& prefix);
 // Builds an element (at column 0, row 0) from a ladder definition, every operand "???".
 // False for an index outside the definition list.
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state);

@@ -312,12 +312,14 @@ bool ProgramPage::RecordNetworkEdit(int index, const Network& copy) {
   return ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(index, before, MakeSingleNetworkVector(copy)));
 }
 
-bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines) {
+bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines,
+                                        const std::vector<std::wstring>* comment) {
   if (!IsCommentEditorOpen() || ViewState.ViewMode != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
   ParseStlTextLines(copy.Lines, lines, ViewState);
+  if (comment != nullptr) copy.Comments = *comment;
   return RecordNetworkEdit(first, copy);
 }
 
@@ -660,6 +662,12 @@ void ProgramPage::LoadFromText(std::wstring_view separator, std::wstring& text) 
 bool ProgramPage::Undo() { return UndoLog.Undo(); }
 bool ProgramPage::Redo() { return UndoLog.Redo(); }
 
+bool ProgramPage::TakeBackLastEdit() {
+  if (!UndoLog.Undo()) return false;
+  UndoLog.Steps.resize(static_cast<std::size_t>(UndoLog.Position));
+  return true;
+}
+
 // ---------------------------------------------------------------- ladder commands
 
 namespace {
@@ -734,14 +742,14 @@ bool InsertColumnPrimitive(LadderGrid& grid, PageViewState& state) { return Inse
 
 // How an element to place is built: from the text typed (kept by the caller), or from an
 // instruction definition, which joins nothing in series.
-std::function<bool(LadElement&, const PageViewState&, bool&)> FromText(const std::wstring& text) {
-  return [&text](LadElement& element, const PageViewState& state, bool& inSeries) {
-    return ParseTypedElementText(text, element, state, &inSeries);
+std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromText(const std::wstring& text) {
+  return [&text](LadElement& element, const PageViewState& state, StlJoin& join) {
+    return ParseTypedElementText(text, element, state, &join);
   };
 }
-std::function<bool(LadElement&, const PageViewState&, bool&)> FromDefinition(int definitionIndex) {
-  return [definitionIndex](LadElement& element, const PageViewState& state, bool& inSeries) {
-    inSeries = false;
+std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromDefinition(int definitionIndex) {
+  return [definitionIndex](LadElement& element, const PageViewState& state, StlJoin& join) {
+    join = StlJoin::None;
     return BuildLadElementFromDef(definitionIndex, element, state);
   };
 }
@@ -779,11 +787,10 @@ bool SameInstruction(const LadElement& a, const LadElement& b) {
 }
 
 // The elements of `before` missing from `after` (the placement keeps the others in order and
-// appends what it places), less those the placed elements overwrite in their own cells. With
-// `replacedCount`, only a line, or the very element placed there again, is overwritten without a
-// word: an element typed over a contact, coil or box replaces work.
-std::vector<LadElement> RemovedBeyondPlacedCells(const std::vector<LadElement>& before,
-                                                 const std::vector<LadElement>& after, bool replacedCount) {
+// appends what it places): those standing in a cell a placed element fills are replaced (a line
+// there, or the very element placed there again, goes without a word), the others make room
+// beside them.
+PlacementLoss LossOfPlacement(const std::vector<LadElement>& before, const std::vector<LadElement>& after) {
   std::vector<LadElement> removed;
   std::size_t kept = 0;
   for (const LadElement& element : before) {
@@ -793,47 +800,46 @@ std::vector<LadElement> RemovedBeyondPlacedCells(const std::vector<LadElement>& 
       removed.push_back(element);
     }
   }
-  std::vector<LadElement> beyond;
+  const auto placedFrom = after.begin() + static_cast<std::ptrdiff_t>(std::min(kept, after.size()));
+  PlacementLoss loss;
   for (const LadElement& element : removed) {
-    const bool box = element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock;
-    const bool overwritten = !box && std::any_of(after.begin() + static_cast<std::ptrdiff_t>(std::min(kept, after.size())),
-                                                  after.end(), [&](const LadElement& placed) {
-                                                    const bool sameCell = placed.Column == element.Column &&
-                                                                          placed.Row == element.Row &&
-                                                                          placed.InCell == element.InCell;
-                                                    return sameCell && (!replacedCount || element.Kind == kLadKindLine ||
-                                                                        SameInstruction(placed, element));
-                                                  });
-    if (!overwritten) beyond.push_back(element);
+    const auto placed = std::find_if(placedFrom, after.end(), [&](const LadElement& added) {
+      return added.Column == element.Column && added.Row == element.Row && added.InCell == element.InCell;
+    });
+    if (placed == after.end()) {
+      loss.Beside.push_back(element);
+    } else if (element.Kind != kLadKindLine && !SameInstruction(*placed, element)) {
+      loss.Replaced.push_back(element);
+    }
   }
-  return beyond;
+  return loss;
 }
 
 template <class Primitive>
-std::vector<LadElement> PreviewRemoved(const ProgramPage& page, Primitive primitive, bool replacedCount = false) {
+PlacementLoss PreviewLoss(const ProgramPage& page, Primitive primitive) {
   Network copy;
   PageViewState state;
   if (!TryLadderPrimitive(page, copy, state, primitive)) return {};
   const Network& now = page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)];
-  return RemovedBeyondPlacedCells(now.Grid.Elements, copy.Grid.Elements, replacedCount);
+  return LossOfPlacement(now.Grid.Elements, copy.Grid.Elements);
 }
 
 }  // namespace
 
-std::vector<LadElement> ProgramPage::ElementsRemovedByLine(bool vertical) const {
-  return PreviewRemoved(*this, vertical ? VerticalPrimitive : HorizontalPrimitive);
+PlacementLoss ProgramPage::ElementsRemovedByLine(bool vertical) const {
+  return PreviewLoss(*this, vertical ? VerticalPrimitive : HorizontalPrimitive);
 }
 
-std::vector<LadElement> ProgramPage::ElementsRemovedByText(const std::wstring& text) const {
+PlacementLoss ProgramPage::ElementsRemovedByText(const std::wstring& text) const {
   return RemovedByTyped(FromText(text));
 }
 
-std::vector<LadElement> ProgramPage::ElementsRemovedByDef(int definitionIndex) const {
+PlacementLoss ProgramPage::ElementsRemovedByDef(int definitionIndex) const {
   return RemovedByTyped(FromDefinition(definitionIndex));
 }
 
-std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<LadElement>& elements) const {
-  return PreviewRemoved(*this, [&](LadderGrid& grid, PageViewState& state) {
+PlacementLoss ProgramPage::ElementsRemovedByPaste(const std::vector<LadElement>& elements) const {
+  return PreviewLoss(*this, [&](LadderGrid& grid, PageViewState& state) {
     return PasteLadderElements(grid, state, elements);
   });
 }
@@ -841,6 +847,7 @@ std::vector<LadElement> ProgramPage::ElementsRemovedByPaste(const std::vector<La
 namespace {
 
 bool IsContact(const LadElement& element) { return element.Kind == kLadKindCont || element.Kind == kLadKindFxCont; }
+bool IsCoil(const LadElement& element) { return element.Kind == kLadKindCoil || element.Kind == kLadKindFxCoil; }
 
 // The element of the grid with its origin in the cell, or null.
 const LadElement* ElementInCell(const LadderGrid& grid, int column, int row) {
@@ -875,10 +882,18 @@ void ProgramPage::SelectCursorElement() {
 
 RungCursor ProgramPage::MoveCursorAlongRung() {
   const RungFollow waited = std::exchange(placedAtWaiting_, RungFollow());
+  const RungFollow parallel = std::exchange(placedInParallel_, RungFollow());
   rungFollow_ = RungFollow();
+  const int network = ViewState.SelectionFirst;
+  // A contact placed in parallel: the rung goes on where the cursor stayed.
+  if (parallel.Kind == RungFollow::At::Step && parallel.Network == network && InNetworks(network) &&
+      parallel.Column == ViewState.CursorColumn && parallel.Row == ViewState.CursorRow) {
+    rungFollow_ = parallel;
+    rungFollow_.Layout = Networks()[static_cast<size_t>(network)].Grid.Elements;
+    return RungCursor::Follows;
+  }
   const LadElement* element = CursorElement(*this);
   if (element == nullptr) return RungCursor::Stays;
-  const int network = ViewState.SelectionFirst;
   const Network& net = Networks()[static_cast<size_t>(network)];
   const auto follow = [&](RungFollow::At kind, const LadElement& from) {
     rungFollow_.Kind = kind;
@@ -924,16 +939,32 @@ RungCursor ProgramPage::MoveCursorAlongRung() {
     }
   }
   // A contact typed in front of a further power input of a box feeds that input, and its rung
-  // ends there: the cursor goes to the box.
+  // ends there: the cursor goes to the box, and the rung goes on past its power output, when it
+  // has one.
   if (const LadElement* box = found ? FurtherInputFedFromStep(net.Grid, step) : nullptr) {
     ViewState.CursorColumn = box->Column;
     ViewState.CursorRow = box->Row;
+    const LadElement* last = box;
+    RungStep past;
+    if (!box->PowerOut.empty() && FindStepPastRung(net.Grid, last, past)) {
+      follow(RungFollow::At::Step, *last);
+      rungFollow_.Step = past;
+      return RungCursor::Stays;
+    }
     follow(RungFollow::At::Ended, *box);
     return RungCursor::Stays;
   }
   if (!found) {
+    // After a coil, what is typed next goes on a branch below it; the cursor stays on it.
+    if (IsCoil(*from) && FindBranchBelowCoil(net.Grid, *from, step)) {
+      follow(RungFollow::At::Step, *from);
+      rungFollow_.Step = step;
+      rungFollow_.AfterEnd = true;
+      rungFollow_.AfterCoil = true;
+      return RungCursor::Stays;
+    }
     const bool ends = EndsRung(*from);
-    if (ends || from->Kind == kLadKindCoil || from->Kind == kLadKindFxCoil) follow(RungFollow::At::Ended, *from);
+    if (ends || IsCoil(*from)) follow(RungFollow::At::Ended, *from);
     return ends ? RungCursor::Ends : RungCursor::Stays;
   }
   ViewState.CursorColumn = step.Column;
@@ -956,23 +987,29 @@ const ProgramPage::RungFollow* ProgramPage::FollowAtCursor() const {
   return &follow;
 }
 
-TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element, bool inSeries) const {
+TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element, StlJoin join) const {
   const bool rail = StandsAtRail(element);
+  if (join == StlJoin::Parallel) {
+    const std::optional<RungStep> step = ParallelStep();
+    if (!step.has_value()) return TypedPlace::NoBranch;
+    Network copy = Networks()[static_cast<size_t>(ViewState.SelectionFirst)];
+    int row = 0;
+    return PlaceContactInParallel(element, *step, copy.Grid, row) ? TypedPlace::Parallel : TypedPlace::NoBranch;
+  }
   if (const RungFollow* follow = FollowAtCursor()) {
     switch (follow->Kind) {
       case RungFollow::At::Step:
         if (rail) return follow->AfterEnd ? TypedPlace::NextRung : TypedPlace::RailOnly;
-        // The FX ladder elements are typed by their statement-list mnemonics, where a contact
-        // loaded after an output instruction (LD, LDI, LDP, LDF) starts a new block: it starts
-        // the next rung; one joined in series (AND, ANI) goes on below the output.
-        if (follow->AfterEnd && IsContact(element) && !inSeries && CurrentProgramServices().Library().FxMode != 0) {
-          return TypedPlace::NextRung;
-        }
+        // A contact loaded after a coil or a box without power output (LD, LDN, LDI, LDP, ...)
+        // starts a new block in the statement list: it starts the next rung; one joined in series
+        // (A, AN, AND, ANI) goes on below the output.
+        if (follow->AfterEnd && IsContact(element) && join != StlJoin::Series) return TypedPlace::NextRung;
+        // A box typed after a coil begins a rung of its own.
+        if (follow->AfterCoil && !IsContact(element) && !IsCoil(element)) return TypedPlace::NextRung;
         return TypedPlace::AlongRung;
-      case RungFollow::At::Ended: {
-        const bool coil = element.Kind == kLadKindCoil || element.Kind == kLadKindFxCoil;
-        return rail || !coil ? TypedPlace::NextRung : TypedPlace::Cell;
-      }
+      case RungFollow::At::Ended:
+        // A coil typed where the rung ended is never written over what ended it.
+        return rail || !IsCoil(element) ? TypedPlace::NextRung : TypedPlace::NoBranch;
       case RungFollow::At::Waits:
         if (rail) return TypedPlace::NextRung;
         return IsContact(element) ? TypedPlace::Cell : TypedPlace::AlongRung;
@@ -981,6 +1018,27 @@ TypedPlace ProgramPage::TypedPlaceOf(const LadElement& element, bool inSeries) c
     }
   }
   return rail && ViewState.CursorColumn > 0 ? TypedPlace::RailOnly : TypedPlace::Cell;
+}
+
+std::optional<RungStep> ProgramPage::ParallelStep() const {
+  if (ViewState.ViewMode != 2 || !HasCursor()) return std::nullopt;
+  if (const RungFollow* follow = FollowAtCursor()) {
+    if (follow->Kind != RungFollow::At::Step) return std::nullopt;
+    return follow->Step;
+  }
+  return RungStep{ViewState.CursorColumn, ViewState.CursorRow, ViewState.CursorRow};
+}
+
+std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::ParallelPrimitive(Build build, RungStep step) const {
+  return [step, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
+    LadElement element;
+    StlJoin join = StlJoin::None;
+    int row = 0;
+    if (!build(element, state, join) || !PlaceContactInParallel(std::move(element), step, grid, row)) return false;
+    // The new contact is selected; the cursor stays where the rung goes on.
+    state.SelectedCells = {SelectedCell{0, row, true}};
+    return true;
+  };
 }
 
 std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitive(Build build) const {
@@ -997,8 +1055,8 @@ std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitiv
   }
   return [step, waits, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
     LadElement element;
-    bool inSeries = false;
-    if (!build(element, state, inSeries)) return false;
+    StlJoin join = StlJoin::None;
+    if (!build(element, state, join)) return false;
     // Fed from the rung it was typed along; the cursor goes to the element's own cell. Where it
     // does not fit beside what stands there, it goes into the cursor cell as any element does.
     // While a box waits for its contact, the contact goes into the rail cell in front of it, and
@@ -1024,16 +1082,39 @@ bool IsEmptyLadderNetwork(const Network& net) { return net.Kind == kNetworkLad &
 
 std::optional<TypedPlace> ProgramPage::TypedPlaceOfBuilt(const Build& build) const {
   LadElement element;
-  bool inSeries = false;
-  if (ViewState.ViewMode != 2 || !HasCursor() || !build(element, ViewState, inSeries)) return std::nullopt;
-  return TypedPlaceOf(element, inSeries);
+  StlJoin join = StlJoin::None;
+  if (ViewState.ViewMode != 2 || !HasCursor() || !build(element, ViewState, join)) return std::nullopt;
+  return TypedPlaceOf(element, join);
 }
+
+namespace {
+
+bool Placeable(std::optional<TypedPlace> place) {
+  return place.has_value() && *place != TypedPlace::RailOnly && *place != TypedPlace::NoBranch;
+}
+
+}  // namespace
 
 bool ProgramPage::InsertTyped(const Build& build) {
   placedAtWaiting_ = RungFollow();
+  placedInParallel_ = RungFollow();
   const std::optional<TypedPlace> place = TypedPlaceOfBuilt(build);
-  if (!place.has_value() || *place == TypedPlace::RailOnly) return false;
+  if (!Placeable(place)) return false;
   if (*place == TypedPlace::NextRung) return PlaceInNextRung(build);
+  if (*place == TypedPlace::Parallel) {
+    const RungStep step = *ParallelStep();
+    RungFollow at;
+    at.Kind = RungFollow::At::Step;
+    at.Network = ViewState.SelectionFirst;
+    at.Column = ViewState.CursorColumn;
+    at.Row = ViewState.CursorRow;
+    at.Step = step;
+    if (const RungFollow* follow = FollowAtCursor()) at = *follow;
+    if (!RunLadderCommand(*this, ParallelPrimitive(build, step))) return false;
+    if (const LadElement* contact = SelectedElement()) at.From = *contact;
+    placedInParallel_ = at;
+    return true;
+  }
   const RungFollow* follow = FollowAtCursor();
   const RungFollow at = follow != nullptr ? *follow : RungFollow();
   if (!RunLadderCommand(*this, PlaceTypedPrimitive(build))) return false;
@@ -1055,8 +1136,8 @@ bool ProgramPage::PlaceInNextRung(const Build& build) {
   state.SelectedCells.clear();
   state.CurrentNetwork = next;
   LadElement element;
-  bool inSeries = false;
-  if (!build(element, state, inSeries) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) {
+  StlJoin join = StlJoin::None;
+  if (!build(element, state, join) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) {
     return false;
   }
   std::vector<Network> before;
@@ -1067,15 +1148,16 @@ bool ProgramPage::PlaceInNextRung(const Build& build) {
 
 bool ProgramPage::CanInsertTyped(const Build& build) const {
   const std::optional<TypedPlace> place = TypedPlaceOfBuilt(build);
-  if (!place.has_value() || *place == TypedPlace::RailOnly) return false;
+  if (!Placeable(place)) return false;
   // The next rung has room: an empty network, or a new one.
-  return *place == TypedPlace::NextRung || CanRunLadderCommand(*this, PlaceTypedPrimitive(build));
+  if (*place == TypedPlace::NextRung || *place == TypedPlace::Parallel) return true;
+  return CanRunLadderCommand(*this, PlaceTypedPrimitive(build));
 }
 
-std::vector<LadElement> ProgramPage::RemovedByTyped(const Build& build) const {
+PlacementLoss ProgramPage::RemovedByTyped(const Build& build) const {
   const std::optional<TypedPlace> place = TypedPlaceOfBuilt(build);
   if (place != TypedPlace::Cell && place != TypedPlace::AlongRung) return {};
-  return PreviewRemoved(*this, PlaceTypedPrimitive(build), true);
+  return PreviewLoss(*this, PlaceTypedPrimitive(build));
 }
 
 const LadElement* ProgramPage::SelectedElement() const {

@@ -48,8 +48,23 @@ enum class TypedPlace {
               // waits for its contact, past the box, where that contact feeds it too
   NextRung,   // the rung at the cursor has ended: it starts the next rung, at the rail of the
               // next network when that is empty, else of a new network inserted below
+  Parallel,   // a contact typed with a mnemonic that joins it in parallel (O, OR, ...): below the
+              // contacts in front of the cursor, from the rail (PlaceContactInParallel); the
+              // cursor stays where the rung goes on
   RailOnly,   // not placed: it stands alone at the rail of a network of its own, and here the
               // rung would feed it
+  NoBranch,   // not placed: a contact joined in parallel where no row of contacts from the rail
+              // stands in front of the cursor, or no row below it has room; a coil typed where
+              // the rung ended at a coil or box with no room below it for a branch
+};
+
+// What a placement at the cursor takes out of the cursor's network: the elements it replaces in
+// the cells it fills (a contact, coil or box standing in the placed element's cell; not a line,
+// nor the very element placed there again), and those it removes beside them to make room.
+struct PlacementLoss {
+  std::vector<LadElement> Replaced;
+  std::vector<LadElement> Beside;
+  bool Empty() const { return Replaced.empty() && Beside.empty(); }
 };
 
 class ProgramPage {
@@ -150,6 +165,9 @@ class ProgramPage {
   void LoadFromText(std::wstring_view separator, std::wstring& text);
   bool Undo();
   bool Redo();
+  // Undoes the newest step and forgets it (no redo brings it back): a placement the keys typed
+  // next showed was not meant. False when no step is applied.
+  bool TakeBackLastEdit();
 
   // ---- Ladder commands: view mode 2, a cell cursor and a ladder network under it; one undo
   // step when the network changed.
@@ -178,24 +196,20 @@ class ProgramPage {
   bool CanInsertElementByText(const std::wstring& text) const;
   bool CanInsertElementByDef(int definitionIndex) const;
   // Where the element goes when it is typed at the cursor now (InsertElementByText and
-  // InsertElementByDef place it there), `inSeries` when its typed name joins it in series
+  // InsertElementByDef place it there), `join` telling how its typed name joins it
   // (ParseTypedElementText); the page is not changed.
-  TypedPlace TypedPlaceOf(const LadElement& element, bool inSeries = false) const;
+  TypedPlace TypedPlaceOf(const LadElement& element, StlJoin join = StlJoin::None) const;
   // The element of the one selected cell of the cursor's ladder network, or null.
   const LadElement* SelectedElement() const;
   // The element a click at the point hits in a ladder network shown as ladder, or null.
   const LadElement* LadderElementAt(PagePoint point);
 
-  // What a placement at the cursor would remove of the cursor's network besides what it
-  // overwrites in its own cells: the elements that make room for it, in network order, except
-  // a contact, coil or line standing in a cell the placement fills. An element placed by its text
-  // or definition counts the contact or coil it replaces in its cells too (not a line, nor the
-  // same element placed again). The page is not changed; empty when the placement fits,
-  // overwrites only, or cannot be made.
-  std::vector<LadElement> ElementsRemovedByLine(bool vertical) const;
-  std::vector<LadElement> ElementsRemovedByText(const std::wstring& text) const;
-  std::vector<LadElement> ElementsRemovedByDef(int definitionIndex) const;
-  std::vector<LadElement> ElementsRemovedByPaste(const std::vector<LadElement>& elements) const;
+  // What a placement at the cursor would take out of the cursor's network, in network order. The
+  // page is not changed; empty when the placement fits, overwrites lines only, or cannot be made.
+  PlacementLoss ElementsRemovedByLine(bool vertical) const;
+  PlacementLoss ElementsRemovedByText(const std::wstring& text) const;
+  PlacementLoss ElementsRemovedByDef(int definitionIndex) const;
+  PlacementLoss ElementsRemovedByPaste(const std::vector<LadElement>& elements) const;
   // The element in the cursor cell becomes the selection (so that Enter opens its first operand
   // not written yet, whatever was edited before); nothing without a cell cursor on a ladder
   // network.
@@ -204,14 +218,22 @@ class ProgramPage {
   // selection staying on the element, and the element typed or inserted next in that cell is
   // connected to the rung (PlaceElementAlongRung): after a contact or a box with a power output
   // it is fed by that output, after a box without one it goes on a branch in parallel with the
-  // box. After a coil, or a box no branch can leave, the cursor stays on it, and what is typed
-  // next there (but a coil) starts the next rung; on FX, so does a contact typed with LD, LDI,
-  // LDP or LDF after a box that ended the rung. A box kept off the rail (KeptOffTheRail) that has
-  // no contact before it has the cursor wait in the rail cell in front of it; a contact typed
-  // there feeds it, and the rung goes on past the box and past what was typed along the rung
-  // meanwhile (a coil, or a box, typed while the box waits goes there, and the cursor waits on).
-  // This holds while the cursor stays in that cell and the network's elements stand where they
-  // stood (their operands may be written meanwhile).
+  // box. After a coil the cursor stays on it, and what is typed next goes on a branch below it
+  // fed by what feeds the coil (FindBranchBelowCoil): another coil in parallel, a contact joined
+  // in series (A, AN, AND, ANI); a box starts the next rung. A contact loaded (LD, LDN, LDI, ...
+  // or inserted from the tree) after a coil or a box that ended the rung starts the next rung too.
+  // After a coil or box no
+  // branch can leave, the cursor stays on it; a contact or box typed next starts the next rung,
+  // and a coil is not placed (TypedPlace::NoBranch). A contact typed in front of a further power
+  // input of a box feeds it, and the cursor goes to the box: the rung goes on past the box's power
+  // output when it has one, else it ended there. A contact typed with a mnemonic that joins it in
+  // parallel stands below the contacts in front of the cursor, which stays where it was, the rung
+  // going on from there. A box kept off the rail (KeptOffTheRail) that has no contact before it
+  // has the cursor wait in the rail cell in front of it; a contact typed there feeds it, and the
+  // rung goes on past the box and past what was typed along the rung meanwhile (a coil, or a box,
+  // typed while the box waits goes there, and the cursor waits on). This holds while the cursor
+  // stays in that cell and the network's elements stand where they stood (their operands may be
+  // written meanwhile).
   RungCursor MoveCursorAlongRung();
   // The element the rung went on from at the last MoveCursorAlongRung: the element in the cursor
   // cell then, or the box a contact typed in front of it feeds.
@@ -223,7 +245,8 @@ class ProgramPage {
   // The open comment editor's lines become the statement list of its network, whose comment
   // stays as it was: one undo step. False unless the comment editor is open on a statement-list
   // network in statement-list view.
-  bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines);
+  // With `comment`, the network's comment becomes that in the same step.
+  bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines, const std::vector<std::wstring>* comment = nullptr);
 
  private:
   // Where MoveCursorAlongRung left the cursor, in the network it was taken in, with that
@@ -235,16 +258,25 @@ class ProgramPage {
     int Column = -1;  // the cursor cell
     int Row = -1;
     RungStep Step;          // Step: where the element typed next is fed
-    bool AfterEnd = false;  // Step: a branch below a box that ended the rung
+    bool AfterEnd = false;  // Step: a branch below a box or coil that ended the rung
+    bool AfterCoil = false;  // Step: that branch is below a coil
     LadElement From;        // the element the rung went on from
     std::vector<LadElement> Layout;
   };
-  // Builds the element to place, and tells whether its typed name joins it in series.
-  using Build = std::function<bool(LadElement&, const PageViewState&, bool& inSeries)>;
+  // Builds the element to place, and tells how its typed name joins it.
+  using Build = std::function<bool(LadElement&, const PageViewState&, StlJoin& join)>;
   RungFollow rungFollow_;
   // The follow the last typed placement was made at, when that was a rail cell waiting for its
   // contact.
   RungFollow placedAtWaiting_;
+  // The follow the rung goes on with after a contact placed in parallel: at the cursor cell,
+  // where it was.
+  RungFollow placedInParallel_;
+  // The step a contact joined in parallel is placed from: the follow's step (not a branch), else
+  // the cursor cell; null without a ladder cell cursor.
+  std::optional<RungStep> ParallelStep() const;
+  // The primitive that places the element `build` makes in parallel from the step.
+  std::function<bool(LadderGrid&, PageViewState&)> ParallelPrimitive(Build build, RungStep step) const;
   // The follow that holds for the cursor now, or null.
   const RungFollow* FollowAtCursor() const;
   // The primitive that places the element `build` makes at the cursor, along the rung when the
@@ -259,7 +291,7 @@ class ProgramPage {
   std::optional<TypedPlace> TypedPlaceOfBuilt(const Build& build) const;
   // Whether the typed element can be placed, or what it would remove (TryLadderPrimitive).
   bool CanInsertTyped(const Build& build) const;
-  std::vector<LadElement> RemovedByTyped(const Build& build) const;
+  PlacementLoss RemovedByTyped(const Build& build) const;
 
   bool InNetworks(int index) const { return index >= 0 && index < NetworkCount(); }
   // Network i measured with the view state's current network set to it.

@@ -277,16 +277,8 @@ class Renderer {
     if (ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, cell)) {
       ok = Capture("message_first_column", [&] { MessageBoxOk(ExplainRefusedPlacement(box, cell), kMessageIconWarning); }) &&
            ok;
-      ok = Capture("message_remove_for_placement", [&] {
-        MessageBoxYesNo(AskRemoveForPlacement(PlacedLineText(false), 0, {box}, cell),
-                        kMessageIconQuestion | kMessageDefaultNo);
-      }) && ok;
     }
     ok = Capture("message_needs_cell", [&] { MessageBoxOk(TextPlaceNeedsCell(), kMessageIconWarning); }) && ok;
-    ok = Capture("message_comment_to_program", [&] {
-      cell.ViewMode = kViewModeStl;
-      MessageBoxYesNo(AskMoveCommentToProgram(1, {L"LD I0.0", L"TON T37, 100"}), kMessageIconQuestion);
-    }) && ok;
     ok = Capture("message_long", [&] {
       std::wstring text;
       for (int i = 1; i <= 40; ++i) {

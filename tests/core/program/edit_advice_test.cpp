@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/env/language.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_metrics.h"
@@ -98,15 +100,43 @@ TEST_F(EditAdvice, BoxesInTheFirstColumnNeedAContactBeforeThem) {
   EXPECT_TRUE(ExplainRefusedPlacement(box, state_).empty());
 }
 
-TEST_F(EditAdvice, TheRemovalQuestionNamesWhatGoes) {
+// What the status bar says of what typing took out or left out: the elements replaced, listed
+// together; an element not placed for what stands beside its cell; texts typed while a refused
+// one waited. In both languages.
+TEST_F(EditAdvice, TheStatusBarNamesWhatTypingReplacedOrLeftOut) {
   LadElement box;
   ASSERT_TRUE(ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, state_));
-  const std::wstring asked = AskRemoveForPlacement(PlacedLineText(false), 1, {box, ladder_test::HLine(0, 1)}, state_);
-  EXPECT_EQ(asked,
-            L"Placing the horizontal line here removes from NETWORK 1:\n    ADD_I VW0, VW2, VW4\n    horizontal line"
-            L"\n\nPlace it and remove what is listed? (Edit > Undo brings it back.)");
-  SetCurrentLanguage(kLanguageChinese);
-  EXPECT_TRUE(Holds(AskRemoveForPlacement(PlacedPasteText(), 1, {box}, state_), L"在此放置粘贴的元件将从网络 1 中删除"));
+  struct Case {
+    int language;
+    std::function<std::wstring()> say;
+    std::wstring expected;
+  } cases[] = {
+      {kLanguageEnglish, [] { return TextReplaced(0, {L"LD I0.1"}); },
+       L"Replaced in NETWORK 0: LD I0.1 (Edit > Undo brings it back)."},
+      {kLanguageEnglish, [] { return TextReplaced(2, {L"LD I0.1", L"LD I0.2", L"= Q0.0"}); },
+       L"Replaced in NETWORK 2: LD I0.1, LD I0.2 and = Q0.0 (Edit > Undo brings them back, one step each)."},
+      {kLanguageEnglish,
+       [&] { return TextNotPlacedBeside(PlacedLineText(false), 1, {box, ladder_test::HLine(0, 1)}, state_); },
+       L"The horizontal line is not placed: it would remove from NETWORK 1 what stands beside the cell: ADD_I VW0, VW2, "
+       L"VW4 and horizontal line. Delete that first, make room (Insert > Row or Insert > Column in the context menu), "
+       L"or click another cell."},
+      {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2", L"LD I0.3"}, L"LDD I1.0"); },
+       L"\"= Q0.2\", \"LD I0.3\" were not entered: the refused text \"LDD I1.0\" is still in its cell. Correct it "
+       L"(Backspace clears it) or give it up with Escape, then type again."},
+      {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2"}, L""); },
+       L"\"= Q0.2\" was not entered: the text before it was refused. Type it again."},
+      {kLanguageChinese, [] { return TextReplaced(0, {L"LD I0.1", L"= Q0.0"}); },
+       L"已替换网络 0 中的 LD I0.1 和 = Q0.0（编辑 > 撤销可以逐步恢复）。"},
+      {kLanguageChinese, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"LDD I1.0"); },
+       L"“= Q0.2”未输入：被拒绝的文本“LDD I1.0”仍在其单元中。请改正它（退格键可清除），或按 Esc 放弃，然后重新键入。"},
+      {kLanguageChinese, [&] { return TextNotPlacedBeside(PlacedLineText(true), 1, {box}, state_); },
+       L"竖直线 未放置：它将删除网络 1 中单元旁边的 ADD_I VW0, VW2, VW4。请先删除它、腾出位置（右键菜单中的插入 > 行或插入 > "
+       L"列），或单击其他单元。"},
+  };
+  for (const Case& c : cases) {
+    SetCurrentLanguage(c.language);
+    EXPECT_EQ(c.say(), c.expected);
+  }
 }
 
 TEST_F(EditAdvice, StatementListTypedAsAComment) {
@@ -124,9 +154,9 @@ TEST_F(EditAdvice, StatementListTypedAsAComment) {
       {{}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadsAsStatementList(c.lines, state_), c.program) << c.lines.size();
-  EXPECT_EQ(AskMoveCommentToProgram(1, {L"LD I0.0", L"", L"TON T37, 100"}),
-            L"The comment of NETWORK 1 reads as statement list:\n    LD I0.0\n    TON T37, 100\n\nThe program of a "
-            L"network goes in the box below its comment. Move these lines into the program?");
+  EXPECT_EQ(TextCommentMovedToProgram(1),
+            L"The lines typed into the comment of NETWORK 1 read as statement list: they went into its program, under "
+            L"the comment. Edit > Undo keeps them as the comment.");
 }
 
 TEST(CompactRealText, FewerDigitsAndAShortExponent) {

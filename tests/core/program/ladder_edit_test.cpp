@@ -181,6 +181,10 @@ TEST_F(LadderEdit, RowAndColumnEdits) {
        DeleteGridRow, 0, 1, true, {Contact(0, 0), Coil(4, 1)}},
       {"insert row", {Contact(0, 0), Contact(0, 1), Coil(1, 2)}, InsertGridRow, 0, 1, true,
        {Contact(0, 0), Contact(0, 2), Coil(1, 3)}},
+      // A coil on a branch below the rung moves down and stays joined: the link goes on through
+      // the new row.
+      {"insert row under a branch link", {Contact(0, 0), VLink(0, 0), Coil(1, 0), Coil(1, 1)}, InsertGridRow, 0, 1,
+       true, {Contact(0, 0), VLink(0, 0), Coil(1, 0), Coil(1, 2), VLink(0, 1)}},
       {"delete column into an fx box", {FxBox(0, 0, 1, 1, 0), Contact(3, 0)}, DeleteGridColumn, 1, 0, false, {}},
       {"delete column", {Contact(0, 0), Contact(1, 0), Coil(2, 0)}, DeleteGridColumn, 1, 0, true,
        {Contact(0, 0), Coil(1, 0)}},

@@ -229,7 +229,7 @@ TEST_F(ProgramPageStl, StatementListTypedAsACommentGoesIntoTheProgram) {
   EXPECT_FALSE(page.ApplyCommentAsProgram({L"LD I0.1"}));
 }
 
-TEST(ProgramPageLadder, PlacementsSayWhatTheyRemoveBesideTheirOwnCells) {
+TEST(ProgramPageLadder, PlacementsSayWhatTheyReplaceAndWhatTheyRemoveBesideTheirOwnCells) {
   using ladder_test::Box;
   using ladder_test::Contact;
   ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);
@@ -240,18 +240,21 @@ TEST(ProgramPageLadder, PlacementsSayWhatTheyRemoveBesideTheirOwnCells) {
   const std::vector<Network> before = page.Networks();
 
   page.SetSelection(0, 0, 1, 1);
-  const std::vector<Brenno::LadElement> removed = page.ElementsRemovedByLine(false);
-  ASSERT_EQ(removed.size(), 1u);
-  EXPECT_EQ(removed[0].Name, L"BOX");
+  const Brenno::PlacementLoss beside = page.ElementsRemovedByLine(false);
+  EXPECT_TRUE(beside.Replaced.empty());
+  ASSERT_EQ(beside.Beside.size(), 1u);
+  EXPECT_EQ(beside.Beside[0].Name, L"BOX");
   EXPECT_EQ(page.Networks(), before);  // asking changes nothing
-  // A line over the contact only overwrites it in its own cell; a free cell removes nothing.
+  // A line over the contact replaces it in its own cell; a free cell loses nothing.
   page.SetSelection(0, 0, 4, 0);
-  EXPECT_TRUE(page.ElementsRemovedByLine(false).empty());
+  const Brenno::PlacementLoss replaced = page.ElementsRemovedByLine(false);
+  EXPECT_TRUE(replaced.Beside.empty());
+  EXPECT_EQ(replaced.Replaced, std::vector<Brenno::LadElement>{Contact(4, 0)});
   page.SetSelection(0, 0, 6, 3);
-  EXPECT_TRUE(page.ElementsRemovedByLine(true).empty());
-  // Pasted elements ask the same way.
+  EXPECT_TRUE(page.ElementsRemovedByLine(true).Empty());
+  // Pasted elements count the same way: the box beside the first pasted contact's cell.
   page.SetSelection(0, 0, 0, 1);
-  EXPECT_EQ(page.ElementsRemovedByPaste({Contact(0, 0), Contact(1, 0)}).size(), 1u);
+  EXPECT_EQ(page.ElementsRemovedByPaste({Contact(0, 0), Contact(1, 0)}).Beside.size(), 1u);
 
   // The element in the cursor cell becomes the selection.
   page.SetSelection(0, 0, 4, 0);

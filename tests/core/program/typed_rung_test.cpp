@@ -116,7 +116,7 @@ TEST_P(TypedRung, AContactAfterACoilStartsTheNextRung) {
     for (const std::wstring& text : rungs[r]) {
       if (r > 0 && text == rungs[r].front()) {
         EXPECT_EQ(Page().TypedPlaceOf(Parsed(text)), TypedPlace::NextRung) << U(text);
-        EXPECT_TRUE(Page().ElementsRemovedByText(text).empty());
+        EXPECT_TRUE(Page().ElementsRemovedByText(text).Empty());
       }
       Type(text);
     }
@@ -128,10 +128,10 @@ TEST_P(TypedRung, AContactAfterACoilStartsTheNextRung) {
   ASSERT_NE(At(3, 0, 0), nullptr);
   EXPECT_EQ(At(3, 0, 0)->OperandIn.front().Text, Fx() ? L"X007" : L"I0.7");
 
-  // A coil after the coil goes into its cell, as before: it asks to replace it.
+  // A coil after the coil goes in parallel with it, on a branch below it: it replaces nothing.
   const std::wstring coil = Fx() ? L"OUT Y004" : L"= Q0.4";
-  EXPECT_EQ(Page().TypedPlaceOf(Parsed(coil)), TypedPlace::Cell);
-  EXPECT_EQ(Page().ElementsRemovedByText(coil).size(), 1u);
+  EXPECT_EQ(Page().TypedPlaceOf(Parsed(coil)), TypedPlace::AlongRung);
+  EXPECT_TRUE(Page().ElementsRemovedByText(coil).Empty());
 
   // The rung started in a new network is undone in one step, the network with it.
   const std::vector<Network> typed = Page().Networks();
@@ -286,9 +286,11 @@ TEST_P(TypedRung, ASecondPowerInputTakesAContactOfItsOwn) {
 // Rungs typed ahead as a user types them, in the order a statement-list habit gives: a box typed
 // first (SR and RS among them) waits for its contact, and what is typed while it waits (a coil, a
 // box) goes on along the rung past it, fed by that contact too; a statement-list mnemonic that
-// joins a contact in series (A, AN, AND, ANI) is that contact in series; on FX a contact typed
-// with LD after an output instruction starts the next rung, one typed with AND goes on below it.
-// Every element lands, and each network reads as the statement list below and compiles.
+// joins a contact in series (A, AN, AND, ANI) is that contact in series, one that joins it in
+// parallel (O, ON, OR, ORI, ORP) that contact in parallel; a contact typed with LD after an output
+// instruction starts the next rung, one typed with A or AND goes on below it; a coil typed after a
+// coil goes in parallel with it. Every element lands, and each network reads as the statement
+// list below and compiles.
 TEST_P(TypedRung, RungsTypedAheadKeepEveryElementAndCompile) {
   struct Case {
     bool fx;
@@ -326,6 +328,29 @@ TEST_P(TypedRung, RungsTypedAheadKeepEveryElementAndCompile) {
       {true,
        {L"MOV K1 D0", L"OUT Y004", L"LD M8000"},
        {{L"LD M8000", L"MOV K1, D0", L"OUT Y004"}}},
+      // A coil after a coil goes in parallel with it, also after the waiting cell of a box was
+      // filled; a contact joined in series after a coil goes on a branch below it; O, ON, OR,
+      // ORI and ORP join their contact in parallel with the contacts from the rail.
+      {false,
+       {L"MOV_W VW12, VW14", L"= Q1.0", L"LD I1.0", L"= Q1.1"},
+       {{L"LD I1.0", L"MOVW VW12, VW14", L"= Q1.0", L"= Q1.1"}}},
+      {false,
+       {L"LD I1.1", L"O I1.2", L"O I1.3", L"= Q1.2", L"= Q1.3"},
+       {{L"LD I1.1", L"O I1.2", L"O I1.3", L"= Q1.2", L"= Q1.3"}}},
+      {false,
+       {L"LD I1.4", L"A I1.5", L"O I1.6", L"AN I1.7", L"ON I2.0", L"= Q1.4"},
+       {{L"LD I1.4", L"A I1.5", L"O I1.6", L"AN I1.7", L"ON I2.0", L"= Q1.4"}}},
+      {false,
+       {L"LD I2.1", L"= Q1.5", L"A I2.2", L"= Q1.6"},
+       {{L"LD I2.1", L"LPS", L"= Q1.5", L"LPP", L"A I2.2", L"= Q1.6"}}},
+      // LD after a box without power output starts the next rung, on CM3 as on FX.
+      {false, {L"LD I2.3", L"TON T37, 100", L"LD T37", L"= Q1.7"}, {{L"LD I2.3", L"TON T37, 100"}, {L"LD T37", L"= Q1.7"}}},
+      {true,
+       {L"MOV K2 D2", L"OUT Y010", L"LD M8000", L"OUT Y011"},
+       {{L"LD M8000", L"MOV K2, D2", L"OUT Y010", L"OUT Y011"}}},
+      {true,
+       {L"LD X011", L"OR X012", L"ORP X013", L"ANI X014", L"OUT Y012", L"OUT Y013"},
+       {{L"LD X011", L"OR X012", L"ORP X013", L"ANI X014", L"OUT Y012", L"OUT Y013"}}},
   };
   int network = 0;
   for (const Case& c : cases) {
@@ -362,38 +387,38 @@ TEST_P(TypedRung, RungsTypedAheadKeepEveryElementAndCompile) {
   }
 }
 
-// A statement-list mnemonic that joins its contact in parallel has no place along a typed rung: it
-// is refused, with the contact to type below the one it is in parallel with. One that joins in
-// series reads as its contact, and so does a ladder name.
-TEST_P(TypedRung, AStatementListMnemonicInSeriesReadsAsItsContact) {
+// A statement-list mnemonic that joins one contact to the logic before it reads as that contact,
+// in series or in parallel; a ladder name reads as itself. A parallel one with no contacts from the
+// rail in front of the cursor is not placed, and the refusal names the contact and how to draw it.
+TEST_P(TypedRung, AStatementListMnemonicReadsAsItsContact) {
   struct Case {
     const char* cm3;
     const char* fx;
-    bool contact;
-    bool inSeries;
+    StlJoin join;
   } cases[] = {
-      {"A I0.1", "AND X001", true, true},
-      {"AN I0.1", "ANI X001", true, true},
-      {"LD I0.1", "LD X001", true, false},
-      {"O I0.1", "OR X001", false, false},
-      {"ON I0.1", "ORI X001", false, false},
+      {"A I0.1", "AND X001", StlJoin::Series},
+      {"AN I0.1", "ANI X001", StlJoin::Series},
+      {"LD I0.1", "LD X001", StlJoin::Load},
+      {"O I0.1", "OR X001", StlJoin::Parallel},
+      {"ON I0.1", "ORI X001", StlJoin::Parallel},
   };
+  Click(0, 0, 0);
   for (const Case& c : cases) {
     const std::wstring text = Contact(c.cm3, c.fx);
     SCOPED_TRACE(U(text));
     LadElement element;
-    bool inSeries = !c.inSeries;
-    EXPECT_EQ(ParseTypedElementText(text, element, Page().ViewState, &inSeries), c.contact);
-    EXPECT_EQ(inSeries, c.inSeries);
-    const std::wstring refused = ExplainRefusedElementText(text, Page().ViewState);
-    EXPECT_EQ(refused.empty(), c.contact) << U(refused);
-    if (!c.contact) {
-      EXPECT_NE(refused.find(L"joins its contact in parallel"), std::wstring::npos) << U(refused);
-      EXPECT_NE(refused.find(Fx() ? L" X001" : L" I0.1"), std::wstring::npos) << U(refused);
-      continue;
-    }
+    StlJoin join = StlJoin::None;
+    ASSERT_TRUE(ParseTypedElementText(text, element, Page().ViewState, &join));
+    EXPECT_EQ(join, c.join);
+    EXPECT_TRUE(ExplainRefusedElementText(text, Page().ViewState).empty());
     EXPECT_TRUE(element.Kind == kLadKindCont || element.Kind == kLadKindFxCont);
     EXPECT_EQ(element.OperandIn.front().Text, Fx() ? L"X001" : L"I0.1");
+    if (c.join != StlJoin::Parallel) continue;
+    // At the rail, nothing stands in front of it to join.
+    EXPECT_EQ(Page().TypedPlaceOf(element, join), TypedPlace::NoBranch);
+    const std::wstring refused = ExplainParallelNotPlaced(text, Page().ViewState);
+    EXPECT_NE(refused.find(L"joins its contact in parallel"), std::wstring::npos) << U(refused);
+    EXPECT_NE(refused.find(Fx() ? L" X001" : L" I0.1"), std::wstring::npos) << U(refused);
   }
 }
 

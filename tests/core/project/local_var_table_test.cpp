@@ -237,8 +237,9 @@ TEST_F(LocalVarTableTest, SettersAndText) {
 }
 
 // A call box placed before its subroutine's variables changed takes them on: each operand written
-// stays with the variable of its name, a new variable gets "???". One written for a variable the
-// subroutine lost, or new pins without room beside the elements around, leave the box as it was.
+// stays with the variable of its name, a new variable gets "???". New pins without room where the
+// box stands move it one cell further right, behind a line. One written for a variable the
+// subroutine lost, or new pins without room there either, leave the box as it was.
 TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
   using Operands = std::vector<std::pair<std::wstring, std::wstring>>;  // name, text
   const auto texts = [](const std::vector<Brenno::ElementOperand>& list) {
@@ -250,27 +251,31 @@ TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
     const char* what;
     Brenno::LocalVarTable now;
     bool contactBelowLeft;  // a contact in the cell left of the box, two rows down
+    bool coilRight;         // a coil in the cell right of the box
     bool fitted;
     Operands in;           // the box's inputs after (as before when it was not fitted)
     Operands orphans;
   } cases[] = {
-      {"an input added", {In(L"a"), In(L"x"), In(L"b"), Out(L"z")}, false, true,
+      {"an input added", {In(L"a"), In(L"x"), In(L"b"), Out(L"z")}, false, false, true,
        {{L"a", L"VW0"}, {L"x", L"???"}, {L"b", L"???"}}, {}},
-      {"an input added before", {In(L"b"), In(L"a"), In(L"x"), Out(L"z")}, false, true,
+      {"an input added before", {In(L"b"), In(L"a"), In(L"x"), Out(L"z")}, false, false, true,
        {{L"b", L"???"}, {L"a", L"VW0"}, {L"x", L"???"}}, {}},
-      {"an unwritten input removed", {In(L"a"), Out(L"z")}, false, true, {{L"a", L"VW0"}}, {}},
+      {"an unwritten input removed", {In(L"a"), Out(L"z")}, false, false, true, {{L"a", L"VW0"}}, {}},
       {"a written input renamed as another is added",
-       {In(L"b"), In(L"x"), In(L"lvl"), Out(L"z")}, false, false,
+       {In(L"b"), In(L"x"), In(L"lvl"), Out(L"z")}, false, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
       // Renamed, nothing else: the variables still take the box's operands by number and kind.
-      {"a written input renamed", {In(L"b"), In(L"x"), Out(L"z")}, false, false,
+      {"a written input renamed", {In(L"b"), In(L"x"), Out(L"z")}, false, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"a", L"VW0"}}},
-      {"an unwritten input renamed", {In(L"a"), In(L"y"), Out(L"z")}, false, true,
+      {"an unwritten input renamed", {In(L"a"), In(L"y"), Out(L"z")}, false, false, true,
        {{L"a", L"VW0"}, {L"y", L"???"}}, {}},
-      {"a written output renamed", {In(L"a"), In(L"x"), Out(L"w")}, false, false,
+      {"a written output renamed", {In(L"a"), In(L"x"), Out(L"w")}, false, false, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {{L"z", L"VW4"}}},
+      {"room one cell further right",
+       {In(L"a"), In(L"x"), In(L"b"), In(L"lvl"), Out(L"z")}, true, false, true,
+       {{L"a", L"VW0"}, {L"x", L"???"}, {L"b", L"???"}, {L"lvl", L"???"}}, {}},
       {"no room for the new pins",
-       {In(L"a"), In(L"x"), In(L"b"), In(L"lvl"), Out(L"z")}, true, false,
+       {In(L"a"), In(L"x"), In(L"b"), In(L"lvl"), Out(L"z")}, true, true, false,
        {{L"a", L"VW0"}, {L"x", L"???"}}, {}},
   };
   for (const Case& c : cases) {
@@ -287,6 +292,12 @@ TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
       contact.Row = 2;
       grid.Elements.push_back(contact);
     }
+    if (c.coilRight) {
+      Brenno::LadElement coil;
+      ASSERT_TRUE(Brenno::ParseLadElementText(L"= Q0.0", coil, state));
+      coil.Column = 2;
+      grid.Elements.push_back(coil);
+    }
     Brenno::UpdateLadderExtent(grid);
     state.SelectedCells = {{1, 0, true}};
     std::vector<Brenno::CallBoxKept> kept;
@@ -300,6 +311,15 @@ TEST_F(LocalVarTableTest, CallBoxesTakeTheVariablesTheirSubroutineHasNow) {
     EXPECT_EQ(texts(after.OperandIn), c.in);
     EXPECT_EQ(texts(after.OperandOut), (Operands{{L"z", L"VW4"}}));
     EXPECT_EQ(Brenno::OutOfStepCallDefinition(after) == nullptr, c.fitted);
+    // Moved, the box stands behind a line from where it stood, selected there.
+    const bool moved = c.fitted && c.contactBelowLeft;
+    EXPECT_EQ(after.Column, moved ? 2 : 1);
+    EXPECT_EQ(state.SelectedCells, (std::vector<Brenno::SelectedCell>{{after.Column, 0, true}}));
+    if (moved) {
+      ASSERT_EQ(grid.Elements.size(), 3u);
+      EXPECT_EQ(grid.Elements[2].Kind, Brenno::kLadKindLine);
+      EXPECT_EQ(grid.Elements[2].Column, 1);
+    }
     ASSERT_EQ(kept.size(), c.fitted ? 0u : 1u);
     if (!c.fitted) {
       EXPECT_EQ(kept[0].Box, box);

@@ -81,19 +81,21 @@ TEST_F(E2eFirstHour, AProgramTypedUnderTheNetworkHeaderBecomesTheProgram) {
   EXPECT_NE(area(comment), area(body));
 
   // A click just under "NETWORK 0" opens the comment editor, which says what it edits; the
-  // program typed there is offered to the program when the editor closes.
+  // program typed there goes into the program when the editor closes, without a question, and
+  // the status bar says so.
   Click(view->viewport(), QPoint(comment.left + 20 - visible.left, comment.top + 6 - visible.top));
   ASSERT_TRUE(view->CommentEditor().isVisible());
   EXPECT_TRUE(view->CommentEditor().placeholderText().contains(QStringLiteral("comment")));
   Type(&view->CommentEditor(), QStringLiteral("LD I0.0"));
   Key(&view->CommentEditor(), Qt::Key_Return, QStringLiteral("\r"));
   Type(&view->CommentEditor(), QStringLiteral("TON T37, 100"));
-  facade_.answers = {kIdYes};
   Click(view->viewport(), QPoint(100 - visible.left, 3 - visible.top));
   QApplication::processEvents();
   EXPECT_FALSE(view->CommentEditor().isVisible());
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(Asked(L"The comment of NETWORK 0 reads as statement list")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(
+      QStringLiteral("The lines typed into the comment of NETWORK 0 read as statement list")))
+      << frame_->statusBar()->currentMessage().toStdString();
   EXPECT_EQ(Lines(0), (std::vector<std::wstring>{L"LD I0.0", L"TON T37, 100"}));
   EXPECT_TRUE(MainPage().Networks()[0].Comments.empty() || MainPage().Networks()[0].Comments == std::vector<std::wstring>{L""});
 
@@ -109,22 +111,23 @@ TEST_F(E2eFirstHour, AProgramTypedUnderTheNetworkHeaderBecomesTheProgram) {
   Click(view->viewport(), QPoint(100 - visible.left, 3 - visible.top));
   QApplication::processEvents();
   EXPECT_EQ(Lines(1), (std::vector<std::wstring>{L"LD T37", L"= Q0.0"}));
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
 
   // Compiled: the program is in the image.
   EXPECT_NE(CompiledProgramSize(), emptySize);
 
-  // Answered No, the text stays the comment it was typed as.
+  // Edit > Undo keeps the text the comment it was typed as.
   page.ViewState.CurrentNetwork = 2;
   const int top2 = kPageHeaderHeight + page.NetworksHeight(0, 2);
   const Rect comment2 = Network::CommentRect(page.Networks()[2], page.ViewState, 0, top2);
   Click(view->viewport(), QPoint(comment2.left + 20 - visible.left, comment2.top + 6 - visible.top));
   ASSERT_TRUE(view->CommentEditor().isVisible());
   Type(&view->CommentEditor(), QStringLiteral("LD I0.1"));
-  facade_.answers = {kIdNo};
   Click(view->viewport(), QPoint(100 - visible.left, 3 - visible.top));
   QApplication::processEvents();
-  EXPECT_EQ(facade_.asked.size(), 2u);
+  EXPECT_EQ(Lines(2), std::vector<std::wstring>{L"LD I0.1"});
+  ASSERT_TRUE(Pick(PvUndo));
+  EXPECT_TRUE(facade_.asked.empty());
   EXPECT_EQ(MainPage().Networks()[2].Comments, std::vector<std::wstring>{L"LD I0.1"});
   EXPECT_TRUE(Lines(2).empty());
 }
@@ -197,7 +200,10 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
   EXPECT_EQ(ElementAt(0, 4, 0)->Name, L"ATCH");
 }
 
-TEST_F(E2eFirstHour, APlacementBesideABoxAsksBeforeRemovingIt) {
+// A line key asks nothing: beside a box whose operands lie in the cell it is not drawn and the
+// status bar says what it would remove; over a contact it replaces it, the status bar says so, and
+// Undo brings the contact back.
+TEST_F(E2eFirstHour, ALineBesideABoxIsRefusedAndOneOverAContactSaysWhatWent) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
@@ -212,31 +218,25 @@ TEST_F(E2eFirstHour, APlacementBesideABoxAsksBeforeRemovingIt) {
   ASSERT_EQ(MainPage().ViewState.CursorColumn, 1);
   ASSERT_EQ(MainPage().ViewState.CursorRow, 1);
   facade_.asked.clear();
-  facade_.answers = {kIdNo};
   Key(view, Qt::Key_H, QStringLiteral("h"));
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_EQ(facade_.asked[0].Buttons, MessageButtons::YesNoDefaultNo);
-  EXPECT_TRUE(Asked(L"Placing the horizontal line here removes from NETWORK 0:\n    ADD_I VW0, VW2, VW4"))
-      << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(StatusMessage().startsWith(
+      QStringLiteral("The horizontal line is not placed: it would remove from NETWORK 0 what stands beside the cell: "
+                     "ADD_I VW0, VW2, VW4.")))
+      << StatusMessage().toStdString();
   EXPECT_EQ(Elements(0), withBox);
 
-  // Yes: the line goes in, the box goes, and Undo brings it back.
-  facade_.answers = {kIdYes};
-  Key(view, Qt::Key_H, QStringLiteral("h"));
-  EXPECT_EQ(facade_.asked.size(), 2u);
-  EXPECT_EQ(ElementAt(0, 2, 0), nullptr);
-  ASSERT_NE(ElementAt(0, 1, 1), nullptr);
-  ASSERT_TRUE(Pick(PvUndo));
-  EXPECT_EQ(Elements(0), withBox);
-
-  // A line over a contact only overwrites that cell: no question.
+  // A line over a contact replaces it in its cell: no question, a word, and Undo.
   TypeIntoCell(view, 0, 0, 0, QStringLiteral("LD I0.0"));
+  const std::vector<LadElement> withContact = Elements(0);
   ClickCell(view, 0, 0, 0);
-  facade_.asked.clear();
   Key(view, Qt::Key_H, QStringLiteral("h"));
   EXPECT_TRUE(facade_.asked.empty());
   ASSERT_NE(ElementAt(0, 0, 0), nullptr);
   EXPECT_EQ(ElementAt(0, 0, 0)->Kind, kLadKindLine);
+  EXPECT_EQ(StatusMessage(), QStringLiteral("Replaced in NETWORK 0: LD I0.0 (Edit > Undo brings it back)."));
+  ASSERT_TRUE(Pick(PvUndo));
+  EXPECT_EQ(Elements(0), withContact);
 }
 
 TEST_F(E2eFirstHour, TypingAfterADoubleClickOnAnOperandReplacesIt) {

@@ -2,8 +2,8 @@
 // open in-place editor takes them; a command that changes what the view shows first ends the
 // open editor as the loss of the focus does (a refused text stays, and the command waits); after
 // every message or dialog the keys go back where they were; a printable key with no editor open
-// opens the editor at the cursor, or the status bar says why; and a typed element removes
-// another only when the user agrees, No keeping the typed text in its editor. The rule tests type
+// opens the editor at the cursor, or the status bar says why; and a typed element asks nothing: it
+// replaces what stands at the cursor with a word, or is refused with its text kept. The rule tests type
 // seeded random texts, in the program view and then in every table of the workbench and as page
 // names into the project tree, and find every one in the saved project or in what the user saw.
 #include <QClipboard>
@@ -317,9 +317,10 @@ TEST_F(E2eKeyRule, TabAndShiftTabWalkTheOperandsOfABox) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-// Case: a refused text stays selected, red, the status bar saying why, so that typing replaces it;
-// a click on another cell then gives it up as Escape does, and the keys go where the cursor is.
-TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
+// Case: a refused text stays selected, red, the status bar saying why; what is typed over it is
+// held back and quoted, Backspace clears it for the correction, and a click on another cell gives
+// it up as Escape does, the keys going where the cursor is.
+TEST_F(E2eKeyRule, ARefusedTextStaysUntilCorrectedAndAClickElsewhereGivesItUp) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
@@ -335,6 +336,15 @@ TEST_F(E2eKeyRule, ARefusedTextComesBackSelectedAndAClickElsewhereGivesItUp) {
   EXPECT_EQ(editor.palette().color(QPalette::Text), QtDrawResources::Shared().Colour(10));
   EXPECT_TRUE(editor.toolTip().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
       << editor.toolTip().toStdString();
+  // Typed over it, the text is not entered: the refused text stays, and the status bar quotes it.
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW200, VW202")));
+  EXPECT_EQ(editor.text(), QStringLiteral("MOVW VW200, VW202"));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral(
+      "\"MOV_W VW200, VW202\" was not entered: the refused text \"MOVW VW200, VW202\" is still in its cell.")))
+      << StatusMessage().toStdString();
+  EXPECT_EQ(Elements(0).size(), 1u);
+  // Backspace clears it; the correction is placed.
+  Press(Qt::Key_Backspace);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW200, VW202")));
   EXPECT_TRUE(facade_.asked.empty());
   const LadElement* box = ElementAt(0, 2, 0);  // behind a line from the contact
@@ -444,9 +454,11 @@ TEST_F(E2eKeyRule, AFreshlyInsertedPageTakesTheKeysAtOnce) {
   EXPECT_TRUE(found);
 }
 
-// Case: a typed element replaces another only when the user says so; No keeps the typed text in
-// its editor.
-TEST_F(E2eKeyRule, ATypedElementReplacesAnotherOnlyWhenTheUserAgrees) {
+// Case: a typed element asks nothing. A coil typed after a coil goes below it; one typed over the
+// element of a clicked cell replaces it, the status bar names what went and Undo brings it back;
+// the same text over itself replaces nothing; one that would remove a box beside the cell is
+// refused, its text kept.
+TEST_F(E2eKeyRule, ATypedElementReplacesWhatStandsAtTheCursorWithAWord) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
@@ -454,38 +466,32 @@ TEST_F(E2eKeyRule, ATypedElementReplacesAnotherOnlyWhenTheUserAgrees) {
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.1")));
+  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 1, 0)->OperandOut[0].Text, L"Q0.0");
+  ASSERT_NE(ElementAt(0, 1, 1), nullptr);
+  EXPECT_EQ(ElementAt(0, 1, 1)->OperandOut[0].Text, L"Q0.1");
   const std::vector<LadElement> rung = Elements(0);
 
-  // A coil typed over the coil (the cursor stayed on it).
-  facade_.answers = {kIdNo};
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.1")));
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_EQ(facade_.asked[0].Buttons, MessageButtons::YesNoDefaultNo);
-  EXPECT_EQ(Elements(0), rung);
-  ASSERT_EQ(KeyboardTarget(), &editor);
-  EXPECT_EQ(editor.selectedText(), QStringLiteral("= Q0.1"));
-  Press(Qt::Key_Escape);
-
-  // A contact typed over the contact of a clicked cell: No, then Yes.
+  // A contact typed over the contact of a clicked cell.
   ClickCell(view, 0, 0, 0);
-  facade_.answers = {kIdNo};
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.5")));
-  EXPECT_EQ(facade_.asked.size(), 2u);
-  EXPECT_EQ(Elements(0), rung);
-  ASSERT_EQ(KeyboardTarget(), &editor);
-  facade_.answers = {kIdYes};
-  Enter();
-  EXPECT_EQ(facade_.asked.size(), 3u);
   ASSERT_NE(ElementAt(0, 0, 0), nullptr);
   EXPECT_EQ(ElementAt(0, 0, 0)->OperandIn[0].Text, L"I0.5");
+  EXPECT_EQ(StatusMessage(), QStringLiteral("Replaced in NETWORK 0: LD I0.0 (Edit > Undo brings it back)."));
+  ASSERT_TRUE(Pick(PvUndo));
+  EXPECT_EQ(Elements(0), rung);
+  ASSERT_TRUE(Pick(PvRedo));
+  EXPECT_EQ(ElementAt(0, 0, 0)->OperandIn[0].Text, L"I0.5");
 
-  // The same text typed over itself removes nothing and asks nothing.
+  // The same text typed over itself replaces nothing.
   ClickCell(view, 0, 0, 0);
+  frame_->statusBar()->clearMessage();
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.5")));
-  EXPECT_EQ(facade_.asked.size(), 3u);
+  EXPECT_FALSE(StatusMessage().contains(QStringLiteral("Replaced"))) << StatusMessage().toStdString();
 
   // A double click edits the element in the instruction input box: what is typed there replaces
-  // it without a question.
+  // it, named in no word.
   ClickCell(view, 0, 0, 0, true);
   CEditorInputDlg* box = frame_->InstructionInputBox();
   ASSERT_TRUE(box->isVisible());
@@ -495,25 +501,27 @@ TEST_F(E2eKeyRule, ATypedElementReplacesAnotherOnlyWhenTheUserAgrees) {
   Press(Qt::Key_A, Qt::ControlModifier);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("I0.6")));
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(facade_.asked.size(), 3u);
   ASSERT_NE(ElementAt(0, 0, 0), nullptr);
   EXPECT_EQ(ElementAt(0, 0, 0)->OperandIn[0].Text, L"I0.6");
+  EXPECT_FALSE(StatusMessage().contains(QStringLiteral("Replaced"))) << StatusMessage().toStdString();
 
-  // A coil typed where a box's operand texts lie: No keeps the coil's text.
+  // A coil typed where a box's operand texts lie is refused: its text stays, selected.
   ClickCell(view, 1, 2, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("ADD_I VW0, VW2, VW4")));
   const std::vector<LadElement> withBox = Elements(1);
   // The cell left of ADD_I on its IN1 row, reached with the keys (a click there edits IN1).
   ClickCell(view, 1, 0, 1);
   Press(Qt::Key_Right);
-  facade_.answers = {kIdNo};
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.3")));
-  EXPECT_EQ(facade_.asked.size(), 4u);
   EXPECT_EQ(Elements(1), withBox);
   ASSERT_EQ(KeyboardTarget(), &editor);
-  EXPECT_EQ(editor.text(), QStringLiteral("= Q0.3"));
+  EXPECT_EQ(editor.selectedText(), QStringLiteral("= Q0.3"));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("= Q0.3 is not placed: it would remove from NETWORK 1 what "
+                                                        "stands beside the cell: ADD_I VW0, VW2, VW4.")))
+      << StatusMessage().toStdString();
   Press(Qt::Key_Escape);
   EXPECT_EQ(KeyboardTarget(), view);
+  EXPECT_TRUE(facade_.asked.empty());
 }
 
 // The rule itself: seeded random sequences of typed text, Enter, Tab, Escape, arrows, clicks and

@@ -1,7 +1,7 @@
 // Ladder programs typed with the keyboard alone, every key sent where the keyboard sends it (to
 // the widget that has the focus, none when no window is active): the keys after a message, the
-// operands of a new element one after another, the question before a placement removes work,
-// and elements typed one after another forming a rung.
+// operands of a new element one after another, a placement that would remove work refused without
+// a question, and elements typed one after another forming a rung.
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -136,10 +136,14 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-TEST_F(E2eKeys, TheQuestionBeforeAPlacementRemovesWorkDefaultsToNo) {
+// A placement that would remove work beside its cell asks nothing: a line key is not drawn, a
+// typed box is refused with its text kept selected, and what is typed over that text is held
+// back; Escape gives it up, and the keys go on in the view.
+TEST_F(E2eKeys, APlacementThatWouldRemoveWorkIsRefusedWithoutABox) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
+  MessagesTakeTheFocus();
   ClickCell(view, 0, 2, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("ADD_I VW0, VW2, VW4")));
   ASSERT_NE(ElementAt(0, 2, 0), nullptr);
@@ -148,58 +152,30 @@ TEST_F(E2eKeys, TheQuestionBeforeAPlacementRemovesWorkDefaultsToNo) {
   ClickCell(view, 0, 0, 1);
   Press(Qt::Key_Right);
   ASSERT_EQ(MainPage().ViewState.CursorColumn, 1);
-
-  // The question says No is its default; after it the keys go on in the view.
-  MessagesTakeTheFocus();
-  facade_.answers = {kIdNo};
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("h")));
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_EQ(facade_.asked[0].Buttons, MessageButtons::YesNoDefaultNo);
-  EXPECT_TRUE(Asked(L"Place it and remove what is listed?"));
+  EXPECT_TRUE(facade_.asked.empty());
   EXPECT_EQ(Elements(0), withBox);
-  EXPECT_TRUE(frame_->isActiveWindow());
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().contains(QStringLiteral("ADD_I VW0, VW2, VW4")));
   EXPECT_EQ(KeyboardTarget(), view);
-  facade_.whileShown = nullptr;
 
-  // The workbench's own box: Enter answers No, and so does Escape; the box stays.
-  QtMessageFacade boxes;
-  boxes.SetOwner(frame_);
-  InstallMessageFacade(&boxes);
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-    bool noIsDefault = false;
-    const QObject scope;  // the answer is not given after this round
-    QTimer::singleShot(0, &scope, [&] {
-      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (box == nullptr) return ADD_FAILURE() << "no message box";
-      auto* no = box->findChild<QPushButton*>(QStringLiteral("IDNO"));
-      auto* yes = box->findChild<QPushButton*>(QStringLiteral("IDYES"));
-      noIsDefault = no != nullptr && yes != nullptr && no->isDefault() && !yes->isDefault() && box->focusWidget() == no;
-      if (box->focusWidget() != nullptr) QTest::keyClick(box->focusWidget(), key);
-      if (box->isVisible()) box->done(kIdYes);  // the key did nothing: the test sees Yes
-    });
-    ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("h")));
-    EXPECT_TRUE(noIsDefault) << key;
-    EXPECT_EQ(Elements(0), withBox) << key;
-  }
-  InstallMessageFacade(&facade_);
-
-  // The same for a typed box whose place asks: No keeps its text in its editor, selected, with
-  // the keys; Escape gives it up, and the keys go on in the view (typing opens the next text
-  // editor).
-  MessagesTakeTheFocus();
-  ClickCell(view, 0, 3, 0);
-  facade_.answers = {kIdNo};
+  // A box typed where it would take the cells of ADD_I's operands.
+  ClickCell(view, 0, 1, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MUL_I")));
-  ASSERT_EQ(facade_.asked.size(), 2u);
-  EXPECT_TRUE(frame_->isActiveWindow());
+  EXPECT_TRUE(facade_.asked.empty());
   EXPECT_EQ(Elements(0), withBox);
   ASSERT_EQ(KeyboardTarget(), &view->InstructionEditor());
   EXPECT_EQ(view->InstructionEditor().selectedText(), QStringLiteral("MUL_I"));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
+  EXPECT_EQ(view->InstructionEditor().text(), QStringLiteral("MUL_I"));
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(QStringLiteral("\"LD I0.0\" was not entered")))
+      << frame_->statusBar()->currentMessage().toStdString();
   Press(Qt::Key_Escape);
   EXPECT_EQ(KeyboardTarget(), view);
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(QStringLiteral("\"LD I0.0\" was not entered")));
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("M")));
   EXPECT_EQ(KeyboardTarget()->objectName(), QStringLiteral("InstructionEditor"));
   Press(Qt::Key_Escape);
+  EXPECT_EQ(Elements(0), withBox);
 }
 
 TEST_F(E2eKeys, ElementsTypedOneAfterAnotherFormARung) {

@@ -14,66 +14,16 @@
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_painter.h"
 #include "platform/text_codec.h"
-#include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/e2e_type_in_language.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/var_table/program_var_table.h"
 
 namespace Brenno::e2e {
 namespace {
 
-class E2eTypedRung : public E2eWorkbench {
- protected:
-  // The keys of the text (a "\r" is Return) all queued at once at the main window, as the
-  // keyboard queues them when the user types faster than the workbench answers: each reaches
-  // the widget that has the focus when its turn comes, and a message box that comes up in
-  // between swallows those still queued.
-  void TypeQuickly(const QString& text) {
-    QWindow* window = frame_->windowHandle();
-    ASSERT_NE(window, nullptr);
-    for (const QChar c : text) {
-      const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : int(c.toUpper().unicode());
-      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-    }
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
-};
+class E2eTypedRung : public E2eWorkbench {};
 
-// The workbench of a type (CM3, FX) in a language.
-class E2eTypedRungOfTypeInLanguage : public E2eTypedRung,
-                                     public ::testing::WithParamInterface<std::tuple<const char*, int>> {
- protected:
-  CProgramEditorMainView* StartEditing() {
-    UseLanguage(Language());
-    Start();
-    if (Fx() && (ChooseType(QStringLiteral("FX")), ::testing::Test::HasFatalFailure())) return nullptr;
-    facade_.asked.clear();
-    MessagesTakeTheFocus();
-    return OpenProgramEditor();
-  }
-  bool Fx() const { return std::string(std::get<0>(GetParam())) == "FX"; }
-  int Language() const { return std::get<1>(GetParam()); }
-  QString Pick(const char* english, const char* chinese) const {
-    return QString::fromUtf8(Language() == kLanguageChinese ? chinese : english);
-  }
-  QString For(const char* cm3, const char* fx) const { return QString::fromUtf8(Fx() ? fx : cm3); }
-  // The number of errors Compile All counts.
-  QString CompileTotal() {
-    NotifyMainFrame(EvOutputClear, intptr_t{0});
-    EXPECT_TRUE(E2eWorkbench::Pick(CmdPlcCompileAll));
-    const QStringList lines = OutputText().split(QLatin1Char('\n'));
-    return lines.isEmpty() ? QString() : lines.back();
-  }
-  QString NoErrors() const { return Pick("Total 0 Error(s)", "总计 0 错误"); }
-  // The instruction text of the ladder element of the main page in the cell, or "" without one.
-  std::wstring TextAt(int network, int column, int row) {
-    const LadElement* element = ElementAt(network, column, row);
-    std::wstring text;
-    if (element != nullptr) LadElement::ToInstructionText(*element, MainPage().ViewState, text);
-    return text;
-  }
-};
+class E2eTypedRungOfTypeInLanguage : public E2eTypeInLanguage {};
 
 // Contacts, boxes and coils typed one after another, as fast as a user types, form a rung that
 // compiles and reads as the statement list typed, in the project as saved: an element after a
@@ -97,9 +47,20 @@ TEST_P(E2eTypedRungOfTypeInLanguage, TypedRungsCompile) {
       {"CM3", {"LD I0.2", "MOV_W VW8, VW10", "TON T37, 100"}, {{L"LD I0.2", L"MOVW VW8, VW10", L"TON T37, 100"}}},
       {"CM3", {"LD I0.3", "ATCH 1, 10", "= Q0.3"}, {{L"LD I0.3", L"ATCH 1, 10", L"= Q0.3"}}},
       {"CM3", {"LD I0.4", "SBR_0", "= Q0.4"}, {{L"LD I0.4", L"SBR_0", L"= Q0.4"}}},
+      // After a box without power output a contact joined in series goes on a branch below it; one
+      // loaded with LD starts the next rung.
       {"CM3",
-       {"LD I0.5", "MOV_W VW12, VW14", "LD I0.6", "= Q0.5"},
+       {"LD I0.5", "MOV_W VW12, VW14", "A I0.6", "= Q0.5"},
        {{L"LD I0.5", L"LPS", L"MOVW VW12, VW14", L"LPP", L"A I0.6", L"= Q0.5"}}},
+      {"CM3", {"LD I0.4", "TON T37, 100", "LD T37", "= Q0.4"}, {{L"LD I0.4", L"TON T37, 100"}, {L"LD T37", L"= Q0.4"}}},
+      // A coil after a coil goes in parallel with it; a contact joined with O in parallel with the
+      // contacts before it.
+      {"CM3",
+       {"LD I0.4", "O I0.5", "= Q0.2", "= Q0.3"},
+       {{L"LD I0.4", L"O I0.5", L"= Q0.2", L"= Q0.3"}}},
+      {"FX",
+       {"LD X004", "OR X005", "ANI X006", "OUT Y002", "OUT Y003"},
+       {{L"LD X004", L"OR X005", L"ANI X006", L"OUT Y002", L"OUT Y003"}}},
       // After a box with a power output (its second input fed from the cell below the first
       // contact), a box: the column for its input operands is bridged.
       {"CM3",
@@ -301,15 +262,17 @@ TEST_P(E2eTypedRungOfTypeInLanguage, ElementsThatCannotStandWhereTypedGoWhereThe
   }
   EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.empty() ? L"" : facade_.asked[0].Text);
 
-  // A coil typed over a contact in the middle of a rung, the user agreeing: it stands in front of
-  // the rung's coil, and the status bar says that the network does not compile so.
+  // A coil typed over a contact in the middle of a rung replaces it, without a question: it stands
+  // in front of the rung's coil, and the status bar says what it replaced and that the network
+  // does not compile so.
   const int middle = next + 5;
   ClickCell(view, middle, 0, 0);
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rLD I0.1\r= Q0.0\r", "LD X000\rLD X001\rOUT Y000\r")));
   ClickCell(view, middle, 1, 0);
-  facade_.answers = {kIdYes};
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("= Q0.1\r", "OUT Y001\r")));
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_TRUE(StatusMessage().startsWith(Pick("Replaced in NETWORK ", "已替换网络 ") + QString::number(middle)))
+      << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(For("= Q0.0", "OUT Y000"))) << StatusMessage().toStdString();
   EXPECT_TRUE(StatusMessage().contains(Pick("a coil ends its rung and feeds nothing behind it, so NETWORK ",
                                             "线圈结束其梯级，不驱动其后的任何元件，因此网络 ") +
@@ -426,7 +389,8 @@ class E2eTypedRungInLanguage : public E2eTypedRung, public ::testing::WithParamI
 
 // A box without power output ends the rung: the status bar says so, and where what is typed next
 // goes. Where no branch can leave the rung in front of the box, the cursor stays on it, and a coil
-// typed next is a question before it replaces the box.
+// typed next is not placed: the box stays, the coil's text waits in its editor, and the status bar
+// says why.
 TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
   StartInLanguage();
   MessagesTakeTheFocus();
@@ -461,9 +425,14 @@ TEST_P(E2eTypedRungInLanguage, TheStatusBarSaysWhereARungEnds) {
   EXPECT_EQ(MainPage().ViewState.CursorRow, 0);
   EXPECT_TRUE(facade_.asked.empty());
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.1")));
-  EXPECT_EQ(facade_.asked.size(), 1u);  // whether the coil replaces the box; Cancel keeps it
+  EXPECT_TRUE(facade_.asked.empty());
   ASSERT_NE(ElementAt(1, 1, 0), nullptr);
   EXPECT_EQ(ElementAt(1, 1, 0)->Name, L"MOV_W");
+  EXPECT_EQ(view->InstructionEditor().selectedText(), QStringLiteral("= Q0.1"));
+  EXPECT_TRUE(StatusMessage().startsWith(Chinese() ? QStringLiteral("= Q0.1 未放置：梯级在 MOV_W VW4, VW6 处结束")
+                                                   : QStringLiteral("= Q0.1 is not placed: the rung ended at MOV_W VW4, VW6")))
+      << StatusMessage().toStdString();
+  Press(Qt::Key_Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eTypedRungInLanguage, ::testing::Values(kLanguageEnglish, kLanguageChinese));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -352,6 +353,22 @@ class E2eWorkbench : public ::testing::Test {
     Keys(text);
     if (!::testing::Test::HasFatalFailure()) Enter();
   }
+
+  // The keys of the text (a "\r" is Return) all queued at once at the main window, as the
+  // keyboard queues them when the user types faster than the workbench answers: each reaches
+  // the widget that has the focus when its turn comes, and a message box that comes up in
+  // between swallows those still queued.
+  void TypeQuickly(const QString& text) {
+    QWindow* window = frame_->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const QChar c : text) {
+      const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  QString StatusMessage() const { return frame_->statusBar()->currentMessage(); }
 
   // A message box as a real one treats the windows: it takes the activation and the focus, and
   // closing it leaves no window active (there is no window manager to give it back).

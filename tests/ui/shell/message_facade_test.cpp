@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -118,6 +119,24 @@ TEST(QtMessageBox, ButtonsEndTheBoxWithTheirIds) {
     EXPECT_EQ(found.size(), c.present.size());
     for (const char* name : c.present) EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << name;
     EXPECT_EQ(shownText.size(), 5000);
+  }
+}
+
+// A question whose Yes throws work away: No is its default button and has the focus, so that
+// Return answers No, and so does Escape.
+TEST(QtMessageBox, ReturnAndEscapeAnswerNoWhereNoIsTheDefault) {
+  QtMessageFacade facade;
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    bool noIsDefault = false;
+    WhenModalShown([&](QWidget* box) {
+      auto* no = box->findChild<QPushButton*>(QStringLiteral("IDNO"));
+      auto* yes = box->findChild<QPushButton*>(QStringLiteral("IDYES"));
+      noIsDefault = no != nullptr && yes != nullptr && no->isDefault() && !yes->isDefault() && box->focusWidget() == no;
+      if (box->focusWidget() != nullptr) QTest::keyClick(box->focusWidget(), key);
+      if (box->isVisible()) static_cast<QDialog*>(box)->done(kIdYes);  // the key did nothing: Yes
+    });
+    EXPECT_NE(facade.ShowMessage(MessageButtons::YesNoDefaultNo, MessageIcon::Question, L"Remove it?"), kIdYes) << key;
+    EXPECT_TRUE(noIsDefault) << key;
   }
 }
 

@@ -128,6 +128,12 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines) {
   return text;
 }
 
+// The texts typed while a refused text waited, without the empty line Return began last.
+std::vector<std::wstring> TypedTexts(std::vector<std::wstring> held) {
+  std::erase(held, std::wstring());
+  return held;
+}
+
 std::vector<std::wstring> SplitEditorText(const std::wstring& text) {
   // The editors give "\n" line ends; "\r\n" counts as one as well.
   std::vector<std::wstring> lines;
@@ -194,6 +200,7 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   instructionPalette_ = instructionEdit_.palette();
   instructionEdit_.setToolTipDuration(10000);
   connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] { MarkInstructionRefused(std::wstring()); });
+  instructionEdit_.installEventFilter(this);
   // Tab and Shift+Tab go on to the next or previous operand of the element.
   operandEdit_.SetTabEnds(true);
 }
@@ -301,6 +308,7 @@ void CProgramEditorMainView::SayInStatusBar(const std::wstring& text) {
   words_.Say(this, text, 10000);
   wordsRefuse_ = true;
   wordsNetwork_ = -1;
+  replacedRun_.clear();
 }
 
 void CProgramEditorMainView::SayPlacementNotes(const std::vector<std::wstring>& notes, bool refusedOperands,
@@ -309,9 +317,10 @@ void CProgramEditorMainView::SayPlacementNotes(const std::vector<std::wstring>& 
     if (wordsRefuse_) words_.Withdraw(this);
     return;
   }
+  // One line, the notes apart by a blank (none after a full-width mark of Chinese text).
   std::wstring said;
-  JoinText(said, notes, L" ");
-  words_.Say(this, said, 10000);
+  JoinText(said, notes, L"\n");
+  words_.Say(this, OneLine(said), 10000);
   wordsRefuse_ = false;
   wordsNetwork_ = refusedOperands ? network : -1;
   wordsColumn_ = column;
@@ -467,6 +476,9 @@ bool CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
 
 void CProgramEditorMainView::mousePressEvent(QMouseEvent* event) {
   boxEditNetwork_ = -1;  // whatever the box was opened on, the user works in the view again
+  lineKey_ = LineKey();
+  replacedRun_.clear();
+  notTyped_.clear();
   setFocus(Qt::MouseFocusReason);
   if (event->button() != Qt::LeftButton || !PageExists()) return;
   // An editor that kept its text when it lost the focus (a refusal or a declined placement is
@@ -631,11 +643,74 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
     QApplication::sendEvent(editor, &copy);
     return;
   }
+  // A modifier pressed for the next character (Shift for a capital) is no key of its own: what the
+  // key before began goes on.
+  switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+      return;
+    default:
+      break;
+  }
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int code = KeyCodeOf(event);
-  const bool acted = code != 0 && OnKeyDown(code, ctrl);
   const QString text = event->text();
-  if (!acted && text.size() == 1 && text[0].isPrint()) OnChar(static_cast<wchar_t>(text[0].unicode()), ctrl);
+  if (!ctrl && TakeBackLineForLetter(text)) return;
+  lineKey_ = LineKey();
+  // Characters refused one after another are quoted together; Return ends such a line of them and
+  // does nothing else; any other key ends the quoting.
+  const std::vector<std::wstring> notTyped = std::exchange(notTyped_, {});
+  if (code == kKeyEnter && !ctrl && !notTyped.empty() && !notTyped.back().empty()) {
+    notTyped_ = notTyped;
+    notTyped_.emplace_back();
+    return;
+  }
+  const int position = PageExists() ? Page().UndoLog.Position : 0;
+  const bool acted = code != 0 && OnKeyDown(code, ctrl);
+  if (!acted && text.size() == 1 && text[0].isPrint()) {
+    notTyped_ = notTyped;
+    OnChar(static_cast<wchar_t>(text[0].unicode()), ctrl);
+    if (notTyped_ == notTyped) notTyped_.clear();
+  }
+  // H or V: a letter typed next may still make it the first letter of a text.
+  if (acted && !ctrl && (code == kKeyH || code == kKeyV) && text.size() == 1 && IsLadder() && Page().HasCursor() &&
+      OpenInplaceEditor() == nullptr) {
+    const ProgramPage& page = Page();
+    const bool drew = page.UndoLog.Position != position;
+    lineKey_ = LineKey{static_cast<wchar_t>(text[0].unicode()), page.ViewState.SelectionFirst,
+                       page.ViewState.CursorColumn, page.ViewState.CursorRow, drew ? page.UndoLog.Position : -1};
+  }
+}
+
+bool CProgramEditorMainView::TakeBackLineForLetter(const QString& typed) {
+  const LineKey line = std::exchange(lineKey_, LineKey());
+  if (line.Letter == 0 || typed.size() != 1 || !typed[0].isLetter() || !PageExists() || !CanEditBlock()) return false;
+  ProgramPage& page = Page();
+  const PageViewState& state = page.ViewState;
+  if (!IsLadder() || state.SelectionFirst != line.Network || state.SelectionLast != line.Network ||
+      state.CursorColumn != line.Column || state.CursorRow != line.Row) {
+    return false;
+  }
+  const wchar_t letter = static_cast<wchar_t>(typed[0].unicode());
+  const std::wstring begun{line.Letter, letter};
+  // H and V after a line key draw their own line, unless an element's name begins so.
+  const bool lineKey = std::wstring(L"HVhv").find(letter) != std::wstring::npos;
+  if (lineKey && !LadderNameBeginsWith(begun)) return false;
+  if (line.Position >= 0) {
+    if (page.UndoLog.Position != line.Position || !page.TakeBackLastEdit()) return false;
+    page.SetSelection(line.Network, line.Network, line.Column, line.Row);
+    PublishChange();
+    if (!words_.Standing(this).empty() && !wordsRefuse_) words_.Withdraw(this);
+  }
+  OpenInstructionEditor(line.Letter);
+  if (instructionEdit_.isHidden()) return true;
+  instructionEdit_.insert(QString(QChar(letter)));
+  return true;
 }
 
 bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
@@ -680,19 +755,23 @@ bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
       afterMove(page.MoveCursorDown(), true);
       break;
     case ProgramKeyAction::Erase:
-      OnCommand(PvErase);
+      // Networks selected by their titles go as Delete > Network takes them; elements as Erase.
+      if (page.HasNetworkRange()) {
+        OnCommand(PvDeleteNetwork);
+      } else if (page.CanEraseSelectedElements()) {
+        OnCommand(PvErase);
+      } else {
+        SayInStatusBar(TextNothingToDelete());
+      }
       break;
     case ProgramKeyAction::InsertHorizontalLine:
-    case ProgramKeyAction::InsertVerticalLine: {
-      if (!page.HasCursor()) {
-        SayInStatusBar(TextTypingNeedsCell());
-        break;
+    case ProgramKeyAction::InsertVerticalLine:
+      // Without a cell of a ladder network the key is a character like any other.
+      if (!page.HasCursor() || page.Networks()[static_cast<size_t>(page.ViewState.SelectionFirst)].Kind != kNetworkLad) {
+        return false;
       }
-      const bool vertical = action == ProgramKeyAction::InsertVerticalLine;
-      PlaceAsking(page.ElementsRemovedByLine(vertical), PlacedLineText(vertical),
-                  [&] { return vertical ? page.InsertVerticalLine() : page.InsertHorizontalLine(); });
+      PlaceLine(action == ProgramKeyAction::InsertVerticalLine);
       break;
-    }
     case ProgramKeyAction::InsertInvert:
       PlaceInstructionText(library.LadFxNameInv, false);
       break;
@@ -727,22 +806,28 @@ bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
 
 void CProgramEditorMainView::OnChar(wchar_t ch, bool ctrl) {
   if (ctrl || !PageExists()) return;
-  if (!CanEditBlock()) return SayInStatusBar(TextPageNotEditable(IsLocked()));
+  // Why the character opened no editor; the characters typed one after another so stay quoted.
+  const auto refuse = [&](const std::wstring& reason) {
+    if (notTyped_.empty()) notTyped_.emplace_back();
+    notTyped_.back() += ch;
+    SayInStatusBar(TextWithNotEntered(reason, TypedTexts(notTyped_)));
+  };
+  if (!CanEditBlock()) return refuse(TextPageNotEditable(IsLocked()));
   ProgramPage& page = Page();
   if (IsLadder() && page.HasCursor()) {
     const int network = page.ViewState.SelectionFirst;
     if (page.Networks()[static_cast<size_t>(network)].Kind != kNetworkLad) {
-      return SayInStatusBar(TextTypingNeedsStlView(network));
+      return refuse(TextTypingNeedsStlView(network));
     }
-    if (!OpensInstructionEditor(ch)) return SayInStatusBar(TextTypedCharacterStartsNothing(ch));
+    if (!OpensInstructionEditor(ch)) return refuse(TextTypedCharacterStartsNothing(ch));
     return OpenInstructionEditor(ch);
   }
   if (TypeIntoTextEditor(ch)) return;
-  if (IsLadder()) return SayInStatusBar(TextTypingNeedsCell());
+  if (IsLadder()) return refuse(TextTypingNeedsCell());
   const PageViewState& state = page.ViewState;
   const bool one = state.SelectionFirst >= 0 && state.SelectionFirst < page.NetworkCount() &&
                    (state.SelectionLast == state.SelectionFirst || state.SelectionLast == state.SelectionFirst + 1);
-  SayInStatusBar(one ? TextTypingNeedsLadderView(state.SelectionFirst) : TextTypingNeedsNetwork());
+  refuse(one ? TextTypingNeedsLadderView(state.SelectionFirst) : TextTypingNeedsNetwork());
 }
 
 bool CProgramEditorMainView::TypeIntoTextEditor(wchar_t ch) {
@@ -891,6 +976,10 @@ int CProgramEditorMainView::OnInplaceNotify(int controlId, const InplaceNotify& 
 }
 
 int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
+  if (notify.exitKey == kInplaceExitEscape) {
+    GiveUpRefusedText();
+    return 0;
+  }
   if (!CanEditBlock() || notify.exitKey != kInplaceExitEnter || notify.value1 != kViewModeLad) return 0;
   const bool focusLost = instructionEdit_.EndedByFocusLoss() && !endingForCommand_;
   ProgramPage& page = Page();
@@ -903,26 +992,68 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
   }
   const std::wstring text = notify.text != nullptr ? notify.text : L"";
   if (!page.CanInsertElementByText(std::wstring())) return 0;
+  // When the window lost the activation (the user went to another program) the text waits in its
+  // editor. A refused text the user was told about is given up by a click elsewhere, as Escape
+  // gives it up.
+  if (focusLost && !isActiveWindow()) return 1;
+  if (focusLost && !refusedText_.empty() && text == refusedText_) {
+    GiveUpRefusedText();
+    return 0;
+  }
   if (std::wstring refused = RefusalOfText(text); !refused.empty()) {
     // The text stays in the editor for correction, red, and the status bar says why: no message
-    // stops the keys typed ahead, which go on into the editor and replace the text. When the
-    // window lost the activation (the user went to another program) it waits there. A text the
-    // user was already told about is given up by a click elsewhere, as Escape gives it up.
-    if (focusLost && !isActiveWindow()) return 1;
-    if (focusLost && text == refusedText_) return 0;
+    // stops the keys typed ahead, which are held back while the text waits selected.
     ShowInstructionRefusal(refused);
     return KeepInstructionText();
   }
   LadElement element;
-  bool inSeries = false;
-  if (!ParseTypedElementText(text, element, page.ViewState, &inSeries)) return 0;  // nothing typed
-  if (PlaceAcceptedText(text)) return 0;
-  // Declined (the user keeps what the element would replace), not placed for want of room, or an
-  // element that stands alone at the rail typed where the rung feeds the cell: the text stays for
-  // the user to change or to give up with Escape; a click elsewhere gives up the latter, which the
-  // status bar explained.
-  if (focusLost && page.TypedPlaceOf(element, inSeries) == TypedPlace::RailOnly) return 0;
+  if (!ParseTypedElementText(text, element, page.ViewState)) return 0;  // nothing typed
+  if (PlaceAcceptedText(text)) {
+    refusedText_.clear();
+    return 0;
+  }
+  // Not placed (no room, an element that stands alone at the rail typed where the rung feeds the
+  // cell, one that would remove elements beside it): the status bar said why, and the text stays
+  // for the user to change or to give up.
   return KeepInstructionText();
+}
+
+bool CProgramEditorMainView::RefusedTextWaits() const {
+  if (instructionEdit_.isHidden() || refusedText_.empty()) return false;
+  const QString text = instructionEdit_.text();
+  return text.toStdWString() == refusedText_ && instructionEdit_.selectedText() == text;
+}
+
+void CProgramEditorMainView::GiveUpRefusedText() {
+  refusedText_.clear();
+  const std::vector<std::wstring> held = TypedTexts(std::exchange(heldTexts_, {}));
+  if (!held.empty()) SayInStatusBar(TextTypedWhileRefused(held, std::wstring()));
+}
+
+bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &instructionEdit_ || event->type() != QEvent::KeyPress || !RefusedTextWaits()) {
+    return CScrollWnd::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  const bool enter = IsEnterKey(*key);
+  // Return with nothing held tries the refused text again; other keys (Escape, Backspace, the
+  // arrows) correct it or give it up.
+  if (enter ? heldTexts_.empty() : (text.size() != 1 || !text[0].isPrint())) return false;
+  if (heldTexts_.empty()) heldTexts_.emplace_back();
+  if (enter) {
+    if (!heldTexts_.back().empty()) heldTexts_.emplace_back();
+  } else {
+    heldTexts_.back() += text.toStdWString();
+  }
+  if (const std::vector<std::wstring> held = TypedTexts(heldTexts_); !held.empty()) {
+    words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_) + L"\n" + instructionEdit_.toolTip().toStdWString()),
+               0);
+    wordsRefuse_ = true;
+    wordsNetwork_ = -1;
+  }
+  return true;
 }
 
 int CProgramEditorMainView::KeepInstructionText() {
@@ -940,6 +1071,7 @@ void CProgramEditorMainView::ShowInstructionRefusal(const std::wstring& message)
 void CProgramEditorMainView::SayRefusal(const std::wstring& message) {
   SayInStatusBar(OneLine(message));
   MarkInstructionRefused(message);
+  if (instructionEdit_.isVisible()) refusedText_ = instructionEdit_.text().toStdWString();
 }
 
 void CProgramEditorMainView::MarkInstructionRefused(const std::wstring& message) {
@@ -959,23 +1091,29 @@ bool CProgramEditorMainView::UserSaysYes(const std::wstring& text, int flags) {
   return MessageBoxYesNo(text, flags) == kMessageResultYes;
 }
 
-bool CProgramEditorMainView::PlaceAsking(const std::vector<LadElement>& removed, const std::wstring& placed,
-                                         const std::function<bool()>& place) {
-  placementDeclined_ = false;
-  if (!removed.empty()) {
-    ProgramPage& page = Page();
-    // What stands beside the cursor (a box whose operands reach into the cell, an element in the
-    // way of a wider one, one the typed element replaces) goes only when the user says so; a
-    // stray Enter keeps it.
-    if (!UserSaysYes(AskRemoveForPlacement(placed, page.ViewState.SelectionFirst, removed, page.ViewState),
-                     kMessageIconQuestion | kMessageDefaultNo)) {
-      placementDeclined_ = true;
-      return false;
-    }
+bool CProgramEditorMainView::PlaceLine(bool vertical) {
+  ProgramPage& page = Page();
+  const int network = page.ViewState.SelectionFirst;
+  const PlacementLoss loss = page.ElementsRemovedByLine(vertical);
+  if (!loss.Beside.empty()) {
+    SayInStatusBar(TextNotPlacedBeside(PlacedLineText(vertical), network, loss.Beside, page.ViewState));
+    return false;
   }
-  if (!place()) return false;
+  if (!(vertical ? page.InsertVerticalLine() : page.InsertHorizontalLine())) return false;
   PublishChange();
+  if (!loss.Replaced.empty()) {
+    SayPlacementNotes({NoteReplaced(network, loss.Replaced)}, false, network, page.ViewState.CursorColumn,
+                      page.ViewState.CursorRow);
+  }
   return true;
+}
+
+std::wstring CProgramEditorMainView::NoteReplaced(int network, const std::vector<LadElement>& gone) {
+  if (gone.empty()) return {};
+  if (network != replacedNetwork_ || words_.Standing(this).empty()) replacedRun_.clear();
+  replacedNetwork_ = network;
+  for (const LadElement& element : gone) replacedRun_.push_back(DescribeLadElement(element, Page().ViewState));
+  return TextReplaced(network, replacedRun_);
 }
 
 bool CProgramEditorMainView::CanPlaceFromOutside() {
@@ -1002,9 +1140,10 @@ std::wstring CProgramEditorMainView::RefusalOfText(const std::wstring& text) {
   std::wstring refused = ExplainRefusedElementText(text, page.ViewState);
   if (!refused.empty()) return refused;
   LadElement element;
-  bool inSeries = false;
-  if (!ParseTypedElementText(text, element, page.ViewState, &inSeries)) return std::wstring();
-  if (page.TypedPlaceOf(element, inSeries) == TypedPlace::RailOnly || page.CanInsertElementByText(text)) {
+  StlJoin join = StlJoin::None;
+  if (!ParseTypedElementText(text, element, page.ViewState, &join)) return std::wstring();
+  const TypedPlace place = page.TypedPlaceOf(element, join);
+  if (place == TypedPlace::RailOnly || place == TypedPlace::NoBranch || page.CanInsertElementByText(text)) {
     return std::wstring();
   }
   return ExplainRefusedPlacement(element, page.ViewState);
@@ -1021,20 +1160,21 @@ bool CProgramEditorMainView::PlaceInstructionText(const std::wstring& text, bool
   return PlaceAcceptedText(text, fromOutside);
 }
 
-std::vector<LadElement> CProgramEditorMainView::RemovedByText(const std::wstring& text, bool fromOutside) {
+PlacementLoss CProgramEditorMainView::RemovedByText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
-  std::vector<LadElement> removed = page.ElementsRemovedByText(text);
-  if (fromOutside && boxEditNetwork_ == page.ViewState.SelectionFirst) std::erase(removed, boxEditElement_);
-  return removed;
+  PlacementLoss loss = page.ElementsRemovedByText(text);
+  // The element a double click opened in the input box is edited there, not replaced.
+  if (fromOutside && boxEditNetwork_ == page.ViewState.SelectionFirst) std::erase(loss.Replaced, boxEditElement_);
+  return loss;
 }
 
 bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
   LadElement element;
-  bool inSeries = false;
-  if (!ParseTypedElementText(text, element, page.ViewState, &inSeries)) return false;  // nothing typed
-  if (RefusedAtRail(element)) return false;
-  return PlaceElement(element, inSeries, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
+  StlJoin join = StlJoin::None;
+  if (!ParseTypedElementText(text, element, page.ViewState, &join)) return false;  // nothing typed
+  if (RefusedWhereTyped(element, join, text)) return false;
+  return PlaceElement(element, join, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
 }
 
 bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutside) {
@@ -1043,14 +1183,14 @@ bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutsi
   if (!page.CanInsertElementByText(std::wstring())) return false;
   LadElement element;
   if (!BuildLadElementFromDef(definitionIndex, element, page.ViewState)) return false;
-  if (RefusedAtRail(element)) return false;
+  if (RefusedWhereTyped(element, StlJoin::None, std::wstring())) return false;
   if (!page.CanInsertElementByDef(definitionIndex)) {
     if (const std::wstring cannot = ExplainRefusedPlacement(element, page.ViewState); !cannot.empty()) {
       SayRefusal(cannot);
       return false;
     }
   }
-  return PlaceElement(element, false, page.ElementsRemovedByDef(definitionIndex),
+  return PlaceElement(element, StlJoin::None, page.ElementsRemovedByDef(definitionIndex),
                       [&] { return page.InsertElementByDef(definitionIndex); });
 }
 
@@ -1067,26 +1207,45 @@ bool CProgramEditorMainView::StandsAtCursor(const LadElement& element) {
   return false;
 }
 
-bool CProgramEditorMainView::RefusedAtRail(const LadElement& element) {
-  if (Page().TypedPlaceOf(element) != TypedPlace::RailOnly) return false;
-  SayRefusal(TextStandsAloneAtRail(element.Name));
-  return true;
+bool CProgramEditorMainView::RefusedWhereTyped(const LadElement& element, StlJoin join, const std::wstring& text) {
+  ProgramPage& page = Page();
+  switch (page.TypedPlaceOf(element, join)) {
+    case TypedPlace::RailOnly:
+      SayRefusal(TextStandsAloneAtRail(element.Name));
+      return true;
+    case TypedPlace::NoBranch:
+      if (join == StlJoin::Parallel) {
+        SayRefusal(ExplainParallelNotPlaced(text, page.ViewState));
+      } else {
+        SayRefusal(TextNoBranchFor(DescribeLadElement(element, page.ViewState),
+                                   DescribeLadElement(page.RungElement(), page.ViewState)));
+      }
+      return true;
+    default:
+      return false;
+  }
 }
 
-bool CProgramEditorMainView::PlaceElement(const LadElement& element, bool inSeries,
-                                          const std::vector<LadElement>& removed, const std::function<bool()>& place) {
+bool CProgramEditorMainView::PlaceElement(const LadElement& element, StlJoin join, const PlacementLoss& loss,
+                                          const std::function<bool()>& place) {
   ProgramPage& page = Page();
   const int network = page.ViewState.SelectionFirst;
   const int networks = page.NetworkCount();
+  // Nothing beside the cell goes for a typed element: it is refused, the text kept.
+  if (!loss.Beside.empty()) {
+    SayRefusal(TextNotPlacedBeside(DescribeLadElement(element, page.ViewState), network, loss.Beside, page.ViewState));
+    return false;
+  }
   // An element typed where the rung had ended starts the next rung.
-  const std::wstring ended = page.TypedPlaceOf(element, inSeries) == TypedPlace::NextRung
+  const std::wstring ended = page.TypedPlaceOf(element, join) == TypedPlace::NextRung
                                  ? DescribeLadElement(page.RungElement(), page.ViewState)
                                  : std::wstring();
-  if (!PlaceAsking(removed, DescribeLadElement(element, page.ViewState), place) &&
-      (placementDeclined_ || !StandsAtCursor(element))) {
-    // Declined, or no room for it: the status bar says the latter, and the text stays. (The very
-    // element typed again over itself changes nothing, and the rung goes on from it.)
-    if (!placementDeclined_) SayRefusal(TextNoRoomFor(element, page.ViewState));
+  if (place()) {
+    PublishChange();
+  } else if (!StandsAtCursor(element)) {
+    // No room for it: the status bar says so, and the text stays. (The very element typed again
+    // over itself changes nothing, and the rung goes on from it.)
+    SayRefusal(TextNoRoomFor(element, page.ViewState));
     return false;
   }
   // The new element (or the same one typed again, which changes nothing) is selected: Enter goes
@@ -1097,6 +1256,11 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, bool inSeri
   const int placedColumn = selected != nullptr ? selected->Column : -1;
   const int placedRow = selected != nullptr ? selected->Row : -1;
   std::vector<std::wstring> notes;
+  // Texts typed while a refused text waited were not entered: they stay quoted.
+  if (const std::vector<std::wstring> held = TypedTexts(std::exchange(heldTexts_, {})); !held.empty()) {
+    notes.push_back(TextTypedWhileRefused(held, std::wstring()));
+  }
+  if (!loss.Replaced.empty()) notes.push_back(NoteReplaced(network, loss.Replaced));
   if (page.ViewState.SelectionFirst != network) {
     notes.push_back(TextStartsNextRung(ended, DescribeLadElement(element, page.ViewState), page.ViewState.SelectionFirst,
                                        page.NetworkCount() != networks));
@@ -1178,7 +1342,7 @@ void CProgramEditorMainView::OnElementListEnd(const InplaceNotify& notify) {
 
 bool CProgramEditorMainView::CommentHoldsProgram(const std::vector<std::wstring>& lines) {
   // Statement list typed into the comment of a network whose program is still empty was meant as
-  // its program: the user is asked whether it goes there.
+  // its program.
   ProgramPage& page = Page();
   if (ViewMode() != kViewModeStl || !page.IsCommentEditorOpen()) return false;
   const int index = page.ViewState.SelectionFirst;
@@ -1187,8 +1351,7 @@ bool CProgramEditorMainView::CommentHoldsProgram(const std::vector<std::wstring>
   const bool emptyProgram = std::all_of(net.Lines.begin(), net.Lines.end(), [](const StlLine& line) {
     return line.Mnemonic.empty() && line.Operands.empty() && line.Comments.empty();
   });
-  if (!emptyProgram || !ReadsAsStatementList(lines, page.ViewState)) return false;
-  return UserSaysYes(AskMoveCommentToProgram(index, lines), kMessageIconQuestion);
+  return emptyProgram && ReadsAsStatementList(lines, page.ViewState);
 }
 
 int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& notify) {
@@ -1227,7 +1390,12 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
       }
       bool changed = false;
       if (comment && CommentHoldsProgram(lines)) {
-        changed = page.ApplyCommentAsProgram(lines);
+        // No question stops the keys: the lines go into the program, in a step after the one
+        // that keeps them as the comment, so that Edit > Undo gives them back as typed.
+        const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
+        page.ApplyCommentEdit(lines);
+        changed = page.ApplyCommentAsProgram(lines, &before);
+        if (changed) SayInStatusBar(TextCommentMovedToProgram(network));
       } else {
         changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines);
       }

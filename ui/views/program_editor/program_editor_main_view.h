@@ -18,8 +18,14 @@
 //   Paste, Erase and Select All act on the text of the editor that has the keys instead, from the
 //   menu, the tool bar and the context menu (the right button on an editor shows the view's menu)
 //   as from their keys;
-// - a typed element removes another only when the user agrees; No, like a refusal, leaves the
-//   typed text in its editor, selected.
+// - no question stops the keys: a typed element replaces what stands in the cursor cell (the
+//   status bar names what went, Edit > Undo brings it back), or goes where it replaces nothing
+//   (the cursor left on an element the rung ended at); one that would remove elements beside the
+//   cell is refused. A refused text stays in its editor, red and selected, until the user corrects
+//   it or gives it up (Escape, a click elsewhere); what is typed meanwhile over the selected text
+//   is not entered, and the status bar quotes it;
+// - H and V draw a line, unless a letter follows that begins a text: then the line is taken back
+//   and the instruction editor opens with both letters.
 #pragma once
 
 #include <QCursor>
@@ -132,6 +138,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
 
   // InplaceNotifyOwner.
   int OnInplaceNotify(int controlId, const InplaceNotify& notify) override;
+  // The keys typed into the instruction editor while it holds a refused text, selected as the
+  // refusal left it, are held back (not entered) and quoted in the status bar.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Ends the open editor as the loss of the focus does, so that its text goes into the page before
   // a command runs. A text the page refuses (or whose placement the user declined) stays in its
   // editor, which has the keys again, and the user has been told why: false then, and the command
@@ -196,11 +205,17 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // A question; true for Yes. `flags`: the icon flag, with kMessageDefaultNo for a question whose
   // Yes throws work away.
   bool UserSaysYes(const std::wstring& text, int flags);
-  // Runs `place` (a placement at the cursor) once the user agreed to lose what it removes (a
-  // question only when it removes something, No its default); publishes the change. True when
-  // placed.
-  bool PlaceAsking(const std::vector<LadElement>& removed, const std::wstring& placed,
-                   const std::function<bool()>& place);
+  // The line of the H or V key (or its menu entry) at the cursor, publishing the change: refused,
+  // the status bar saying why, where it would remove elements beside the cell; what it replaces
+  // in the cell the status bar names. True when placed.
+  bool PlaceLine(bool vertical);
+  // The note that names what placements replaced (`gone`, this one's) in the network: the
+  // replacements made one after another since the last click or refusal are named together.
+  std::wstring NoteReplaced(int network, const std::vector<LadElement>& gone);
+  // A letter typed right after the H or V key that drew a line (no other key or click between):
+  // the line is taken back and the instruction editor opens in its cell with both letters, unless
+  // the letter is itself a line key that begins no element's name. True when it did so.
+  bool TakeBackLineForLetter(const QString& typed);
   // Why the instruction text cannot go into the cursor cell, in the user's words; empty when it
   // can (or names nothing at all).
   std::wstring RefusalOfText(const std::wstring& text);
@@ -213,21 +228,22 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   bool PlaceInstructionText(const std::wstring& text, bool fromOutside);
   // Places an instruction text that passed those checks.
   bool PlaceAcceptedText(const std::wstring& text, bool fromOutside = false);
-  // What placing the text at the cursor removes and the user is asked about; for a text from the
-  // instruction input box, not the element a double click opened in it.
-  std::vector<LadElement> RemovedByText(const std::wstring& text, bool fromOutside);
+  // What placing the text at the cursor takes out of the network; for a text from the instruction
+  // input box, not the element a double click opened in it.
+  PlacementLoss RemovedByText(const std::wstring& text, bool fromOutside);
   bool PlaceDefinition(int definitionIndex, bool fromOutside);
-  // An element that stands alone at the rail, which goes nowhere at the cursor (TypedPlace::
-  // RailOnly): the status bar says why. True when refused so.
-  bool RefusedAtRail(const LadElement& element);
+  // An element that goes nowhere at the cursor (TypedPlace::RailOnly, NoBranch): the status bar
+  // says why. True when refused so.
+  bool RefusedWhereTyped(const LadElement& element, StlJoin join, const std::wstring& text);
   // Whether the element (wherever it was built) stands in the cursor cell as it is.
   bool StandsAtCursor(const LadElement& element);
-  // The element built for the cursor cell (`inSeries`: its typed name joins it in series),
-  // selected once placed. The status bar says where it went (the next rung), where the rung goes
-  // on, what the element still needs (a contact before it, contacts of its own for its other
+  // The element built for the cursor cell (`join`: how its typed name joins it), selected once
+  // placed. The status bar says what it replaced, where it went (the next rung), where the rung
+  // goes on, what the element still needs (a contact before it, contacts of its own for its other
   // power inputs), that a coil stands in front of what it cannot feed, which of its operands its
-  // instruction does not take, or that it had no room: nothing that stops the keys typed ahead.
-  bool PlaceElement(const LadElement& element, bool inSeries, const std::vector<LadElement>& removed,
+  // instruction does not take, or that it had no room or would remove elements beside the cell:
+  // nothing that stops the keys typed ahead.
+  bool PlaceElement(const LadElement& element, StlJoin join, const PlacementLoss& loss,
                     const std::function<bool()>& place);
   bool CanPlaceFromOutside();
   // The editor answers (0 closes it, 1 keeps it open).
@@ -241,13 +257,18 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // A refusal of what is typed or inserted: in the status bar, and on the instruction editor's
   // text (which a text typed into it keeps while it is refused).
   void SayRefusal(const std::wstring& message);
+  // The instruction editor holds the refused text as the refusal left it, all of it selected.
+  bool RefusedTextWaits() const;
+  // The refused text is given up (Escape, a click elsewhere): the texts held back meanwhile stay
+  // quoted in the status bar, to be typed again.
+  void GiveUpRefusedText();
   // The instruction text stays in its editor, selected, with the keys (returns 1: kept open).
   int KeepInstructionText();
   int OnOperandEditEnd(const InplaceNotify& notify);
   void OnElementListEnd(const InplaceNotify& notify);
   int OnTextEditNotify(bool comment, const InplaceNotify& notify);
-  // The comment editor's new lines read as statement list over an empty program, and the user
-  // wants them as the program.
+  // The comment editor's new lines read as statement list over an empty program: they are meant as
+  // the program.
   bool CommentHoldsProgram(const std::vector<std::wstring>& lines);
 
   void BuildContextMenus();
@@ -289,10 +310,27 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The text the user was last told is refused; given up without a word when the editor then
   // loses the focus unchanged (a click elsewhere), as Escape gives it up.
   std::wstring refusedText_;
+  // The texts typed while the refused text waited (each line ended by Return), not entered.
+  std::vector<std::wstring> heldTexts_;
   // A command is ending the open editor (EndEditForCommand).
   bool endingForCommand_ = false;
-  // The user answered No to the last question before a placement.
-  bool placementDeclined_ = false;
+  // The elements replaced by the placements made one after another, in the network of that
+  // number (-1: none), as the status bar names them.
+  std::vector<std::wstring> replacedRun_;
+  int replacedNetwork_ = -1;
+  // The line the last key drew (H or V; 0: none, or another key since) in the cell, and the undo
+  // position after it (-1: the key placed nothing).
+  struct LineKey {
+    wchar_t Letter = 0;
+    int Network = -1;
+    int Column = -1;
+    int Row = -1;
+    int Position = -1;
+  };
+  LineKey lineKey_;
+  // The characters typed one after another that opened no editor, as the status bar quotes them
+  // (each line ended by Return).
+  std::vector<std::wstring> notTyped_;
   // The element a double click opened in the instruction input box, with its network: the box's
   // text replaces it without asking. A key or a click in the view ends that.
   int boxEditNetwork_ = -1;

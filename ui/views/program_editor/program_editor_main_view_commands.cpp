@@ -243,10 +243,11 @@ bool CProgramEditorMainView::OnCommand(int offset) {
       TextMode(offset);
       return true;
     case PvHorzLineKey:
-      OnKeyDown(kKeyH, false);
-      return true;
     case PvVertLineKey:
-      OnKeyDown(kKeyV, false);
+      if (!OnKeyDown(offset == PvHorzLineKey ? kKeyH : kKeyV, false) && CanEditBlock()) {
+        const ProgramPage& page = Page();
+        SayInStatusBar(page.HasCursor() ? TextNetworkNeedsStlView(page.ViewState.SelectionFirst) : TextPlaceNeedsCell());
+      }
       return true;
     case PvInvertLine:
       OnKeyDown(kKeyF4, false);
@@ -411,8 +412,20 @@ void CProgramEditorMainView::Paste() {
     pasted = !content.NetworkList.empty() && page.PasteNetworks(content.NetworkList);
     if (pasted) PublishNewNetworks();
   } else if (content.Held == ClipBlockContent::Elements && !content.ElementList.empty()) {
-    pasted = PlaceAsking(page.ElementsRemovedByPaste(content.ElementList), PlacedPasteText(),
-                         [&] { return page.PasteLadderCells(content.ElementList); });
+    // What the pasted elements take out of the network goes, named in the status bar; Edit > Undo
+    // brings it back.
+    const int network = page.ViewState.SelectionFirst;
+    PlacementLoss loss = page.ElementsRemovedByPaste(content.ElementList);
+    pasted = page.PasteLadderCells(content.ElementList);
+    if (pasted) {
+      PublishChange();
+      std::vector<LadElement> gone = std::move(loss.Replaced);
+      gone.insert(gone.end(), loss.Beside.begin(), loss.Beside.end());
+      if (!gone.empty()) {
+        SayPlacementNotes({NoteReplaced(network, gone)}, false, network, page.ViewState.CursorColumn,
+                          page.ViewState.CursorRow);
+      }
+    }
   }
   if (pasted && !content.EmptiedTexts.empty()) TellUser(EmptiedTextsMessage(content.EmptiedTexts), kMessageIconWarning);
 }

@@ -19,13 +19,13 @@ ProgramKeyAction DecideProgramKey(int key, bool ctrl, bool canEdit, int viewMode
     case kKeyRight: return ProgramKeyAction::MoveRight;
     case kKeyUp: return ProgramKeyAction::MoveUp;
     case kKeyDown: return ProgramKeyAction::MoveDown;
+    case kKeyDelete: return ProgramKeyAction::Erase;  // elements, or the networks selected
     default: break;
   }
   if (viewMode != kViewModeLad) return ProgramKeyAction::None;
   switch (key) {
     case kKeyEnter: return ProgramKeyAction::OpenOperandEditor;
     case kKeyEscape: return ProgramKeyAction::ChooseSelectTool;
-    case kKeyDelete: return ProgramKeyAction::Erase;
     case kKeyH: return ProgramKeyAction::InsertHorizontalLine;
     case kKeyV: return ProgramKeyAction::InsertVerticalLine;
     case kKeyF2: return ProgramKeyAction::InputPositiveTransition;
@@ -47,6 +47,7 @@ bool OpensInstructionEditor(wchar_t ch) {
     return ch != L'H' && ch != L'V' && ch != L'h' && ch != L'v';
   }
   switch (ch) {
+    case L'_':  // a subroutine's name may begin with it
     case L'=':
     case L'<':
     case L'>':

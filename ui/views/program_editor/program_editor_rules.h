@@ -133,7 +133,8 @@ enum class ProgramKeyAction {
 // the page keys and cursor keys in every view mode, the element keys in ladder view only.
 ProgramKeyAction DecideProgramKey(int key, bool ctrl, bool canEdit, int viewMode);
 // Whether a typed character opens the instruction text editor (ladder view, editable page):
-// letters except H and V, and = < > + - * /.
+// letters except H and V (the line keys, which a letter typed next turns into the beginning of a
+// text), '_', and = < > + - * /.
 bool OpensInstructionEditor(wchar_t ch);
 // The key that a click with an element tool sends: 'V', 'H', F9, F10, F11; 0 for the select tool.
 int ToolKey(int tool);

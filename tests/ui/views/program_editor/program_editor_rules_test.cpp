@@ -65,7 +65,7 @@ TEST(ProgramEditorRulesTest, KeysByViewModeAndGates) {
       {kKeyLeft, false, true, kViewModeStl, ProgramKeyAction::MoveLeft},
       {kKeyPageDown, false, true, kViewModeStl, ProgramKeyAction::PageDown},
       {kKeyH, false, true, kViewModeStl, ProgramKeyAction::None},  // element keys: ladder only
-      {kKeyDelete, false, true, kViewModeStl, ProgramKeyAction::None},
+      {kKeyDelete, false, true, kViewModeStl, ProgramKeyAction::Erase},  // the networks selected
       {kKeyH, false, true, kViewModeLad, ProgramKeyAction::InsertHorizontalLine},
       {kKeyV, false, true, kViewModeLad, ProgramKeyAction::InsertVerticalLine},
       {kKeyEscape, false, true, kViewModeLad, ProgramKeyAction::ChooseSelectTool},
@@ -83,8 +83,8 @@ TEST(ProgramEditorRulesTest, KeysByViewModeAndGates) {
   EXPECT_EQ(ToolKey(kToolCoil), kKeyF10);
   EXPECT_EQ(ToolKey(kToolVertLine), kKeyV);
 
-  for (wchar_t ch : std::wstring(L"LaZz=<>+-*/")) EXPECT_TRUE(OpensInstructionEditor(ch)) << char(ch);
-  for (wchar_t ch : std::wstring(L"HhVv0 9.#_")) EXPECT_FALSE(OpensInstructionEditor(ch)) << char(ch);
+  for (wchar_t ch : std::wstring(L"LaZz_=<>+-*/")) EXPECT_TRUE(OpensInstructionEditor(ch)) << char(ch);
+  for (wchar_t ch : std::wstring(L"HhVv0 9.#")) EXPECT_FALSE(OpensInstructionEditor(ch)) << char(ch);
 }
 
 TEST(ProgramEditorRulesTest, CommandStates) {
