@@ -272,6 +272,27 @@ std::wstring NormalizeLadderOperand(const std::wstring& text, const OperandDef& 
   return result;
 }
 
+void KeepUnchangedOperands(LadElement& typed, const std::wstring& text, const LadElement& edited) {
+  if (typed.Kind != edited.Kind || typed.Name != edited.Name) return;
+  const std::wstring body = WithoutBindingMarks(text.substr(0, text.find(L"//")));
+  const std::vector<std::wstring> tokens = TokenizeInstruction(body);
+  const std::vector<const ElementOperand*> was = LadElement::OperandsInInstructionOrder(edited);
+  const std::vector<const ElementOperand*> now = LadElement::OperandsInInstructionOrder(typed);
+  // The typed element's own operand behind an entry of its instruction order.
+  const auto own = [&typed](const ElementOperand* operand) -> ElementOperand* {
+    for (auto* list : {&typed.OperandId, &typed.OperandIn, &typed.OperandOut}) {
+      for (ElementOperand& candidate : *list) {
+        if (&candidate == operand) return &candidate;
+      }
+    }
+    return nullptr;
+  };
+  for (size_t k = 0; k < was.size() && k < now.size() && k + 1 < tokens.size(); ++k) {
+    if (tokens[k + 1] != ShownOperandText(was[k]->Text)) continue;
+    if (ElementOperand* operand = own(now[k])) operand->Text = was[k]->Text;
+  }
+}
+
 std::vector<std::wstring> TokenizeInstruction(const std::wstring& text) {
   std::vector<std::wstring> tokens;
   std::wstring token;

@@ -206,6 +206,11 @@ void ConvertLadderNetworkToAddresses(int pageId, LadderGrid& grid);
 // The tokens of a line of instruction text: cut at tabs, blanks and commas, runs of separators
 // making no empty tokens.
 std::vector<std::wstring> TokenizeInstruction(const std::wstring& text);
+// An element the instruction box edited (its text shown there, changed and placed over it): each
+// operand of the element typed whose text is what the edited one's showed, in the same place of
+// the same instruction, keeps what the edited one held, so that it goes on naming what it named
+// (operand_binding.h).
+void KeepUnchangedOperands(LadElement& typed, const std::wstring& text, const LadElement& edited);
 // The ladder definition a typed name and its operands (in the order of the instruction) pick:
 // of those with that many operands, else of all of the name, the one the operands are written
 // for; null when the name has none.

@@ -742,9 +742,12 @@ bool InsertColumnPrimitive(LadderGrid& grid, PageViewState& state) { return Inse
 
 // How an element to place is built: from the text typed (kept by the caller), or from an
 // instruction definition, which joins nothing in series.
-std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromText(const std::wstring& text) {
-  return [&text](LadElement& element, const PageViewState& state, StlJoin& join) {
-    return ParseTypedElementText(text, element, state, &join);
+std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromText(const std::wstring& text,
+                                                                         const LadElement* edited = nullptr) {
+  return [&text, edited](LadElement& element, const PageViewState& state, StlJoin& join) {
+    if (!ParseTypedElementText(text, element, state, &join)) return false;
+    if (edited != nullptr) KeepUnchangedOperands(element, text, *edited);
+    return true;
   };
 }
 std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromDefinition(int definitionIndex) {
@@ -761,7 +764,9 @@ bool ProgramPage::EraseSelectedElements() { return RunLadderCommand(*this, Erase
 bool ProgramPage::InsertVerticalLine() { return RunLadderCommand(*this, VerticalPrimitive); }
 bool ProgramPage::InsertHorizontalLine() { return RunLadderCommand(*this, HorizontalPrimitive); }
 bool ProgramPage::InsertElementByDef(int definitionIndex) { return InsertTyped(FromDefinition(definitionIndex)); }
-bool ProgramPage::InsertElementByText(const std::wstring& text) { return InsertTyped(FromText(text)); }
+bool ProgramPage::InsertElementByText(const std::wstring& text, const LadElement* edited) {
+  return InsertTyped(FromText(text, edited));
+}
 bool ProgramPage::DeleteLadderRow() { return RunLadderCommand(*this, DeleteRowPrimitive); }
 bool ProgramPage::InsertLadderRow() { return RunLadderCommand(*this, InsertRowPrimitive); }
 bool ProgramPage::DeleteLadderColumn() { return RunLadderCommand(*this, DeleteColumnPrimitive); }

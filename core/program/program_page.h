@@ -179,7 +179,9 @@ class ProgramPage {
   bool InsertVerticalLine();
   bool InsertHorizontalLine();
   bool InsertElementByDef(int definitionIndex);
-  bool InsertElementByText(const std::wstring& text);
+  // With `edited`, the element the instruction box opened on and the text now replaces: the
+  // operands left as they showed keep what they held (KeepUnchangedOperands).
+  bool InsertElementByText(const std::wstring& text, const LadElement* edited = nullptr);
   bool DeleteLadderRow();
   bool InsertLadderRow();
   bool DeleteLadderColumn();

@@ -13,6 +13,7 @@
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/table_commands.h"
+#include "ui/views/instruction/editor_input_dlg.h"
 #include "ui/views/var_table/program_var_table.h"
 
 namespace Brenno::e2e {
@@ -329,6 +330,44 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
   EXPECT_FALSE(BoxShowsRed());
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
   EXPECT_TRUE(facade_.asked.empty());
+}
+
+// A double click opens the box in the instruction input box while its operand is red (the first
+// half of a swap); another operand changed there, the one left as it showed still moves the
+// variable it moved when the swap ends.
+TEST_F(E2eLocalVariables, AnOperandLeftAsItShowedInTheInputBoxKeepsItsVariable) {
+  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, VW0")));
+  CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("Bb"));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  const LadElement* box = nullptr;
+  for (const LadElement& element : SubroutinePage().Networks()[0].Grid.Elements) {
+    if (element.InCell && element.Name == L"MOV_W") box = &element;
+  }
+  ASSERT_NE(box, nullptr);
+  ClickCell(view, 0, box->Column, box->Row, true);
+  CEditorInputDlg* input = frame_->InstructionInputBox();
+  ASSERT_TRUE(input->isVisible());
+  QApplication::processEvents();
+  ASSERT_EQ(KeyboardTarget(), input->Edit());
+  EXPECT_EQ(input->Edit()->text(), QStringLiteral("MOV_W  #Aa, VW0"));
+  Press(Qt::Key_End);
+  Press(Qt::Key_Backspace);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("10")));
+  EXPECT_FALSE(input->isVisible());
+
+  variables = VariablesAtRow(RowOf(kVarAreaIn, 1));
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, RowOf(kVarAreaIn, 1), ProgramVarTable::kColumnSymbol, QStringLiteral("Aa"));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Bb", L"VW10"}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
 
 }  // namespace

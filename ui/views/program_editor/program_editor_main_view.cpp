@@ -1174,7 +1174,11 @@ bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fr
   StlJoin join = StlJoin::None;
   if (!ParseTypedElementText(text, element, page.ViewState, &join)) return false;  // nothing typed
   if (RefusedWhereTyped(element, join, text)) return false;
-  return PlaceElement(element, join, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
+  // The element a double click opened in the input box: what the user left as it showed there
+  // goes on naming what it named.
+  const LadElement* edited = fromOutside && boxEditNetwork_ == page.ViewState.SelectionFirst ? &boxEditElement_ : nullptr;
+  return PlaceElement(element, join, RemovedByText(text, fromOutside),
+                      [&] { return page.InsertElementByText(text, edited); });
 }
 
 bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutside) {
