@@ -422,7 +422,7 @@ std::wstring TextNoRoomFor(const LadElement& element, const PageViewState& state
 
 std::wstring TextCoilBeforeElement(const LadElement& coil, const LadElement& behind, int network,
                                    const PageViewState& state) {
-  return DescribeLadElement(coil, state) + PickText(L" stands in front of the ", L" 位于") +
+  return DescribeLadElement(coil, state) + PickText(L" stands in front of the ", L" 位于 ") +
          DescribeLadElement(behind, state) +
          PickText(L": a coil ends its rung and feeds nothing behind it, so NETWORK ", L" 之前：线圈结束其梯级，"
                                                                                L"不驱动其后的任何元件，因此网络 ") +
