@@ -242,7 +242,7 @@ class ModelTableView : public CTableViewCtrl {
   void ReportModelRefusal() {
     if constexpr (requires { model_.TakeRefusal(); }) {
       if (const std::optional<GridRefusal> refusal = model_.TakeRefusal()) {
-        this->ReportRefusedEdit(refusal->Message, refusal->KeepEditing);
+        this->ReportRefusedEdit(refusal->Message);
       }
     }
   }

@@ -21,7 +21,6 @@
 
 #include "core/draw/draw_context.h"
 #include "core/env/language.h"
-#include "core/project/message_box.h"
 #include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/qt_draw_context.h"
@@ -51,6 +50,18 @@ void DrawCellText(QPainter& painter, const Rect& r, const ListCellInfo& info, co
 }
 
 bool HasText(const ListCellInfo& info) { return info.text != nullptr && info.textLength > 0; }
+
+// Runs its work when it goes out of scope.
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(std::function<void()> work) : work_(std::move(work)) {}
+  ~AtScopeEnd() { work_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  std::function<void()> work_;
+};
 
 }  // namespace
 
@@ -141,6 +152,43 @@ std::wstring TextTypedOnFirstRow(const std::wstring& text, GridStop stop, const 
   return L"\"" + text + L"\" was not entered: this is " + FirstRowName(stop) + EndRowTail(how, true);
 }
 
+namespace {
+
+std::wstring RowEndWords(GridStop stop, bool more) {
+  const bool first = stop == GridStop::LineStart;
+  if (CurrentLanguage() == kLanguageChinese) {
+    return std::wstring(first ? L"这是该行的第一个单元格" : L"这是该行的最后一个单元格") +
+           (!more ? L"。" : first ? L"；Shift+Tab 可回到上一行。" : L"；Tab 可转到下一行。");
+  }
+  return std::wstring(first ? L"the first cell of the row" : L"the last cell of the row") +
+         (!more ? L"." : first ? L"; Shift+Tab goes back to the row above." : L"; Tab goes on to the next row.");
+}
+
+}  // namespace
+
+std::wstring TextRowEnd(GridStop stop, bool more) {
+  if (CurrentLanguage() == kLanguageChinese) return RowEndWords(stop, more);
+  return L"This is " + RowEndWords(stop, more);
+}
+
+std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool more) {
+  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：" + RowEndWords(stop, more);
+  return L"\"" + text + L"\" was not entered: this is " + RowEndWords(stop, more);
+}
+
+std::wstring TextTypedWhileRefused(const std::wstring& text, const std::wstring& refused, const std::wstring& why) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"“" + text + L"”未输入：编辑框中仍是被拒绝的“" + refused + L"”，请改正，或按 Esc 放弃。" + why;
+  }
+  return L"\"" + text + L"\" was not entered: the editor still holds \"" + refused +
+         L"\", which was refused; correct it, or give it up with Escape. " + why;
+}
+
+std::wstring TextTypedAfterRefusal(const std::wstring& text, const std::wstring& why) {
+  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入。" + why;
+  return L"\"" + text + L"\" was not entered. " + why;
+}
+
 std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why) {
   if (CurrentLanguage() == kLanguageChinese) {
     return L"“" + text + L"”未输入：" + taker + L"列接受它，但" + (why.empty() ? L"现在不能编辑" : why) + L"。";
@@ -161,6 +209,13 @@ CExtendListCtrl::CExtendListCtrl(QWidget* parent) : QAbstractScrollArea(parent) 
   edit_.SetNotifyOwner(this);
   list_.Create(viewport(), kInplaceListId);
   list_.SetNotifyOwner(this);
+  // A refused text stays red, with its reason as the tooltip, until it is changed.
+  edit_.installEventFilter(this);
+  edit_.setToolTipDuration(10000);
+  connect(&edit_, &QLineEdit::textEdited, this, [this] {
+    refusalUntouched_ = false;
+    MarkEditRefused(std::wstring());
+  });
   // Scrolling with the bars first takes the focus, which makes an open editor commit; one kept
   // open with a text the view refused stays over its cell, and the bar does not move.
   for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
@@ -264,6 +319,11 @@ GridShape CExtendListCtrl::Shape() {
 }
 
 void CExtendListCtrl::ClampFocusCell() { grid_.ClampFocusCell(Shape()); }
+
+void CExtendListCtrl::SetFocusCell(const GridCell& cell) {
+  grid_.SetFocus(cell);
+  SettleStopWords();
+}
 void CExtendListCtrl::ClampSelection() { grid_.ClampSelection(Shape()); }
 
 void CExtendListCtrl::RebuildColumns() {
@@ -296,6 +356,8 @@ void CExtendListCtrl::RebuildListRows() {
   grid_.ClampFocusCell(shape);
   grid_.ClampSelection(shape);
   UpdateScrollRanges();
+  // Rows added below the last (above the first) end the stop there.
+  SettleStopWords();
   if (shown) {
     setUpdatesEnabled(true);
     viewport()->repaint();
@@ -540,7 +602,22 @@ void CExtendListCtrl::SayCellHint(const GridCell& cell) {
 }
 
 void CExtendListCtrl::SayInStatusBar(const std::wstring& text, int milliseconds) {
+  stopWords_ = false;
   TableWords().Say(this, text, milliseconds);
+}
+
+void CExtendListCtrl::SayStopWords(const std::wstring& text) {
+  SayInStatusBar(text);
+  stopWords_ = true;
+}
+
+void CExtendListCtrl::SettleStopWords() {
+  if (EditorKeptOpen() || TypingStop() != GridStop::None) return;
+  heldText_.clear();
+  heldWords_ = nullptr;
+  refusalUntouched_ = false;
+  if (!std::exchange(stopWords_, false)) return;
+  if (TableWords().SaidBy(this)) TableWords().Withdraw(this);
 }
 
 void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
@@ -555,6 +632,8 @@ void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
 // ---- mouse ----
 
 void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
+  // A press that takes the cursor (or acts on its cell) ends a stop and takes its words back.
+  const AtScopeEnd settle([this] { SettleStopWords(); });
   if (event->button() == Qt::RightButton) return PressForMenu(event->position().toPoint());
   if (event->button() != Qt::LeftButton) return;
   // Taking the focus ends an open editor's edit (an open list closes, as a combo box does).
@@ -732,7 +811,37 @@ GridMove MoveOfKey(const QKeyEvent& key) {
   }
 }
 
+// A key that only changes the keys after it (Shift, Ctrl, ...) and types nothing.
+bool IsModifierKey(const QKeyEvent& key) {
+  const int k = key.key();
+  return key.text().isEmpty() && ((k >= Qt::Key_Shift && k <= Qt::Key_ScrollLock) || k == Qt::Key_AltGr ||
+                                  k == Qt::Key_Super_L || k == Qt::Key_Super_R || k == 0 || k == Qt::Key_unknown);
+}
+
 }  // namespace
+
+bool CExtendListCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &edit_ && refusalUntouched_ && EditorKeptOpen() && edit_.text().toStdWString() == refusedText_) {
+    if (event->type() == QEvent::KeyPress) {
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      // Typed before the user touched the refused text: held back beside it, not written over it.
+      if (IsTypedText(key)) {
+        heldText_ += key.text().toStdWString();
+        SayStopWords(TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
+        return true;
+      }
+      // Enter and the keys that go on enter the text again, Escape gives it up; any other key acts
+      // on it.
+      const int move = MoveOfKey(key);
+      const bool entersOrGivesUp = IsEnterKey(key) || key.key() == Qt::Key_Escape || TabExitKey(key) != 0 ||
+                                   (move != kMoveNone && move != kMoveLeft && move != kMoveRight);
+      if (!entersOrGivesUp && !IsModifierKey(key)) LetRefusedTextBeEdited();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      LetRefusedTextBeEdited();
+    }
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
 
 bool CExtendListCtrl::MoveFocus(int move) {
   const GridShape shape = Shape();
@@ -815,10 +924,17 @@ void CExtendListCtrl::SayStop(GridStop stop) {
   heldText_.clear();
   if (stop == GridStop::LastLine) {
     heldWords_ = [this](const std::wstring& text) { return TextTypedOnLastRow(text, HowToAddRowBelow()); };
-    SayInStatusBar(TextLastRow(HowToAddRowBelow()));
+    SayStopWords(TextLastRow(HowToAddRowBelow()));
+  } else if (stop == GridStop::LineStart || stop == GridStop::LineEnd) {
+    // Tab and Shift+Tab go on to the next and the previous row, where there is one.
+    const GridShape shape = Shape();
+    const int item = ListItemOf(shape, grid_.focus.record, grid_.focus.line);
+    const bool more = stop == GridStop::LineStart ? item > 0 : item < shape.ItemCount() - 1;
+    heldWords_ = [stop, more](const std::wstring& text) { return TextTypedAtRowEnd(text, stop, more); };
+    SayStopWords(TextRowEnd(stop, more));
   } else {
     heldWords_ = [this, stop](const std::wstring& text) { return TextTypedOnFirstRow(text, stop, HowToAddRowAbove()); };
-    SayInStatusBar(TextFirstRow(stop, HowToAddRowAbove()));
+    SayStopWords(TextFirstRow(stop, HowToAddRowAbove()));
   }
 }
 
@@ -826,7 +942,16 @@ void CExtendListCtrl::HoldTypedText(const std::wstring& text, std::function<std:
   grid_.HoldTyping();
   heldText_ = text;
   heldWords_ = std::move(words);
-  SayInStatusBar(heldWords_(heldText_));
+  // Nothing typed yet: what stands in the status bar stays until a text is.
+  if (text.empty()) {
+    stopWords_ = TableWords().SaidBy(this);
+    return;
+  }
+  SayStopWords(heldWords_(heldText_));
+}
+
+std::function<std::wstring(const std::wstring&)> CExtendListCtrl::HeldAfterRefusal(const std::wstring& why) {
+  return [why](const std::wstring& held) { return TextTypedAfterRefusal(held, why); };
 }
 
 bool CExtendListCtrl::ForwardKeyToOpenEditor(const QKeyEvent& key) {
@@ -855,6 +980,7 @@ bool CExtendListCtrl::event(QEvent* event) {
     const int tab = TabExitKey(*static_cast<QKeyEvent*>(event));
     if (tab != 0 && grid_.HasFocusCell()) {
       MoveTabFocus(tab == kInplaceExitTab);
+      SettleStopWords();
       event->accept();
       return true;
     }
@@ -863,6 +989,8 @@ bool CExtendListCtrl::event(QEvent* event) {
 }
 
 void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
+  // Return, a move or a text the cursor takes ends a stop, and its words go.
+  const AtScopeEnd settle([this] { SettleStopWords(); });
   if (const int move = MoveOfKey(*event); move != kMoveNone) {
     event->accept();
     // A cursor key with an editor open is one the editor let through (it moves nowhere in its
@@ -900,12 +1028,12 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (!IsTypedText(*event)) return;
     const std::wstring text = event->text().toStdWString();
-    // Up, Down, Tab or Shift+Tab ran out of cells, the cursor staying on the cell just entered:
-    // what is typed now was meant for a cell that is not there, and is not written over that
-    // cell. So is what follows a text that went nowhere.
+    // A key that goes on ran out of cells, the cursor staying on the cell just entered: what is
+    // typed now was meant for a cell that is not there, and is not written over that cell. So is
+    // what follows a text that went nowhere.
     if (edit_.isHidden() && list_.isHidden() && TypingStop() != GridStop::None && heldWords_) {
       heldText_ += text;
-      SayInStatusBar(heldWords_(heldText_));
+      SayStopWords(heldWords_(heldText_));
       return;
     }
     TypeOnCell(text);
@@ -952,7 +1080,13 @@ void CExtendListCtrl::TypeOnCell(const std::wstring& chars) {
     }
     // The letters typed before (or the arrows) made a choice: it is entered as Tab enters it, and
     // only what chose nothing goes on, so that no letters of a choice end up in another cell.
-    if (!list_.EndAsEnter()) return;  // refused: the list stays open, and the message says why
+    lastRefusal_.reset();
+    if (!list_.EndAsEnter()) return;  // its notification is under way
+    if (lastRefusal_) {
+      // The choice was refused: what was typed after it waits beside the reason.
+      HoldTypedText(chars, HeldAfterRefusal(*lastRefusal_));
+      return;
+    }
     PassTypedText(c, chars, true, typed, choices[static_cast<size_t>(made)]);
     return;
   }
@@ -1038,6 +1172,9 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
   if (kind == CellEditText && edit_.isHidden()) {
     edit_.setFont(GetCellFont(cell.record, cell.group, cell.line, cell.column));
     ApplyEditorColour(&edit_, cell);
+    editPalette_ = edit_.palette();
+    edit_.setToolTip(QString());
+    refusalUntouched_ = false;
     // Opened by typing, the edit holds the typed characters in place of the cell's text, which
     // Escape and Undo give back.
     edit_.Open(0, 0, GetCellEditText(cell.record, cell.group, cell.line, cell.column), item, listColumn, r, typed);
@@ -1063,12 +1200,10 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
 int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify) {
   const int exit = notify.exitKey;
   editorKept_ = false;
-  if (exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) return 0;
-  // While the message of a refused value is up, the editor that lost the focus to it stays open
-  // and is not asked again.
-  if (showingRefusal_) {
-    editorKept_ = true;
-    return 1;
+  if (exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) {
+    // Escape gave the text up: a refusal said of it, and what was typed after it, go with it.
+    SettleStopWords();
+    return 0;
   }
   const GridShape shape = Shape();
   const auto cell = CellOfListPosition(shape, notify.value1, notify.value2);
@@ -1088,6 +1223,12 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
     return 1;
   }
   if (accepted) InvalidateGrid();
+  if (lastRefusal_) {
+    // A refused choice leaves its reason standing. After Tab the cursor stays with it, and a text
+    // typed next, meant for the next cell, waits beside it.
+    if (exit != kInplaceExitEnter) HoldTypedText(std::wstring(), HeldAfterRefusal(*lastRefusal_));
+    return 0;
+  }
   SayCellHint(c);
   if (exit != kInplaceExitEnter) {
     // Tab goes on from the cell just edited: what is typed next goes to the new cell.
@@ -1097,60 +1238,72 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   return 0;
 }
 
-bool CExtendListCtrl::EndEditForCommand(InplaceEditorState& editor) {
-  endingForCommand_ = true;
-  const bool ended = editor.EndAsFocusLoss();
-  endingForCommand_ = false;
-  return ended;
-}
-
 void CExtendListCtrl::OnInplaceContextMenu(InplaceEditorState&, const QPoint& globalPos) { ShowContextMenu(globalPos); }
 
 void CExtendListCtrl::ShowContextMenu(const QPoint&) {}
 
 bool CExtendListCtrl::EditorKeptOpen() const { return editorKept_ && (!edit_.isHidden() || !list_.isHidden()); }
 
-void CExtendListCtrl::ReportRefusedEdit(const std::wstring& message, bool keepEditing) {
-  refusal_ = Refusal{message, keepEditing};
-}
+void CExtendListCtrl::ReportRefusedEdit(const std::wstring& message) { refusal_ = message; }
 
 bool CExtendListCtrl::StoreCellValue(const GridCell& c, bool choice, const std::wstring& text, int selected,
                                      bool& keep) {
   refusal_.reset();
   const bool stored = choice ? SetCellChoice(c.record, c.group, c.line, c.column, selected)
                              : SetCellText(c.record, c.group, c.line, c.column, text);
-  const std::optional<Refusal> refusal = std::exchange(refusal_, std::nullopt);
-  keep = false;
-  if (!refusal) return stored;
-  keep = refusal->keepEditing;
-  // A command waits for the answer: the message comes at once.
-  if (endingForCommand_) {
-    ++refusalsSaidForCommands_;
-    ShowRefusal(refusal->message, keep);
-    return stored;
-  }
-  // The window lost the activation (the user went to another program): the text waits in the
-  // editor, and the next Enter there asks again.
-  if (keep && !isActiveWindow()) return stored;
-  // The message comes once the event that ended the edit is over, not from inside it, unless a
-  // command has said it meanwhile.
-  QTimer::singleShot(0, this, [this, message = refusal->message, keep, said = refusalsSaidForCommands_] {
-    if (said == refusalsSaidForCommands_) ShowRefusal(message, keep);
-  });
+  lastRefusal_ = std::exchange(refusal_, std::nullopt);
+  // A refused text stays in its edit for correction; a refused choice closes its list.
+  keep = lastRefusal_.has_value() && !choice && !edit_.isHidden();
+  if (lastRefusal_) SayRefusal(*lastRefusal_, keep);
   return stored;
 }
 
-void CExtendListCtrl::ShowRefusal(const std::wstring& message, bool refocus) {
-  showingRefusal_ = true;
-  MessageBoxOk(message, kMessageIconWarning);
-  showingRefusal_ = false;
-  if (!refocus) return;
-  QWidget* editor = !edit_.isHidden() ? static_cast<QWidget*>(&edit_) : !list_.isHidden() ? &list_ : nullptr;
-  if (editor == nullptr) return;
-  QWidget* top = window();
-  if (top->isVisible() && !top->isActiveWindow()) top->activateWindow();
-  editor->setFocus(Qt::OtherFocusReason);
-  if (editor == &edit_) edit_.selectAll();
+void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
+  heldText_.clear();
+  heldWords_ = nullptr;
+  if (!keep) {
+    // Said until the cursor goes on (a refused choice, Delete): nothing typed waits for it.
+    SayInStatusBar(message);
+    return;
+  }
+  // The window lost the activation (the user went to another program): the text waits in the
+  // edit as it was, and the next Enter there says why.
+  if (!isActiveWindow()) return;
+  // No message stops the keys: the status bar says why, and the text stays, red and selected,
+  // where what is typed next is held back until the user touches it.
+  refusedText_ = edit_.text().toStdWString();
+  refusedWhy_ = message;
+  refusalUntouched_ = true;
+  MarkEditRefused(message);
+  edit_.selectAll();
+  SayStopWords(message);
+  // A click elsewhere in the window took the keys: they come back to the edit once that click is
+  // over.
+  if (edit_.hasFocus()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (EditorKeptOpen() && !edit_.hasFocus() && isActiveWindow()) GiveKeyboardFocus(&edit_);
+  });
+}
+
+void CExtendListCtrl::MarkEditRefused(const std::wstring& why) {
+  if (why.empty() && edit_.toolTip().isEmpty()) return;
+  QPalette p = editPalette_;
+  if (!why.empty()) {
+    const QColor red = QtDrawResources::Shared().Colour(11);
+    p.setColor(QPalette::Text, red);
+    p.setColor(QPalette::Highlight, red);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+  }
+  edit_.setPalette(p);
+  edit_.setToolTip(QString::fromStdWString(why));
+}
+
+void CExtendListCtrl::LetRefusedTextBeEdited() {
+  refusalUntouched_ = false;
+  if (heldText_.empty()) return;
+  // What was typed meanwhile is given up: the reason stands alone again.
+  heldText_.clear();
+  SayStopWords(refusedWhy_);
 }
 
 bool IsGridViewFocused(const CExtendListCtrl* view) {

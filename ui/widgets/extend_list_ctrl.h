@@ -20,12 +20,14 @@
 // the release, and a choice cell opens its list already on the release of the first. Keys: arrows
 // move, Page Up and Page Down move a page (the view turns with the cursor), Ctrl+Home and Ctrl+End
 // go to the first and the last line, Tab and Shift+Tab go on to the next and back to the previous
-// cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Down
-// and Tab on the last row leave the cursor there and the status bar says that it is the last row
-// and how one is added (HowToAddRowBelow); Up on the first row and Shift+Tab on its first cell
-// the same of the first row or cell (HowToAddRowAbove). A text typed then is not entered but
-// quoted there, as it was meant for a cell that is not there, until the cursor moves, a click or
-// Return: it is never written over the cell just entered. Enter
+// cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Down,
+// Page Down, Ctrl+End and Tab on the last row leave the cursor there and the status bar says that
+// it is the last row and how one is added (HowToAddRowBelow); Up, Page Up, Ctrl+Home on the first
+// row and Shift+Tab on its first cell the same of the first row or cell (HowToAddRowAbove); Left
+// and Right at a row's first and last cell the same of the row's ends. A text typed then is not
+// entered but quoted there, as it was meant for a cell that is not there, until the cursor moves,
+// a click or Return, which also take the words back: it is never written over the cell just
+// entered. Enter
 // opens the editor, Delete clears the cell, a typed character that AcceptCellChar takes opens the
 // edit with just that character (Undo in it gives back the cell's text). On a choice cell the
 // letters typed choose, as in a combo box: its list opens on the first choice that begins with
@@ -43,8 +45,12 @@
 // (Up, Down, the pages, Ctrl+Home, Ctrl+End, Left at the start of its text, Right at its end) end
 // the edit as Enter does and then move the focus cell, so that the text goes to the cell the user
 // sees selected. The wheel and the scroll bars end an open editor as leaving it does before they
-// scroll; the editor never stays over another row. A view that cannot take
-// a value says why with ReportRefusedEdit. Double clicks do nothing here. The right button's press
+// scroll; the editor never stays over another row. A view that cannot take a value says why with
+// ReportRefusedEdit: no message box stops the keys; the status bar says why, and a refused text
+// stays in its editor, red and selected with the reason as its tooltip, keeping the keys and the
+// cursor until the user corrects it or gives it up (Escape). A text typed before the user touches
+// the refused one is held back and quoted in the status bar, never written over it. Double clicks
+// do nothing here. The right button's press
 // on a cell or a row header outside the selection takes the cursor there (inside, the selection
 // stays), and its release, on the grid or on an open editor, shows the view's context menu
 // (ShowContextMenu), whose Edit commands act on the editor's text while one has the keys. An open
@@ -57,6 +63,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPen>
 #include <QPixmap>
 
@@ -187,7 +194,7 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   bool HasSelection() const { return grid_.HasSelection(); }
   const GridCell& FocusCell() const { return grid_.focus; }
   const GridSelection& Selection() const { return grid_.selection; }
-  void SetFocusCell(const GridCell& cell) { grid_.SetFocus(cell); }
+  void SetFocusCell(const GridCell& cell);
   void SetSelection(const GridSelection& selection) { grid_.selection = selection; }
   // The shape the virtual counts give now.
   GridShape Shape();
@@ -220,20 +227,19 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void RedrawNow();
 
   int OnInplaceNotify(int controlId, const InplaceNotify& notify) override;
-  // The value typed goes into its cell; one the view refuses is said now, and an editor kept open
-  // with it holds the command back (false).
-  bool EndEditForCommand(InplaceEditorState& editor) override;
   void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos) override;
 
   // For a view's SetCellText or SetCellChoice that refuses the value: the message (what was
-  // wrong and what the cell takes) is shown once the edit has ended, when the control's window
-  // is the active one. With keepEditing the editor stays open with what the user typed, and gets
-  // the focus back after the message, so that the text can be corrected (Escape gives it up);
-  // otherwise the editor closes as usual.
-  void ReportRefusedEdit(const std::wstring& message, bool keepEditing);
+  // wrong and what the cell takes) goes to the status bar at once. A refused text stays in its
+  // editor, red and selected with the message as its tooltip, and keeps (or gets back) the keys,
+  // so that it can be corrected (Escape gives it up); a command waits for it. A refused choice
+  // closes its list, the cell showing what it held.
+  void ReportRefusedEdit(const std::wstring& message);
 
  protected:
   bool event(QEvent* event) override;
+  // The keys and presses on the edit while it holds a refused text the user has not touched.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -273,6 +279,12 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   void SayCellHint(const GridCell& cell);
   // The text in the status bar of the main window for that long (0: until another replaces it).
   void SayInStatusBar(const std::wstring& text, int milliseconds = 0);
+  // The text in the status bar while the cursor stands stopped or an editor holds a refused text:
+  // SettleStopWords takes it back once that is over.
+  void SayStopWords(const std::wstring& text);
+  // Takes back the words of a stop or of a refused text whose cause is gone (the cursor moved or
+  // was taken, the editor closed), with the text typed and held meanwhile.
+  void SettleStopWords();
   // The columns KeysReachColumn lets the keys take the cursor to.
   GridColumnFilter KeyColumns();
   // Characters typed on the focus cell, from the grid or from its open list: a text cell opens its
@@ -291,11 +303,13 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // (GridFocusModel::Stopped) on a cell where a typed text goes (a table that only shows says
   // nothing of its ends), or a text typed on the cell went nowhere (HoldTypedText).
   GridStop TypingStop();
-  // The status bar's word when Up, Down, Tab or Shift+Tab stopped at an end of the table.
+  // The status bar's word when a key that goes on stopped at an end of the table or of its row.
   void SayStop(GridStop stop);
   // A text typed on the focus cell is not entered: the cursor holds it, and what is typed next
   // joins it, the status bar saying `words` of all of it, until the cursor moves or is taken.
   void HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words);
+  // The words of a text typed after a choice refused for `why`.
+  static std::function<std::wstring(const std::wstring&)> HeldAfterRefusal(const std::wstring& why);
   // The right button's press at a viewport point, before its release shows the context menu.
   void PressForMenu(const QPoint& at);
   // The caption of the cell's column; empty for a column without one.
@@ -306,11 +320,18 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // cells whose edit kind is not read-only.
   bool MoveTabFocus(bool forward);
   // SetCellText or SetCellChoice as the editor or Delete asks, then the refusal the view
-  // reported, if any: its message is shown later. True when the view took the value; `keep` is
-  // set when the editor is to stay open.
+  // reported, if any, said at once (SayRefusal). True when the view took the value; `keep` is set
+  // when the edit is to stay open with its refused text.
   bool StoreCellValue(const GridCell& cell, bool choice, const std::wstring& text, int selected, bool& keep);
-  // Shows a refusal's message, then gives the focus back to an editor kept open.
-  void ShowRefusal(const std::wstring& message, bool refocus);
+  // The reason of a refusal in the status bar; with `keep` the open edit holds the refused text,
+  // marked red and selected, with the keys (given back when a click elsewhere took them).
+  void SayRefusal(const std::wstring& message, bool keep);
+  // The edit's text colours: red, with the reason as its tooltip, while it holds a refused text;
+  // as the cell gives them otherwise (an empty reason).
+  void MarkEditRefused(const std::wstring& why);
+  // The user touched the refused text (a key that edits, a press on it): what is typed next goes
+  // into the edit, and the text held meanwhile is given up.
+  void LetRefusedTextBeEdited();
   // An editor is open with a value the view refused, for the user to correct.
   bool EditorKeptOpen() const;
   // A key that reached the grid while an editor is open and does not have the focus goes to that
@@ -331,27 +352,26 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // index of that choice.
   std::wstring choiceTyped_;
   int choiceIndex_ = -1;
-  // The text typed since the cursor stopped (TypingStop), not entered, and what the status bar
-  // says of it.
+  // The text typed since the cursor stopped (TypingStop), or since a refused text was kept in its
+  // edit, not entered, and what the status bar says of it.
   std::wstring heldText_;
   std::function<std::wstring(const std::wstring&)> heldWords_;
+  // The status bar shows the words of a stop or of a refused text kept in its edit.
+  bool stopWords_ = false;
   // How many cells have passed a typed text on to the next (PassTypedText).
   int passingOn_ = 0;
-  // What a view reported through ReportRefusedEdit during the current store.
-  struct Refusal {
-    std::wstring message;
-    bool keepEditing = false;
-  };
-  std::optional<Refusal> refusal_;
-  // Set while ShowRefusal's message box is up.
-  bool showingRefusal_ = false;
-  // The refusals said at once for commands: a message waiting for its event to end is not said
-  // when a command has said the refusal meanwhile.
-  int refusalsSaidForCommands_ = 0;
+  // What a view reported through ReportRefusedEdit during the current store, and during the last.
+  std::optional<std::wstring> refusal_;
+  std::optional<std::wstring> lastRefusal_;
   // The open editor's last notification was answered "stay open": the view refused its value.
   bool editorKept_ = false;
-  // A command is ending the open editor: a refusal is said at once, not after the event.
-  bool endingForCommand_ = false;
+  // The refused text kept in the edit, and why it was refused.
+  std::wstring refusedText_;
+  std::wstring refusedWhy_;
+  // The kept edit holds the refused text as it was refused: a text typed now is held back.
+  bool refusalUntouched_ = false;
+  // The edit's palette as the cell gave it at opening.
+  QPalette editPalette_;
   // Set while a key goes on to the open editor.
   bool forwardingKey_ = false;
   // A left press arrived and its release has not.
@@ -378,6 +398,16 @@ std::wstring TextTypedTextPassedOn(const std::wstring& text, const std::wstring&
 std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std::wstring& column,
                                            const std::wstring& typed, const std::wstring& text,
                                            const std::wstring& taker);
+// What the status bar says when Left (LineStart) or Right (LineEnd) found no cell along the row;
+// `more`: a row lies that way, which Shift+Tab (Tab) goes on to.
+std::wstring TextRowEnd(GridStop stop, bool more);
+// ... and of a text typed then, not entered.
+std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool more);
+// A text typed while the edit holds the text `refused`, which the table refused for `why`: it was
+// not entered.
+std::wstring TextTypedWhileRefused(const std::wstring& text, const std::wstring& refused, const std::wstring& why);
+// A text typed on a choice cell after the choice it had made was refused for `why`.
+std::wstring TextTypedAfterRefusal(const std::wstring& text, const std::wstring& why);
 // ... and when the column that takes it cannot take it now, `why` (WhyCellsTakeNoValueNow).
 std::wstring TextTypedTextNotEntered(const std::wstring& text, const std::wstring& taker, const std::wstring& why);
 // ... and when the text was not entered because the taker's column holds a text it would replace.

@@ -96,27 +96,23 @@ bool GridFocusModel::MoveAlongLine(const GridShape& shape, int step, const GridC
     SelectFocusCell();
     return true;
   }
+  StopHere(step < 0 ? GridStop::LineStart : GridStop::LineEnd);
   return false;
 }
 
-bool GridFocusModel::MoveUp(const GridShape& shape) {
-  if (MoveLines(shape, -1)) return true;
-  StopAtEnd(shape, false, GridStop::FirstLine);
-  return false;
-}
+bool GridFocusModel::MoveUp(const GridShape& shape) { return MoveLines(shape, -1); }
 
-bool GridFocusModel::MoveDown(const GridShape& shape) {
-  if (MoveLines(shape, 1)) return true;
-  StopAtEnd(shape, true, GridStop::LastLine);
-  return false;
-}
+bool GridFocusModel::MoveDown(const GridShape& shape) { return MoveLines(shape, 1); }
 
 bool GridFocusModel::MoveLines(const GridShape& shape, int lines) {
   ForgetStop();
   if (!focus.IsSet() || shape.IsEmpty()) return false;
   const int64_t from = static_cast<int64_t>(focus.record) * shape.linesPerRecord + focus.line;
   const int64_t to = std::clamp<int64_t>(from + lines, 0, static_cast<int64_t>(shape.ItemCount()) - 1);
-  if (to == from) return false;
+  if (to == from) {
+    if (lines != 0) StopAtEnd(shape, lines > 0, lines > 0 ? GridStop::LastLine : GridStop::FirstLine);
+    return false;
+  }
   focus.record = static_cast<int>(to / shape.linesPerRecord);
   focus.line = static_cast<int>(to % shape.linesPerRecord);
   SelectFocusCell();
@@ -177,18 +173,19 @@ GridStop GridFocusModel::Stopped(const GridShape& shape) const {
   }
 }
 
-void GridFocusModel::HoldTyping() {
+void GridFocusModel::HoldTyping() { StopHere(GridStop::Held); }
+
+void GridFocusModel::StopHere(GridStop stop) {
   if (!focus.IsSet()) return;
   stoppedAt_ = focus;
-  stop_ = GridStop::Held;
+  stop_ = stop;
 }
 
 void GridFocusModel::StopAtEnd(const GridShape& shape, bool forward, GridStop stop) {
   if (!focus.IsSet() || shape.IsEmpty()) return;
   const int item = ListItemOf(shape, focus.record, focus.line);
   if (item != (forward ? shape.ItemCount() - 1 : 0)) return;
-  stoppedAt_ = focus;
-  stop_ = stop;
+  StopHere(stop);
 }
 
 namespace {

@@ -67,9 +67,11 @@ using GridColumnFilter = std::function<bool(int group, int column)>;
 // cell just entered, and is not entered.
 enum class GridStop {
   None,       // the cursor moved, or was taken (a press, Return, a command): texts go in
-  FirstLine,  // Up on the first line
+  FirstLine,  // Up, Page Up or Ctrl+Home on the first line
   FirstCell,  // Shift+Tab on the first cell of the first line
-  LastLine,   // Down or Tab on the last line
+  LastLine,   // Down, Page Down, Ctrl+End or Tab on the last line
+  LineStart,  // Left on the first cell of a line the keys reach
+  LineEnd,    // Right on the last cell of a line the keys reach
   Held,       // a text typed on the cell went nowhere (HoldTyping)
 };
 
@@ -108,14 +110,16 @@ class GridFocusModel {
 
   // The arrow keys. Each returns false (and changes nothing) without a focus cell or at the edge
   // it points to; after a move the selection is the focus cell's record x group. Left and Right go
-  // to the nearest column along the line that `reachable` lets them take, across groups. Down on
-  // the last line and Up on the first stop there (Stopped).
+  // to the nearest column along the line that `reachable` lets them take, across groups, and stop
+  // at the line's first and last such cell (Stopped). Down on the last line and Up on the first
+  // stop there.
   bool MoveLeft(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveRight(const GridShape& shape, const GridColumnFilter& reachable = {});
   bool MoveUp(const GridShape& shape);
   bool MoveDown(const GridShape& shape);
-  // Up (negative) or down by that many list lines, stopping at the first or last line: Page Up and
-  // Page Down, Ctrl+Home and Ctrl+End. Group and column stay; false when the focus did not move.
+  // Up (negative) or down by that many list lines, going no further than the first or last line:
+  // Page Up and Page Down, Ctrl+Home and Ctrl+End. Group and column stay; false when the focus did
+  // not move, which on the first (last) line is a stop as Up's (Down's).
   bool MoveLines(const GridShape& shape, int lines);
   // Tab and Shift+Tab: the focus goes to the next (previous) cell in reading order, row after
   // row and left to right along a row, skipping the cells `editable` refuses among those of its
@@ -127,11 +131,12 @@ class GridFocusModel {
   bool MoveTab(const GridShape& shape, bool forward, const std::function<bool(const GridCell&)>& editable,
                const GridColumnFilter& reachable = {});
 
-  // Why the cursor stands still: Down or Tab found nothing after the focus cell on the last line,
-  // Up or Shift+Tab nothing before it on the first, or HoldTyping was called; and since then
-  // nothing moved or pressed it (nor ForgetStop, nor a new focus cell given). The keys that go on
-  // through a table have run out of rows, and a text typed now would be written over the cell
-  // just entered. None once the focus cell is no longer on that end line (rows were added).
+  // Why the cursor stands still: a key that goes on found nothing after the focus cell on the last
+  // line (Down, Page Down, Ctrl+End, Tab) or before it on the first (Up, Page Up, Ctrl+Home,
+  // Shift+Tab), Left or Right nothing along its line, or HoldTyping was called; and since then
+  // nothing moved or pressed it (nor ForgetStop, nor a new focus cell given). The keys have run
+  // out of cells, and a text typed now would be written over the cell just entered. None once the
+  // focus cell is no longer on that end line (rows were added).
   GridStop Stopped(const GridShape& shape) const;
   // A text typed on the focus cell went nowhere: what is typed next goes after it, not into a
   // cell, until the cursor moves or is taken.
@@ -158,6 +163,8 @@ class GridFocusModel {
   // After a key that found nothing after (forward) or before the focus cell: a stop when that is
   // on the last (first) line.
   void StopAtEnd(const GridShape& shape, bool forward, GridStop stop);
+  // The cursor stands still on the focus cell for that reason.
+  void StopHere(GridStop stop);
   // The focus cell where the cursor stopped, and why; none when it did not.
   GridCell stoppedAt_;
   GridStop stop_ = GridStop::None;

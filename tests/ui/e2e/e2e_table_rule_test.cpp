@@ -564,7 +564,10 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
 // rows hold what the keys put there:
 // - Tab or Down on the last row leaves the cursor there, the status bar saying it is the last row
 //   and how to add one; the texts typed next are not entered, each quoted there in turn, and never
-//   written over the cell just entered; Up on the first row and Shift+Tab on its first cell alike;
+//   written over the cell just entered; Up on the first row and Shift+Tab on its first cell alike,
+//   and so Page Up, Page Down, Ctrl+Home and Ctrl+End at the ends, Left and Right at a row's ends;
+// - a text the table refuses stays in its editor with the reason in the status bar, no message box
+//   opening; what is typed before the user touches it is held beside it and quoted there;
 // - a text typed on a data type no choice begins with goes on to the Value or Comment column; the
 //   letters that chose before it (and the arrows after them) enter their choice, and do not go with
 //   it; a text typed on a variable's Var Type goes on to its Comment and chooses no data type, and
@@ -623,8 +626,8 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
     int table;
     int row;              // -1: the last
     int column;           // clicked first
-    const char* keys;     // texts typed, and keys: Tab S-Tab Down Up Left Right Return C-S C-Z, Compile
-                          // (PLC > Compile All)
+    const char* keys;     // texts typed, and keys: Tab S-Tab Down Up Left Right Home PgUp PgDn C-Home
+                          // C-End Return Escape C-S C-Z, Compile (PLC > Compile All)
     int end;              // the column the cursor is on after (its row stays)
     std::vector<std::pair<int, const wchar_t*>> saved;  // cells of the row in the file; null: as before
     std::vector<const wchar_t*> nowhere;                 // texts no cell of the table holds in the file
@@ -702,6 +705,39 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
       {kSymbols, 1, Symbols::kColumnSymbol, "Pump Return Heater C-Z Return", Symbols::kColumnSymbol,
        {{Symbols::kColumnSymbol, L"Pump"}}, {L"H"}, nullptr},
       {kData, 3, Data::kColumnType, "DW Compile", Data::kColumnType, {{Data::kColumnType, L"DWORD"}}, {}, nullptr},
+      // The pages and the ends of the table, Left and Right at the ends of a row: the same.
+      {kGrown, -1, Data::kColumnAddress, "VW122 PgDn pgd1 Return", Data::kColumnAddress,
+       {{Data::kColumnAddress, L"VW122"}}, {L"pgd1"}, lastRow(L"pgd1", dataRowBelow)},
+      {kSubroutine, -1, Locals::kColumnSymbol, "sbE C-End sbF Return", Locals::kColumnSymbol,
+       {{Locals::kColumnSymbol, L"sbE"}}, {L"sbF"}, lastRow(L"sbF", localRowBelow)},
+      {kSymbols, 0, Symbols::kColumnAddress, "VW300 PgUp VW302 Return", Symbols::kColumnAddress,
+       {{Symbols::kColumnAddress, L"VW300"}}, {L"VW302"},
+       [](CExtendListCtrl* grid) {
+         return TextTypedOnFirstRow(L"VW302", GridStop::FirstLine, grid->HowToAddRowAbove());
+       }},
+      {kGrown, 0, Data::kColumnValue, "vq0 C-Home vq1 Return", Data::kColumnValue, {{Data::kColumnValue, L"vq0"}},
+       {L"vq1"}, firstRow(L"vq1", GridStop::FirstLine, dataRowAbove)},
+      {kChart, 2, 0, "I0.6 Home Left I0.7 Return", 0, {{0, L"I0.6"}}, {L"I0.7"},
+       [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"I0.7", GridStop::LineStart, true); }},
+      {kGrown, 4, Data::kColumnAddress, "VW104 Home Left VW106 Return", Data::kColumnAddress,
+       {{Data::kColumnAddress, L"VW104"}}, {L"VW106"},
+       [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"VW106", GridStop::LineStart, true); }},
+      {kGrown, 4, Data::kColumnComment, "c4 Right d4 Return", Data::kColumnComment, {{Data::kColumnComment, L"c4"}},
+       {L"d4"}, [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"d4", GridStop::LineEnd, true); }},
+      {kMain, 4, Locals::kColumnComment, "cm4 Right cm5 Return", Locals::kColumnComment,
+       {{Locals::kColumnComment, L"cm4"}}, {L"cm5"},
+       [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"cm5", GridStop::LineEnd, true); }},
+      // A text the table refuses stays in its editor; what is typed on is held beside it, not
+      // written over it, and Escape gives both up.
+      {kChart, 3, 0, "Q9Z Down I1.0 Escape", 0, {{0, nullptr}}, {L"Q9Z", L"I1.0"},
+       [](CExtendListCtrl*) {
+         return TextTypedWhileRefused(L"I1.0", L"Q9Z", ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3)));
+       }},
+      {kChart, 4, 0, "I0.0 Tab 1 Return 2 Escape", 2, {{0, L"I0.0"}}, {},
+       [](CExtendListCtrl*) {
+         return TextTypedWhileRefused(L"2", L"1",
+                                      ChartValueRefusedMessage(ChartValueRefusal::Offline, L"1", L"I0.0", L""));
+       }},
   };
   const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
       {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
@@ -709,6 +745,9 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
       {"Left", {Qt::Key_Left, Qt::NoModifier}},
       {"Right", {Qt::Key_Right, Qt::NoModifier}},   {"Return", {Qt::Key_Return, Qt::NoModifier}},
       {"C-S", {Qt::Key_S, Qt::ControlModifier}},    {"C-Z", {Qt::Key_Z, Qt::ControlModifier}},
+      {"Home", {Qt::Key_Home, Qt::NoModifier}},     {"PgUp", {Qt::Key_PageUp, Qt::NoModifier}},
+      {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}}, {"C-Home", {Qt::Key_Home, Qt::ControlModifier}},
+      {"C-End", {Qt::Key_End, Qt::ControlModifier}}, {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
   };
   std::vector<std::map<int, std::wstring>> before(cases.size());
   std::vector<int> rows(cases.size());
@@ -884,24 +923,27 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
   }
 }
 
-// A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason.
+// A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason in the
+// status bar, and no message box opens.
 TEST_P(E2eTableRule, ARefusedCellTextHoldsTheCommandBack) {
   ASSERT_NO_FATAL_FAILURE(StartSaved("refused.lqw"));
   ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("Q9Z")));
   Press(Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_NE(facade_.asked[0].Text.find(L"Q9Z"), std::wstring::npos);
+  const std::wstring why = ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3));
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
   EXPECT_EQ(KeyboardTarget(), &Chart()->InplaceEdit());
   EXPECT_EQ(Chart()->InplaceEdit().selectedText(), QStringLiteral("Q9Z"));
   ASSERT_TRUE(Pick(CmdFileExit));
-  EXPECT_EQ(facade_.asked.size(), 2u);
   EXPECT_TRUE(frame_->isVisible());
-  // Corrected, the next Ctrl+S saves it.
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+  // Corrected (End lets the keys into the refused text), the next Ctrl+S saves it.
+  Press(Qt::Key_End);
+  for (int i = 0; i < 3; ++i) Press(Qt::Key_Backspace);
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("Q0.1")));
   Press(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(facade_.asked.size(), 2u);
   EXPECT_FALSE(Env().Modified.load());
   EXPECT_EQ(GetChartAddress(Current().StatusChart, Chart()->PageKey(), 0, 0), L"Q0.1");
+  EXPECT_TRUE(facade_.asked.empty());
 }
 
 // Point by point in the program view: typed without Return, the element text is selected from

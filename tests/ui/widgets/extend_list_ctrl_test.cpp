@@ -35,9 +35,9 @@ class TestGrid : public CTableViewCtrl {
   std::map<Key4, int> choices;
   std::vector<Key4> stored;
   bool refuse = false;
-  // A text the grid refuses with a reason, keeping the editor open when refuseKeeps.
+  // A text and a choice the grid refuses with a reason.
   std::wstring refusedText;
-  bool refuseKeeps = true;
+  int refusedChoice = -1;
   std::wstring buffer;
   // Where a text typed on a cell that does not take it goes (column -> column); none when empty.
   std::map<int, int> typedTextColumns;
@@ -102,7 +102,7 @@ class TestGrid : public CTableViewCtrl {
   bool SetCellText(int r, int g, int l, int c, const std::wstring& text) override {
     if (refuse) return false;
     if (!refusedText.empty() && text == refusedText) {
-      ReportRefusedEdit(L"cannot take " + text, refuseKeeps);
+      ReportRefusedEdit(L"cannot take " + text);
       return false;
     }
     texts[{r, g, l, c}] = text;
@@ -111,6 +111,10 @@ class TestGrid : public CTableViewCtrl {
   }
   bool SetCellChoice(int r, int g, int l, int c, int choice) override {
     if (refuse) return false;
+    if (refusedChoice >= 0 && choice == refusedChoice) {
+      ReportRefusedEdit(L"cannot choose " + std::to_wstring(choice));
+      return false;
+    }
     choices[{r, g, l, c}] = choice;
     stored.push_back({r, g, l, c});
     return true;
@@ -344,50 +348,6 @@ TEST_F(ExtendListCtrlTest, OneClickOpensAChoiceList) {
   EXPECT_TRUE(grid.InplaceEdit().isHidden());
 }
 
-TEST_F(ExtendListCtrlTest, ARefusedValueStaysInTheEditorAndItsReasonIsShown) {
-  shelltest::ScriptedMessageFacade messages;
-  grid.texts[{1, 0, 0, 0}] = L"kept";
-  grid.refusedText = L"bad";
-  Click(vp(), At(1, 0, 0, 0));
-  Type(&grid, "b");
-  Type(&grid.InplaceEdit(), "ad");
-  Key(&grid.InplaceEdit(), Qt::Key_Return);
-  ASSERT_TRUE(grid.InplaceEdit().isVisible());
-  EXPECT_EQ(grid.InplaceEdit().text(), "bad");
-  QApplication::processEvents();
-  ASSERT_EQ(messages.asked.size(), 1u);
-  EXPECT_EQ(messages.asked[0].Text, L"cannot take bad");
-  EXPECT_EQ(messages.asked[0].Icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(grid.InplaceEdit().hasFocus());
-  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"kept");
-
-  // Tab and a click on another cell are refused the same way and move nothing.
-  Key(&grid.InplaceEdit(), Qt::Key_Tab);
-  Click(vp(), At(3, 1, 0, 0));
-  QApplication::processEvents();
-  EXPECT_EQ(messages.asked.size(), 3u);
-  EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 0, 0}));
-  ASSERT_TRUE(grid.InplaceEdit().isVisible());
-  EXPECT_TRUE(grid.InplaceEdit().hasFocus());
-
-  // Corrected, it is stored; Escape would have given it up.
-  Type(&grid.InplaceEdit(), "good");
-  Key(&grid.InplaceEdit(), Qt::Key_Return);
-  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"good");
-  EXPECT_TRUE(grid.InplaceEdit().isHidden());
-
-  // A refusal that does not keep the text closes the editor and still says why.
-  grid.refuseKeeps = false;
-  Key(&grid, Qt::Key_B, "b");
-  Type(&grid.InplaceEdit(), "ad");
-  Key(&grid.InplaceEdit(), Qt::Key_Tab);
-  EXPECT_TRUE(grid.InplaceEdit().isHidden());
-  EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 0, 1}));
-  QApplication::processEvents();
-  EXPECT_EQ(messages.asked.size(), 4u);
-  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"good");
-}
-
 TEST_F(ExtendListCtrlTest, ArrowKeysMoveAndSelectTheFocusCell) {
   Key(&grid, Qt::Key_Down);  // no focus cell: nothing
   EXPECT_FALSE(grid.HasFocusCell());
@@ -606,8 +566,8 @@ TEST_F(ExtendListCtrlTest, KeysWithAnOpenEditorLeaveTheTextWhereTheCursorIs) {
     Key(QApplication::focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
   }
-  // The refused text was said each time a key would have taken it away.
-  EXPECT_EQ(messages.asked.size(), 4u);
+  // The refused text was said in no message box.
+  EXPECT_TRUE(messages.asked.empty());
 
   // In an open choice list the keys choose; Left and Right leave list and cursor where they are.
   grid.choices.clear();
@@ -757,10 +717,130 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
   EXPECT_EQ(grid.FocusCell(), (GridCell{5, 1, 1, 1}));
 }
 
-// Down and Tab on the last row, Up on the first and Shift+Tab on its first cell: the cursor stays
-// and the status bar says which end it is and how to add a row there; what is typed next is not
-// written over the cell just entered but quoted there, until the cursor moves, a click or Return.
-// Typed without such a key, it goes in.
+// A value the view refuses opens no message box. A refused text stays in its editor, red and
+// selected, the reason its tooltip and in the status bar, keeping the keys and the cursor: what is
+// typed before the user touches it is held back and quoted there, never written over it; Return,
+// Tab, the arrows, a click elsewhere say it again; a key that edits it lets the next text in; a
+// text the view takes, or Escape, ends it and the words go. A refused choice closes its list, the
+// cell keeping what it held; a text typed on after it waits beside the reason.
+TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfterItIsLost) {
+  shelltest::ScriptedMessageFacade messages;
+  QMainWindow frame;
+  frame.resize(520, 300);
+  TestGrid grid;
+  grid.typedTextColumns = {{1, 0}};
+  grid.refusedText = L"bad";
+  grid.refusedChoice = 2;
+  ASSERT_TRUE(grid.Create(&frame, 7));
+  grid.setGeometry(0, 0, 520, 260);
+  ShowActive(frame);
+  const auto at = [&grid](int record, int column) {
+    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), record, 0), column + 1);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
+  const auto typeKeys = [](const char* text) {
+    for (const char ch : std::string(text)) {
+      Type(QApplication::focusWidget(), QString(QChar(ch)));
+      QApplication::processEvents();
+    }
+  };
+  CExtendInplaceEdit& edit = grid.InplaceEdit();
+  const std::wstring refused = L"cannot take bad";
+  const std::wstring heldXy = TextTypedWhileRefused(L"xy", L"bad", refused);
+  grid.texts[{1, 0, 0, 0}] = L"kept";
+  Click(grid.viewport(), at(1, 0));
+  typeKeys("bad");
+  Key(&edit, Qt::Key_Return);
+  ASSERT_TRUE(edit.isVisible());
+  EXPECT_TRUE(edit.hasFocus());
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("bad"));
+  EXPECT_EQ(edit.toolTip().toStdWString(), refused);
+  EXPECT_NE(edit.palette().color(QPalette::Text), grid.palette().color(QPalette::Text));
+  EXPECT_EQ(said(), refused);
+  EXPECT_EQ(heldXy, L"\"xy\" was not entered: the editor still holds \"bad\", which was refused; correct it, or "
+                    L"give it up with Escape. cannot take bad");
+  // Typed on at once: held back, the refused text standing as it was.
+  typeKeys("xy");
+  EXPECT_EQ(edit.text(), QStringLiteral("bad"));
+  EXPECT_EQ(said(), heldXy);
+  // Tab, Down and a click on another cell say the reason again and move nothing; the click's keys
+  // come back to the edit.
+  for (const char* key : {"Tab", "Down", "Click"}) {
+    SCOPED_TRACE(key);
+    if (std::string(key) == "Tab") Key(QApplication::focusWidget(), Qt::Key_Tab);
+    if (std::string(key) == "Down") Key(QApplication::focusWidget(), Qt::Key_Down);
+    if (std::string(key) == "Click") Click(grid.viewport(), at(3, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 0, 0}));
+    ASSERT_TRUE(edit.isVisible());
+    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_EQ(edit.text(), QStringLiteral("bad"));
+    EXPECT_EQ(said(), refused);
+    typeKeys("xy");
+    EXPECT_EQ(said(), heldXy);
+  }
+  // A key that edits it gives up what was held; the next text goes in, and is taken.
+  Key(&edit, Qt::Key_End);
+  EXPECT_EQ(said(), refused);
+  Key(&edit, Qt::Key_Backspace);
+  typeKeys("dge");
+  EXPECT_EQ(edit.text(), QStringLiteral("badge"));
+  EXPECT_TRUE(edit.toolTip().isEmpty());
+  EXPECT_EQ(edit.palette().color(QPalette::Text), grid.palette().color(QPalette::Text));
+  Key(&edit, Qt::Key_Return);
+  EXPECT_TRUE(edit.isHidden());
+  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"badge");
+  EXPECT_EQ(said(), L"");
+
+  // Escape gives the refused text up, and its words go with it.
+  Type(&grid, "b");
+  typeKeys("ad");
+  Key(&edit, Qt::Key_Return);
+  typeKeys("q");
+  EXPECT_NE(said().find(L"\"q\""), std::wstring::npos);
+  Key(&edit, Qt::Key_Escape);
+  EXPECT_TRUE(edit.isHidden());
+  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"badge");
+  EXPECT_EQ(said(), L"");
+
+  // A refused choice: the list closes, the cell keeps its choice, and a text typed on after the
+  // letters that chose it waits beside the reason, out of the cell that takes texts.
+  Click(grid.viewport(), at(2, 1));
+  ASSERT_TRUE(grid.InplaceList().isVisible());
+  typeKeys("wxz");
+  EXPECT_TRUE(grid.InplaceList().isHidden());
+  EXPECT_TRUE(edit.isHidden());
+  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
+  EXPECT_EQ(grid.choices.count({2, 0, 0, 1}), 0u);
+  EXPECT_EQ(said(), TextTypedAfterRefusal(L"xz", L"cannot choose 2"));
+  EXPECT_EQ(said(), L"\"xz\" was not entered. cannot choose 2");
+  // Return acts on the cell: the quote goes.
+  Key(&grid, Qt::Key_Return);
+  EXPECT_EQ(said(), L"");
+  Key(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE((grid.texts[{2, 0, 0, 0}]).empty());
+  // Tab after a refused choice: the cursor stays with the reason, and a text typed next waits
+  // beside it.
+  Click(grid.viewport(), at(3, 1));
+  ASSERT_TRUE(grid.InplaceList().isVisible());
+  typeKeys("w");
+  Key(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(grid.InplaceList().isHidden());
+  EXPECT_EQ(grid.FocusCell(), (GridCell{3, 0, 0, 1}));
+  EXPECT_EQ(said(), L"cannot choose 2");
+  typeKeys("ab");
+  EXPECT_EQ(said(), L"\"ab\" was not entered. cannot choose 2");
+  EXPECT_TRUE(edit.isHidden());
+  EXPECT_TRUE((grid.texts[{3, 0, 0, 0}]).empty());
+  EXPECT_TRUE(messages.asked.empty());
+}
+
+// Down, Page Down, Ctrl+End and Tab on the last row, Up, Page Up, Ctrl+Home on the first and
+// Shift+Tab on its first cell, Left and Right at a row's ends: the cursor stays and the status bar
+// says which end it is and how to go on from there; what is typed next is not written over the
+// cell just entered but quoted there, until the cursor moves, a click or Return, which take the
+// words back. Typed without such a key, it goes in.
 TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJustEntered) {
   QMainWindow frame;
   frame.resize(520, 300);
@@ -775,11 +855,14 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
   const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
   const GridCell last{2, 1, 1, 0};  // the last line's last text cell
   const GridCell first{0, 0, 0, 0};
+  const GridCell lineStart{1, 0, 0, 0};  // a line between the ends: its first cell and its last
+  const GridCell lineEnd{1, 1, 0, 0};
   struct Case {
     GridCell cell;        // clicked first
-    const char* keys;     // words are typed, Tab S-Tab Down Up Return Click Escape are keys
+    const char* keys;     // words are typed unless they name a key (Tab S-Tab Down Up Left Right Home
+                          // PgUp PgDn C-Home C-End Return) or Click
     const char* stored;   // what the cell holds after
-    const wchar_t* word;  // what the status bar says after
+    const wchar_t* word;  // what the status bar says after; null: anything
     bool open;            // an editor is open after
   };
   const std::wstring lastRow = L"This is the last row; Insert > Row Below (context menu) adds one.";
@@ -791,7 +874,14 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
       {last, "ab Down cd Tab ef", "ab",
        L"\"ef\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
       {last, "ab Tab", "ab", lastRow.c_str(), false},
-      {last, "ab Tab cd Return", "ab", nullptr, true},  // Return opens the cell's editor, "ab" selected
+      {last, "ab PgDn cd", "ab",
+       L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
+      {last, "ab C-End cd", "ab",
+       L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
+      {last, "ab Right cd", "ab", L"\"cd\" was not entered: this is the last cell of the row.", false},
+      // Return opens the cell's editor, "ab" selected; the quote goes.
+      {last, "ab Tab cd Return", "ab", L"", true},
+      {last, "ab Right cd Return", "ab", L"", true},
       {last, "ab Tab Return cd Return", "cd", nullptr, false},
       {last, "ab Tab Click cd Return", "cd", nullptr, false},
       {last, "ab Tab Up Down cd Return", "cd", nullptr, false},  // a Down that moves stops nothing
@@ -806,8 +896,20 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
        L"\"ef\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above.",
        false},
       {first, "ab Up", "ab", firstRow.c_str(), false},
+      {first, "ab PgUp cd", "ab",
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above.", false},
+      {first, "ab C-Home cd", "ab",
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above.", false},
+      {first, "ab Home Left", "ab", L"This is the first cell of the row.", false},
+      {first, "ab Home Left cd Click", "ab", L"", true},
+      {lineStart, "ab Home Left cd", "ab",
+       L"\"cd\" was not entered: this is the first cell of the row; Shift+Tab goes back to the row above.", false},
+      {lineEnd, "ab Right", "ab", L"This is the last cell of the row; Tab goes on to the next row.", false},
+      {lineEnd, "ab Right cd", "ab",
+       L"\"cd\" was not entered: this is the last cell of the row; Tab goes on to the next row.", false},
+      {lineEnd, "ab Right Left Right cd Return", "cd", nullptr, false},  // a Right that moves stops nothing
       {first, "ab S-Tab", "ab", firstCell.c_str(), false},
-      {first, "ab S-Tab cd Return", "ab", nullptr, true},
+      {first, "ab S-Tab cd Return", "ab", L"", true},
       {first, "ab Up Return cd Return", "cd", nullptr, false},
       {first, "ab S-Tab Click cd Return", "cd", nullptr, false},
       {first, "ab Up Down Up cd Return", "cd", nullptr, false},  // an Up that moves stops nothing
@@ -823,15 +925,18 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
     const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Click(grid.viewport(), centre);
     ASSERT_EQ(grid.FocusCell(), c.cell);
+    const std::map<QString, std::pair<int, Qt::KeyboardModifiers>> keys = {
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Down", {Qt::Key_Down, Qt::NoModifier}},      {"Up", {Qt::Key_Up, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"PgUp", {Qt::Key_PageUp, Qt::NoModifier}},
+        {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}},  {"C-Home", {Qt::Key_Home, Qt::ControlModifier}},
+        {"C-End", {Qt::Key_End, Qt::ControlModifier}}, {"Return", {Qt::Key_Return, Qt::NoModifier}},
+    };
     for (const QString& word : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
       QWidget* target = QApplication::focusWidget();
-      if (word == QLatin1String("Tab") || word == QLatin1String("S-Tab")) {
-        Key(target, word == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Backtab, QString(),
-            word == QLatin1String("Tab") ? Qt::NoModifier : Qt::ShiftModifier);
-      } else if (word == QLatin1String("Down") || word == QLatin1String("Up")) {
-        Key(target, word == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
-      } else if (word == QLatin1String("Return")) {
-        Key(target, Qt::Key_Return);
+      if (const auto key = keys.find(word); key != keys.end()) {
+        Key(target, key->second.first, QString(), key->second.second);
       } else if (word == QLatin1String("Click")) {
         Click(grid.viewport(), centre);
       } else {

@@ -1,6 +1,7 @@
 // The rule for the open in-place editor on two real table controls in tabs: a command ends the
 // open editor as losing the focus does and its text is stored; a refused text stays, its reason
-// said at once, and holds the command and a tab switch back; the Edit commands act on the text of
+// said at once (no message box: the edit's tooltip, and the status bar where there is one), and
+// holds the command and a tab switch back; the Edit commands act on the text of
 // the editor that has the keys; keys that reach the grid go on to its open editor; the right
 // button on an editor shows its owner's menu.
 #include "ui/widgets/open_inplace_editor.h"
@@ -50,7 +51,7 @@ class OneColumn : public CTableViewCtrl {
   std::wstring GetCellEditText(int record, int, int, int) override { return texts[record]; }
   bool SetCellText(int record, int, int, int, const std::wstring& text) override {
     if (text == L"bad") {
-      ReportRefusedEdit(L"cannot take bad", true);
+      ReportRefusedEdit(L"cannot take bad");
       return false;
     }
     texts[record] = text;
@@ -103,20 +104,18 @@ TEST_F(OpenInplaceEditorTest, ACommandStoresTheOpenTextAndARefusedTextHoldsItBac
   // Refused: said before the command returns, the text selected in its editor with the keys.
   ASSERT_NO_FATAL_FAILURE(TypeIntoFirst(QStringLiteral("bad")));
   EXPECT_FALSE(EndOpenEditing());
-  ASSERT_EQ(messages.asked.size(), 1u);
-  EXPECT_EQ(messages.asked[0].Text, L"cannot take bad");
+  EXPECT_EQ(first.InplaceEdit().toolTip(), QStringLiteral("cannot take bad"));
   ASSERT_TRUE(first.InplaceEdit().isVisible());
   EXPECT_TRUE(first.InplaceEdit().hasFocus());
   EXPECT_EQ(first.InplaceEdit().selectedText(), QStringLiteral("bad"));
   EXPECT_EQ(first.texts[0], L"abc");
   // Any other command waits the same way.
   EXPECT_TRUE(HandledByOpenEditor(20186));
-  EXPECT_EQ(messages.asked.size(), 2u);
+  EXPECT_TRUE(first.InplaceEdit().isVisible());
 
   // So does a click on the other tab.
   ClickTab(1);
   EXPECT_EQ(tabs.currentIndex(), 0);
-  EXPECT_EQ(messages.asked.size(), 3u);
   EXPECT_TRUE(first.InplaceEdit().isVisible());
 
   // The Edit commands act on the text of the editor that has the keys, the grid's own menu
@@ -137,13 +136,12 @@ TEST_F(OpenInplaceEditorTest, ACommandStoresTheOpenTextAndARefusedTextHoldsItBac
   EXPECT_TRUE(HandledByOpenEditor(20129));  // Select All
   EXPECT_EQ(first.InplaceEdit().selectedText(), QStringLiteral("bad"));
   Type(&first.InplaceEdit(), QStringLiteral("good"));
-  EXPECT_EQ(messages.asked.size(), 3u);
 
   // Now the tab switch stores the text first.
   ClickTab(1);
   EXPECT_EQ(tabs.currentIndex(), 1);
   EXPECT_EQ(first.texts[0], L"good");
-  EXPECT_EQ(messages.asked.size(), 3u);
+  EXPECT_TRUE(messages.asked.empty());
 
   // A command that is no Edit command runs once the editor has ended.
   ClickTab(0);

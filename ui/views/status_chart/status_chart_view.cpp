@@ -283,7 +283,7 @@ bool CStatusChartView::SetCellText(int record, int group, int, int column, const
     if (!SetChartAddress(*chart, pageKey_, record, group, text)) {
       // The chart keeps only addresses it can watch: the text stays in the editor with the reason.
       if (text != GetChartAddress(*chart, pageKey_, record, group)) {
-        ReportRefusedEdit(ChartAddressRefusedMessage(text, ListChartAddressExamples(3)), true);
+        ReportRefusedEdit(ChartAddressRefusedMessage(text, ListChartAddressExamples(3)));
       }
       return false;
     }
@@ -296,16 +296,19 @@ bool CStatusChartView::SetCellText(int record, int group, int, int column, const
     const std::wstring address = GetChartAddress(*chart, pageKey_, record, group);
     // The value the cell shows, handed back unchanged, needs no word when it is not written.
     const bool unchanged = text == GetChartValueText(*chart, pageKey_, record, group);
+    // A value that reaches no PLC stays typed in its cell, with the reason.
     bool started = false;
     if (!WriteChartValue(*chart, pageKey_, record, group, text, &started)) {
-      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::NoAddress, text, address, L""), false);
+      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::NoAddress, text, address, L""));
       return false;
     }
     if (CommStateNow() != CommOnline) {
-      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::Offline, text, address, L""), false);
-    } else if (!started && !unchanged) {
+      if (!unchanged) ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::Offline, text, address, L""));
+      return false;
+    }
+    if (!started && !unchanged) {
       const std::wstring type = FormatName(*chart, record, group);
-      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::NotOfType, text, address, type), true);
+      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::NotOfType, text, address, type));
       return false;
     }
     Announce(EvStatusChartValueWritten, 0);
@@ -342,13 +345,17 @@ bool CStatusChartView::SetCellChoice(int record, int group, int, int column, int
       for (const std::wstring& area : ListForceableAreas()) {
         areas += (areas.empty() ? L"" : PickText(L", ", L"、")) + area;
       }
-      SayInMainStatusBar(this, ChartValueRefusedMessage(ChartValueRefusal::NotForceable, areas, address, L""), 10000);
+      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::NotForceable, areas, address, L""));
+      return false;
+    }
+    // Offline nothing is sent either; the state the cell shows, chosen again, needs no word.
+    if ((choice == 0 || choice == 1) && CommStateNow() != CommOnline) {
+      if (choice != GetChartForceState(*chart, pageKey_, record, group)) {
+        ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", address, L""));
+      }
       return false;
     }
     if (!SetChartForceState(*chart, pageKey_, record, group, choice)) return false;
-    if (CommStateNow() != CommOnline) {
-      ReportRefusedEdit(ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", address, L""), false);
-    }
     Announce(EvStatusChartValueWritten, 0);
     return true;
   }

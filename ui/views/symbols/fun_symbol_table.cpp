@@ -117,7 +117,7 @@ bool FunSymbolTable::SetCellText(int record, int group, int line, int column, co
   if (column == kColumnSymbol) {
     changed = Program().RenameBlock(key, text);
     if (!changed && text != Program().GetBlockName(key)) {
-      refusal_ = GridRefusal{BlockNameRefusedMessage(text, Program().GetBlockAddress(key)), true};
+      refusal_ = GridRefusal{BlockNameRefusedMessage(text, Program().GetBlockAddress(key))};
     }
   } else if (column == kColumnComment) {
     changed = Program().SetBlockComment(key, text);
@@ -151,7 +151,7 @@ bool FunSymbolTable::SetCellChoice(int record, int group, int line, int column, 
     const std::vector<std::wstring> addresses = Program().ListBlockAddressChoicesAt(record);
     if (key != -1 && choice >= 0 && static_cast<size_t>(choice) < addresses.size() &&
         choice != Program().GetBlockAddressIndex(key)) {
-      refusal_ = GridRefusal{BlockAddressTakenMessage(addresses[static_cast<size_t>(choice)]), false};
+      refusal_ = GridRefusal{BlockAddressTakenMessage(addresses[static_cast<size_t>(choice)])};
     }
     return false;
   }

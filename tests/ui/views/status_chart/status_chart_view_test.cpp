@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -24,9 +26,11 @@ class StatusChartViewTest : public viewtest::ViewEnvTest {
  protected:
   void SetUp() override {
     ViewEnvTest::SetUp();
-    pane = std::make_unique<CStatusChartPane>(QStringLiteral("Status Chart"), nullptr);
-    pane->resize(700, 400);
-    ShowActive(*pane);
+    // In a main window, whose status bar says what the chart does not take.
+    pane = std::make_unique<CStatusChartPane>(QStringLiteral("Status Chart"), &window);
+    window.addDockWidget(Qt::BottomDockWidgetArea, pane.get());
+    window.resize(700, 400);
+    ShowActive(window);
   }
   void TearDown() override {
     pane.reset();
@@ -46,7 +50,9 @@ class StatusChartViewTest : public viewtest::ViewEnvTest {
     return std::wstring(info.text, static_cast<size_t>(info.textLength));
   }
   bool Announced(uint16_t code) const { return frame_.RoutedCode(code); }
+  std::wstring Said() { return window.statusBar()->currentMessage().toStdWString(); }
 
+  QMainWindow window;
   std::unique_ptr<CStatusChartPane> pane;
 };
 
@@ -107,7 +113,6 @@ TEST_F(StatusChartViewTest, AnAddressTheChartCannotTakeStaysTypedAndIsExplained)
   };
   for (const auto& c : cases) {
     SetCurrentLanguage(c.language);
-    boxes_.Shown.clear();
     ClickCell(0, 0, 0);
     ClickCell(2, 0, 0);
     const QString typed = QString::fromWCharArray(c.typed);
@@ -118,9 +123,8 @@ TEST_F(StatusChartViewTest, AnAddressTheChartCannotTakeStaysTypedAndIsExplained)
     ASSERT_TRUE(View()->InplaceEdit().isVisible()) << c.typed;
     EXPECT_EQ(View()->InplaceEdit().text().toStdWString(), c.typed);
     EXPECT_EQ(GetChartAddress(Chart(), key, 2, 0), L"VB4");
-    QApplication::processEvents();
-    ASSERT_EQ(boxes_.Shown.size(), 1u) << c.typed;
-    const std::wstring& message = boxes_.Shown[0];
+    const std::wstring message = Said();
+    EXPECT_EQ(View()->InplaceEdit().toolTip().toStdWString(), message);
     EXPECT_NE(message.find(L"\"" + std::wstring(c.typed) + L"\""), std::wstring::npos) << message;
     EXPECT_NE(message.find(c.says), std::wstring::npos) << message;
     for (const std::wstring& example : examples) EXPECT_NE(message.find(example), std::wstring::npos) << message;
@@ -129,7 +133,9 @@ TEST_F(StatusChartViewTest, AnAddressTheChartCannotTakeStaysTypedAndIsExplained)
     Key(&View()->InplaceEdit(), Qt::Key_Escape);
     EXPECT_TRUE(View()->InplaceEdit().isHidden());
     EXPECT_EQ(GetChartAddress(Chart(), key, 2, 0), L"VB4");
+    EXPECT_EQ(Said(), L"");
   }
+  EXPECT_TRUE(boxes_.Shown.empty());
 
   // The operands the message offers are addresses the chart takes.
   for (const std::wstring& example : examples) {
@@ -137,9 +143,13 @@ TEST_F(StatusChartViewTest, AnAddressTheChartCannotTakeStaysTypedAndIsExplained)
   }
 }
 
+// A value that reaches no PLC stays typed in its cell, the status bar saying why; Tab goes on only
+// once it is given up. A force state chosen offline is not sent either: its list closes and the
+// status bar says why.
 TEST_F(StatusChartViewTest, AValueThatIsNotWrittenIsSaidSo) {
   const int key = View()->PageKey();
   ASSERT_TRUE(SetChartAddress(Chart(), key, 2, 0, L"VW4"));
+  ASSERT_TRUE(SetChartAddress(Chart(), key, 3, 0, L"I0.0"));
   const struct {
     int record;
     const wchar_t* says;
@@ -148,18 +158,29 @@ TEST_F(StatusChartViewTest, AValueThatIsNotWrittenIsSaidSo) {
       {5, L"\"12\" was not written: this cell has no address."},
   };
   for (const auto& c : cases) {
-    boxes_.Shown.clear();
     ClickCell(c.record, 0, 2);
     Type(View(), "1");
     Type(&View()->InplaceEdit(), "2");
     Key(&View()->InplaceEdit(), Qt::Key_Tab);
-    EXPECT_TRUE(View()->InplaceEdit().isHidden());
-    // Tab went on, past the Forced cell (nothing to force here), to the next Address cell.
+    ASSERT_TRUE(View()->InplaceEdit().isVisible());
+    EXPECT_EQ(View()->InplaceEdit().text(), QStringLiteral("12"));
+    EXPECT_EQ(View()->FocusCell(), (GridCell{c.record, 0, 0, 2}));
+    EXPECT_EQ(Said().substr(0, std::wcslen(c.says)), c.says);
+    // Given up, the text and its words go; Tab goes on, past the Forced cell (nothing to force
+    // here), to the next Address cell.
+    Key(&View()->InplaceEdit(), Qt::Key_Escape);
+    EXPECT_EQ(Said(), L"");
+    Key(View(), Qt::Key_Tab);
     EXPECT_EQ(View()->FocusCell().column, 0) << c.record;
-    QApplication::processEvents();
-    ASSERT_EQ(boxes_.Shown.size(), 1u);
-    EXPECT_EQ(boxes_.Shown[0].substr(0, std::wcslen(c.says)), c.says);
   }
+  ClickCell(3, 0, 3);
+  ASSERT_TRUE(View()->InplaceList().isVisible());
+  View()->InplaceList().setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  Key(&View()->InplaceList(), Qt::Key_Return);
+  EXPECT_TRUE(View()->InplaceList().isHidden());
+  EXPECT_EQ(Said(), L"The force state of I0.0 was not changed: operands are forced and released only while the "
+                    L"workbench is online.");
+  EXPECT_TRUE(boxes_.Shown.empty());
 }
 
 TEST_F(StatusChartViewTest, BlocksTravelOverTheClipboard) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabBar>
 
 #include <algorithm>
@@ -135,11 +137,15 @@ TEST_F(SymbolViewsTest, RowsAreFilledWithTabFromSymbolToComment) {
   EXPECT_EQ(GetSymbolEntryName(symbols, key, 1), L"Pump");
 }
 
+// No message box: the status bar of the main window says why.
 TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
-  CSymbolFunFrm frame;
-  frame.resize(500, 300);
-  ShowActive(frame);
-  CSymbolFunView* view = frame.View();
+  QMainWindow window;
+  auto* frame = new CSymbolFunFrm;
+  window.setCentralWidget(frame);
+  window.resize(500, 300);
+  ShowActive(window);
+  const auto said = [&window] { return window.statusBar()->currentMessage().toStdWString(); };
+  CSymbolFunView* view = frame->View();
   ProgramBlock& program = Current().Program;
   const int other = program.AddSubroutine();
   const int sbr = program.AddSubroutine();
@@ -148,7 +154,6 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
   const std::wstring name = program.GetBlockName(sbr);
   view->setFocus();
   for (const std::wstring& typed : {std::wstring(L"9 lives"), program.GetBlockName(other)}) {
-    boxes_.Shown.clear();
     Click(view->viewport(), CellCentre(*view, record, 1));
     Click(view->viewport(), CellCentre(*view, record, 1));
     ASSERT_TRUE(view->InplaceEdit().isVisible());
@@ -158,14 +163,13 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
     ASSERT_TRUE(view->InplaceEdit().isVisible());
     EXPECT_EQ(view->InplaceEdit().text().toStdWString(), typed);
     EXPECT_EQ(program.GetBlockName(sbr), name);
-    QApplication::processEvents();
-    ASSERT_EQ(boxes_.Shown.size(), 1u);
-    EXPECT_EQ(boxes_.Shown[0], BlockNameRefusedMessage(typed, program.GetBlockAddress(sbr)));
+    EXPECT_EQ(said(), BlockNameRefusedMessage(typed, program.GetBlockAddress(sbr)));
+    EXPECT_EQ(view->InplaceEdit().toolTip().toStdWString(), said());
     Key(&view->InplaceEdit(), Qt::Key_Escape);
+    EXPECT_EQ(said(), L"");
   }
 
   // An address another unit holds is refused with its reason; the list closes.
-  boxes_.Shown.clear();
   const std::vector<std::wstring> addresses = program.ListBlockAddressChoicesAt(record);
   const auto taken = std::find(addresses.begin(), addresses.end(), program.GetBlockAddress(other));
   ASSERT_NE(taken, addresses.end());
@@ -175,10 +179,9 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
                                     QItemSelectionModel::ClearAndSelect);
   Key(&view->InplaceList(), Qt::Key_Return);
   EXPECT_TRUE(view->InplaceList().isHidden());
-  QApplication::processEvents();
-  ASSERT_EQ(boxes_.Shown.size(), 1u);
-  EXPECT_EQ(boxes_.Shown[0], BlockAddressTakenMessage(*taken));
+  EXPECT_EQ(said(), BlockAddressTakenMessage(*taken));
   EXPECT_EQ(FunSymbolTable::BlockListIndexOfKey(program, sbr), record);
+  EXPECT_TRUE(boxes_.Shown.empty());
 }
 
 TEST_F(SymbolViewsTest, FunctionSymbolGridFollowsCommandsAndTheHub) {
