@@ -581,6 +581,14 @@ TEST_F(ExtendListCtrlTest, KeysWithAnOpenEditorLeaveTheTextWhereTheCursorIs) {
   EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
 }
 
+// The centre of a cell of the first line of a record, in viewport coordinates.
+QPoint CellCentre(TestGrid& grid, int record, int column) {
+  const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), record, 0), column + 1);
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+std::wstring StatusText(const QMainWindow& frame) { return frame.statusBar()->currentMessage().toStdWString(); }
+
 // A text typed where it does not go. On a choice cell the letters choose while a choice begins with
 // all that was typed since its list opened; any other text goes on to the cell the view names, its
 // editor opening with the text; a read-only cell may name a choice cell, which chooses with the
@@ -595,11 +603,8 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
   ASSERT_TRUE(grid.Create(&frame, 7));
   grid.setGeometry(0, 0, 520, 260);
   ShowActive(frame);
-  const auto at = [&grid](int record, int column) {
-    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), record, 0), column + 1);
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  };
-  const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
+  const auto at = [&grid](int record, int column) { return CellCentre(grid, record, column); };
+  const auto said = [&frame] { return StatusText(frame); };
   struct Case {
     int column;           // the cell of row 0 typed on
     const char* typed;    // ">" stands for Down
@@ -734,11 +739,8 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   ASSERT_TRUE(grid.Create(&frame, 7));
   grid.setGeometry(0, 0, 520, 260);
   ShowActive(frame);
-  const auto at = [&grid](int record, int column) {
-    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), record, 0), column + 1);
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  };
-  const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
+  const auto at = [&grid](int record, int column) { return CellCentre(grid, record, column); };
+  const auto said = [&frame] { return StatusText(frame); };
   const auto typeKeys = [](const char* text) {
     for (const char ch : std::string(text)) {
       Type(QApplication::focusWidget(), QString(QChar(ch)));
@@ -852,7 +854,7 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
   ASSERT_TRUE(grid.Create(&frame, 7));
   grid.setGeometry(0, 0, 520, 260);
   ShowActive(frame);
-  const auto said = [&frame] { return frame.statusBar()->currentMessage().toStdWString(); };
+  const auto said = [&frame] { return StatusText(frame); };
   const GridCell last{2, 1, 1, 0};  // the last line's last text cell
   const GridCell first{0, 0, 0, 0};
   const GridCell lineStart{1, 0, 0, 0};  // a line between the ends: its first cell and its last
