@@ -149,7 +149,6 @@ std::vector<std::wstring> BoundaryTexts(const MemoryAreaManager& map, const Oper
       for (const AddressRange& range : slot.Addresses) {
         for (const std::wstring& end : {range.First, range.Last}) {
           OperandAddress address;
-          OperandFields fields;
           if (!ScanOperandText(end, address) || address.prefix != region.Name + access.Name) continue;
           // The end as the access writes it: in its digit groups where it counts in them.
           if (ShapeOfAccess(access) == AccessShape::C && region.GroupEnable != 0) {

@@ -21,8 +21,7 @@ using test::Bytes;
 
 namespace uv {
 constexpr int kDefault = 30955, kAiList = 30956, kAiEngLower = 30960, kAiEngUpper = 30964, kAiAlarmLower = 30968,
-              kAiAlarmUpper = 30972, kAiForce = 30977, kAiBox = 30981, kAoList = 30985, kAoEngLower = 30987,
-              kAoEngUpper = 30989, kAoStop = 30991, kAoForce = 30993, kAoBox = 30995;
+              kAiAlarmUpper = 30972, kAiForce = 30977, kAiBox = 30981, kAoList = 30985, kAoStop = 30991, kAoForce = 30993, kAoBox = 30995;
 }  // namespace uv
 
 const Bytes kNewUvendar =

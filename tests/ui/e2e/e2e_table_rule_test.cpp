@@ -308,7 +308,7 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
     SCOPED_TRACE(table.name);
     CExtendListCtrl* grid = table.grid();
     ASSERT_NE(grid, nullptr);
-    const auto cellText = [grid, &table](int record, int column) {
+    const auto cellText = [grid](int record, int column) {
       ListCellInfo info;
       grid->GetCellContent(record, 0, 0, column, info);
       return info.text == nullptr ? QString() : QString::fromWCharArray(info.text, info.textLength);
@@ -897,7 +897,7 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
     Press(Qt::Key_Up);
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
     // The red cell's tooltip; a name that is valid has none.
-    const auto tip = [grid, column](int record) {
+    const auto tip = [grid = grid, column = column](int record) {
       const Rect r = grid->GetSubItemRect(record, column + 1);
       const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
       QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));

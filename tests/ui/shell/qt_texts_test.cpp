@@ -52,7 +52,7 @@ TEST_P(QtTexts, FollowTheWorkbenchsLanguage) {
                                        std::pair{FileDialogKind::SaveProject, texts.save}}) {
     std::string caption;
     std::string accept;
-    WhenModal([&](QDialog& dialog) {
+    WhenModal([&, kind = kind](QDialog& dialog) {
       auto* buttons = dialog.findChild<QDialogButtonBox*>();
       ASSERT_NE(buttons, nullptr) << "not Qt's own file dialog";
       caption = dialog.windowTitle().toStdString();
