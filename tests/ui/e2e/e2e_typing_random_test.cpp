@@ -155,7 +155,7 @@ class E2eTypingRandom : public E2eWorkbench, public ::testing::WithParamInterfac
         Settle(Bare(view_->OperandEditor().selectedText().toStdWString()), Account::GivenUp);
       } else if (view_->StlEditor().isVisible() || view_->CommentEditor().isVisible()) {
         Press(Qt::Key_End, Qt::ControlModifier);
-      } else if (KeyboardTarget() == &Editor() && !waiting) {
+      } else if ((KeyboardTarget() == &Editor() && !waiting) || KeyboardTarget() == &view_->OperandEditor()) {
         Press(Qt::Key_End);
       }
       frame_->statusBar()->clearMessage();
