@@ -172,6 +172,8 @@ class E2eTypingRandom : public E2eWorkbench, public ::testing::WithParamInterfac
       }
       typed_.push_back(typed);
     } else if (what < 50) {
+      // Return ends the line typed: in a text editor it does not split a line the caret was put in.
+      if (view_->StlEditor().isVisible() || view_->CommentEditor().isVisible()) Press(Qt::Key_End, Qt::ControlModifier);
       Enter();
     } else if (what < 56) {
       // Escape gives up what the editor holds.
