@@ -8,7 +8,7 @@
 // instruction reference, PLC type, communication settings (also with its port list open, which
 // shows the serial devices of the machine or of ORVISTO_DEVICE_ROOT), progress and About dialogs,
 // the Open and Save As file dialogs, the context menu of an edit field,
-// the message boxes of every kind, those the tables show for entries they do not take and what the
+// the message boxes of every kind, the status bar saying what the tables do not take, what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
 // a project file, the main window after Write File and after a compile that failed, and a sheet
 // of the command icons. The files are named after the window and the language
@@ -246,39 +246,38 @@ class Renderer {
       places.Further = 12;
       MessageBoxOk(EmptiedTextsMessage(places), kMessageIconWarning);
     }) && ok;
+    // What the program editor and the tables say of input they do not take: no box, the status bar
+    // of the main window (wrapped where the text is longer than a line).
+    const auto said = [&](const char* name, const std::wstring& text) {
+      frame->statusBar()->showMessage(QString::fromStdWString(text));
+      Settle();
+      const bool saved = Save(frame->grab(), name);
+      frame->statusBar()->clearMessage();
+      Settle();
+      return saved;
+    };
     // What the program editor says about input it cannot take as it stands.
     PageViewState cell;
     cell.PageId = 0;
     cell.ViewMode = kViewModeLad;
     cell.CursorColumn = 0;
     cell.CursorRow = 0;
-    ok = Capture("message_refused_stl_name", [&] {
-      MessageBoxOk(ExplainRefusedElementText(L"MOVW VW200, VW202", cell), kMessageIconWarning);
-    }) && ok;
-    ok = Capture("message_refused_call", [&] {
-      MessageBoxOk(ExplainRefusedElementText(L"CALL SBR0", cell), kMessageIconWarning);
-    }) && ok;
-    ok = Capture("message_refused_operands", [&] {
-      MessageBoxOk(ExplainRefusedElementText(L"MOVW VW200, IB3", cell), kMessageIconWarning);
-    }) && ok;
+    ok = said("status_refused_stl_name", ExplainRefusedElementText(L"MOVW VW200, VW202", cell)) && ok;
+    ok = said("status_refused_call", ExplainRefusedElementText(L"CALL SBR0", cell)) && ok;
+    ok = said("status_refused_operands", ExplainRefusedElementText(L"MOVW VW200, IB3", cell)) && ok;
     LadElement attach;  // the project has no INT2
     if (ParseLadElementText(L"ATCH 2, 10", attach, cell)) {
-      ok = Capture("message_placed_refused_operand", [&] {
-        MessageBoxOk(ExplainRefusedOperands(attach, cell), kMessageIconWarning);
-      }) && ok;
+      ok = said("status_placed_refused_operand", ExplainRefusedOperands(attach, cell)) && ok;
     }
     LadElement real;  // no real constant holds infinity
     if (ParseLadElementText(L"ADD_R inf, VD0, VD4", real, cell)) {
-      ok = Capture("message_placed_refused_real", [&] {
-        MessageBoxOk(ExplainRefusedOperands(real, cell), kMessageIconWarning);
-      }) && ok;
+      ok = said("status_placed_refused_real", ExplainRefusedOperands(real, cell)) && ok;
     }
     LadElement box;
     if (ParseLadElementText(L"ADD_I VW0, VW2, VW4", box, cell)) {
-      ok = Capture("message_first_column", [&] { MessageBoxOk(ExplainRefusedPlacement(box, cell), kMessageIconWarning); }) &&
-           ok;
+      ok = said("status_first_column", ExplainRefusedPlacement(box, cell)) && ok;
     }
-    ok = Capture("message_needs_cell", [&] { MessageBoxOk(TextPlaceNeedsCell(), kMessageIconWarning); }) && ok;
+    ok = said("status_needs_cell", TextPlaceNeedsCell()) && ok;
     ok = Capture("message_long", [&] {
       std::wstring text;
       for (int i = 1; i <= 40; ++i) {
@@ -298,27 +297,21 @@ class Renderer {
     }) && ok;
 
     // What the tables say of an entry they do not take.
-    const auto warn = [](const std::wstring& text) { MessageBoxOk(text, kMessageIconWarning); };
-    ok = Capture("message_chart_address", [&] {
-      warn(ChartAddressRefusedMessage(L"Motor_1", ListChartAddressExamples(3)));
-    }) && ok;
-    ok = Capture("message_chart_range", [&] {
-      warn(ChartAddressRefusedMessage(L"VB0-QW2", ListChartAddressExamples(3)));
-    }) && ok;
-    ok = Capture("message_chart_value_offline", [&] {
-      warn(ChartValueRefusedMessage(ChartValueRefusal::Offline, L"12", L"VW4", L""));
-    }) && ok;
-    ok = Capture("message_chart_value_no_address", [&] {
-      warn(ChartValueRefusedMessage(ChartValueRefusal::NoAddress, L"12", L"", L""));
-    }) && ok;
-    ok = Capture("message_chart_value_type", [&] {
-      warn(ChartValueRefusedMessage(ChartValueRefusal::NotOfType, L"abc", L"VW4", L"INT"));
-    }) && ok;
-    ok = Capture("message_chart_force_offline", [&] {
-      warn(ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", L"I0.0", L""));
-    }) && ok;
-    ok = Capture("message_unit_name", [&] { warn(BlockNameRefusedMessage(L"9 lives", L"SBR0")); }) && ok;
-    ok = Capture("message_unit_address", [&] { warn(BlockAddressTakenMessage(L"SBR1")); }) && ok;
+    ok = said("status_chart_address", ChartAddressRefusedMessage(L"Motor_1", ListChartAddressExamples(3))) && ok;
+    ok = said("status_chart_range", ChartAddressRefusedMessage(L"VB0-QW2", ListChartAddressExamples(3))) && ok;
+    ok = said("status_chart_value_offline", ChartValueRefusedMessage(ChartValueRefusal::Offline, L"12", L"VW4", L"")) &&
+         ok;
+    ok = said("status_chart_value_no_address",
+              ChartValueRefusedMessage(ChartValueRefusal::NoAddress, L"12", L"", L"")) &&
+         ok;
+    ok = said("status_chart_value_type",
+              ChartValueRefusedMessage(ChartValueRefusal::NotOfType, L"abc", L"VW4", L"INT")) &&
+         ok;
+    ok = said("status_chart_force_offline",
+              ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", L"I0.0", L"")) &&
+         ok;
+    ok = said("status_unit_name", BlockNameRefusedMessage(L"9 lives", L"SBR0")) && ok;
+    ok = said("status_unit_address", BlockAddressTakenMessage(L"SBR1")) && ok;
 
     // Help without a browser: the box names the file to open.
     app.UseUrlOpener([](const QUrl&) { return false; });
