@@ -57,6 +57,13 @@ class E2eLocalVariables : public E2eWorkbench {
     return variables;
   }
 
+  // The name typed over the symbol of the IN row `row` of SBR_0's table.
+  void NameInRow(int row, const QString& name) {
+    CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, row));
+    ASSERT_NE(variables, nullptr);
+    TypeCell(*variables, RowOf(kVarAreaIn, row), ProgramVarTable::kColumnSymbol, name);
+  }
+
   // A variable named and typed in a row of SBR_0's table, as the user types and picks them.
   void Declare(int row, const QString& name, const QString& type) {
     CExtendListCtrl* variables = VariablesAtRow(row);
@@ -233,9 +240,7 @@ TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
     ASSERT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"#Bb"}));
 
     // Bb over Aa: both rows bear Bb, the box is red and Compile All says why.
-    CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
-    ASSERT_NE(variables, nullptr);
-    TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("Bb"));
+    ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
     ASSERT_NE(ClickTab(Subroutine()), nullptr);
     EXPECT_TRUE(BoxShowsRed());
     const QString output = CompileAll();
@@ -244,9 +249,7 @@ TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
         << output.toStdString();
     // Aa over the second Bb: the box moves Aa's value into Bb's variable as before, under the names
     // the two now bear.
-    variables = VariablesAtRow(RowOf(kVarAreaIn, 1));
-    ASSERT_NE(variables, nullptr);
-    TypeCell(*variables, RowOf(kVarAreaIn, 1), ProgramVarTable::kColumnSymbol, QStringLiteral("Aa"));
+    ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
     ASSERT_NE(ClickTab(Subroutine()), nullptr);
     EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Bb", L"#Aa"}));
     EXPECT_FALSE(BoxShowsRed());
@@ -264,9 +267,7 @@ TEST_P(E2eLocalVariablesInLanguage, NamesTradedOverTheOldOnesKeepTheProgram) {
     ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
     ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, LW4")));
     ASSERT_NO_FATAL_FAILURE(PickInRowMenu(RowOf(kVarAreaIn, 0), kTableCmdInsertRow));
-    variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
-    ASSERT_NE(variables, nullptr);
-    TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("New"));
+    ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("New")));
     EXPECT_TRUE(StatusMessage().contains(QStringLiteral("LW4"))) << StatusMessage().toStdString();
     EXPECT_TRUE(StatusMessage().contains(language == kLanguageChinese ? QStringLiteral("作为裸地址使用")
                                                                       : QStringLiteral("used as a bare address")))
@@ -290,9 +291,7 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Bb, VW2")));
 
-  CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("Bb"));
+  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
   view = ClickTab(Subroutine());
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(BoxShowsRed());
@@ -315,9 +314,7 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
   clickHeader(2);
   Press(Qt::Key_V, Qt::ControlModifier);
 
-  variables = VariablesAtRow(RowOf(kVarAreaIn, 1));
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, RowOf(kVarAreaIn, 1), ProgramVarTable::kColumnSymbol, QStringLiteral("Aa"));
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
   ASSERT_NE(ClickTab(Subroutine()), nullptr);
   // Row 0 (LW0) is Bb now, row 1 (LW2) Aa: NETWORK 0 and its copy move Bb, NETWORK 1 moves Aa.
   std::vector<std::wstring> moved;
@@ -341,9 +338,7 @@ TEST_F(E2eLocalVariables, AnOperandLeftAsItShowedInTheInputBoxKeepsItsVariable) 
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, VW0")));
-  CExtendListCtrl* variables = VariablesAtRow(RowOf(kVarAreaIn, 0));
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, RowOf(kVarAreaIn, 0), ProgramVarTable::kColumnSymbol, QStringLiteral("Bb"));
+  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
   view = ClickTab(Subroutine());
   ASSERT_NE(view, nullptr);
   const LadElement* box = nullptr;
@@ -362,9 +357,7 @@ TEST_F(E2eLocalVariables, AnOperandLeftAsItShowedInTheInputBoxKeepsItsVariable) 
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("10")));
   EXPECT_FALSE(input->isVisible());
 
-  variables = VariablesAtRow(RowOf(kVarAreaIn, 1));
-  ASSERT_NE(variables, nullptr);
-  TypeCell(*variables, RowOf(kVarAreaIn, 1), ProgramVarTable::kColumnSymbol, QStringLiteral("Aa"));
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
   ASSERT_NE(ClickTab(Subroutine()), nullptr);
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Bb", L"VW10"}));
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
