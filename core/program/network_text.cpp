@@ -1,5 +1,6 @@
 #include "core/program/network_text.h"
 
+#include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 
 namespace Brenno {
@@ -49,8 +50,11 @@ void NetworksToText(std::wstring& text, const PageViewState& page, std::wstring_
 
 void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& page, std::wstring_view separator,
                            std::wstring_view text) {
+  // Nothing pasted in holds on to a row (operand_binding.h). The marks go before the text is cut
+  // into networks: dropped only from the tokens, they could join two pieces of a line into the
+  // word that starts a network the next time the text is read.
   std::vector<std::wstring> lines;
-  SplitText(lines, text, separator);
+  SplitText(lines, WithoutBindingMarks(text), separator);
   std::vector<Network> read;
   if (!lines.empty()) {
     size_t start = IsNetworkHeaderLine(lines.front()) ? 1 : 0;

@@ -116,6 +116,8 @@ TEST_F(NetworkText, ReadsNetworksAtHeaderLines) {
       {L"LD I0.0\r\n= Q0.0", 1},
       {L"NETWORK 0\r\nLD I0.0\r\nnetwork\r\nNETWORK//x\r\n", 3},
       {L"NETWORK", 1},
+      // A binding mark is nothing typed: the line is read without it, here as a header.
+      {L"LD I0.0\r\nnet\x1Fwork\r\nLD I0.1", 2},
   };
   for (const Case& c : cases) {
     std::vector<Network> networks;
