@@ -144,7 +144,7 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
   } cases[] = {
       {QStringLiteral("MOVW VW200, VW202"), {L"\"MOVW\" is a statement-list instruction", L"MOV_W VW200, VW202"}},
       {QStringLiteral("CALL SBR0"), {L"A subroutine is called by its name alone", L"SBR_0"}},
-      {QStringLiteral("MOV_W VW0, VW2, VW4"), {L"MOV_W takes 2 operand(s)", L"Nothing was placed."}},
+      {QStringLiteral("MOV_W VW0, VW2, VW4"), {L"MOV_W takes 2 operands", L"Nothing was placed."}},
   };
   // The refused text stays in the cell's editor for correction, the status bar and the editor's
   // tooltip saying why; Escape gives it up.
