@@ -124,8 +124,8 @@ TEST_P(E2eLineKey, TheLineWaitsWhileTheLettersMaySpellAName) {
 
 // The status bar's Undo promise holds: Compile All, which changes no network, keeps the history,
 // so Undo brings the replaced contact back, and then the note that named it goes; a switch to the
-// other view empties the history, and the promise goes with it. A run of two replacements undone
-// by one step names the one left.
+// other view empties the history, and the promise goes with it, as it goes with the page's view
+// when another project is made. A run of two replacements undone by one step names the one left.
 TEST_P(E2eLineKey, TheStatusBarPromisesOnlyWhatTheHistoryHolds) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
@@ -157,6 +157,18 @@ TEST_P(E2eLineKey, TheStatusBarPromisesOnlyWhatTheHistoryHolds) {
   const std::vector<LadElement> shown = Elements(0);
   E2eWorkbench::Pick(PvUndo);
   EXPECT_EQ(Elements(0), shown);
+
+  // Another project made (its page without that history): the promise goes with the page's view.
+  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I2.0\r", "LD X020\r")));
+  ASSERT_TRUE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
+  facade_.answers.push_back(kIdNo);  // the changes are not saved
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileNew));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(Elements(0).empty());
+  EXPECT_FALSE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
 }
 
 // Backspace clears a refused text that held back the text typed after it: the status bar no

@@ -211,7 +211,11 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   operandEdit_.SetTabEnds(true);
 }
 
-CProgramEditorMainView::~CProgramEditorMainView() = default;
+CProgramEditorMainView::~CProgramEditorMainView() {
+  // What the view said of its page goes with it (the page closed, another project opened): its
+  // Undo promises above all.
+  words_.Withdraw(this);
+}
 
 // ---- Page and gates ----------------------------------------------------------------------------
 
@@ -417,7 +421,7 @@ int CProgramEditorMainView::OnPaneUpdate(uint16_t code, intptr_t value) {
     case 0x8A00:
       // Sent for every change of the pages (an undo, a view switch): what the status bar promises
       // of the history follows it.
-      KeepReplacedNoteTrue();
+      KeepUndoPromiseTrue();
       viewport()->repaint();
       break;
     case 0x8A01:
@@ -1201,7 +1205,13 @@ std::wstring CProgramEditorMainView::NoteReplaced(int network, const std::vector
   return replacedNote_;
 }
 
-void CProgramEditorMainView::KeepReplacedNoteTrue() {
+void CProgramEditorMainView::PromiseUndo(const std::wstring& note) {
+  replacedNote_ = note;
+  promised_ = {{std::wstring(), Page().UndoLog.Position}};
+  promisedNetwork_ = -1;
+}
+
+void CProgramEditorMainView::KeepUndoPromiseTrue() {
   if (promised_.empty() || !PageExists()) return;
   const std::wstring standing = words_.Standing(this);
   const std::size_t at = replacedNote_.empty() ? std::wstring::npos : standing.find(OneLine(replacedNote_));
@@ -1517,7 +1527,10 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
         const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
         page.ApplyCommentEdit(lines);
         changed = page.ApplyCommentAsProgram(lines, &before);
-        if (changed) SayInStatusBar(TextCommentMovedToProgram(network));
+        if (changed) {
+          SayInStatusBar(TextCommentMovedToProgram(network));
+          PromiseUndo(TextCommentMovedToProgram(network));
+        }
       } else {
         changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines);
       }

@@ -229,8 +229,10 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   std::wstring NoteReplaced(int network, const std::vector<LadElement>& gone);
   // The status bar promises Undo only for what the history still holds: once a replaced element is
   // back (undone) or the history that held it is gone (the page shown in the other view), the note
-  // names the others, or goes.
-  void KeepReplacedNoteTrue();
+  // names the others, or goes; so does a note that promises what Undo does to the last step.
+  void KeepUndoPromiseTrue();
+  // The note, said just now, promises what Undo does to the step just made.
+  void PromiseUndo(const std::wstring& note);
   // After the user cleared a refused text: the texts typed while it waited are no longer said to
   // wait for it in its cell.
   void SayClearedRefusal();
@@ -357,7 +359,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   };
   std::vector<Replaced> replacedRun_;
   int replacedNetwork_ = -1;
-  // The note last said of them (in the network `promisedNetwork_`), and the elements it names.
+  // The note last said of them (in the network `promisedNetwork_`), and the elements it names; or
+  // another note that promises Undo, with one unnamed entry for its step.
   std::wstring replacedNote_;
   std::vector<Replaced> promised_;
   int promisedNetwork_ = -1;
