@@ -414,11 +414,10 @@ bool IsLadderName(const std::wstring& text) {
 }
 
 LineKeyText ReadLineKeyText(wchar_t key, const std::wstring& text) {
-  const wchar_t letter = static_cast<wchar_t>(std::towupper(key));
-  if (text.empty() || static_cast<wchar_t>(std::towupper(text.front())) != letter) return LineKeyText::Plain;
+  if (text.empty() || std::towupper(text.front()) != std::towupper(key)) return LineKeyText::Plain;
   // The name ends at the first blank, comma or comment.
   const std::size_t end = text.find_first_of(L" \t,/");
-  const std::wstring name = letter + text.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
+  const std::wstring name = text.substr(0, end);
   if (end == std::wstring::npos) return LadderNameBeginsWith(name) ? LineKeyText::Begun : LineKeyText::Apart;
   return IsLadderName(name) ? LineKeyText::Named : LineKeyText::Apart;
 }
@@ -426,8 +425,7 @@ LineKeyText ReadLineKeyText(wchar_t key, const std::wstring& text) {
 LineKeyText ReadEndedLineKeyText(wchar_t key, const std::wstring& text) {
   const LineKeyText read = ReadLineKeyText(key, text);
   if (read != LineKeyText::Begun) return read;
-  return IsLadderName(static_cast<wchar_t>(std::towupper(key)) + text.substr(1)) ? LineKeyText::Named
-                                                                                   : LineKeyText::Apart;
+  return IsLadderName(text) ? LineKeyText::Named : LineKeyText::Apart;
 }
 
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state) {

@@ -235,8 +235,8 @@ bool LadderNameBeginsWith(const std::wstring& prefix);
 // Whether the text is the whole name of a ladder element of the library (as above).
 bool IsLadderName(const std::wstring& text);
 
-// How an instruction text whose first letter was a line key (H or V, either case, taken as the
-// capital) reads while it is typed:
+// How an instruction text whose first letter was a line key (H or V, in the case of the names it
+// may begin) reads while it is typed:
 // - Begun: no blank, comma or comment yet, and the text begins the name of an element (HS: HSC);
 // - Named: the name is ended and is an element's (HSC 0);
 // - Apart: the text has left every such name (HT after HTA's T was followed by O, HSET, VW12): the

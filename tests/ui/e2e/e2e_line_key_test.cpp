@@ -119,6 +119,14 @@ TEST_P(E2eLineKey, TheLineWaitsWhileTheLettersMaySpellAName) {
     EXPECT_TRUE(placed || (editor.isVisible() && editor.text() == begun)) << editor.text().toStdString();
     if (editor.isVisible()) Press(Qt::Key_Escape);
   }
+
+  // A subroutine whose name begins with h is called by its name typed after the line key.
+  Current().Program.SubroutineTable.Working.begin()->second.Name = L"heater";
+  ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, 4));
+  ClickCell(view, 4, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + QStringLiteral("heater\r")));
+  EXPECT_FALSE(LineAt(4, 1, 0, true));
+  EXPECT_EQ(TextAt(4, 1, 0).substr(0, 6), L"heater") << StatusMessage().toStdString();
   EXPECT_TRUE(facade_.asked.empty());
 }
 

@@ -710,12 +710,19 @@ bool CProgramEditorMainView::TypeAfterLineKey(const QString& typed) {
     return false;
   }
   const wchar_t ch = static_cast<wchar_t>(typed[0].unicode());
-  const wchar_t letter = static_cast<wchar_t>(std::towupper(line.Letter));
-  if (ReadLineKeyText(letter, std::wstring{letter, ch}) != LineKeyText::Begun) {
+  // The key's letter in the case of the names it begins with the character (h for a subroutine
+  // named heater, H for HSC whichever case the key was typed in).
+  wchar_t letter = 0;
+  for (const wint_t form : {static_cast<wint_t>(line.Letter), std::towupper(line.Letter), std::towlower(line.Letter)}) {
+    const auto candidate = static_cast<wchar_t>(form);
+    if (letter == 0 && ReadLineKeyText(candidate, std::wstring{candidate, ch}) == LineKeyText::Begun) letter = candidate;
+  }
+  if (letter == 0) {
     if (OpensInstructionEditor(ch)) StepPastLine(line);
     return false;
   }
   LineKey held = line;
+  held.Letter = letter;
   if (line.Position >= 0) {
     if (page.UndoLog.Position != line.Position || !page.TakeBackLastEdit()) return false;
     held.TakenBack = true;
