@@ -113,7 +113,9 @@ void CheckParameterRows(const Project& project, int key) {
     if (!why.empty()) {
       why = PickText(L"the name is not valid: ", L"名称无效：") + why;
     } else if ((entry.CheckFlags & kVarCheckAddress) == 0) {
-      why = PickText(L"no room is left for it in the local memory", L"局部存储区已没有它的空间");
+      // As the table says it: no room left, or a local memory that takes no variable of its type.
+      why = LocalPlaceFault(project.MemoryAreas, project.Symbols, entry);
+      if (why.empty()) why = TextNoRoomInLocalMemory();
     } else {
       continue;
     }

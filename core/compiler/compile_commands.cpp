@@ -27,8 +27,7 @@ void RunCompile(bool allBlocks) {
     EncodeProgramBlocks(report, image, program.ViewMode == kViewModeLad ? &forms : nullptr);
     if (program.ViewMode == kViewModeLad) {
       CompileReport silent(false);
-      SwitchProgramView(program, silent, kViewModeStl, forms);
-      SwitchProgramView(program, silent, kViewModeLad);
+      ShowLadderFromStatementLists(program, silent, forms);
       silent.PrintTotal();
     }
     report.PrintTotal();

@@ -81,6 +81,32 @@ void SwitchProgramView(ProgramBlock& program, CompileReport& report, int mode, P
   SwitchView(program, report, mode, &prepared);
 }
 
+void ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared) {
+  struct History {
+    std::vector<NetworkUndoStep> Steps;
+    int Position = 0;
+    std::size_t Networks = 0;
+    bool Symbolic = false;
+  };
+  std::map<int, History> kept;
+  ForEachWorkingPage(program, [&](int key, ProgramPage& page) {
+    kept[key] = {page.UndoLog.Steps, page.UndoLog.Position, page.UndoLog.Networks.size(), page.ViewState.Symbolic};
+  });
+  SwitchProgramView(program, report, kViewModeStl, prepared);
+  SwitchProgramView(program, report, kViewModeLad);
+  // The steps name networks by their place and hold their operands as the page shows them: they
+  // fit while the page has as many networks, shown alike.
+  ForEachWorkingPage(program, [&](int key, ProgramPage& page) {
+    const auto found = kept.find(key);
+    if (found == kept.end() || found->second.Networks != page.UndoLog.Networks.size() ||
+        found->second.Symbolic != page.ViewState.Symbolic) {
+      return;
+    }
+    page.UndoLog.Steps = std::move(found->second.Steps);
+    page.UndoLog.Position = found->second.Position;
+  });
+}
+
 void ShowProgramSymbols(ProgramBlock& program) { ShowOperands(program, true); }
 
 void ShowProgramAddresses(ProgramBlock& program) { ShowOperands(program, false); }

@@ -27,6 +27,10 @@ using PreparedStlForms = std::map<int, std::vector<std::optional<StlForm>>>;
 // The switch to mode 1 takes a prepared form instead of working it out again; the forms must
 // have been made from the program as it stands (the forms taken are emptied).
 void SwitchProgramView(ProgramBlock& program, CompileReport& report, int mode, PreparedStlForms& prepared);
+// A ladder program shown again as ladder made from its statement lists, as a compile shows it:
+// every page switched to statement list (taking the prepared forms) and back. The round trip is
+// no edit of the user's: each page keeps its undo history, which a switch alone empties.
+void ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared);
 void ShowProgramSymbols(ProgramBlock& program);
 void ShowProgramAddresses(ProgramBlock& program);
 

@@ -27,7 +27,7 @@ int ReferenceValue(int left, int right) {
 }
 
 // The line the library has no definition for, and why: the mnemonic is none of this PLC type's,
-// or the operands it takes ("*R 3.1, VD4 (*R takes 3 operand(s): IN1, IN2, OUT)").
+// or the operands it takes ("*R 3.1, VD4 (*R takes 3 operands: IN1, IN2, OUT)").
 std::wstring DescribeUnknownLine(const InstructionLibrary& library, const StlLine& line) {
   const auto Trim = [](const std::wstring& operand) {
     const std::size_t first = operand.find_first_not_of(L" \t");
@@ -45,25 +45,26 @@ std::wstring DescribeUnknownLine(const InstructionLibrary& library, const StlLin
     for (const std::wstring& operand : line.Operands) operands.push_back(Trim(operand));
     text += L" " + Join(operands, L", ");
   }
-  std::vector<std::wstring> forms;
+  // Each form the mnemonic takes: "LD takes 1 operand: bit", "NOT takes no operand"; further
+  // forms are joined without the name ("... or takes 3 operands: IN1, IN2, OUT").
+  std::vector<std::vector<std::wstring>> shapes;
   for (const FunStlRecord& def : library.FunStlList) {
     if (def.Name != line.Mnemonic) continue;
-    std::wstring form;
-    if (def.Operands.empty()) {
-      form = PickText(L"no operand", L"无操作数");
-    } else {
-      std::vector<std::wstring> names;
-      for (const OperandDef& operand : def.Operands) names.push_back(operand.Name);
-      form = std::to_wstring(def.Operands.size()) + PickText(L" operand(s): ", L" 个操作数：") + Join(names, L", ");
-    }
-    if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    std::vector<std::wstring> names;
+    for (const OperandDef& operand : def.Operands) names.push_back(operand.Name);
+    if (std::find(shapes.begin(), shapes.end(), names) == shapes.end()) shapes.push_back(std::move(names));
+  }
+  std::vector<std::wstring> forms;
+  for (const std::vector<std::wstring>& names : shapes) {
+    std::wstring form = TextTakesOperands(forms.empty() ? line.Mnemonic : std::wstring(), names.size());
+    if (!names.empty()) form += PickText(L": ", L"：") + Join(names, L", ");
+    forms.push_back(std::move(form));
   }
   if (forms.empty()) {
     return text +
            PickText(L" (no statement-list instruction of this PLC type)", L"（不是此 PLC 类型的指令表指令）");
   }
-  return text + PickText(L" (", L"（") + line.Mnemonic + PickText(L" takes ", L" 需要 ") +
-         Join(forms, PickText(L" or ", L" 或 ")) + PickText(L")", L"）");
+  return text + PickText(L" (", L"（") + Join(forms, PickText(L" or", L" 或")) + PickText(L")", L"）");
 }
 
 }  // namespace

@@ -79,11 +79,9 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
   const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(services.Library(), def);
   const std::wstring name = def.Name;
   if (operands.size() != slots.size()) {
-    std::wstring text = name + PickText(L" takes ", L" 需要 ") + std::to_wstring(slots.size()) +
-                        PickText(L" operand(s)", L" 个操作数");
+    std::wstring text = TextTakesOperands(name, slots.size());
     if (!slots.empty()) text += L" (" + SlotNames(slots) + L")";
-    text += PickText(L"; ", L"；") + std::to_wstring(operands.size()) + PickText(L" typed.", L" 个已输入。");
-    return text;
+    return text + PickText(L"; ", L"；") + TextOperandsTyped(operands.size()) + PickText(L".", L"。");
   }
   std::wstring text;
   for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -295,11 +293,10 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
     if (typed.Operands.size() <= def->OperandCount()) return {};
     // More operands than the element has: nothing typed is dropped, the text is refused.
     const std::vector<const OperandDef*> slots = LadSlotsInTypedOrder(library, *def);
-    std::wstring shown = typed.Name;
-    return shown + PickText(L" takes ", L" 需要 ") + std::to_wstring(slots.size()) +
-           PickText(L" operand(s)", L" 个操作数") + (slots.empty() ? std::wstring() : L" (" + SlotNames(slots) + L")") +
-           PickText(L"; ", L"；") + std::to_wstring(typed.Operands.size()) + PickText(L" were typed:\n", L" 个已输入：\n") +
-           kIndent + JoinOperands(typed.Operands) + L"\n" + PickText(L"Nothing was placed.", L"未放置任何元件。");
+    return TextTakesOperands(typed.Name, slots.size()) +
+           (slots.empty() ? std::wstring() : L" (" + SlotNames(slots) + L")") + PickText(L"; ", L"；") +
+           TextOperandsTyped(typed.Operands.size()) + PickText(L":\n", L"：\n") + kIndent +
+           JoinOperands(typed.Operands) + L"\n" + PickText(L"Nothing was placed.", L"未放置任何元件。");
   }
 
   // A statement-list instruction: the ladder element the conversion rules make of it.

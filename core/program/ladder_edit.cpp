@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cwctype>
 
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
@@ -387,14 +388,44 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
   return true;
 }
 
-bool LadderNameBeginsWith(const std::wstring& prefix) {
+namespace {
+
+// Whether a name of a ladder element of the library (a definition's name, or the page name of the
+// routine a call definition names) passes the test.
+template <class Test>
+bool AnyLadderName(Test test) {
   const ProgramServices& services = CurrentProgramServices();
   for (const FunLadRecord& def : services.Library().FunLadList) {
-    if (def.Name.starts_with(prefix)) return true;
+    if (test(def.Name)) return true;
     std::wstring page = def.Name;
-    if (services.ReplacePageAddressByName(page) && page.starts_with(prefix)) return true;
+    if (services.ReplacePageAddressByName(page) && test(page)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool LadderNameBeginsWith(const std::wstring& prefix) {
+  return AnyLadderName([&](const std::wstring& name) { return name.starts_with(prefix); });
+}
+
+bool IsLadderName(const std::wstring& text) {
+  return AnyLadderName([&](const std::wstring& name) { return name == text; });
+}
+
+LineKeyText ReadLineKeyText(wchar_t key, const std::wstring& text) {
+  if (text.empty() || std::towupper(text.front()) != std::towupper(key)) return LineKeyText::Plain;
+  // The name ends at the first blank, comma or comment.
+  const std::size_t end = text.find_first_of(L" \t,/");
+  const std::wstring name = text.substr(0, end);
+  if (end == std::wstring::npos) return LadderNameBeginsWith(name) ? LineKeyText::Begun : LineKeyText::Apart;
+  return IsLadderName(name) ? LineKeyText::Named : LineKeyText::Apart;
+}
+
+LineKeyText ReadEndedLineKeyText(wchar_t key, const std::wstring& text) {
+  const LineKeyText read = ReadLineKeyText(key, text);
+  if (read != LineKeyText::Begun) return read;
+  return IsLadderName(text) ? LineKeyText::Named : LineKeyText::Apart;
 }
 
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state) {

@@ -232,6 +232,21 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
 // Whether the name of a ladder element of the library begins with the text: a definition's name,
 // or the page name of the subroutine or interrupt routine a call definition names.
 bool LadderNameBeginsWith(const std::wstring& prefix);
+// Whether the text is the whole name of a ladder element of the library (as above).
+bool IsLadderName(const std::wstring& text);
+
+// How an instruction text whose first letter was a line key (H or V, in the case of the names it
+// may begin) reads while it is typed:
+// - Begun: no blank, comma or comment yet, and the text begins the name of an element (HS: HSC);
+// - Named: the name is ended and is an element's (HSC 0);
+// - Apart: the text has left every such name (HT after HTA's T was followed by O, HSET, VW12): the
+//   key drew its line, and the letters after it are a text of their own;
+// - Plain: the text no longer begins with the key's letter (the user changed it).
+enum class LineKeyText { Begun, Named, Apart, Plain };
+LineKeyText ReadLineKeyText(wchar_t key, const std::wstring& text);
+// The same for a text whose typing has ended (Return, a click elsewhere): a name begun but not
+// whole is Apart.
+LineKeyText ReadEndedLineKeyText(wchar_t key, const std::wstring& text);
 // Builds an element (at column 0, row 0) from a ladder definition, every operand "???".
 // False for an index outside the definition list.
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state);

@@ -227,13 +227,8 @@ std::wstring ExplainIncompleteDataRow(const DataBlockTable& table, const DataRow
     const std::wstring type = ListEntry(table.TypeNames, kTypeNames, row.Type);
     if ((row.CheckFlags & kDataCheckAddress) == 0) {
       std::wstring address = row.Address;
-      if (address.empty()) {
-        reasons.push_back(PickText(L"no address", L"没有地址"));
-      } else if (CanonicalAddress(manager, ListEntry(table.AddressTemplates, kAddressTemplates, row.Type), address)) {
-        reasons.push_back(PickText(L"another row gives the same address", L"另一行使用同一地址"));
-      } else {
-        reasons.push_back(chinese ? row.Address + L" 不是 " + type + L" 类型的地址" : row.Address + L" is no " + type + L" address");
-      }
+      const bool ofType = CanonicalAddress(manager, ListEntry(table.AddressTemplates, kAddressTemplates, row.Type), address);
+      reasons.push_back(TextRowAddressFault(row.Address, type, ofType));
     }
     if ((row.CheckFlags & kDataCheckValue) == 0) {
       if (row.Value.empty()) {

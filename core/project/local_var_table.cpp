@@ -161,13 +161,15 @@ bool LocalMemoryTakesWidth(const MemoryAreaManager& manager, int widthClass) {
   return false;
 }
 
+std::wstring TextNoRoomInLocalMemory() {
+  return PickText(L"no room is left for it in the local memory", L"局部存储区中已没有它的空间");
+}
+
 std::wstring LocalPlaceFault(const MemoryAreaManager& manager, const SymbolTable& table, const VarEntry& entry) {
   const int flags = kVarCheckArea | kVarCheckType | kVarCheckName | kVarCheckDone;
   if ((entry.CheckFlags & flags) != flags || (entry.CheckFlags & kVarCheckAddress) != 0) return {};
   const int width = DataTypeWidthClass(entry.Type);
-  if (LocalMemoryTakesWidth(manager, width)) {
-    return PickText(L"no room is left for it in the local memory", L"局部存储区中已没有它的空间");
-  }
+  if (LocalMemoryTakesWidth(manager, width)) return TextNoRoomInLocalMemory();
   // What the memory holds, and the types that fit there.
   static const wchar_t* const kWidthsEn[] = {L"bits", L"bytes", L"words", L"double words"};
   static const wchar_t* const kWidthsZh[] = {L"位", L"字节", L"字", L"双字"};

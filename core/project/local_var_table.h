@@ -86,6 +86,8 @@ int AddRowsForBareLocalWords(ProgramBlock& program, const std::vector<int>& keys
 // only: a BOOL variable has no place in it; give it the type WORD, INT or UINT"), or no room is
 // left in it ("no room is left for it in the local memory"). Empty for any other entry.
 std::wstring LocalPlaceFault(const MemoryAreaManager& manager, const SymbolTable& table, const VarEntry& entry);
+// "no room is left for it in the local memory", in the current language.
+std::wstring TextNoRoomInLocalMemory();
 // Whether the local memory takes a variable of the width class (0 bits ... 3 double words).
 bool LocalMemoryTakesWidth(const MemoryAreaManager& manager, int widthClass);
 

@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <locale>
 
+#include "core/env/language.h"
+
 namespace Brenno {
+
+std::wstring TextRowAddressFault(const std::wstring& address, const std::wstring& type, bool ofType) {
+  if (address.empty()) return PickText(L"no address", L"没有地址");
+  if (ofType) return PickText(L"another row gives the same address", L"另一行使用同一地址");
+  if (CurrentLanguage() == kLanguageChinese) return address + L" 不是 " + type + L" 类型的地址";
+  return address + L" is no " + type + L" address";
+}
 
 std::wstring DefaultTablePageName(std::wstring_view prefix, int key) {
   return std::wstring(prefix) + L"_" + std::to_wstring(key);

@@ -91,6 +91,11 @@ std::wstring DefaultTablePageAddress(std::wstring_view prefix, int key);
 // digits (classification of the classic locale).
 bool IsWellFormedTableName(std::wstring_view name);
 
+// Why the address of a row that has a data type is not valid, in the current language: it has
+// none, another row gives the same address (`ofType`: the text is an address of the type), or the
+// text is no address of the type ("QX9 is no BOOL address").
+std::wstring TextRowAddressFault(const std::wstring& address, const std::wstring& type, bool ofType);
+
 template <class Row>
 std::vector<int> ListReferencePageKeys(const PagedTable<Row>& table) {
   std::vector<int> keys;

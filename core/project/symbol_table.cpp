@@ -538,6 +538,17 @@ std::wstring ExplainInvalidSymbolName(const VarEntry& entry, const MemoryAreaMan
   return PickText(L"The symbol name ", L"符号名 ") + entry.Name + PickText(L" is not valid: ", L" 无效：") + why;
 }
 
+std::wstring ExplainInvalidSymbolAddress(const SymbolTable& table, const VarEntry& entry,
+                                         const MemoryAreaManager& manager) {
+  const int checked = kVarCheckType | kVarCheckDone;
+  if ((entry.CheckFlags & checked) != checked || (entry.CheckFlags & kVarCheckAddress) != 0) return {};
+  if (entry.Name.empty() && entry.Address.empty()) return {};
+  std::wstring canonical;
+  const bool ofType =
+      CanonicalSymbolAddress(manager, SymbolListText(table.AddressTemplates, entry.Type), entry.Address, canonical);
+  return TextRowAddressFault(entry.Address, SymbolListText(table.TypeNames, entry.Type), ofType);
+}
+
 void PushIntPair(const std::pair<int, int>& pair, std::vector<std::pair<int, int>>& pairs) { pairs.push_back(pair); }
 
 }  // namespace Brenno

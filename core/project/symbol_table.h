@@ -184,6 +184,10 @@ SymbolNameFault FindSymbolNameFault(const VarEntry& entry, const MemoryAreaManag
 std::wstring SymbolNameFaultText(const VarEntry& entry, const MemoryAreaManager& manager, bool local);
 // The same as a sentence that names the name: "The symbol name 电机 is not valid: ...".
 std::wstring ExplainInvalidSymbolName(const VarEntry& entry, const MemoryAreaManager& manager, bool local);
+// Why a row of the symbol table that is not empty has no valid address (TextRowAddressFault);
+// empty for a valid address.
+std::wstring ExplainInvalidSymbolAddress(const SymbolTable& table, const VarEntry& entry,
+                                         const MemoryAreaManager& manager);
 
 void PushIntPair(const std::pair<int, int>& pair, std::vector<std::pair<int, int>>& pairs);
 

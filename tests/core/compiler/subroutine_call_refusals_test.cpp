@@ -79,10 +79,10 @@ class Subroutines {
   static std::wstring Word(int n) { return Fx() ? L"D" + std::to_wstring(n) : L"VW" + std::to_wstring(2 * n); }
 
   // An INT variable in a row of SBR_0's table.
-  static void Declare(int row, const std::wstring& name) {
+  static void Declare(int row, const std::wstring& name, int type = kDataTypeInt) {
     const SymbolTable& symbols = CurrentProject().Symbols;
     ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, row, name));
-    SetLocalVarType(symbols, kSbr0, row, kDataTypeInt);
+    SetLocalVarType(symbols, kSbr0, row, type);
   }
   // The first row of the area in SBR_0's table.
   static int FirstRow(int area) {
@@ -315,15 +315,17 @@ TEST(SubroutineCallRefusals, ACallBoxOutOfStepSaysHowReturnMendsIt) {
   }
 }
 
-// A parameter row whose name is not valid, or that another row of the table also bears, is left
-// out of the subroutine's interface: Compile All names its place in its area, its name and why. A
-// TEMP row and an empty row are no parameters.
+// A parameter row whose name is not valid, or that another row of the table also bears, or that the
+// local memory has no place for, is left out of the subroutine's interface: Compile All names its
+// place in its area, its name and why, as the table says it (FX: the local memory holds words
+// only). A TEMP row and an empty row are no parameters.
 TEST(SubroutineCallRefusals, AParameterLeftOutOfTheInterfaceIsNamed) {
   struct Case {
     const char* type;
     int language;
     std::vector<std::pair<int, const wchar_t*>> rows;  // area, name: in the first rows of each area
     const wchar_t* said;  // what follows the page's heading; null: compiles
+    int dataType = kDataTypeInt;
   };
   const std::vector<Case> cases = {
       {kCm3, kEn, {{kVarAreaIn, L"2nd"}},
@@ -341,6 +343,15 @@ TEST(SubroutineCallRefusals, AParameterLeftOutOfTheInterfaceIsNamed) {
       {kFx, kEn, {{kVarAreaInOut, L"X001"}},
        L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  the 1st IN_OUT row (X001): the name is not "
        L"valid: it is an address of the PLC"},
+      {kFx, kEn, {{kVarAreaIn, L"Flag"}},
+       L"    SBR_0 (SBR0)    Error : Parse Program Block (Argument) Error\r\n  the 1st IN row (Flag): the local memory "
+       L"of this PLC type holds words only: a BOOL variable has no place in it; give it the type WORD, INT or UINT\r\n"
+       L"  (until it is corrected, such a row is no parameter of the subroutine)",
+       kDataTypeBit},
+      {kFx, kZh, {{kVarAreaIn, L"Flag"}},
+       L"    SBR_0 (SBR0)    错误 : 解析程序块(参数)错误\r\n  第 1 个 IN 行（Flag）：此 PLC 类型的局部存储区只能存放字：BOOL "
+       L"变量在其中没有位置；请将其类型改为 WORD、INT 或 UINT\r\n  （改正之前，这样的行不是子程序的参数）",
+       kDataTypeBit},
       {kCm3, kEn, {{kVarAreaTemp, L"2nd"}}, nullptr},
       {kCm3, kEn, {{kVarAreaIn, L"Speed"}}, nullptr},
   };
@@ -348,7 +359,7 @@ TEST(SubroutineCallRefusals, AParameterLeftOutOfTheInterfaceIsNamed) {
     SCOPED_TRACE(std::string(c.type) + " " + U(c.rows.front().second) + (c.language == kZh ? " Chinese" : ""));
     Subroutines project(c.type, c.language, true);
     for (const auto& [area, name] : c.rows) {
-      ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(Subroutines::FirstRow(area), name));
+      ASSERT_NO_FATAL_FAILURE(Subroutines::Declare(Subroutines::FirstRow(area), name, c.dataType));
     }
     const std::vector<std::wstring> errors = Errors(CompileAll());
     if (c.said == nullptr) {

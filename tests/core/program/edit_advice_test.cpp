@@ -48,15 +48,16 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
       {L"+I VW0, VW2, VW4", {L"ADD_I VW0, VW2, VW4"}},
       // ... and which typed operand that element does not take, or how many it takes.
       {L"MOVW VW200, IB3", {L"MOV_W VW200, IB3", L"\"IB3\" does not fit OUT"}},
-      {L"MOVW VW200", {L"MOV_W takes 2 operand(s) (IN, OUT); 1 typed."}},
+      {L"MOVW VW200", {L"MOV_W takes 2 operands (IN, OUT); 1 was typed."}},
       {L"ALD", {L"\"ALD\" is a statement-list instruction that has no ladder element of its own"}},
       // A call as other systems write it: the subroutine's own name (page name or address).
       {L"CALL SBR0", {L"A subroutine is called by its name alone", L"    Pump", L"its address SBR0"}},
       {L"call Pump", {L"    Pump"}},
       {L"CALL", {L"for example", L"    Pump"}},
       {L"mov_w VW0, VW2", {L"names are written as the library writes them: MOV_W."}},
-      {L"MOV_W VW0, VW2, VW4", {L"MOV_W takes 2 operand(s) (IN, OUT); 3 were typed:", L"VW0, VW2, VW4",
+      {L"MOV_W VW0, VW2, VW4", {L"MOV_W takes 2 operands (IN, OUT); 3 were typed:", L"VW0, VW2, VW4",
                                 L"Nothing was placed."}},
+      {L"NOT I0.6", {L"NOT takes no operand; 1 was typed:", L"I0.6", L"Nothing was placed."}},
       {L"FROB I0.0", {L"\"FROB\" is no ladder element of this PLC type", L"\"Instructions\""}},
       {L"MOV_W VW0, VW2", {}},
       {L"Pump", {}},
@@ -82,6 +83,8 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
   EXPECT_TRUE(Holds(chinese, L"“MOVW”是指令表指令")) << platform::ToUtf8Lossy(chinese);
   EXPECT_TRUE(Holds(chinese, L"MOV_W VW200, VW202"));
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"CALL SBR0", state_), L"调用子程序只需输入它的名称"));
+  EXPECT_TRUE(Holds(ExplainRefusedElementText(L"NOT I0.6", state_), L"NOT 不需要操作数；已输入 1 个："));
+  EXPECT_TRUE(Holds(ExplainRefusedElementText(L"MOVW VW200", state_), L"MOV_W 需要 2 个操作数 (IN, OUT)；已输入 1 个。"));
 }
 
 // A box that cannot stand in the first column needs a contact before it, whatever its operands:

@@ -116,7 +116,8 @@ TEST_F(E2eFirstHour, AProgramTypedUnderTheNetworkHeaderBecomesTheProgram) {
   // Compiled: the program is in the image.
   EXPECT_NE(CompiledProgramSize(), emptySize);
 
-  // Edit > Undo keeps the text the comment it was typed as.
+  // Edit > Undo keeps the text the comment it was typed as; the status bar's word that it would
+  // goes once it did.
   page.ViewState.CurrentNetwork = 2;
   const int top2 = kPageHeaderHeight + page.NetworksHeight(0, 2);
   const Rect comment2 = Network::CommentRect(page.Networks()[2], page.ViewState, 0, top2);
@@ -126,10 +127,13 @@ TEST_F(E2eFirstHour, AProgramTypedUnderTheNetworkHeaderBecomesTheProgram) {
   Click(view->viewport(), QPoint(100 - visible.left, 3 - visible.top));
   QApplication::processEvents();
   EXPECT_EQ(Lines(2), std::vector<std::wstring>{L"LD I0.1"});
+  const QString promise = QStringLiteral("Edit > Undo keeps them as the comment");
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().contains(promise));
   ASSERT_TRUE(Pick(PvUndo));
   EXPECT_TRUE(facade_.asked.empty());
   EXPECT_EQ(MainPage().Networks()[2].Comments, std::vector<std::wstring>{L"LD I0.1"});
   EXPECT_TRUE(Lines(2).empty());
+  EXPECT_FALSE(frame_->statusBar()->currentMessage().contains(promise));
 }
 
 TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
@@ -144,7 +148,7 @@ TEST_F(E2eFirstHour, ALadderCellSaysWhatItExpectsInsteadOfDroppingTheEntry) {
   } cases[] = {
       {QStringLiteral("MOVW VW200, VW202"), {L"\"MOVW\" is a statement-list instruction", L"MOV_W VW200, VW202"}},
       {QStringLiteral("CALL SBR0"), {L"A subroutine is called by its name alone", L"SBR_0"}},
-      {QStringLiteral("MOV_W VW0, VW2, VW4"), {L"MOV_W takes 2 operand(s)", L"Nothing was placed."}},
+      {QStringLiteral("MOV_W VW0, VW2, VW4"), {L"MOV_W takes 2 operands", L"Nothing was placed."}},
   };
   // The refused text stays in the cell's editor for correction, the status bar and the editor's
   // tooltip saying why; Escape gives it up.

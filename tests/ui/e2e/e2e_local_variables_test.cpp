@@ -363,5 +363,46 @@ TEST_F(E2eLocalVariables, AnOperandLeftAsItShowedInTheInputBoxKeepsItsVariable) 
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
 
+// A row emptied while the code names it is marked as the rows the program cannot name are: its
+// name cell says in red that it has no name (its tooltip says why), in both languages.
+TEST_P(E2eLocalVariablesInLanguage, ARowEmptiedWhileTheCodeNamesItIsMarkedRed) {
+  CProgramEditorMainView* view = StartWithAaAndBb(GetParam());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, VW0")));
+  const int row = RowOf(kVarAreaIn, 0);
+  CExtendListCtrl* variables = VariablesAtRow(row);
+  ASSERT_NE(variables, nullptr);
+  const auto red = [&](int record) {
+    const QColor colour =
+        variables->GetCellColor(record, 0, 0, ProgramVarTable::kColumnSymbol, kGridPartText + kGridModeNormal);
+    const Colour expected = GridRed();
+    return colour == QColor(expected.red, expected.green, expected.blue);
+  };
+  const auto shown = [&](int record) {
+    ListCellInfo info;
+    variables->GetCellContent(record, 0, 0, ProgramVarTable::kColumnSymbol, info);
+    return info.text == nullptr ? QString() : QString::fromWCharArray(info.text, info.textLength);
+  };
+  EXPECT_FALSE(red(row));
+  // The name selected in its editor and deleted.
+  ClickGridCell(*variables, row, ProgramVarTable::kColumnSymbol);
+  if (variables->InplaceEdit().isHidden()) ClickGridCell(*variables, row, ProgramVarTable::kColumnSymbol);
+  ASSERT_TRUE(variables->InplaceEdit().isVisible());
+  variables->InplaceEdit().selectAll();
+  Press(Qt::Key_Delete);
+  Enter();
+  ASSERT_TRUE(SubroutinePage().LocalVars[static_cast<size_t>(row)].Name.empty());
+  EXPECT_TRUE(red(row));
+  EXPECT_EQ(shown(row), GetParam() == kLanguageChinese ? QStringLiteral("（无名称）") : QStringLiteral("(no name)"));
+  EXPECT_FALSE(variables->GetCellHint(row, 0, 0, ProgramVarTable::kColumnSymbol).empty());
+  // Named again, it shows its name; an empty row the code does not name shows nothing.
+  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Aa")));
+  EXPECT_EQ(shown(row), QStringLiteral("Aa"));
+  EXPECT_FALSE(red(row));
+  EXPECT_TRUE(shown(RowOf(kVarAreaTemp, 0)).isEmpty());
+}
+
 }  // namespace
 }  // namespace Brenno::e2e

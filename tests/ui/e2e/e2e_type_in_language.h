@@ -38,6 +38,13 @@ class E2eTypeInLanguage : public E2eWorkbench, public ::testing::WithParamInterf
     return lines.isEmpty() ? QString() : lines.back();
   }
   QString NoErrors() const { return Pick("Total 0 Error(s)", "总计 0 错误"); }
+  // Networks are inserted below the last one until the page holds the network.
+  void EnsureNetwork(CProgramEditorMainView* view, int network) {
+    while (MainPage().NetworkCount() <= network) {
+      ClickCell(view, MainPage().NetworkCount() - 1, 0, 0);
+      ASSERT_TRUE(PickInContextMenu(view, PvInsertNetworkBelow));
+    }
+  }
   // The instruction text of the ladder element of the main page in the cell, or "" without one.
   std::wstring TextAt(int network, int column, int row) {
     const LadElement* element = ElementAt(network, column, row);

@@ -22,13 +22,6 @@ namespace {
 
 class E2eTypingFlow : public E2eTypeInLanguage {
  protected:
-  // Networks are inserted below the last one until the page holds the network.
-  void EnsureNetwork(CProgramEditorMainView* view, int network) {
-    while (MainPage().NetworkCount() <= network) {
-      ClickCell(view, MainPage().NetworkCount() - 1, 0, 0);
-      ASSERT_TRUE(PickInContextMenu(view, PvInsertNetworkBelow));
-    }
-  }
   // The statement list of the main page's network, read in statement-list view (the page goes back
   // to ladder view after).
   std::vector<std::wstring> StatementList(int network) {
@@ -155,10 +148,11 @@ TEST_P(E2eTypingFlow, RefusedTextsStayInViewAndHoldWhatIsTypedNext) {
   EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
 }
 
-// H and V draw their lines unless a letter follows that begins a text: then the line is taken back
-// and the instruction editor holds both letters, so that elements whose names begin with H or V
-// are typed by their names, and VW12 typed on a cell stays as typed. A line key after a line key
-// draws its own line; so do the keys followed by an arrow or Return.
+// H and V draw their lines unless the letters typed next spell the name of an element that begins
+// with the key's letter: then the line is taken back and the instruction editor holds the name, so
+// that elements whose names begin with H or V are typed by their names. A line key after a line key
+// draws its own line; so do the keys followed by an arrow or Return. Letters that spell no such
+// name are a text of their own (VW12 on a contact: the link, and W12 refused in the cell).
 TEST_P(E2eTypingFlow, LineKeysGiveWayToTheNamesTheyBegin) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
@@ -201,18 +195,20 @@ TEST_P(E2eTypingFlow, LineKeysGiveWayToTheNamesTheyBegin) {
   Press(Qt::Key_Escape);
   EXPECT_TRUE(Elements(network).empty());
 
-  // VW12 typed on the cell of a contact: the editor holds it as typed, refused, and no link is drawn.
+  // VW12 typed on the cell of a contact: the link goes to the contact's edge, and W12 is the cell's
+  // text, refused and kept in its editor; Escape gives it up and leaves the contact as it was.
   ClickCell(view, network, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(For("LD I0.0", "LD X000")));
   const std::vector<LadElement> before = Elements(network);
   ClickCell(view, network, 0, 0);
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("VW12")));
   ASSERT_EQ(KeyboardTarget(), &editor);
-  EXPECT_EQ(editor.text(), QStringLiteral("VW12"));
+  EXPECT_EQ(editor.text(), QStringLiteral("W12"));
   EXPECT_TRUE(Red(editor));
-  EXPECT_EQ(Elements(network), before);
   Press(Qt::Key_Escape);
-  EXPECT_EQ(Elements(network), before);
+  ASSERT_EQ(Elements(network).size(), before.size() + 1);
+  EXPECT_EQ(Elements(network).front(), before.front());
+  EXPECT_FALSE(Elements(network).back().InCell);
 }
 
 // Every ladder element of the type's catalog is typed by its name into a cell: the instruction

@@ -10,7 +10,9 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <algorithm>
+#include <cwctype>
 #include <initializer_list>
+#include <optional>
 
 #include "core/link/app_environment.h"
 #include "core/env/language.h"
@@ -200,12 +202,20 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   instructionPalette_ = instructionEdit_.palette();
   instructionEdit_.setToolTipDuration(10000);
   connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] { MarkInstructionRefused(std::wstring()); });
+  connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] {
+    SayClearedRefusal();
+    FollowLineKeyText();
+  });
   instructionEdit_.installEventFilter(this);
   // Tab and Shift+Tab go on to the next or previous operand of the element.
   operandEdit_.SetTabEnds(true);
 }
 
-CProgramEditorMainView::~CProgramEditorMainView() = default;
+CProgramEditorMainView::~CProgramEditorMainView() {
+  // What the view said of its page goes with it (the page closed, another project opened): its
+  // Undo promises above all.
+  words_.Withdraw(this);
+}
 
 // ---- Page and gates ----------------------------------------------------------------------------
 
@@ -409,6 +419,9 @@ void CProgramEditorMainView::RedrawOnline() {
 int CProgramEditorMainView::OnPaneUpdate(uint16_t code, intptr_t value) {
   switch (code) {
     case 0x8A00:
+      // Sent for every change of the pages (an undo, a view switch): what the status bar promises
+      // of the history follows it.
+      KeepUndoPromiseTrue();
       viewport()->repaint();
       break;
     case 0x8A01:
@@ -660,7 +673,7 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int code = KeyCodeOf(event);
   const QString text = event->text();
-  if (!ctrl && TakeBackLineForLetter(text)) return;
+  if (!ctrl && TypeAfterLineKey(text)) return;
   lineKey_ = LineKey();
   // Characters refused one after another are quoted together; Return ends such a line of them and
   // does nothing else; any other key ends the quoting.
@@ -687,30 +700,93 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-bool CProgramEditorMainView::TakeBackLineForLetter(const QString& typed) {
+bool CProgramEditorMainView::TypeAfterLineKey(const QString& typed) {
   const LineKey line = std::exchange(lineKey_, LineKey());
-  if (line.Letter == 0 || typed.size() != 1 || !typed[0].isLetter() || !PageExists() || !CanEditBlock()) return false;
+  if (line.Letter == 0 || typed.size() != 1 || !PageExists() || !CanEditBlock()) return false;
   ProgramPage& page = Page();
   const PageViewState& state = page.ViewState;
   if (!IsLadder() || state.SelectionFirst != line.Network || state.SelectionLast != line.Network ||
       state.CursorColumn != line.Column || state.CursorRow != line.Row) {
     return false;
   }
-  const wchar_t letter = static_cast<wchar_t>(typed[0].unicode());
-  const std::wstring begun{line.Letter, letter};
-  // H and V after a line key draw their own line, unless an element's name begins so.
-  const bool lineKey = std::wstring(L"HVhv").find(letter) != std::wstring::npos;
-  if (lineKey && !LadderNameBeginsWith(begun)) return false;
+  const wchar_t ch = static_cast<wchar_t>(typed[0].unicode());
+  // The key's letter in the case of the names it begins with the character (h for a subroutine
+  // named heater, H for HSC whichever case the key was typed in).
+  wchar_t letter = 0;
+  for (const wint_t form : {static_cast<wint_t>(line.Letter), std::towupper(line.Letter), std::towlower(line.Letter)}) {
+    const auto candidate = static_cast<wchar_t>(form);
+    if (letter == 0 && ReadLineKeyText(candidate, std::wstring{candidate, ch}) == LineKeyText::Begun) letter = candidate;
+  }
+  if (letter == 0) {
+    if (OpensInstructionEditor(ch)) StepPastLine(line);
+    return false;
+  }
+  LineKey held = line;
+  held.Letter = letter;
   if (line.Position >= 0) {
     if (page.UndoLog.Position != line.Position || !page.TakeBackLastEdit()) return false;
+    held.TakenBack = true;
     page.SetSelection(line.Network, line.Network, line.Column, line.Row);
     PublishChange();
     if (!words_.Standing(this).empty() && !wordsRefuse_) words_.Withdraw(this);
   }
-  OpenInstructionEditor(line.Letter);
+  OpenInstructionEditor(letter);
   if (instructionEdit_.isHidden()) return true;
-  instructionEdit_.insert(QString(QChar(letter)));
+  instructionEdit_.insert(QString(QChar(ch)));
+  lineText_ = held;
   return true;
+}
+
+void CProgramEditorMainView::FollowLineKeyText() {
+  if (lineText_.Letter == 0 || instructionEdit_.isHidden()) return;
+  switch (ReadLineKeyText(lineText_.Letter, instructionEdit_.text().toStdWString())) {
+    case LineKeyText::Begun:
+      return;
+    case LineKeyText::Apart:
+      return MoveTextAfterLine(std::exchange(lineText_, LineKey()));
+    default:
+      // Named, or changed by the user: the text is the user's as it stands.
+      lineText_ = LineKey();
+      return;
+  }
+}
+
+void CProgramEditorMainView::MoveTextAfterLine(const LineKey& line) {
+  const QString text = instructionEdit_.text();
+  const int caret = std::max(instructionEdit_.cursorPosition() - 1, 0);
+  ProgramPage& page = Page();
+  if (line.Network < 0 || line.Network >= page.NetworkCount()) return;
+  page.SetSelection(line.Network, line.Network, line.Column, line.Row);
+  if (line.TakenBack) PlaceLine(std::towupper(line.Letter) == L'V');
+  StepPastLine(line);
+  const PageViewState& state = page.ViewState;
+  instructionNetwork_ = state.SelectionFirst;
+  instructionColumn_ = state.CursorColumn;
+  instructionRow_ = state.CursorRow;
+  // The editor keeps the keys: it only moves, as it follows the content when the view scrolls.
+  if (const std::optional<Rect> rect = PlaceInstructionEditor(ToClient(GetCursorRect(page)), viewport()->width(),
+                                                              viewport()->height(), GetLadderMetrics())) {
+    instructionEdit_.EditRect = *rect;
+    instructionEdit_.OriginX = GetScrollPosition(SB_HORZ);
+    instructionEdit_.OriginY = GetScrollPosition(SB_VERT);
+    MoveWindowToRect(&instructionEdit_, *rect, true);
+  }
+  instructionEdit_.setText(text.mid(1));
+  instructionEdit_.setCursorPosition(caret);
+}
+
+void CProgramEditorMainView::StepPastLine(const LineKey& line) {
+  ProgramPage& page = Page();
+  if (line.Network < 0 || line.Network >= page.NetworkCount()) return;
+  // H's line fills the cell, V's link lies on its right edge.
+  const bool horizontal = std::towupper(line.Letter) == L'H';
+  for (const LadElement& element : page.Networks()[static_cast<size_t>(line.Network)].Grid.Elements) {
+    if (element.InCell == horizontal && element.Kind == kLadKindLine && element.Column == line.Column &&
+        element.Row == line.Row) {
+      if (page.MoveCursorRight()) ShowMovedCursor();
+      return;
+    }
+  }
 }
 
 bool CProgramEditorMainView::OnKeyDown(int key, bool ctrl) {
@@ -880,6 +956,7 @@ void CProgramEditorMainView::OpenOperandToWrite() {
 }
 
 void CProgramEditorMainView::OpenInstructionEditor(wchar_t ch) {
+  lineText_ = LineKey();
   if (!IsLadder()) return;
   refusedText_.clear();
   ProgramPage& page = Page();
@@ -976,6 +1053,17 @@ int CProgramEditorMainView::OnInplaceNotify(int controlId, const InplaceNotify& 
 }
 
 int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
+  // Typing ended on letters after a line key that are no name the key's letter begins: the line
+  // stays, and the letters go after it.
+  if (const LineKey line = std::exchange(lineText_, LineKey());
+      line.Letter != 0 && notify.exitKey == kInplaceExitEnter && notify.text != nullptr && CanEditBlock() &&
+      ReadEndedLineKeyText(line.Letter, notify.text) == LineKeyText::Apart) {
+    MoveTextAfterLine(line);
+    const std::wstring moved = instructionEdit_.text().toStdWString();
+    InplaceNotify after = notify;
+    after.text = moved.c_str();
+    return OnInstructionEditEnd(after);
+  }
   if (notify.exitKey == kInplaceExitEscape) {
     GiveUpRefusedText();
     return 0;
@@ -1112,8 +1200,55 @@ std::wstring CProgramEditorMainView::NoteReplaced(int network, const std::vector
   if (gone.empty()) return {};
   if (network != replacedNetwork_ || words_.Standing(this).empty()) replacedRun_.clear();
   replacedNetwork_ = network;
-  for (const LadElement& element : gone) replacedRun_.push_back(DescribeLadElement(element, Page().ViewState));
-  return TextReplaced(network, replacedRun_);
+  const ProgramPage& page = Page();
+  for (const LadElement& element : gone) {
+    replacedRun_.push_back({DescribeLadElement(element, page.ViewState), page.UndoLog.Position});
+  }
+  promised_ = replacedRun_;
+  promisedNetwork_ = network;
+  std::vector<std::wstring> names;
+  for (const Replaced& replaced : promised_) names.push_back(replaced.Name);
+  replacedNote_ = TextReplaced(network, names);
+  return replacedNote_;
+}
+
+void CProgramEditorMainView::PromiseUndo(const std::wstring& note) {
+  replacedNote_ = note;
+  promised_ = {{std::wstring(), Page().UndoLog.Position}};
+  promisedNetwork_ = -1;
+}
+
+void CProgramEditorMainView::KeepUndoPromiseTrue() {
+  if (promised_.empty() || !PageExists()) return;
+  const std::wstring standing = words_.Standing(this);
+  const std::size_t at = replacedNote_.empty() ? std::wstring::npos : standing.find(OneLine(replacedNote_));
+  if (at == std::wstring::npos) return;
+  // A step after the position is undone, or gone with the history.
+  const int position = Page().UndoLog.Position;
+  const auto undone = [position](const Replaced& replaced) { return replaced.Step > position; };
+  if (std::erase_if(promised_, undone) == 0) return;
+  std::erase_if(replacedRun_, undone);
+  std::vector<std::wstring> names;
+  for (const Replaced& replaced : promised_) names.push_back(replaced.Name);
+  const std::wstring note = names.empty() ? std::wstring() : TextReplaced(promisedNetwork_, names);
+  std::wstring said = standing;
+  said.replace(at, OneLine(replacedNote_).size(), OneLine(note));
+  replacedNote_ = note;
+  // What else the words said stays; the blank that stood beside the note goes with it.
+  if (note.empty() && at < said.size() && said[at] == L' ') {
+    said.erase(at, 1);
+  } else if (note.empty() && at > 0 && said[at - 1] == L' ') {
+    said.erase(at - 1, 1);
+  }
+  if (said.empty()) return words_.Withdraw(this);
+  words_.Say(this, said, 10000);
+}
+
+void CProgramEditorMainView::SayClearedRefusal() {
+  if (refusedText_.empty() || !instructionEdit_.text().isEmpty()) return;
+  const std::vector<std::wstring> held = TypedTexts(heldTexts_);
+  if (held.empty() || !words_.Standing(this).starts_with(OneLine(TextTypedWhileRefused(held, refusedText_)))) return;
+  words_.Say(this, TextTypedWhileRefused(held, std::wstring()), 10000);
 }
 
 bool CProgramEditorMainView::CanPlaceFromOutside() {
@@ -1399,7 +1534,10 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
         const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
         page.ApplyCommentEdit(lines);
         changed = page.ApplyCommentAsProgram(lines, &before);
-        if (changed) SayInStatusBar(TextCommentMovedToProgram(network));
+        if (changed) {
+          SayInStatusBar(TextCommentMovedToProgram(network));
+          PromiseUndo(TextCommentMovedToProgram(network));
+        }
       } else {
         changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines);
       }

@@ -24,8 +24,12 @@
 //   cell is refused. A refused text stays in its editor, red and selected, until the user corrects
 //   it or gives it up (Escape, a click elsewhere); what is typed meanwhile over the selected text
 //   is not entered, and the status bar quotes it;
-// - H and V draw a line, unless a letter follows that begins a text: then the line is taken back
-//   and the instruction editor opens with both letters.
+// - H and V draw a line. What is typed right after them is the next element, after the line (in
+//   the next cell of the rung: H's line fills its cell, V's link lies on the cell's right edge),
+//   unless the letters go on to the name of an element that begins with that letter (HSC, VRRD):
+//   while they may, the line is held back and the instruction editor shows the name from its first
+//   letter in the line's cell; once they leave every such name, the line is drawn again and the
+//   letters after it move on to the cell after it. A line key after a line key draws its own line.
 #pragma once
 
 #include <QCursor>
@@ -64,6 +68,17 @@ enum ProgramEditorControl : int {
   kElementListId = 103,
   kCommentEditorId = 104,
   kStlEditorId = 105,
+};
+
+// The H or V key typed on a ladder cell (network, column, row), with the undo position after the
+// line it drew (-1: it placed nothing).
+struct LineKey {
+  wchar_t Letter = 0;
+  int Network = -1;
+  int Column = -1;
+  int Row = -1;
+  int Position = -1;
+  bool TakenBack = false;
 };
 
 class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
@@ -212,10 +227,31 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The note that names what placements replaced (`gone`, this one's) in the network: the
   // replacements made one after another since the last click or refusal are named together.
   std::wstring NoteReplaced(int network, const std::vector<LadElement>& gone);
-  // A letter typed right after the H or V key that drew a line (no other key or click between):
-  // the line is taken back and the instruction editor opens in its cell with both letters, unless
-  // the letter is itself a line key that begins no element's name. True when it did so.
-  bool TakeBackLineForLetter(const QString& typed);
+  // The status bar promises Undo only for what the history still holds: once a replaced element is
+  // back (undone) or the history that held it is gone (the page shown in the other view), the note
+  // names the others, or goes; so does a note that promises what Undo does to the last step.
+  void KeepUndoPromiseTrue();
+  // The note, said just now, promises what Undo does to the step just made.
+  void PromiseUndo(const std::wstring& note);
+  // After the user cleared a refused text: the texts typed while it waited are no longer said to
+  // wait for it in its cell.
+  void SayClearedRefusal();
+  // A character typed right after the H or V key (no other key or click between). One that begins
+  // with the key's letter the name of an element (HS: HSC) opens the instruction editor in the
+  // line's cell with both, the line held back (taken back where the key drew it) while the letters
+  // may still be that name; true then. Any other character that opens the editor goes after the
+  // line (the cursor moved past it) and is typed there as on any cell; a line key draws its own
+  // line in the cell. False then.
+  bool TypeAfterLineKey(const QString& typed);
+  // The instruction editor's text was edited while it holds a name begun after a line key: once it
+  // has left every name the key's letter begins, the text after the letter goes after the line.
+  void FollowLineKeyText();
+  // The line held back drawn again, and the editor's text without the key's letter moved to the
+  // cell after the line (where the text now goes), the caret behind the same character.
+  void MoveTextAfterLine(const LineKey& line);
+  // The cursor past the line the key left in its cell: one cell on along the rung (nowhere when
+  // the key drew nothing there).
+  void StepPastLine(const LineKey& line);
   // Why the instruction text cannot go into the cursor cell, in the user's words; empty when it
   // can (or names nothing at all).
   std::wstring RefusalOfText(const std::wstring& text);
@@ -315,19 +351,25 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // A command is ending the open editor (EndEditForCommand).
   bool endingForCommand_ = false;
   // The elements replaced by the placements made one after another, in the network of that
-  // number (-1: none), as the status bar names them.
-  std::vector<std::wstring> replacedRun_;
+  // number (-1: none), as the status bar names them, each with the undo position after the step
+  // that replaced it.
+  struct Replaced {
+    std::wstring Name;
+    int Step = 0;
+  };
+  std::vector<Replaced> replacedRun_;
   int replacedNetwork_ = -1;
+  // The note last said of them (in the network `promisedNetwork_`), and the elements it names; or
+  // another note that promises Undo, with one unnamed entry for its step.
+  std::wstring replacedNote_;
+  std::vector<Replaced> promised_;
+  int promisedNetwork_ = -1;
   // The line the last key drew (H or V; 0: none, or another key since) in the cell, and the undo
   // position after it (-1: the key placed nothing).
-  struct LineKey {
-    wchar_t Letter = 0;
-    int Network = -1;
-    int Column = -1;
-    int Row = -1;
-    int Position = -1;
-  };
   LineKey lineKey_;
+  // The line key whose name the instruction editor holds from its letter on (Letter 0: none); its
+  // line was taken back when TakenBack is set.
+  LineKey lineText_;
   // The characters typed one after another that opened no editor, as the status bar quotes them
   // (each line ended by Return).
   std::vector<std::wstring> notTyped_;

@@ -175,8 +175,11 @@ std::optional<Colour> VarSymbolTable::GetCellColor(int record, int group, int li
 }
 
 std::wstring VarSymbolTable::GetCellHint(int record, int group, int line, int column) const {
-  if (!IsEntry(record, group, line) || column != kColumnSymbol) return {};
-  return ExplainInvalidSymbolName(GetSymbolEntry(Symbols(), pageKey_, record), CurrentProject().MemoryAreas, false);
+  if (!IsEntry(record, group, line)) return {};
+  const VarEntry& entry = GetSymbolEntry(Symbols(), pageKey_, record);
+  if (column == kColumnSymbol) return ExplainInvalidSymbolName(entry, CurrentProject().MemoryAreas, false);
+  if (column == kColumnAddress) return ExplainInvalidSymbolAddress(Symbols(), entry, CurrentProject().MemoryAreas);
+  return {};
 }
 
 // ---------------------------------------------------------------- commands

@@ -75,6 +75,11 @@ GridCellContent ProgramVarTable::GetCellContent(int record, int group, int line,
       break;
     case kColumnSymbol:
       content.Text = entry.Name;
+      // A row emptied while the code names it is marked in red as the rows that cannot be named
+      // are: its cell says it has no name.
+      if (entry.Name.empty() && !DescribeLocalRowHold(pageKey_, record).empty()) {
+        content.Text = PickText(L"(no name)", L"（无名称）");
+      }
       break;
     case kColumnArea:
       content.Text = SymbolListText(symbols.AreaNames, entry.Area);

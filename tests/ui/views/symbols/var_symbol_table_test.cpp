@@ -43,14 +43,17 @@ TEST_F(VarSymbolTableTest, ValidityIsShownByColourAndCheckMark) {
   ASSERT_TRUE(rows.SetCellText(1, 0, 0, 1, L"Stop"));
   EXPECT_TRUE(Checked(0) && Checked(1));
 
-  // A word address under BOOL is red until the type fits; the valid text is normalised.
+  // A word address under BOOL is red, saying why, until the type fits; the valid text is
+  // normalised.
   Fill(2, L"Level", L"mw02", 0);
   EXPECT_TRUE(Red(2, 2));
   EXPECT_FALSE(Checked(2));
+  EXPECT_EQ(rows.GetCellHint(2, 0, 0, 2), L"mw02 is no BOOL address");
   ASSERT_TRUE(rows.SetCellChoice(2, 0, 0, 3, 2));
   EXPECT_EQ(Cell(2, 3), L"WORD");
   EXPECT_EQ(Cell(2, 2), L"MW2");
   EXPECT_TRUE(Checked(2));
+  EXPECT_EQ(rows.GetCellHint(2, 0, 0, 2), L"");
   EXPECT_EQ(rows.GetCellChoice(2, 0, 0, 3), 2);
   EXPECT_EQ(rows.GetCellChoices(2, 0, 0, 3).size(), 11u);
   EXPECT_EQ(rows.GetCellChoices(2, 0, 0, 3).back(), L"REAL");

@@ -1,0 +1,202 @@
+// The line keys as a PLC programmer types them, in both shipped types and both languages: H or V
+// draws its line, and the element typed right after it goes after the line and leaves it drawn,
+// unless the letters spell the name of an element that begins with the key's letter; while they
+// still may, the line waits and the instruction editor shows the name. The status bar promises
+// Undo only for what the history holds, also after Compile All, an undo or a view switch.
+#include <QStatusBar>
+
+#include "core/program/ladder_grid.h"
+#include "platform/text_codec.h"
+#include "tests/ui/e2e/e2e_type_in_language.h"
+
+namespace Brenno::e2e {
+namespace {
+
+class E2eLineKey : public E2eTypeInLanguage {
+ protected:
+  // The line the H key (`horizontal`) or the V key draws in the cell.
+  bool LineAt(int network, int column, int row, bool horizontal) {
+    for (const LadElement& element : Elements(network)) {
+      if (element.Kind == kLadKindLine && element.InCell == horizontal && element.Column == column &&
+          element.Row == row) {
+        return true;
+      }
+    }
+    return false;
+  }
+  QString Contact() const { return For("LD I0.0\r", "LD X000\r"); }
+  QString ReplacedPromise() const { return Pick("Edit > Undo brings", "编辑 > 撤销可以"); }
+};
+
+// The repro, typed at speed: a contact, the line key, and the next element by its name. The line
+// stays in the cell after the contact, and the element goes into the next cell, after it (V's link
+// lies on its cell's right edge). Names that begin as an H or V element's name does (HT: HTA, HS:
+// HSC, VR: VRRD) wait for the letter that leaves it.
+TEST_P(E2eLineKey, TheElementTypedAfterALineKeyGoesAfterTheLine) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  const std::vector<Case> cases =
+      Fx() ? std::vector<Case>{{"H", "SET M0"}, {"h", "MOV K1 D0"}, {"H", "OUT Y001"}, {"V", "RST C0"}, {"v", "SET M1"}}
+           : std::vector<Case>{{"H", "TON T37, 100"}, {"h", "TON T37, 100"}, {"H", "MOV_W VW0, VW2"},
+                               {"H", "S Q0.1, 1"},    {"V", "= Q0.2"},       {"v", "R Q0.3, 1"}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.key) + " " + c.text);
+    const int network = static_cast<int>(i);
+    ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network));
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + QString::fromUtf8(c.key) + QString::fromUtf8(c.text) + QLatin1Char('\r')));
+    EXPECT_TRUE(view->InstructionEditor().isHidden()) << view->InstructionEditor().text().toStdString();
+    EXPECT_TRUE(LineAt(network, 1, 0, std::string("Hh").find(c.key[0]) != std::string::npos));
+    // The element's name first, as the cell shows it.
+    const std::wstring typed = platform::FromUtf8Lossy(c.text);
+    const std::wstring placed = TextAt(network, 2, 0);
+    EXPECT_EQ(placed.substr(0, placed.find(L' ')), typed.substr(0, typed.find(L' '))) << StatusMessage().toStdString();
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// What the user sees at each key of a name begun after H, and what Return, Escape and a click
+// do there: the line waits while the letters may spell an H element's name, the editor showing
+// them in the line's cell; the letter that leaves every such name draws the line again and moves
+// the rest to the next cell. Escape gives up what the editor holds (the H it shows with it); Return
+// or a click on letters that spell no name places the line and the rest after it.
+TEST_P(E2eLineKey, TheLineWaitsWhileTheLettersMaySpellAName) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->InstructionEditor();
+  // A letter that continues an H name, and one after it that does not.
+  const QString begun = For("T", "S");
+  const QString left = For("O", "E");
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + QStringLiteral("H")));
+  EXPECT_TRUE(LineAt(0, 1, 0, true));
+  ASSERT_NO_FATAL_FAILURE(Keys(begun));
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  EXPECT_EQ(editor.text(), QStringLiteral("H") + begun);
+  EXPECT_FALSE(LineAt(0, 1, 0, true));
+  ASSERT_NO_FATAL_FAILURE(Keys(left));
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  EXPECT_EQ(editor.text(), begun + left);
+  EXPECT_TRUE(LineAt(0, 1, 0, true));
+  EXPECT_EQ(MainPage().ViewState.CursorColumn, 2);
+  // Escape gives up the letters after the line; the line stays.
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(editor.isHidden());
+  EXPECT_TRUE(LineAt(0, 1, 0, true));
+  EXPECT_EQ(Elements(0).size(), 2u);
+
+  // Escape while the line waits: the cell is as it was before H.
+  ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, 1));
+  ClickCell(view, 1, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + QStringLiteral("H") + begun));
+  EXPECT_EQ(editor.text(), QStringLiteral("H") + begun);
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(editor.isHidden());
+  EXPECT_EQ(Elements(1).size(), 1u);
+
+  // Return, and a click elsewhere, on letters that spell no name yet: the line, and the rest after
+  // it, which the cell takes or refuses as any text typed there.
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "Return");
+    const int network = click ? 3 : 2;
+    ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network));
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + QStringLiteral("H") + begun));
+    if (click) {
+      ClickCell(view, 0, 0, 0);
+    } else {
+      Enter();
+    }
+    EXPECT_TRUE(LineAt(network, 1, 0, true));
+    const bool placed = ElementAt(network, 2, 0) != nullptr;
+    EXPECT_TRUE(placed || (editor.isVisible() && editor.text() == begun)) << editor.text().toStdString();
+    if (editor.isVisible()) Press(Qt::Key_Escape);
+  }
+
+  // A subroutine whose name begins with h is called by its name typed after the line key.
+  Current().Program.SubroutineTable.Working.begin()->second.Name = L"heater";
+  ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, 4));
+  ClickCell(view, 4, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + QStringLiteral("heater\r")));
+  EXPECT_FALSE(LineAt(4, 1, 0, true));
+  EXPECT_EQ(TextAt(4, 1, 0).substr(0, 6), L"heater") << StatusMessage().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// The status bar's Undo promise holds: Compile All, which changes no network, keeps the history,
+// so Undo brings the replaced contact back, and then the note that named it goes; a switch to the
+// other view empties the history, and the promise goes with it, as it goes with the page's view
+// when another project is made. A run of two replacements undone by one step names the one left.
+TEST_P(E2eLineKey, TheStatusBarPromisesOnlyWhatTheHistoryHolds) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rLD I0.1\r= Q0.0\r", "LD X000\rLD X001\rOUT Y000\r")));
+  const std::vector<LadElement> rung = Elements(0);
+  ClickCell(view, 0, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I1.0\r", "LD X010\r")));
+  const QString replaced = Pick("Replaced in NETWORK 0: %1", "已替换网络 0 中的 %1").arg(For("LD I0.1", "LD X001"));
+  EXPECT_TRUE(StatusMessage().startsWith(replaced)) << StatusMessage().toStdString();
+  EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+  EXPECT_TRUE(StatusMessage().startsWith(replaced)) << StatusMessage().toStdString();
+  ASSERT_TRUE(E2eWorkbench::Pick(PvUndo));
+  EXPECT_EQ(Elements(0), rung);
+  EXPECT_FALSE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
+
+  // Two replaced, one step undone: the other is still named.
+  ClickCell(view, 0, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I1.0\rLD I1.1\r", "LD X010\rLD X011\r")));
+  ASSERT_TRUE(StatusMessage().contains(For("Q0.0", "Y000"))) << StatusMessage().toStdString();
+  ASSERT_TRUE(E2eWorkbench::Pick(PvUndo));
+  EXPECT_TRUE(StatusMessage().startsWith(replaced + Pick(" (", "（"))) << StatusMessage().toStdString();
+
+  // The view switched: the history is gone, and so is the promise.
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
+  EXPECT_FALSE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewLad));
+  const std::vector<LadElement> shown = Elements(0);
+  E2eWorkbench::Pick(PvUndo);
+  EXPECT_EQ(Elements(0), shown);
+
+  // Another project made (its page without that history): the promise goes with the page's view.
+  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I2.0\r", "LD X020\r")));
+  ASSERT_TRUE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
+  facade_.answers.push_back(kIdNo);  // the changes are not saved
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileNew));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(Elements(0).empty());
+  EXPECT_FALSE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
+}
+
+// Backspace clears a refused text that held back the text typed after it: the status bar no
+// longer says the refused text is still in its cell.
+TEST_P(E2eLineKey, ARefusedTextClearedIsNoLongerSaidToBeInItsCell) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rALD\r= Q0.0\r", "LD X000\rANB\rOUT Y000\r")));
+  const QString stillThere = Pick("is still in its cell", "仍在其单元中");
+  ASSERT_TRUE(StatusMessage().contains(stillThere)) << StatusMessage().toStdString();
+  Press(Qt::Key_Backspace);
+  EXPECT_TRUE(view->InstructionEditor().text().isEmpty());
+  EXPECT_FALSE(StatusMessage().contains(stillThere)) << StatusMessage().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eLineKey,
+                         ::testing::Combine(::testing::Values("CM3", "FX"),
+                                            ::testing::Values(kLanguageEnglish, kLanguageChinese)));
+
+}  // namespace
+}  // namespace Brenno::e2e

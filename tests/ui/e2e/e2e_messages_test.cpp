@@ -1,0 +1,65 @@
+// What the workbench says of what it refuses or marks, in both shipped types and both languages:
+// an element typed with more operands than it takes, and an address the symbol table shows in red.
+#include <QStatusBar>
+
+#include "tests/ui/e2e/e2e_type_in_language.h"
+#include "ui/views/symbols/symbol_var_view.h"
+
+namespace Brenno::e2e {
+namespace {
+
+class E2eMessages : public E2eTypeInLanguage {};
+
+// An element that takes no operand typed with one says so, in words that read.
+TEST_P(E2eMessages, AnElementTypedWithOperandsItDoesNotTakeSaysHowMany) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rNOT I0.6\r", "LD X000\rINV X006\r")));
+  EXPECT_EQ(StatusMessage(), Pick("%1 takes no operand; 1 was typed: %2 Nothing was placed.",
+                                  "%1 不需要操作数；已输入 1 个：%2 未放置任何元件。")
+                                 .arg(For("NOT", "INV"), For("I0.6", "X006")));
+  Press(Qt::Key_Escape);
+  ClickCell(view, 1, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rMOV_W VW0, VW2, VW4\r", "LD X000\rMOV D0 D2 D4\r")));
+  const QString many = Pick("%1 takes 2 operands (%2); 3 were typed: ", "%1 需要 2 个操作数 (%2)；已输入 3 个：")
+                           .arg(For("MOV_W", "MOV"), For("IN, OUT", "S, D"));
+  EXPECT_TRUE(StatusMessage().startsWith(many)) << StatusMessage().toStdString();
+}
+
+// An address the symbol table cannot take is red, and the table says why where the cursor stands
+// on it, as the data block does: no address of the row's type, or another row's.
+TEST_P(E2eMessages, TheSymbolTableSaysWhyAnAddressIsRed) {
+  ASSERT_NO_FATAL_FAILURE(StartEditing());
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewVariableSymbol));
+  auto* symbols = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
+  ASSERT_NE(symbols, nullptr);
+  CSymbolVarView* table = symbols->ActiveView();
+  ASSERT_NE(table, nullptr);
+  const VarSymbolTable& rows = table->Rows();
+  ASSERT_NO_FATAL_FAILURE(TypeCell(*table, 0, VarSymbolTable::kColumnSymbol, QStringLiteral("Pump")));
+  ASSERT_NO_FATAL_FAILURE(TypeCell(*table, 0, VarSymbolTable::kColumnAddress, QStringLiteral("QX9")));
+  EXPECT_EQ(rows.GetCellColor(0, 0, 0, VarSymbolTable::kColumnAddress, 17), GridRed());
+  const QString type = QString::fromStdWString(rows.GetCellContent(0, 0, 0, VarSymbolTable::kColumnType).Text);
+  const QString noAddress = Pick("QX9 is no %1 address", "QX9 不是 %1 类型的地址").arg(type);
+  EXPECT_EQ(StatusMessage(), noAddress);
+  EXPECT_EQ(QString::fromStdWString(rows.GetCellHint(0, 0, 0, VarSymbolTable::kColumnAddress)), noAddress);
+
+  // The same address in two rows.
+  const QString output = For("Q0.0", "Y000");
+  ASSERT_NO_FATAL_FAILURE(TypeCell(*table, 0, VarSymbolTable::kColumnAddress, output));
+  EXPECT_TRUE(rows.GetCellHint(0, 0, 0, VarSymbolTable::kColumnAddress).empty());
+  ASSERT_NO_FATAL_FAILURE(TypeCell(*table, 1, VarSymbolTable::kColumnSymbol, QStringLiteral("Fan")));
+  ASSERT_NO_FATAL_FAILURE(TypeCell(*table, 1, VarSymbolTable::kColumnAddress, output));
+  EXPECT_EQ(StatusMessage(), Pick("another row gives the same address", "另一行使用同一地址"));
+  // An empty row says nothing.
+  EXPECT_TRUE(rows.GetCellHint(2, 0, 0, VarSymbolTable::kColumnAddress).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eMessages,
+                         ::testing::Combine(::testing::Values("CM3", "FX"),
+                                            ::testing::Values(kLanguageEnglish, kLanguageChinese)));
+
+}  // namespace
+}  // namespace Brenno::e2e
