@@ -20,6 +20,7 @@
 #include "ui/shell/main_frame_commands.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/shell/update_router.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 class QLabel;
 class QMdiArea;
@@ -157,6 +158,10 @@ class CMainFrame : public QMainWindow,
   CommandGates ReadCommandGates();
   // Connects the command to a handler that runs only when the rules let it act now.
   void OnCommand(int offset, std::function<void()> handler);
+  // The open editors the command takes out of view: all for the commands that close the
+  // workbench or replace the project, the program editor's pages' for the view switch, none for
+  // the others (they save, compile, transfer or show something beside them).
+  CommandReach ReachOfCommand(int offset) const;
   // The save question before the project is dropped: false when the user cancelled.
   bool AskSaveChanges();
   // Closes the data block, function symbol and variable symbol frames that are open.

@@ -1240,6 +1240,23 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
 
 void CExtendListCtrl::OnInplaceContextMenu(InplaceEditorState&, const QPoint& globalPos) { ShowContextMenu(globalPos); }
 
+std::optional<KeptRefusal> CExtendListCtrl::RefusalKeptIn(const InplaceEditorState& editor) {
+  if (&editor != &edit_ || !EditorKeptOpen() || edit_.text().toStdWString() != refusedText_) return std::nullopt;
+  KeptRefusal kept{refusedText_, {}};
+  if (!heldText_.empty()) kept.HeldBack.push_back(heldText_);
+  return kept;
+}
+
+void CExtendListCtrl::SayKeptRefusal(InplaceEditorState& editor) {
+  if (!RefusalKeptIn(editor)) return;
+  SayStopWords(heldText_.empty() ? refusedWhy_ : TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
+}
+
+void CExtendListCtrl::DropKeptRefusal(InplaceEditorState& editor) {
+  heldText_.clear();
+  editor.EndAsEscape();
+}
+
 void CExtendListCtrl::ShowContextMenu(const QPoint&) {}
 
 bool CExtendListCtrl::EditorKeptOpen() const { return editorKept_ && (!edit_.isHidden() || !list_.isHidden()); }
