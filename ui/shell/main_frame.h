@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <array>
@@ -129,6 +130,9 @@ class CMainFrame : public QMainWindow,
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A menu entry without a tip of its own, passed over, clears only a tip shown before, not what
+  // a view said in the status bar (a refusal, the texts held back after it).
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -194,6 +198,8 @@ class CMainFrame : public QMainWindow,
   QTimer updateTimer_;
   bool giveWayPending_ = false;
   bool closeApproved_ = false;
+  // The tip a menu entry last showed in the status bar.
+  QString shownTip_;
 
   QMdiArea* mdiArea_ = nullptr;
   struct OpenChild {

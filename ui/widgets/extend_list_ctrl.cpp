@@ -1199,6 +1199,9 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
 
 int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify) {
   const int exit = notify.exitKey;
+  // The window lost the activation (a message box came up): a refused text kept as it was stays,
+  // with what was typed after it.
+  if (exit == kInplaceExitEnter && edit_.EndedByFocusLoss() && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
   editorKept_ = false;
   if (exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) {
     // Escape gave the text up: a refusal said of it, and what was typed after it, go with it.

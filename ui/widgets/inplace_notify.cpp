@@ -114,7 +114,9 @@ void InplaceEditorState::EndEdit(int exitKey, QEvent* e) {
 }
 
 void InplaceEditorState::CommitOnFocusOut(const QFocusEvent& e) {
-  if (e.reason() == Qt::PopupFocusReason) return;
+  // A menu opened over the editor (or the menu bar taking the keys) gives them back when it
+  // closes: the editing goes on.
+  if (e.reason() == Qt::PopupFocusReason || e.reason() == Qt::MenuBarFocusReason) return;
   EndAsFocusLoss();
 }
 

@@ -169,8 +169,8 @@ class InplaceEditorState {
   void CommitRecord(const wchar_t* text, int selected);
   // Ends the edit with `exitKey` (Commit) and uses the key event up.
   void EndEdit(int exitKey, QEvent* e);
-  // Losing the focus ends the edit as Enter does, except when the focus went to a popup, the
-  // editor is hidden or a notification is being sent.
+  // Losing the focus ends the edit as Enter does, except when the focus went to a popup or the
+  // menu bar, the editor is hidden or a notification is being sent.
   void CommitOnFocusOut(const QFocusEvent& e);
   // The right button on the editor: its owner's context menu (OnInplaceContextMenu).
   void ShowOwnerContextMenu(QContextMenuEvent& e);

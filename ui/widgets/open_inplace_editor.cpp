@@ -153,6 +153,8 @@ bool EndOpenEditing(const CommandReach& reach) {
       continue;
     }
     if (MessageBoxYesNo(TextAskDropRefusal(*kept), kMessageIconQuestion | kMessageDefaultNo) != kMessageResultYes) {
+      // Kept: as it was, with its words (the command's menu may have wiped them).
+      owner->SayKeptRefusal(*editor);
       return false;
     }
     owner->DropKeptRefusal(*editor);

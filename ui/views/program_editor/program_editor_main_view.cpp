@@ -719,8 +719,9 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
 
 void CProgramEditorMainView::focusInEvent(QFocusEvent* event) {
   CScrollWnd::focusInEvent(event);
-  // Selected again, as the refusal left it (losing the focus took the selection).
-  if (PageExists() && RefusalKeptIn(instructionEdit_) && instructionEdit_.isVisible()) KeepInstructionText();
+  if (PageExists() && RefusalKeptIn(instructionEdit_) && instructionEdit_.isVisible()) {
+    GiveKeyboardFocus(&instructionEdit_);
+  }
 }
 
 bool CProgramEditorMainView::TakeBackLineForLetter(const QString& typed) {
@@ -1095,7 +1096,8 @@ void CProgramEditorMainView::SayHeldBack() {
 }
 
 bool CProgramEditorMainView::HoldBack(const QKeyEvent& key) {
-  if (!RefusedTextWaits() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (!RefusedTextWaits() || (key.modifiers() & commandKeys)) return false;
   const QString text = key.text();
   if (IsEnterKey(key)) {
     // Return with nothing held tries the refused text again; after a held text it ends that text,
@@ -1134,13 +1136,21 @@ bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
     ResumeTyping(false);
     return true;
   }
-  if (event->type() == QEvent::FocusOut && !instructionEdit_.IsNotifying()) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    focusLeftByUser_ = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                       reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  // The keys back at a refused text (after a menu, a window, a command): it waits selected, as
+  // the refusal left it, and what is typed is held back again.
+  if (event->type() == QEvent::FocusIn && RefusalKeptIn(instructionEdit_)) {
+    const bool handled = CScrollWnd::eventFilter(watched, event);
+    instructionEdit_.selectAll();
+    return handled;
   }
   // (Not the focus the editor gives back as it closes.)
-  if (event->type() == QEvent::FocusOut && !heldKeys_.empty() && !replaying_ && !instructionEdit_.IsNotifying()) {
+  if (event->type() != QEvent::FocusOut || instructionEdit_.IsNotifying()) {
+    return CScrollWnd::eventFilter(watched, event);
+  }
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  focusLeftByUser_ = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                     reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  if (!heldKeys_.empty() && !replaying_) {
     // A click elsewhere gives the refused text up: what was held goes in where it was typed, before
     // the click acts, and the keys then go where the click sent them, unless a text among them is
     // refused again.
@@ -1175,6 +1185,19 @@ void CProgramEditorMainView::ResumeTyping(bool endLastText) {
   }
   replaying_ = false;
   if (endLastText && instructionEdit_.IsOpen() && !RefusalKeptIn(instructionEdit_)) instructionEdit_.EndAsFocusLoss();
+  SayReplacedInReplay();
+}
+
+void CProgramEditorMainView::SayReplacedInReplay() {
+  const std::map<int, std::vector<std::wstring>> replaced = std::exchange(replacedInReplay_, {});
+  const std::wstring standing = words_.Standing(this);
+  std::wstring said;
+  for (const auto& [network, names] : replaced) {
+    const std::wstring note = TextReplaced(network, names);
+    if (standing.find(note) == std::wstring::npos) said += note + L"\n";
+  }
+  if (said.empty()) return;
+  words_.Say(this, OneLine(said + standing), standing.empty() ? 10000 : 0);
 }
 
 int CProgramEditorMainView::KeepInstructionText() {
@@ -1235,7 +1258,10 @@ std::wstring CProgramEditorMainView::NoteReplaced(int network, const std::vector
   if (gone.empty()) return {};
   if (network != replacedNetwork_ || words_.Standing(this).empty()) replacedRun_.clear();
   replacedNetwork_ = network;
-  for (const LadElement& element : gone) replacedRun_.push_back(DescribeLadElement(element, Page().ViewState));
+  for (const LadElement& element : gone) {
+    replacedRun_.push_back(DescribeLadElement(element, Page().ViewState));
+    if (replaying_) replacedInReplay_[network].push_back(replacedRun_.back());
+  }
   return TextReplaced(network, replacedRun_);
 }
 

@@ -294,6 +294,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // among them pauses again, holding the rest). `endLastText`: a click or a command ended the
   // pause, and ends the text typed last as it ends any text left in the editor.
   void ResumeTyping(bool endLastText);
+  // What the keys that went in replaced, each network's together, stands in the status bar before
+  // what was said last (a text refused again, the last placement's notes), which would hide it.
+  void SayReplacedInReplay();
   // The instruction text stays in its editor, selected, with the keys (returns 1: kept open).
   int KeepInstructionText();
   int OnOperandEditEnd(const InplaceNotify& notify);
@@ -354,6 +357,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   bool replayDue_ = false;
   // They are going in now.
   bool replaying_ = false;
+  // The elements their placements replaced, by network.
+  std::map<int, std::vector<std::wstring>> replacedInReplay_;
   // An event passed on to the instruction editor by this view's filter.
   bool forwardingToEditor_ = false;
   // The instruction editor lost the focus last by the user's own move (a click, Tab), not by a
