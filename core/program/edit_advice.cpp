@@ -490,14 +490,12 @@ std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const
     quoted += Quoted(text);
   }
   if (CurrentLanguage() == kLanguageChinese) {
-    if (refused.empty()) return quoted + L"未输入：键入时前一个文本被拒绝；请重新键入。";
-    return quoted + L"未输入：被拒绝的文本" + Quoted(refused) +
-           L"仍在其单元中。请改正它（退格键可清除），或按 Esc 放弃，然后重新键入。";
+    return quoted + L"等待输入：被拒绝的文本" + Quoted(refused) +
+           L"改正（回车放置）或放弃（Esc、退格键清除、单击别处）之后，将按键入的顺序放入。";
   }
-  const std::wstring were = typed.size() == 1 ? L" was" : L" were";
-  if (refused.empty()) return quoted + were + L" not entered: the text before it was refused. Type it again.";
-  return quoted + were + L" not entered: the refused text " + Quoted(refused) +
-         L" is still in its cell. Correct it (Backspace clears it) or give it up with Escape, then type again.";
+  const bool one = typed.size() == 1;
+  return quoted + (one ? L" waits: it goes in" : L" wait: they go in, in order,") + L" as typed once the refused text " +
+         Quoted(refused) + L" is corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere).";
 }
 
 std::wstring TextNoBranchFor(const std::wstring& coil, const std::wstring& ended) {

@@ -66,8 +66,8 @@ std::wstring TextNotPlacedBeside(const std::wstring& placed, int network, const 
 // A line placed by its key, as the messages name it: "The horizontal line", "The vertical line".
 std::wstring PlacedLineText(bool vertical);
 // For the status bar when texts were typed while a refused text (`refused`) waited selected in
-// its cell: the typed texts (each line ended by Return) were not entered, and what to do; with
-// `refused` empty, once that text is dealt with: type them again.
+// its cell: the typed texts (each line ended by Return) wait, and go in as typed once the refused
+// text is corrected or given up.
 std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused);
 // For the status bar when a coil (`coil`, as DescribeLadElement names it) was typed where the rung
 // ended at `ended` with no room below it for a branch: it is not placed, and where it may go.

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 #include "core/link/app_environment.h"
@@ -121,6 +122,22 @@ int ChildFrameKindOfCommand(int offset) {
     case CmdViewVariableSymbol: return static_cast<int>(ChildFrameKind::VariableSymbols);
     case CmdViewCrossReference: return static_cast<int>(ChildFrameKind::CrossReference);
     default: return -1;
+  }
+}
+
+// The commands that take the open editors out of view: they close the workbench or replace the
+// project. (The view switch takes those of the program editor's pages.)
+bool ReplacesEverything(int offset) {
+  switch (offset) {
+    case CmdFileNew:
+    case CmdFileOpen:
+    case CmdFileOpenPmw:
+    case CmdFileUpload:
+    case CmdFileExit:
+    case CmdPlcType:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -258,7 +275,7 @@ void CMainFrame::BuildMenus() {
       action->setCheckable(true);
       action->setChecked(window == mdiArea_->activeSubWindow());
       connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
-        if (target.isNull() || !EndOpenEditing()) return;
+        if (target.isNull() || !EndOpenEditing(CommandReach::Beside())) return;
         if (target->isMinimized()) target->showNormal();
         mdiArea_->setActiveSubWindow(target);
       });
@@ -534,7 +551,7 @@ void CMainFrame::BuildPanes() {
         PaneCommand{CmdFrameOutput, outputPane_}, PaneCommand{CmdFrameDebug, debugPane_}}) {
     QDockWidget* pane = entry.pane;
     connect(Command(entry.offset), &QAction::triggered, this, [this, pane] {
-      if (IsIdleState(env_.CommState.load()) && EndOpenEditing()) ShowPane(pane);
+      if (IsIdleState(env_.CommState.load()) && EndOpenEditing(CommandReach::Beside())) ShowPane(pane);
       UpdateCommandStates();
     });
   }
@@ -900,8 +917,9 @@ void CMainFrame::OnCommand(int offset, std::function<void()> handler) {
     // After the command's dialogs and messages the keys go on where they were going.
     const LostFocusReturn keys;
     // The text of an open in-place editor goes into its page or table first; one that is refused
-    // stays, said, and holds the command back.
-    if (!EndOpenEditing()) return;
+    // stays, said, beside a command that leaves it in view, and one that would take it away asks
+    // first.
+    if (!EndOpenEditing(ReachOfCommand(offset))) return;
     handler();
     UpdateCommandStates();
   });
@@ -1233,20 +1251,40 @@ void CMainFrame::ShowAsLeft() {
   if (!state.isEmpty()) restoreState(state);
 }
 
+CommandReach CMainFrame::ReachOfCommand(int offset) const {
+  if (ReplacesEverything(offset)) return CommandReach::Everything();
+  if (offset == CmdViewStl || offset == CmdViewLad) {
+    const CProgramEditorFrm* editor = ProgramEditor();
+    return CommandReach::Within(editor != nullptr ? editor->MainPane() : nullptr);
+  }
+  return CommandReach::Beside();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   // A child window closes only once the text of an open in-place editor is in the project; a
-  // refused one keeps it open.
-  if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow*>(watched) != nullptr && !closeApproved_ &&
-      !EndOpenEditing()) {
+  // refused one in it keeps it open unless the user agrees to drop it.
+  auto* child = qobject_cast<QMdiSubWindow*>(watched);
+  if (event->type() == QEvent::Close && child != nullptr && !closeApproved_ &&
+      !EndOpenEditing(CommandReach::Within(child))) {
     event->ignore();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (tip.isEmpty() && statusBar()->currentMessage() != shownTip_) return true;
+    shownTip_ = tip;
+  }
+  return QMainWindow::event(event);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  // The open editor's text is part of the project the close asks to save.
-  if (!closeApproved_ && !EndOpenEditing()) {
+  // The open editor's text is part of the project the close asks to save; a refused one is
+  // dropped only when the user agrees.
+  if (!closeApproved_ && !EndOpenEditing(CommandReach::Everything())) {
     event->ignore();
     return;
   }

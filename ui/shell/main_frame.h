@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "ui/shell/main_frame_commands.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/shell/update_router.h"
+#include "ui/widgets/open_inplace_editor.h"
 
 class QLabel;
 class QMdiArea;
@@ -128,6 +130,9 @@ class CMainFrame : public QMainWindow,
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A menu entry without a tip of its own, passed over, clears only a tip shown before, not what
+  // a view said in the status bar (a refusal, the texts held back after it).
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -157,6 +162,10 @@ class CMainFrame : public QMainWindow,
   CommandGates ReadCommandGates();
   // Connects the command to a handler that runs only when the rules let it act now.
   void OnCommand(int offset, std::function<void()> handler);
+  // The open editors the command takes out of view: all for the commands that close the
+  // workbench or replace the project, the program editor's pages' for the view switch, none for
+  // the others (they save, compile, transfer or show something beside them).
+  CommandReach ReachOfCommand(int offset) const;
   // The save question before the project is dropped: false when the user cancelled.
   bool AskSaveChanges();
   // Closes the data block, function symbol and variable symbol frames that are open.
@@ -189,6 +198,8 @@ class CMainFrame : public QMainWindow,
   QTimer updateTimer_;
   bool giveWayPending_ = false;
   bool closeApproved_ = false;
+  // The tip a menu entry last showed in the status bar.
+  QString shownTip_;
 
   QMdiArea* mdiArea_ = nullptr;
   struct OpenChild {

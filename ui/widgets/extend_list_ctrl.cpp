@@ -1199,6 +1199,9 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
 
 int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify) {
   const int exit = notify.exitKey;
+  // The window lost the activation (a message box came up): a refused text kept as it was stays,
+  // with what was typed after it.
+  if (exit == kInplaceExitEnter && edit_.EndedByFocusLoss() && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
   editorKept_ = false;
   if (exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) {
     // Escape gave the text up: a refusal said of it, and what was typed after it, go with it.
@@ -1239,6 +1242,23 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
 }
 
 void CExtendListCtrl::OnInplaceContextMenu(InplaceEditorState&, const QPoint& globalPos) { ShowContextMenu(globalPos); }
+
+std::optional<KeptRefusal> CExtendListCtrl::RefusalKeptIn(const InplaceEditorState& editor) {
+  if (&editor != &edit_ || !EditorKeptOpen() || edit_.text().toStdWString() != refusedText_) return std::nullopt;
+  KeptRefusal kept{refusedText_, {}};
+  if (!heldText_.empty()) kept.HeldBack.push_back(heldText_);
+  return kept;
+}
+
+void CExtendListCtrl::SayKeptRefusal(InplaceEditorState& editor) {
+  if (!RefusalKeptIn(editor)) return;
+  SayStopWords(heldText_.empty() ? refusedWhy_ : TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
+}
+
+void CExtendListCtrl::DropKeptRefusal(InplaceEditorState& editor) {
+  heldText_.clear();
+  editor.EndAsEscape();
+}
 
 void CExtendListCtrl::ShowContextMenu(const QPoint&) {}
 

@@ -55,8 +55,8 @@
 // stays), and its release, on the grid or on an open editor, shows the view's context menu
 // (ShowContextMenu), whose Edit commands act on the editor's text while one has the keys. An open
 // editor takes every key, also one that reaches the grid. A command ends the open editor first
-// (EndEditForCommand): a refused value is said at once and stays in its editor, and the command
-// waits.
+// (EndEditForCommand): a refused value is said at once and stays in its editor; a command that
+// leaves the table in view runs beside it, one that takes it away asks first whether to drop it.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -228,6 +228,11 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
 
   int OnInplaceNotify(int controlId, const InplaceNotify& notify) override;
   void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos) override;
+  // A refused text kept in the edit as it was: a command runs beside it or asks to drop it (with
+  // what was typed after it), and the status bar keeps saying both.
+  std::optional<KeptRefusal> RefusalKeptIn(const InplaceEditorState& editor) override;
+  void SayKeptRefusal(InplaceEditorState& editor) override;
+  void DropKeptRefusal(InplaceEditorState& editor) override;
 
   // For a view's SetCellText or SetCellChoice that refuses the value: the message (what was
   // wrong and what the cell takes) goes to the status bar at once. A refused text stays in its

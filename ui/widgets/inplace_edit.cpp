@@ -84,6 +84,8 @@ void RunLineEditTextCommand(QLineEdit& edit, InplaceTextCommand command) {
     case InplaceTextCommand::Paste: edit.paste(); break;
     case InplaceTextCommand::Delete: edit.del(); break;
     case InplaceTextCommand::SelectAll: edit.selectAll(); break;
+    case InplaceTextCommand::Undo: edit.undo(); break;
+    case InplaceTextCommand::Redo: edit.redo(); break;
   }
 }
 

@@ -77,16 +77,18 @@ class CExtendInplaceEdit : public CInplaceLineEditBase {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The program editor view's operand edit box: value 2 is 0. It keeps every key (Tab, Enter,
-// Escape, arrows) also inside dialogs; Tab ends the edit only when its owner asks for that. It
-// opens under the pointer on a click, so the second click of a double click lands on it: a press
-// within the double-click time of its opening leaves the text as the opening selected it (the
-// whole operand), and typing replaces it, never appends.
+// The program editor view's operand and instruction edit box: value 2 is 0. It keeps every key
+// (Tab, Enter, Escape, arrows) also inside dialogs; Tab ends the edit only when its owner asks for
+// that. It opens under the pointer on a click, so the second click of a double click lands on it:
+// a press within the double-click time of its opening leaves the text as the opening selected it
+// (the whole operand), and typing replaces it, never appends. Its own undo (Ctrl+Z) is the one
+// Edit > Undo and Redo reach while it has the keys.
 class CInplaceEdit : public CInplaceLineEditBase {
   Q_OBJECT
  public:
   explicit CInplaceEdit(QWidget* parent = nullptr);
   void Open(int originX, int originY, const std::wstring& text, int value1, const Rect& rect);
+  bool TakesUndoCommands() const override { return true; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

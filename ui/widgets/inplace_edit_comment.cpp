@@ -169,6 +169,8 @@ void CInplaceMultiLineEditBase::RunTextCommand(InplaceTextCommand command) {
       break;
     }
     case InplaceTextCommand::SelectAll: selectAll(); break;
+    case InplaceTextCommand::Undo: undo(); break;
+    case InplaceTextCommand::Redo: redo(); break;
   }
 }
 

@@ -18,6 +18,12 @@ std::vector<InplaceEditorState*>& Registry() {
 
 bool InplaceNotifyOwner::EndEditForCommand(InplaceEditorState& editor) { return editor.EndAsFocusLoss(); }
 
+std::optional<KeptRefusal> InplaceNotifyOwner::RefusalKeptIn(const InplaceEditorState&) { return std::nullopt; }
+
+void InplaceNotifyOwner::SayKeptRefusal(InplaceEditorState&) {}
+
+void InplaceNotifyOwner::DropKeptRefusal(InplaceEditorState& editor) { editor.EndAsEscape(); }
+
 void InplaceNotifyOwner::OnInplaceContextMenu(InplaceEditorState&, const QPoint&) {}
 
 InplaceEditorState::InplaceEditorState(QWidget* self) : self_(self) { Registry().push_back(this); }
@@ -108,19 +114,23 @@ void InplaceEditorState::EndEdit(int exitKey, QEvent* e) {
 }
 
 void InplaceEditorState::CommitOnFocusOut(const QFocusEvent& e) {
-  if (e.reason() == Qt::PopupFocusReason) return;
+  // A menu opened over the editor (or the menu bar taking the keys) gives them back when it
+  // closes: the editing goes on.
+  if (e.reason() == Qt::PopupFocusReason || e.reason() == Qt::MenuBarFocusReason) return;
   EndAsFocusLoss();
 }
 
-bool InplaceEditorState::EndAsFocusLoss() { return EndWithEnterKey(true); }
+bool InplaceEditorState::EndAsFocusLoss() { return EndWithKey(kInplaceExitEnter, true); }
 
-bool InplaceEditorState::EndAsEnter() { return EndWithEnterKey(false); }
+bool InplaceEditorState::EndAsEnter() { return EndWithKey(kInplaceExitEnter, false); }
 
-bool InplaceEditorState::EndWithEnterKey(bool focusLost) {
+bool InplaceEditorState::EndAsEscape() { return EndWithKey(kInplaceExitEscape, false); }
+
+bool InplaceEditorState::EndWithKey(int exitKey, bool focusLost) {
   if (self_->isHidden()) return true;
   if (busy_ != 0) return false;
   const QPointer<QWidget> alive(self_);
-  ExitKey = kInplaceExitEnter;
+  ExitKey = exitKey;
   focusLost_ = focusLost;
   Commit();  // may destroy the editor
   return alive.isNull() || alive->isHidden();

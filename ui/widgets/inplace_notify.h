@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/env/utilities.h"
@@ -52,7 +54,14 @@ struct InplaceNotify {
 };
 
 // The Edit commands an editor with a text runs on that text, as its keys do there.
-enum class InplaceTextCommand { Cut, Copy, Paste, Delete, SelectAll };
+enum class InplaceTextCommand { Cut, Copy, Paste, Delete, SelectAll, Undo, Redo };
+
+// A text an owner refused and keeps in its open editor as the refusal left it, for the user to
+// correct or give up, with the texts typed after it and held back meanwhile (not entered).
+struct KeptRefusal {
+  std::wstring Text;
+  std::vector<std::wstring> HeldBack;
+};
 
 class InplaceEditorState;
 
@@ -68,6 +77,18 @@ class InplaceNotifyOwner {
   // open, the user told why at once: the command must not run. By default the editor simply
   // ends as it does when it loses the focus.
   virtual bool EndEditForCommand(InplaceEditorState& editor);
+  // The text the owner refused and keeps in the open editor, unchanged since the user was told
+  // why; none when the editor holds no such text. A command does not try it again: one that
+  // leaves the editor in view runs beside it (the text is not in the project), one that takes the
+  // editor away first asks the user whether to drop it. None by default.
+  virtual std::optional<KeptRefusal> RefusalKeptIn(const InplaceEditorState& editor);
+  // A command runs beside the kept refusal: what the owner said of it, and of the texts held
+  // back, stands in the status bar again (the command's menu may have wiped it). Nothing by
+  // default.
+  virtual void SayKeptRefusal(InplaceEditorState& editor);
+  // The user agreed that a command drops the kept refusal and what was held back after it: the
+  // editor closes without them. By default it ends as Escape ends it.
+  virtual void DropKeptRefusal(InplaceEditorState& editor);
   // The right button on the open editor: the owner shows its context menu at the screen point,
   // whose Edit commands then act on the editor's text. Nothing by default.
   virtual void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos);
@@ -105,6 +126,9 @@ class InplaceEditorState {
   // Ends an open edit as Enter does (exit key 13): what a table does with a key that moves its
   // cursor away from the cell being edited. True when the editor is closed after.
   bool EndAsEnter();
+  // Ends an open edit as Escape does (exit key 27), whatever its text. True when the editor is
+  // closed after.
+  bool EndAsEscape();
 
   // The editor's window.
   QWidget* Widget() const { return self_; }
@@ -113,6 +137,9 @@ class InplaceEditorState {
   bool IsOpen() const { return !self_->isHidden(); }
   // An editor with a text (an edit box, not a list) runs the Edit commands on it.
   virtual bool TakesTextCommands() const { return false; }
+  // An editor whose own undo (its Ctrl+Z) is the one the user reaches there: Edit > Undo and Redo
+  // act on its text too.
+  virtual bool TakesUndoCommands() const { return false; }
   virtual void RunTextCommand(InplaceTextCommand) {}
 
   // Every in-place editor that exists, in the order they were made.
@@ -142,8 +169,8 @@ class InplaceEditorState {
   void CommitRecord(const wchar_t* text, int selected);
   // Ends the edit with `exitKey` (Commit) and uses the key event up.
   void EndEdit(int exitKey, QEvent* e);
-  // Losing the focus ends the edit as Enter does, except when the focus went to a popup, the
-  // editor is hidden or a notification is being sent.
+  // Losing the focus ends the edit as Enter does, except when the focus went to a popup or the
+  // menu bar, the editor is hidden or a notification is being sent.
   void CommitOnFocusOut(const QFocusEvent& e);
   // The right button on the editor: its owner's context menu (OnInplaceContextMenu).
   void ShowOwnerContextMenu(QContextMenuEvent& e);
@@ -153,8 +180,8 @@ class InplaceEditorState {
   bool focusLost_ = false;
 
  private:
-  // Ends an open edit with exit key 13, noting whether the focus loss ended it.
-  bool EndWithEnterKey(bool focusLost);
+  // Ends an open edit with the exit key, noting whether the focus loss ended it.
+  bool EndWithKey(int exitKey, bool focusLost);
   QWidget* self_;
   InplaceNotifyOwner* owner_ = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/env/language.h"
+#include "core/project/message_box.h"
 #include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
@@ -40,7 +42,7 @@ class TabSwitchGuard : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (SwitchesTab(watched, *event) && !EndOpenEditing()) return true;
+    if (SwitchesTab(watched, *event) && !EndOpenEditing(CommandReach::Within(tabs_))) return true;
     return QObject::eventFilter(watched, event);
   }
 
@@ -61,7 +63,7 @@ class TabSwitchGuard : public QObject {
     return false;
   }
 
-  const QObject* tabs_;
+  const QWidget* tabs_;
   QTabBar* bar_;
 };
 
@@ -83,7 +85,44 @@ InplaceEditorState* FocusedInplaceEditor() {
   return nullptr;
 }
 
-bool EndOpenEditing() {
+namespace {
+
+// The words in quotes, as the status bar quotes texts: “…”.
+std::wstring Quote(const std::wstring& text) { return L"\u201C" + text + L"\u201D"; }
+
+// The question before a command drops a refused text and the texts held back after it.
+std::wstring TextAskDropRefusal(const KeptRefusal& kept) {
+  std::wstring held;
+  for (const std::wstring& text : kept.HeldBack) {
+    if (!held.empty()) held += PickText(L", ", L"、");
+    held += Quote(text);
+  }
+  const size_t count = kept.HeldBack.size();
+  if (CurrentLanguage() == kLanguageChinese) {
+    if (count == 0) return Quote(kept.Text) + L"被拒绝，不在项目中：继续将丢弃它。\n要继续吗？（选“否”则它留在编辑框中。）";
+    return Quote(kept.Text) + L"被拒绝，不在项目中；在它之后键入的 " + std::to_wstring(count) + L" 个文本暂缓输入：" + held +
+           L"。继续将把它们一并丢弃。\n要继续吗？（选“否”则全部保留，可先改正或放弃被拒绝的文本。）";
+  }
+  if (count == 0) {
+    return Quote(kept.Text) + L" was refused and is not in the project: going on drops it.\nGo on? (No keeps it in its editor.)";
+  }
+  return Quote(kept.Text) + L" was refused and is not in the project, and " +
+         (count == 1 ? std::wstring(L"1 text typed after it was") : std::to_wstring(count) + L" texts typed after it were") +
+         L" held back: " + held + L". Going on drops them all.\nGo on? (No keeps them, to correct or give up the " +
+         L"refused text first.)";
+}
+
+}  // namespace
+
+bool CommandReach::TakesAway(const InplaceEditorState& editor) const {
+  if (everything_) return true;
+  for (const QWidget* widget = editor.Widget(); widget != nullptr && window_ != nullptr; widget = widget->parentWidget()) {
+    if (widget == window_) return true;
+  }
+  return false;
+}
+
+bool EndOpenEditing(const CommandReach& reach) {
   // The editor that takes the keys first, then any other left open (in a tab or pane out of
   // sight, or kept open with a refused text when its window lost the activation).
   std::vector<QPointer<QWidget>> open;
@@ -97,8 +136,29 @@ bool EndOpenEditing() {
     InplaceEditorState* editor = widget.isNull() ? nullptr : EditorOfWidget(widget.data());
     if (editor == nullptr || !editor->IsOpen()) continue;
     InplaceNotifyOwner* owner = editor->NotifyOwner();
-    const bool ended = owner != nullptr ? owner->EndEditForCommand(*editor) : editor->EndAsFocusLoss();
-    if (!ended) return false;
+    if (owner == nullptr) {
+      if (!editor->EndAsFocusLoss()) return false;
+      continue;
+    }
+    // A refused text kept as it was is not tried again, and what was said of it stands.
+    std::optional<KeptRefusal> kept = owner->RefusalKeptIn(*editor);
+    const bool keptBefore = kept.has_value();
+    if (!keptBefore) {
+      if (owner->EndEditForCommand(*editor)) continue;
+      kept = owner->RefusalKeptIn(*editor);
+      if (!kept) return false;
+    }
+    if (!reach.TakesAway(*editor)) {
+      if (keptBefore) owner->SayKeptRefusal(*editor);
+      continue;
+    }
+    if (MessageBoxYesNo(TextAskDropRefusal(*kept), kMessageIconQuestion | kMessageDefaultNo) != kMessageResultYes) {
+      // Kept: as it was, with its words (the command's menu may have wiped them).
+      owner->SayKeptRefusal(*editor);
+      return false;
+    }
+    owner->DropKeptRefusal(*editor);
+    if (!widget.isNull() && editor->IsOpen()) return false;
   }
   return true;
 }
@@ -110,6 +170,8 @@ std::optional<InplaceTextCommand> TextCommandOfOffset(int offset) {
     case 20125: return InplaceTextCommand::Paste;
     case 20129: return InplaceTextCommand::SelectAll;
     case 20141: return InplaceTextCommand::Delete;
+    case 20121: return InplaceTextCommand::Undo;
+    case 20122: return InplaceTextCommand::Redo;
     default: return std::nullopt;
   }
 }
@@ -119,10 +181,19 @@ namespace {
 // The editor with a text that takes the keys and the Edit command of the offset, when both are
 // there (and the editor reports to `owner`, when one is given).
 InplaceEditorState* EditorTakingCommand(int offset, const InplaceNotifyOwner* owner) {
-  if (!TextCommandOfOffset(offset)) return nullptr;
+  const std::optional<InplaceTextCommand> command = TextCommandOfOffset(offset);
+  if (!command) return nullptr;
   InplaceEditorState* editor = FocusedInplaceEditor();
   if (editor == nullptr || !editor->TakesTextCommands()) return nullptr;
+  const bool undo = *command == InplaceTextCommand::Undo || *command == InplaceTextCommand::Redo;
+  if (undo && !editor->TakesUndoCommands()) return nullptr;
   return owner == nullptr || editor->NotifyOwner() == owner ? editor : nullptr;
+}
+
+// The window the editor reports to.
+const QWidget* OwnerWindowOf(const InplaceEditorState& editor) {
+  if (const auto* owner = dynamic_cast<const QWidget*>(editor.NotifyOwner())) return owner;
+  return editor.Widget()->parentWidget();
 }
 
 }  // namespace
@@ -136,7 +207,13 @@ bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner) {
     editor->RunTextCommand(*TextCommandOfOffset(offset));
     return true;
   }
-  return !EndOpenEditing();
+  // The view's command acts on the view: the view whose command it is, or the one with the keys.
+  const QWidget* view = dynamic_cast<const QWidget*>(owner);
+  if (view == nullptr) {
+    const InplaceEditorState* focused = FocusedInplaceEditor();
+    view = focused != nullptr ? OwnerWindowOf(*focused) : QApplication::focusWidget();
+  }
+  return !EndOpenEditing(CommandReach::Within(view));
 }
 
 void EndEditingBeforeTabSwitch(QTabWidget* tabs) {

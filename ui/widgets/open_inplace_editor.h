@@ -2,12 +2,18 @@
 // editors, every table control's, the project tree's label editor), whatever window owns it,
 // applied before a command runs:
 // - Cut, Copy, Paste, Erase (Delete) and Select All act inside the editor that takes the keys, on
-//   its text, as their keys do there;
+//   its text, as their keys do there (Undo and Redo too, in an editor whose own undo is the one
+//   its keys reach);
 // - every other command (one that saves, closes, compiles, transfers, or switches what is shown:
 //   a page, a view, a table, a tab, a window) first ends every open editor as the loss of the
 //   focus ends it, each through its owner, so that what was typed goes where Enter would put it.
-//   A text its owner refuses stays in its editor, the user is told why at once, and the command
-//   does not run.
+//   A text its owner refuses stays in its editor, the user told why. It is not part of the
+//   project: a command that leaves the editor in view (it saves, compiles, transfers, shows
+//   something beside) runs beside it, and the refused text, with what was typed after it and held
+//   back, stays as it was; a command that would take the editor out of view (it closes its window
+//   or the workbench, replaces the project, switches the view) first asks, naming the refused text
+//   and what was held back, and runs only when the user agrees to drop them. No command does
+//   nothing without a word.
 // The main frame applies it to its menu, tool bar and key commands and to the window's close; the
 // views to their context menus, tab bars and the project tree to its items.
 #pragma once
@@ -17,8 +23,26 @@
 #include "ui/widgets/inplace_notify.h"
 
 class QTabWidget;
+class QWidget;
 
 namespace Brenno {
+
+// Which open editors a command takes out of view.
+class CommandReach {
+ public:
+  // None: the command saves, compiles, transfers or shows something beside them.
+  static CommandReach Beside() { return CommandReach(false, nullptr); }
+  // All of them: it closes the workbench or replaces the project.
+  static CommandReach Everything() { return CommandReach(true, nullptr); }
+  // Those inside the window (null: none): it closes it, or switches what it shows.
+  static CommandReach Within(const QWidget* window) { return CommandReach(false, window); }
+  bool TakesAway(const InplaceEditorState& editor) const;
+
+ private:
+  CommandReach(bool everything, const QWidget* window) : everything_(everything), window_(window) {}
+  bool everything_;
+  const QWidget* window_;
+};
 
 // The open editor that takes the keys now: the keyboard focus (its window's focus widget while no
 // window is active or a popup menu is up) is on it, or on the window it lies over, which hands
@@ -26,28 +50,35 @@ namespace Brenno {
 InplaceEditorState* FocusedInplaceEditor();
 
 // Ends every open in-place editor, the one that takes the keys first, through its owner's
-// EndEditForCommand. False when one holds a text its owner refused: it stays open with the keys,
-// the user has been told why, and the command must not run. True when no editor is open after.
-bool EndOpenEditing();
+// EndEditForCommand, before a command of that reach. A text its owner refuses (now, or before and
+// kept unchanged) stays in its editor: beside the command, which runs; or, where the command
+// takes the editor away, the user is asked whether to drop it with what was held back after it.
+// False when the command must not run: the user kept the refused text (it stays as it was, with
+// the keys), or an editor could not end. True when every editor the command takes away is
+// closed.
+bool EndOpenEditing(const CommandReach& reach);
 
 // The Edit command of a command offset: Cut 20123, Copy 20124, Paste 20125, Select All 20129,
-// Erase 20141 (Delete); none for any other offset.
+// Erase 20141 (Delete), Undo 20121, Redo 20122; none for any other offset.
 std::optional<InplaceTextCommand> TextCommandOfOffset(int offset);
 
 // True when the offset is one of those Edit commands and an editor with a text takes the keys
-// (with `owner`: one that reports to it): the command is that editor's now, and enabled.
+// (with `owner`: one that reports to it; for Undo and Redo, one that takes them): the command is
+// that editor's now, and enabled.
 bool FocusedEditorTakes(int offset, const InplaceNotifyOwner* owner = nullptr);
 
 // What a command of the views goes through before its view runs it; `owner`, when given, is the
 // view whose own command (of its context menu) it is, which acts only on its own editor's text.
-// True when the command is done with: it acted on the text of the editor that takes the keys, or
-// an open editor holds a text its owner refused (EndOpenEditing) and the command waits. False:
-// the view runs it, no editor being open any more.
+// The command acts on that view (without `owner`: on the window that has the keys), and takes
+// its editors away. True when the command is done with: it acted on the text of the editor that
+// takes the keys, or the user kept a refused text the command would drop (EndOpenEditing). False:
+// the view runs it, none of its editors being open any more.
 bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner = nullptr);
 
 // On the tabs: a click on another tab, a wheel turn over the tabs or Ctrl+Tab first ends the open
-// editors (EndOpenEditing); a refused text keeps the tab in front. A switch that leaves the keys
-// nowhere gives them to the page now in front.
+// editors (EndOpenEditing), and takes those of the tabs' pages out of view: a refused text there
+// keeps its tab in front unless the user agrees to drop it. A switch that leaves the keys nowhere
+// gives them to the page now in front.
 void EndEditingBeforeTabSwitch(QTabWidget* tabs);
 
 }  // namespace Brenno

@@ -124,14 +124,16 @@ TEST_F(EditAdvice, TheStatusBarNamesWhatTypingReplacedOrLeftOut) {
        L"VW4 and horizontal line. Delete that first, make room (Insert > Row or Insert > Column in the context menu), "
        L"or click another cell."},
       {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2", L"LD I0.3"}, L"LDD I1.0"); },
-       L"\"= Q0.2\", \"LD I0.3\" were not entered: the refused text \"LDD I1.0\" is still in its cell. Correct it "
-       L"(Backspace clears it) or give it up with Escape, then type again."},
-      {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2"}, L""); },
-       L"\"= Q0.2\" was not entered: the text before it was refused. Type it again."},
+       L"\"= Q0.2\", \"LD I0.3\" wait: they go in, in order, as typed once the refused text \"LDD I1.0\" is "
+       L"corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere)."},
+      {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"ALD"); },
+       L"\"= Q0.2\" waits: it goes in as typed once the refused text \"ALD\" is corrected (Return places it) or "
+       L"given up (Escape, Backspace clearing it, a click elsewhere)."},
       {kLanguageChinese, [] { return TextReplaced(0, {L"LD I0.1", L"= Q0.0"}); },
        L"已替换网络 0 中的 LD I0.1 和 = Q0.0（编辑 > 撤销可以逐步恢复）。"},
       {kLanguageChinese, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"LDD I1.0"); },
-       L"“= Q0.2”未输入：被拒绝的文本“LDD I1.0”仍在其单元中。请改正它（退格键可清除），或按 Esc 放弃，然后重新键入。"},
+       L"“= Q0.2”等待输入：被拒绝的文本“LDD I1.0”改正（回车放置）或放弃（Esc、退格键清除、单击别处）之后，将按键入的顺序"
+       L"放入。"},
       {kLanguageChinese, [&] { return TextNotPlacedBeside(PlacedLineText(true), 1, {box}, state_); },
        L"竖直线 未放置：它将删除网络 1 中单元旁边的 ADD_I VW0, VW2, VW4。请先删除它、腾出位置（右键菜单中的插入 > 行或插入 > "
        L"列），或单击其他单元。"},

@@ -181,8 +181,8 @@ class E2eKeyRule : public E2eWorkbench {
   }
 };
 
-// Case: a view switch keeps the text of the editor that is open, in each of its editors; a
-// refused text stays and the view is not switched over it.
+// Case: a view switch keeps the text of the editor that is open, in each of its editors; over a
+// refused text it asks first, and the text stays while the user keeps it.
 TEST_F(E2eKeyRule, AViewSwitchEndsTheOpenEditorAsLosingTheFocusDoes) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
@@ -221,12 +221,15 @@ TEST_F(E2eKeyRule, AViewSwitchEndsTheOpenEditorAsLosingTheFocusDoes) {
   EXPECT_EQ(Lines(MainPage(), 2), (std::vector<std::wstring>{L"LD I0.0", L"MOVW VW10, ???"}));
   EXPECT_TRUE(facade_.asked.empty());
 
-  // A refused text: the status bar says why, the text stays in its editor, the view stays ladder.
+  // A refused text: the status bar says why, the switch asks whether to drop it, and No keeps the
+  // text in its editor and the view ladder.
   ASSERT_TRUE(Pick(CmdViewLad));
   ClickCell(view, 3, 1, 0);
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW VW0, VW2")));
+  facade_.answers = {kIdNo};
   ASSERT_TRUE(Pick(CmdViewStl));
-  EXPECT_TRUE(facade_.asked.empty());
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(Asked(L"\u201CMOVW VW0, VW2\u201D was refused")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
   EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
       << StatusMessage().toStdString();
   EXPECT_EQ(MainPage().ViewState.ViewMode, kViewModeLad);
@@ -318,8 +321,8 @@ TEST_F(E2eKeyRule, TabAndShiftTabWalkTheOperandsOfABox) {
 }
 
 // Case: a refused text stays selected, red, the status bar saying why; what is typed over it is
-// held back and quoted, Backspace clears it for the correction, and a click on another cell gives
-// it up as Escape does, the keys going where the cursor is.
+// held back and quoted, and goes in once Backspace clears the refused text; a click on another
+// cell gives it up as Escape does, the keys going where the cursor is.
 TEST_F(E2eKeyRule, ARefusedTextStaysUntilCorrectedAndAClickElsewhereGivesItUp) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
@@ -336,16 +339,16 @@ TEST_F(E2eKeyRule, ARefusedTextStaysUntilCorrectedAndAClickElsewhereGivesItUp) {
   EXPECT_EQ(editor.palette().color(QPalette::Text), QtDrawResources::Shared().Colour(10));
   EXPECT_TRUE(editor.toolTip().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
       << editor.toolTip().toStdString();
-  // Typed over it, the text is not entered: the refused text stays, and the status bar quotes it.
+  // Typed over it, the text is held back: the refused text stays, and the status bar quotes it.
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW200, VW202")));
   EXPECT_EQ(editor.text(), QStringLiteral("MOVW VW200, VW202"));
   EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral(
-      "\"MOV_W VW200, VW202\" was not entered: the refused text \"MOVW VW200, VW202\" is still in its cell.")))
+      "\"MOV_W VW200, VW202\" waits: it goes in as typed once the refused text \"MOVW VW200, VW202\" is corrected")))
       << StatusMessage().toStdString();
   EXPECT_EQ(Elements(0).size(), 1u);
-  // Backspace clears it; the correction is placed.
+  // Backspace clears it, and the text held back is placed.
   Press(Qt::Key_Backspace);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W VW200, VW202")));
+  EXPECT_TRUE(editor.isHidden());
   EXPECT_TRUE(facade_.asked.empty());
   const LadElement* box = ElementAt(0, 2, 0);  // behind a line from the contact
   ASSERT_NE(box, nullptr);
@@ -582,14 +585,13 @@ TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
     // The keys never go nowhere.
     ASSERT_NE(KeyboardTarget(), nullptr) << "step " << step;
   }
-  seen_ += OpenEditorTexts();
-  NoteMessages();
-  if (view->InstructionEditor().isVisible() || view->OperandEditor().isVisible() || view->StlEditor().isVisible() ||
-      view->CommentEditor().isVisible()) {
-    Press(Qt::Key_Escape);
-  }
+  seen_ += OpenEditorTexts() + StatusMessage().toStdWString();
+  // Save runs beside a refused text left in its editor (what else is open goes in first); Open
+  // asks whether to drop it.
   ASSERT_TRUE(Pick(CmdFileSave));
+  facade_.answers = {kIdYes};
   ASSERT_TRUE(Pick(CmdFileOpen));
+  NoteMessages();
   ExpectEveryTypedTextFound(ProjectTexts());
 }
 

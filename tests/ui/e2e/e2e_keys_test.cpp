@@ -138,7 +138,8 @@ TEST_F(E2eKeys, EnterOpensTheNewBoxsFirstEmptyOperandAndEachEnterTheNext) {
 
 // A placement that would remove work beside its cell asks nothing: a line key is not drawn, a
 // typed box is refused with its text kept selected, and what is typed over that text is held
-// back; Escape gives it up, and the keys go on in the view.
+// back; Escape gives it up, the text held back goes in where it was typed, and the keys go on in
+// the view.
 TEST_F(E2eKeys, APlacementThatWouldRemoveWorkIsRefusedWithoutABox) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
@@ -167,15 +168,17 @@ TEST_F(E2eKeys, APlacementThatWouldRemoveWorkIsRefusedWithoutABox) {
   EXPECT_EQ(view->InstructionEditor().selectedText(), QStringLiteral("MUL_I"));
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
   EXPECT_EQ(view->InstructionEditor().text(), QStringLiteral("MUL_I"));
-  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(QStringLiteral("\"LD I0.0\" was not entered")))
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(QStringLiteral("\"LD I0.0\" waits")))
       << frame_->statusBar()->currentMessage().toStdString();
+  EXPECT_EQ(Elements(0), withBox);
   Press(Qt::Key_Escape);
   EXPECT_EQ(KeyboardTarget(), view);
-  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith(QStringLiteral("\"LD I0.0\" was not entered")));
+  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 1, 0)->OperandIn[0].Text, L"I0.0");
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("M")));
   EXPECT_EQ(KeyboardTarget()->objectName(), QStringLiteral("InstructionEditor"));
   Press(Qt::Key_Escape);
-  EXPECT_EQ(Elements(0), withBox);
+  EXPECT_EQ(Elements(0).size(), withBox.size() + 1);
 }
 
 TEST_F(E2eKeys, ElementsTypedOneAfterAnotherFormARung) {

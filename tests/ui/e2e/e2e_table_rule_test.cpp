@@ -25,6 +25,7 @@
 #include "core/project/project_file.h"
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
+#include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "ui/shell/message_facade.h"
 #include "ui/views/data_blocks/data_block_frm.h"
@@ -923,19 +924,34 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
   }
 }
 
-// A text the table refuses holds Ctrl+S and Exit back: it stays in its editor with the reason in the
-// status bar, and no message box opens.
-TEST_P(E2eTableRule, ARefusedCellTextHoldsTheCommandBack) {
+// A text the table refuses stays in its editor with the reason in the status bar: Ctrl+S saves
+// beside it (the refused text is not in the project) and the words stay, with what was typed
+// after it; Exit asks first, and No keeps everything as it was. Corrected, the next Ctrl+S saves
+// it.
+TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   ASSERT_NO_FATAL_FAILURE(StartSaved("refused.lqw"));
   ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("Q9Z")));
-  Press(Qt::Key_S, Qt::ControlModifier);
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("I1")));
   const std::wstring why = ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3));
-  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+  const std::wstring held = TextTypedWhileRefused(L"I1", L"Q9Z", why);
+  ASSERT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
+  fs::remove(File("refused.lqw"));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(fs::exists(File("refused.lqw")));
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
   EXPECT_EQ(KeyboardTarget(), &Chart()->InplaceEdit());
   EXPECT_EQ(Chart()->InplaceEdit().selectedText(), QStringLiteral("Q9Z"));
+  EXPECT_EQ(GetChartAddress(Current().StatusChart, Chart()->PageKey(), 0, 0), L"");
+  EXPECT_TRUE(facade_.asked.empty());
+  facade_.answers = {kIdNo};
   ASSERT_TRUE(Pick(CmdFileExit));
   EXPECT_TRUE(frame_->isVisible());
-  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(Asked(L"\u201CQ9Z\u201D")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(Asked(L"\u201CI1\u201D"));
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
+  EXPECT_EQ(Chart()->InplaceEdit().text(), QStringLiteral("Q9Z"));
   // Corrected (End lets the keys into the refused text), the next Ctrl+S saves it.
   Press(Qt::Key_End);
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Backspace);
@@ -943,7 +959,7 @@ TEST_P(E2eTableRule, ARefusedCellTextHoldsTheCommandBack) {
   Press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_FALSE(Env().Modified.load());
   EXPECT_EQ(GetChartAddress(Current().StatusChart, Chart()->PageKey(), 0, 0), L"Q0.1");
-  EXPECT_TRUE(facade_.asked.empty());
+  EXPECT_EQ(facade_.asked.size(), 1u);
 }
 
 // Point by point in the program view: typed without Return, the element text is selected from

@@ -100,7 +100,7 @@ TEST_P(E2eTypingFlow, TypingOverARungAsksNothingAndUndoBringsBackWhatWent) {
 // Statement-list mnemonics typed into a rung: one that joins its contact in parallel is that
 // contact, below the one before it; every other one the ladder has no element for is refused and
 // stays in its cell, red, while the coil typed after it is held back and quoted in the status bar,
-// never placed without it. Escape gives the refused text up; the coil typed again goes in.
+// never placed without it. Escape gives the refused text up, and the coil goes in as typed.
 TEST_P(E2eTypingFlow, RefusedTextsStayInViewAndHoldWhatIsTypedNext) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
@@ -135,13 +135,11 @@ TEST_P(E2eTypingFlow, RefusedTextsStayInViewAndHoldWhatIsTypedNext) {
     EXPECT_EQ(editor.selectedText(), editor.text());
     EXPECT_TRUE(Red(editor));
     EXPECT_FALSE(editor.toolTip().isEmpty());
-    const QString held = Pick("\"%1\" was not entered", "“%1”未输入").arg(coil);
+    const QString held = Pick("\"%1\" waits", "“%1”等待输入").arg(coil);
     EXPECT_TRUE(StatusMessage().startsWith(held)) << StatusMessage().toStdString();
     EXPECT_EQ(Elements(network).size(), 1u);
     Press(Qt::Key_Escape);
     EXPECT_TRUE(editor.isHidden());
-    EXPECT_TRUE(StatusMessage().startsWith(held)) << StatusMessage().toStdString();
-    ASSERT_NO_FATAL_FAILURE(TypeQuickly(coil + QLatin1Char('\r')));
     EXPECT_EQ(StatementList(network), (std::vector<std::wstring>{contact.toStdWString(), coil.toStdWString()}));
     ++network;
   }

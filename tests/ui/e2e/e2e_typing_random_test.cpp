@@ -1,12 +1,15 @@
 // Seeded random typing in the program editor, in both shipped types and both languages, as a user
 // types: elements and statement-list habits (refused mnemonics among them), Return or not, clicks
 // on cells that hold elements, arrows, Escape, Backspace on a refused text, view switches, compiles
-// and saves. No question box ever opens. The model is the user's own account of each text typed,
-// stricter than "seen once": at the end every text is in the project as saved and opened again, or
-// still in view (an open editor, the status bar), or the user gave it up (Escape while an editor
-// held it, a click elsewhere or Backspace while it stood refused in red), or the status bar said,
-// right after it was typed, that it was not entered; and a text placed once leaves the project only
-// in a step whose status bar names it as replaced.
+// and saves. Each command does what it says while a refused text may wait: Ctrl+S writes the file,
+// Compile All reports, a view switch switches, or asks first whether to drop a refused text (the
+// user says Yes or No) and no other question box ever opens. The model is the user's own account
+// of each text typed, stricter than "seen once": at the end every text is in the project as saved
+// and opened again, or still in view (an open editor, the status bar), or the user gave it up
+// (Escape while an editor held it, a click elsewhere or Backspace while it stood refused in red,
+// Yes to the question that named it), or the status bar said, right after it was typed, that it
+// was not entered; and a text placed once leaves the project only in a step whose status bar names
+// it as replaced.
 #include <QStatusBar>
 
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "core/program/stl_line.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "ui/shell/notify_main_frame.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/qt_draw_context.h"
 
@@ -194,13 +198,58 @@ class E2eTypingRandom : public E2eWorkbench, public ::testing::WithParamInterfac
       ClickCell(view_, Draw(3), Draw(4), Draw(3));
     } else {
       switch (Draw(5)) {
-        case 0: Pick(CmdViewStl); break;
-        case 1: Pick(CmdViewLad); break;
-        case 2: Pick(CmdPlcCompileAll); break;
-        case 3: Press(Qt::Key_S, Qt::ControlModifier); break;
-        default: Pick(CmdViewLad); break;
+        case 0: ASSERT_NO_FATAL_FAILURE(SwitchView(kViewModeStl)); break;
+        case 2: ASSERT_NO_FATAL_FAILURE(CompileAll()); break;
+        case 3: ASSERT_NO_FATAL_FAILURE(Save()); break;
+        default: ASSERT_NO_FATAL_FAILURE(SwitchView(kViewModeLad)); break;
       }
     }
+  }
+
+  // The question before a command drops a refused text, when one was asked since `before`: true
+  // after Yes (what it names given up), false after No or without a question.
+  bool AnsweredDropQuestion(size_t before, bool yes) {
+    if (facade_.asked.size() == before) return false;
+    EXPECT_EQ(facade_.asked.size(), before + 1);
+    const std::wstring& text = facade_.asked.back().Text;
+    EXPECT_TRUE(text.find(L"was refused") != std::wstring::npos || text.find(L"被拒绝") != std::wstring::npos)
+        << platform::ToUtf8Lossy(text);
+    if (yes) Settle(Bare(text), Account::GivenUp);
+    return yes;
+  }
+  // A view switch switches the view, or asks first whether to drop a refused text: Yes switches,
+  // No leaves the text in its editor and the view as it was.
+  void SwitchView(int mode) {
+    const bool yes = Draw(2) == 0;
+    facade_.answers = {yes ? kIdYes : kIdNo};
+    const size_t before = facade_.asked.size();
+    const int was = Current().Program.ViewMode;
+    ASSERT_TRUE(Pick(mode == kViewModeStl ? CmdViewStl : CmdViewLad));
+    facade_.answers.clear();
+    if (facade_.asked.size() != before && !AnsweredDropQuestion(before, yes)) {
+      EXPECT_EQ(Current().Program.ViewMode, was);
+      EXPECT_TRUE(EditorRed());
+      return;
+    }
+    EXPECT_EQ(Current().Program.ViewMode, mode);
+  }
+  // Compile All reports on the output pane, a refused text beside it or not.
+  void CompileAll() {
+    NotifyMainFrame(EvOutputClear, intptr_t{0});
+    const size_t before = facade_.asked.size();
+    ASSERT_TRUE(Pick(CmdPlcCompileAll));
+    EXPECT_TRUE(OutputText().contains(QStringLiteral("Total")) || OutputText().contains(QStringLiteral("总计")))
+        << OutputText().toStdString();
+    EXPECT_EQ(facade_.asked.size(), before);
+  }
+  // Ctrl+S writes the project's file, a refused text beside it or not.
+  void Save() {
+    fs::remove(File("typing.lqw"));
+    const size_t before = facade_.asked.size();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(File("typing.lqw")));
+    EXPECT_FALSE(Env().Modified.load());
+    EXPECT_EQ(facade_.asked.size(), before);
   }
 
   std::mt19937 random_;
@@ -228,7 +277,6 @@ TEST_P(E2eTypingRandom, EveryTypedTextIsKeptOrInViewOrGivenUp) {
     const std::wstring before = ProjectText();
     ASSERT_NO_FATAL_FAILURE(Step());
     QApplication::processEvents();
-    ASSERT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.front().Text);
     ASSERT_NE(KeyboardTarget(), nullptr);
     // A text placed leaves the project only with a word that names it as replaced.
     const std::wstring after = ProjectText();
@@ -246,19 +294,17 @@ TEST_P(E2eTypingRandom, EveryTypedTextIsKeptOrInViewOrGivenUp) {
       typed.Fate = Account::Replaced;
     }
   }
-  // What is in view at the end; then Escape gives up what the editors hold, and the project is saved
-  // and opened again.
+  // The project is saved as it stands (what the editors hold goes in; a refused text stays beside
+  // the save with what was held back after it, in view); Open asks whether to drop those, and the
+  // project is opened again.
+  ASSERT_NO_FATAL_FAILURE(Save());
   Settle(EditorTexts() + Status(), Account::InView);
-  for (int i = 0; i < 3 && view_->OperandEditor().isVisible() + Editor().isVisible() + view_->StlEditor().isVisible() +
-                                   view_->CommentEditor().isVisible();
-       ++i) {
-    Press(Qt::Key_Escape);
-  }
-  ASSERT_TRUE(Pick(CmdFileSave));
+  const size_t asked = facade_.asked.size() + (EditorRed() ? 1u : 0u);
+  facade_.answers = {kIdYes};
   ASSERT_TRUE(Pick(CmdFileOpen));
+  EXPECT_EQ(facade_.asked.size(), asked);
   ASSERT_EQ(Env().ProjectPath, File("typing.lqw"));
   Settle(ProjectText(), Account::Saved);
-  EXPECT_TRUE(facade_.asked.empty());
   int lost = 0;
   for (const Typed& typed : typed_) {
     if (typed.Mark.empty() || typed.Fate != Account::Open) continue;

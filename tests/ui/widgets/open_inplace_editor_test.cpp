@@ -1,8 +1,9 @@
 // The rule for the open in-place editor on two real table controls in tabs: a command ends the
 // open editor as losing the focus does and its text is stored; a refused text stays, its reason
-// said at once (no message box: the edit's tooltip, and the status bar where there is one), and
-// holds the command and a tab switch back; the Edit commands act on the text of
-// the editor that has the keys; keys that reach the grid go on to its open editor; the right
+// said at once (no message box: the edit's tooltip, and the status bar where there is one): a
+// command that leaves it in view runs beside it, one that takes it away (a tab switch, a command
+// of its own grid) asks first and waits when the user keeps it; the Edit commands act on the text
+// of the editor that has the keys; keys that reach the grid go on to its open editor; the right
 // button on an editor shows its owner's menu.
 #include "ui/widgets/open_inplace_editor.h"
 
@@ -92,31 +93,38 @@ class OpenInplaceEditorTest : public ::testing::Test {
   OneColumn second;
 };
 
-TEST_F(OpenInplaceEditorTest, ACommandStoresTheOpenTextAndARefusedTextHoldsItBack) {
+TEST_F(OpenInplaceEditorTest, ACommandStoresTheOpenTextAndRunsBesideARefusedOneOrAsks) {
   ASSERT_NO_FATAL_FAILURE(TypeIntoFirst(QStringLiteral("abc")));
   EXPECT_EQ(FocusedInplaceEditor(), &first.InplaceEdit());
-  EXPECT_TRUE(EndOpenEditing());
+  EXPECT_TRUE(EndOpenEditing(CommandReach::Beside()));
   EXPECT_EQ(first.texts[0], L"abc");
   EXPECT_TRUE(first.InplaceEdit().isHidden());
   EXPECT_TRUE(first.hasFocus());
   EXPECT_EQ(FocusedInplaceEditor(), nullptr);
 
-  // Refused: said before the command returns, the text selected in its editor with the keys.
+  // Refused: said before the command returns, the text selected in its editor with the keys, and
+  // a command beside it runs, now and again (the text is not tried again).
   ASSERT_NO_FATAL_FAILURE(TypeIntoFirst(QStringLiteral("bad")));
-  EXPECT_FALSE(EndOpenEditing());
-  EXPECT_EQ(first.InplaceEdit().toolTip(), QStringLiteral("cannot take bad"));
-  ASSERT_TRUE(first.InplaceEdit().isVisible());
-  EXPECT_TRUE(first.InplaceEdit().hasFocus());
-  EXPECT_EQ(first.InplaceEdit().selectedText(), QStringLiteral("bad"));
-  EXPECT_EQ(first.texts[0], L"abc");
-  // Any other command waits the same way.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(EndOpenEditing(CommandReach::Beside()));
+    EXPECT_EQ(first.InplaceEdit().toolTip(), QStringLiteral("cannot take bad"));
+    ASSERT_TRUE(first.InplaceEdit().isVisible());
+    EXPECT_TRUE(first.InplaceEdit().hasFocus());
+    EXPECT_EQ(first.InplaceEdit().selectedText(), QStringLiteral("bad"));
+    EXPECT_EQ(first.texts[0], L"abc");
+  }
+  EXPECT_TRUE(messages.asked.empty());
+  // A command of its grid takes it away: asked, kept (No), it waits; so does a click on the
+  // other tab.
+  messages.answers = {kIdNo, kIdNo};
   EXPECT_TRUE(HandledByOpenEditor(20186));
-  EXPECT_TRUE(first.InplaceEdit().isVisible());
-
-  // So does a click on the other tab.
   ClickTab(1);
+  ASSERT_EQ(messages.asked.size(), 2u);
+  EXPECT_NE(messages.asked[0].Text.find(L"\u201Cbad\u201D was refused"), std::wstring::npos);
   EXPECT_EQ(tabs.currentIndex(), 0);
   EXPECT_TRUE(first.InplaceEdit().isVisible());
+  EXPECT_EQ(first.InplaceEdit().text(), QStringLiteral("bad"));
+  messages.asked.clear();
 
   // The Edit commands act on the text of the editor that has the keys, the grid's own menu
   // included; the other grid's menu leaves it alone.
@@ -147,6 +155,15 @@ TEST_F(OpenInplaceEditorTest, ACommandStoresTheOpenTextAndARefusedTextHoldsItBac
   ClickTab(0);
   ASSERT_NO_FATAL_FAILURE(TypeIntoFirst(QStringLiteral("xyz")));
   EXPECT_FALSE(HandledByOpenEditor(20186));
+  EXPECT_EQ(first.texts[0], L"xyz");
+
+  // A refused text the user agrees to drop goes; the command runs.
+  ASSERT_NO_FATAL_FAILURE(TypeIntoFirst(QStringLiteral("bad")));
+  EXPECT_TRUE(EndOpenEditing(CommandReach::Beside()));
+  messages.answers = {kIdYes};
+  EXPECT_TRUE(EndOpenEditing(CommandReach::Everything()));
+  EXPECT_EQ(messages.asked.size(), 1u);
+  EXPECT_TRUE(first.InplaceEdit().isHidden());
   EXPECT_EQ(first.texts[0], L"xyz");
 }
 

@@ -1,11 +1,13 @@
 #include "ui/views/program_editor/program_editor_main_view.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QTextBlock>
 #include <QToolTip>
@@ -130,7 +132,7 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines) {
   return text;
 }
 
-// The texts typed while a refused text waited, without the empty line Return began last.
+// The texts typed one after another, without the empty line Return began last.
 std::vector<std::wstring> TypedTexts(std::vector<std::wstring> held) {
   std::erase(held, std::wstring());
   return held;
@@ -305,9 +307,35 @@ QWidget* CProgramEditorMainView::OpenInplaceEditor() {
 bool CProgramEditorMainView::EndEditForCommand(InplaceEditorState& editor) {
   if (!PageExists()) return true;
   endingForCommand_ = true;
-  const bool closed = editor.EndAsFocusLoss();
+  bool closed = editor.EndAsFocusLoss();
+  // The text corrected and placed: what was typed after it goes in before the command, the text
+  // typed last ended as well.
+  if (replayDue_) {
+    ResumeTyping(true);
+    closed = !editor.IsOpen();
+  }
   endingForCommand_ = false;
   return closed;
+}
+
+std::optional<KeptRefusal> CProgramEditorMainView::RefusalKeptIn(const InplaceEditorState& editor) {
+  // As the refusal left it: the text unchanged and still marked red (the mark goes with any edit).
+  if (&editor != &instructionEdit_ || !instructionEdit_.IsOpen() || refusedText_.empty() ||
+      instructionEdit_.text().toStdWString() != refusedText_ || instructionEdit_.toolTip().isEmpty()) {
+    return std::nullopt;
+  }
+  return KeptRefusal{refusedText_, HeldTexts()};
+}
+
+void CProgramEditorMainView::SayKeptRefusal(InplaceEditorState& editor) {
+  if (RefusalKeptIn(editor)) SayHeldBack();
+}
+
+void CProgramEditorMainView::DropKeptRefusal(InplaceEditorState& editor) {
+  heldKeys_.clear();
+  replayDue_ = false;
+  editor.EndAsEscape();
+  if (wordsRefuse_) words_.Withdraw(this);
 }
 
 void CProgramEditorMainView::OnInplaceContextMenu(InplaceEditorState&, const QPoint& globalPos) {
@@ -477,7 +505,7 @@ void CProgramEditorMainView::InsertLibraryElement(int definitionIndex) {
 }
 
 bool CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
-  if (!EndOpenEditing()) return false;
+  if (!EndOpenEditing(CommandReach::Within(this))) return false;
   setFocus(Qt::OtherFocusReason);
   if (!PageExists() || !CanEditBlock()) return false;
   const bool placed = PlaceInstructionText(text, true);
@@ -488,6 +516,7 @@ bool CProgramEditorMainView::InsertInstructionText(const std::wstring& text) {
 // ---- Mouse ------------------------------------------------------------------------------------
 
 void CProgramEditorMainView::mousePressEvent(QMouseEvent* event) {
+  ResumeTyping(true);  // what waited for a refused text, before the click acts
   boxEditNetwork_ = -1;  // whatever the box was opened on, the user works in the view again
   lineKey_ = LineKey();
   replacedRun_.clear();
@@ -646,6 +675,7 @@ bool CProgramEditorMainView::viewportEvent(QEvent* event) {
 
 void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  ResumeTyping(false);  // what waited for a refused text goes in before this key
   boxEditNetwork_ = -1;
   // An open editor takes every key, also one that reached the view (the focus came back to the
   // view while the editor stayed open).
@@ -697,6 +727,13 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
     const bool drew = page.UndoLog.Position != position;
     lineKey_ = LineKey{static_cast<wchar_t>(text[0].unicode()), page.ViewState.SelectionFirst,
                        page.ViewState.CursorColumn, page.ViewState.CursorRow, drew ? page.UndoLog.Position : -1};
+  }
+}
+
+void CProgramEditorMainView::focusInEvent(QFocusEvent* event) {
+  CScrollWnd::focusInEvent(event);
+  if (PageExists() && RefusalKeptIn(instructionEdit_) && instructionEdit_.isVisible()) {
+    GiveKeyboardFocus(&instructionEdit_);
   }
 }
 
@@ -972,10 +1009,10 @@ void CProgramEditorMainView::OpenInstructionEditor(wchar_t ch) {
   instructionColumn_ = state.CursorColumn;
   instructionRow_ = state.CursorRow;
   MarkInstructionRefused(std::wstring());
-  instructionEdit_.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), std::wstring(1, ch), state.ViewMode,
-                        *rect);
-  instructionEdit_.setCursorPosition(1);
-  instructionEdit_.deselect();
+  instructionEdit_.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), std::wstring(), state.ViewMode, *rect);
+  // The character that opened the editor is typed into it like those after it, so that its own
+  // undo (Ctrl+Z) takes back the whole text typed, never leaving the first character.
+  instructionEdit_.insert(QString(QChar(ch)));
 }
 
 void CProgramEditorMainView::ShowOperandEditor() {
@@ -1053,6 +1090,14 @@ int CProgramEditorMainView::OnInplaceNotify(int controlId, const InplaceNotify& 
 }
 
 int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
+  const int kept = EndInstructionEdit(notify);
+  // The editor closes: the pause a refused text made is over, and what was typed after it goes in
+  // once the editor is closed (ResumeTyping; the notification is still running now).
+  if (kept == 0 && !heldKeys_.empty()) replayDue_ = true;
+  return kept;
+}
+
+int CProgramEditorMainView::EndInstructionEdit(const InplaceNotify& notify) {
   // Typing ended on letters after a line key that are no name the key's letter begins: the line
   // stays, and the letters go after it.
   if (const LineKey line = std::exchange(lineText_, LineKey());
@@ -1062,14 +1107,25 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
     const std::wstring moved = instructionEdit_.text().toStdWString();
     InplaceNotify after = notify;
     after.text = moved.c_str();
-    return OnInstructionEditEnd(after);
+    return EndInstructionEdit(after);
   }
   if (notify.exitKey == kInplaceExitEscape) {
     GiveUpRefusedText();
     return 0;
   }
-  if (!CanEditBlock() || notify.exitKey != kInplaceExitEnter || notify.value1 != kViewModeLad) return 0;
   const bool focusLost = instructionEdit_.EndedByFocusLoss() && !endingForCommand_;
+  const std::wstring text = notify.text != nullptr ? notify.text : L"";
+  // When the window lost the activation (the user went to another program, a transfer's progress
+  // came up) or the page went out of sight (another tab in front) the text waits in its editor. A
+  // refused text the user was told about is given up by a click elsewhere, as Escape gives it up;
+  // the focus a command or a window moved keeps it.
+  if (focusLost && (!isActiveWindow() || !isVisible())) return 1;
+  if (focusLost && !refusedText_.empty() && text == refusedText_) {
+    if (!focusLeftByUser_) return 1;
+    GiveUpRefusedText();
+    return 0;
+  }
+  if (!CanEditBlock() || notify.exitKey != kInplaceExitEnter || notify.value1 != kViewModeLad) return 0;
   ProgramPage& page = Page();
   // The text goes into the cell it was typed for, also when a click moved the cursor meanwhile.
   const PageViewState& state = page.ViewState;
@@ -1078,16 +1134,7 @@ int CProgramEditorMainView::OnInstructionEditEnd(const InplaceNotify& notify) {
        state.CursorColumn != instructionColumn_ || state.CursorRow != instructionRow_)) {
     page.SetSelection(instructionNetwork_, instructionNetwork_, instructionColumn_, instructionRow_);
   }
-  const std::wstring text = notify.text != nullptr ? notify.text : L"";
   if (!page.CanInsertElementByText(std::wstring())) return 0;
-  // When the window lost the activation (the user went to another program) the text waits in its
-  // editor. A refused text the user was told about is given up by a click elsewhere, as Escape
-  // gives it up.
-  if (focusLost && !isActiveWindow()) return 1;
-  if (focusLost && !refusedText_.empty() && text == refusedText_) {
-    GiveUpRefusedText();
-    return 0;
-  }
   if (std::wstring refused = RefusalOfText(text); !refused.empty()) {
     // The text stays in the editor for correction, red, and the status bar says why: no message
     // stops the keys typed ahead, which are held back while the text waits selected.
@@ -1112,36 +1159,133 @@ bool CProgramEditorMainView::RefusedTextWaits() const {
   return text.toStdWString() == refusedText_ && instructionEdit_.selectedText() == text;
 }
 
-void CProgramEditorMainView::GiveUpRefusedText() {
-  refusedText_.clear();
-  const std::vector<std::wstring> held = TypedTexts(std::exchange(heldTexts_, {}));
-  if (!held.empty()) SayInStatusBar(TextTypedWhileRefused(held, std::wstring()));
+void CProgramEditorMainView::GiveUpRefusedText() { refusedText_.clear(); }
+
+std::vector<std::wstring> CProgramEditorMainView::HeldTexts() const {
+  std::vector<std::wstring> texts(1);
+  for (const HeldKey& key : heldKeys_) {
+    if (key.Enter) {
+      texts.emplace_back();
+    } else {
+      texts.back() += key.Text.toStdWString();
+    }
+  }
+  std::erase(texts, std::wstring());
+  return texts;
+}
+
+void CProgramEditorMainView::SayHeldBack() {
+  const std::wstring why = instructionEdit_.toolTip().toStdWString();
+  const std::vector<std::wstring> held = HeldTexts();
+  if (held.empty()) return SayInStatusBar(OneLine(why));
+  words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_) + L"\n" + why), 0);
+  wordsRefuse_ = true;
+  wordsNetwork_ = -1;
+}
+
+bool CProgramEditorMainView::HoldBack(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (!RefusedTextWaits() || (key.modifiers() & commandKeys)) return false;
+  const QString text = key.text();
+  if (IsEnterKey(key)) {
+    // Return with nothing held tries the refused text again; after a held text it ends that text,
+    // and a second one ends nothing.
+    if (heldKeys_.empty()) return false;
+    if (!heldKeys_.back().Enter) heldKeys_.push_back(HeldKey{key.key(), key.modifiers(), text, true});
+  } else if (text.size() == 1 && text[0].isPrint()) {
+    heldKeys_.push_back(HeldKey{key.key(), key.modifiers(), text, false});
+  } else {
+    return false;  // Escape, Backspace, the arrows: they correct the refused text or give it up
+  }
+  SayHeldBack();
+  return true;
+}
+
+void CProgramEditorMainView::ForwardToInstructionEditor(QEvent* event) {
+  forwardingToEditor_ = true;
+  QApplication::sendEvent(&instructionEdit_, event);
+  forwardingToEditor_ = false;
 }
 
 bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &instructionEdit_ || event->type() != QEvent::KeyPress || !RefusedTextWaits()) {
+  if (watched != &instructionEdit_ || forwardingToEditor_) return CScrollWnd::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (HoldBack(key)) return true;
+    if (heldKeys_.empty() || replaying_) return false;
+    // While keys are held, a key may end the pause (Return placing the corrected text, Escape, or
+    // Backspace or Delete clearing it, which gives it up): the editor takes it first, then what was
+    // held goes in.
+    ForwardToInstructionEditor(event);
+    const bool erase = key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
+    if (erase && instructionEdit_.IsOpen() && instructionEdit_.text().isEmpty() && !refusedText_.empty()) {
+      instructionEdit_.EndAsEscape();
+    }
+    ResumeTyping(false);
+    return true;
+  }
+  // The keys back at a refused text (after a menu, a window, a command): it waits selected, as
+  // the refusal left it, and what is typed is held back again.
+  if (event->type() == QEvent::FocusIn && RefusalKeptIn(instructionEdit_)) {
+    const bool handled = CScrollWnd::eventFilter(watched, event);
+    instructionEdit_.selectAll();
+    return handled;
+  }
+  // (Not the focus the editor gives back as it closes.)
+  if (event->type() != QEvent::FocusOut || instructionEdit_.IsNotifying()) {
     return CScrollWnd::eventFilter(watched, event);
   }
-  const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-  const QString text = key->text();
-  const bool enter = IsEnterKey(*key);
-  // Return with nothing held tries the refused text again; other keys (Escape, Backspace, the
-  // arrows) correct it or give it up.
-  if (enter ? heldTexts_.empty() : (text.size() != 1 || !text[0].isPrint())) return false;
-  if (heldTexts_.empty()) heldTexts_.emplace_back();
-  if (enter) {
-    if (!heldTexts_.back().empty()) heldTexts_.emplace_back();
-  } else {
-    heldTexts_.back() += text.toStdWString();
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  focusLeftByUser_ = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                     reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  if (!heldKeys_.empty() && !replaying_) {
+    // A click elsewhere gives the refused text up: what was held goes in where it was typed, before
+    // the click acts, and the keys then go where the click sent them, unless a text among them is
+    // refused again.
+    const QPointer<QWidget> destination = QApplication::focusWidget();
+    ForwardToInstructionEditor(event);
+    if (!replayDue_) return true;
+    const int horizontal = GetScrollPosition(SB_HORZ);
+    const int vertical = GetScrollPosition(SB_VERT);
+    ResumeTyping(true);
+    if (OpenInplaceEditor() != nullptr) return true;
+    // The page stays where it was scrolled, so that the click lands where it was aimed.
+    SetScrollPosition(SB_HORZ, horizontal);
+    SetScrollPosition(SB_VERT, vertical);
+    viewport()->update();
+    if (!destination.isNull() && destination->isVisible() && QApplication::focusWidget() != destination) {
+      destination->setFocus(Qt::MouseFocusReason);
+    }
+    return true;
   }
-  if (const std::vector<std::wstring> held = TypedTexts(heldTexts_); !held.empty()) {
-    words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_) + L"\n" + instructionEdit_.toolTip().toStdWString()),
-               0);
-    wordsRefuse_ = true;
-    wordsNetwork_ = -1;
+  return CScrollWnd::eventFilter(watched, event);
+}
+
+void CProgramEditorMainView::ResumeTyping(bool endLastText) {
+  if (!replayDue_ || replaying_) return;
+  replayDue_ = false;
+  const std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
+  if (keys.empty() || !PageExists()) return;
+  replaying_ = true;
+  for (const HeldKey& held : keys) {
+    QKeyEvent key(QEvent::KeyPress, held.Key, held.Modifiers, held.Text);
+    keyPressEvent(&key);
   }
-  return true;
+  replaying_ = false;
+  if (endLastText && instructionEdit_.IsOpen() && !RefusalKeptIn(instructionEdit_)) instructionEdit_.EndAsFocusLoss();
+  SayReplacedInReplay();
+}
+
+void CProgramEditorMainView::SayReplacedInReplay() {
+  const std::map<int, std::vector<std::wstring>> replaced = std::exchange(replacedInReplay_, {});
+  const std::wstring standing = words_.Standing(this);
+  std::wstring said;
+  for (const auto& [network, names] : replaced) {
+    const std::wstring note = TextReplaced(network, names);
+    if (standing.find(note) == std::wstring::npos) said += note + L"\n";
+  }
+  if (said.empty()) return;
+  words_.Say(this, OneLine(said + standing), standing.empty() ? 10000 : 0);
 }
 
 int CProgramEditorMainView::KeepInstructionText() {
@@ -1160,6 +1304,8 @@ void CProgramEditorMainView::SayRefusal(const std::wstring& message) {
   SayInStatusBar(OneLine(message));
   MarkInstructionRefused(message);
   if (instructionEdit_.isVisible()) refusedText_ = instructionEdit_.text().toStdWString();
+  // A correction refused again: what is held back stays quoted with it.
+  if (!heldKeys_.empty()) SayHeldBack();
 }
 
 void CProgramEditorMainView::MarkInstructionRefused(const std::wstring& message) {
@@ -1203,6 +1349,7 @@ std::wstring CProgramEditorMainView::NoteReplaced(int network, const std::vector
   const ProgramPage& page = Page();
   for (const LadElement& element : gone) {
     replacedRun_.push_back({DescribeLadElement(element, page.ViewState), page.UndoLog.Position});
+    if (replaying_) replacedInReplay_[network].push_back(replacedRun_.back().Name);
   }
   promised_ = replacedRun_;
   promisedNetwork_ = network;
@@ -1395,10 +1542,6 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, StlJoin joi
   const int placedColumn = selected != nullptr ? selected->Column : -1;
   const int placedRow = selected != nullptr ? selected->Row : -1;
   std::vector<std::wstring> notes;
-  // Texts typed while a refused text waited were not entered: they stay quoted.
-  if (const std::vector<std::wstring> held = TypedTexts(std::exchange(heldTexts_, {})); !held.empty()) {
-    notes.push_back(TextTypedWhileRefused(held, std::wstring()));
-  }
   if (!loss.Replaced.empty()) notes.push_back(NoteReplaced(network, loss.Replaced));
   if (page.ViewState.SelectionFirst != network) {
     notes.push_back(TextStartsNextRung(ended, DescribeLadElement(element, page.ViewState), page.ViewState.SelectionFirst,

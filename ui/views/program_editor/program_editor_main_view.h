@@ -14,16 +14,20 @@
 //   the comment editor at comment level. Where none can open, the status bar says why;
 // - a command first ends the open editor as the loss of the focus does (EndEditForCommand, this
 //   view's part of the workbench's rule in ui/widgets/open_inplace_editor.h); a text the page
-//   refuses stays in its editor, the user told why, and the command does not run. Cut, Copy,
-//   Paste, Erase and Select All act on the text of the editor that has the keys instead, from the
-//   menu, the tool bar and the context menu (the right button on an editor shows the view's menu)
-//   as from their keys;
+//   refuses stays in its editor, the user told why: a command that leaves it in view runs beside
+//   it (the text is not in the program), one that takes it away asks first. Cut, Copy, Paste,
+//   Erase, Select All, Undo and Redo act on the text of the instruction or operand editor that has
+//   the keys instead, from the menu, the tool bar and the context menu (the right button on an
+//   editor shows the view's menu) as from their keys;
 // - no question stops the keys: a typed element replaces what stands in the cursor cell (the
 //   status bar names what went, Edit > Undo brings it back), or goes where it replaces nothing
 //   (the cursor left on an element the rung ended at); one that would remove elements beside the
-//   cell is refused. A refused text stays in its editor, red and selected, until the user corrects
-//   it or gives it up (Escape, a click elsewhere); what is typed meanwhile over the selected text
-//   is not entered, and the status bar quotes it;
+//   cell is refused. A refused text pauses the typing: it stays in its editor, red and selected,
+//   until the user corrects it (Return places it) or gives it up (Escape, Backspace clearing it, a
+//   click elsewhere); the keys typed meanwhile over the selected text are held back, quoted in the
+//   status bar, and go in as typed once the pause is over (a text refused among them pauses
+//   again). Ctrl+Z there takes back the typing of the text, as in any text field, and places
+//   nothing;
 // - H and V draw a line. What is typed right after them is the next element, after the line (in
 //   the next cell of the rung: H's line fills its cell, V's link lies on the cell's right edge),
 //   unless the letters go on to the name of an element that begins with that letter (HSC, VRRD):
@@ -35,11 +39,13 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPalette>
+#include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +60,8 @@
 #include "ui/widgets/inplace_list.h"
 #include "ui/widgets/scroll_wnd.h"
 #include "ui/widgets/status_words.h"
+
+class QKeyEvent;
 
 namespace Brenno {
 
@@ -154,13 +162,19 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // InplaceNotifyOwner.
   int OnInplaceNotify(int controlId, const InplaceNotify& notify) override;
   // The keys typed into the instruction editor while it holds a refused text, selected as the
-  // refusal left it, are held back (not entered) and quoted in the status bar.
+  // refusal left it, are held back (not entered) and quoted in the status bar. A key or the loss
+  // of the focus that ends the refused text (placed, given up) lets them go in.
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Ends the open editor as the loss of the focus does, so that its text goes into the page before
-  // a command runs. A text the page refuses (or whose placement the user declined) stays in its
-  // editor, which has the keys again, and the user has been told why: false then, and the command
-  // must not run. True when the editor is closed after.
+  // a command runs, and with it what was held back after a refused text it corrected. A text the
+  // page refuses stays in its editor, and the user has been told why: false then. True when the
+  // editor is closed after.
   bool EndEditForCommand(InplaceEditorState& editor) override;
+  // The refused text in the instruction editor as the refusal left it, and the texts held back.
+  std::optional<KeptRefusal> RefusalKeptIn(const InplaceEditorState& editor) override;
+  void SayKeptRefusal(InplaceEditorState& editor) override;
+  // The refused text and the keys held back after it are dropped; the editor closes.
+  void DropKeptRefusal(InplaceEditorState& editor) override;
   void OnInplaceContextMenu(InplaceEditorState& editor, const QPoint& globalPos) override;
 
  protected:
@@ -170,6 +184,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The keys brought back to the view while a refused text waits in its editor (a command moved
+  // them) go on to that editor.
+  void focusInEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
 
@@ -282,8 +299,10 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   bool PlaceElement(const LadElement& element, StlJoin join, const PlacementLoss& loss,
                     const std::function<bool()>& place);
   bool CanPlaceFromOutside();
-  // The editor answers (0 closes it, 1 keeps it open).
+  // The editor answers (0 closes it, 1 keeps it open). Once it closes, what was held back after a
+  // refused text is due to go in (ResumeTyping).
   int OnInstructionEditEnd(const InplaceNotify& notify);
+  int EndInstructionEdit(const InplaceNotify& notify);
   // A refused instruction text stays in its editor for the correction: the status bar says why,
   // and the text is red with the refusal as its tooltip.
   void ShowInstructionRefusal(const std::wstring& message);
@@ -295,9 +314,25 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void SayRefusal(const std::wstring& message);
   // The instruction editor holds the refused text as the refusal left it, all of it selected.
   bool RefusedTextWaits() const;
-  // The refused text is given up (Escape, a click elsewhere): the texts held back meanwhile stay
-  // quoted in the status bar, to be typed again.
+  // The refused text is given up (Escape, Backspace, a click elsewhere).
   void GiveUpRefusedText();
+  // While the refused text waits, a key that types (or Return after one) is held back and the
+  // status bar quotes what is held; Return with nothing held tries the refused text again. True
+  // when the key was held.
+  bool HoldBack(const QKeyEvent& key);
+  // The texts held back (each ended by Return, the last maybe not yet).
+  std::vector<std::wstring> HeldTexts() const;
+  // The status bar quotes the texts held back, with why the refused text was refused.
+  void SayHeldBack();
+  // The event to the instruction editor itself, past this view's filter.
+  void ForwardToInstructionEditor(QEvent* event);
+  // Once the pause is over, the keys held back go in, in order, as if typed then (a text refused
+  // among them pauses again, holding the rest). `endLastText`: a click or a command ended the
+  // pause, and ends the text typed last as it ends any text left in the editor.
+  void ResumeTyping(bool endLastText);
+  // What the keys that went in replaced, each network's together, stands in the status bar before
+  // what was said last (a text refused again, the last placement's notes), which would hide it.
+  void SayReplacedInReplay();
   // The instruction text stays in its editor, selected, with the keys (returns 1: kept open).
   int KeepInstructionText();
   int OnOperandEditEnd(const InplaceNotify& notify);
@@ -346,8 +381,25 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The text the user was last told is refused; given up without a word when the editor then
   // loses the focus unchanged (a click elsewhere), as Escape gives it up.
   std::wstring refusedText_;
-  // The texts typed while the refused text waited (each line ended by Return), not entered.
-  std::vector<std::wstring> heldTexts_;
+  // The keys typed while the refused text waited, not entered yet.
+  struct HeldKey {
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+    bool Enter = false;
+  };
+  std::vector<HeldKey> heldKeys_;
+  // The pause is over (the refused text placed or given up): the held keys go in.
+  bool replayDue_ = false;
+  // They are going in now.
+  bool replaying_ = false;
+  // The elements their placements replaced, by network.
+  std::map<int, std::vector<std::wstring>> replacedInReplay_;
+  // An event passed on to the instruction editor by this view's filter.
+  bool forwardingToEditor_ = false;
+  // The instruction editor lost the focus last by the user's own move (a click, Tab), not by a
+  // command or a window that took it.
+  bool focusLeftByUser_ = false;
   // A command is ending the open editor (EndEditForCommand).
   bool endingForCommand_ = false;
   // The elements replaced by the placements made one after another, in the network of that

@@ -241,15 +241,16 @@ bool CProjectManagerView::OnCommand(int command) {
   if (!ProjectTreeCommands::Knows(command)) return false;
   if (!IsCommandEnabled(command)) return true;
   // The text of an open in-place editor goes into its page or table before pages are added,
-  // removed or renamed.
-  if (!EndOpenEditing()) return true;
+  // removed or renamed, which may take it out of view.
+  if (!EndOpenEditing(CommandReach::Everything())) return true;
   const TreeItemRef selected = SelectedItem();
   Guarded([&] { commands_.Run(command, selected); });
   return true;
 }
 
 bool CProjectManagerView::OpenItem(const QTreeWidgetItem* item) {
-  if (!EndOpenEditing()) return true;
+  // Opening an item may show another page where an editor is open.
+  if (!EndOpenEditing(CommandReach::Everything())) return true;
   const TreeItemRef ref = ItemRef(item);
   if (ref.Kind == TreeItemKind::ProjectRoot) {
     emit PlcTypeCommandRequested();

@@ -196,7 +196,7 @@ TEST_F(ProjectManagerViewTest, ACommandEndsLabelEditingAsTheLossOfTheFocusDoes) 
     QLineEdit* editor = Editor();
     ASSERT_NE(editor, nullptr);
     editor->setText(QString::fromLatin1(typed));
-    EXPECT_TRUE(EndOpenEditing()) << typed;
+    EXPECT_TRUE(EndOpenEditing(CommandReach::Everything())) << typed;
     EXPECT_TRUE(editor->isHidden());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Editor(), nullptr);
