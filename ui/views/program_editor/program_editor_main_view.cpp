@@ -1393,7 +1393,7 @@ void CProgramEditorMainView::KeepUndoPromiseTrue() {
 
 void CProgramEditorMainView::SayClearedRefusal() {
   if (refusedText_.empty() || !instructionEdit_.text().isEmpty()) return;
-  const std::vector<std::wstring> held = TypedTexts(heldTexts_);
+  const std::vector<std::wstring> held = HeldTexts();
   if (held.empty() || !words_.Standing(this).starts_with(OneLine(TextTypedWhileRefused(held, refusedText_)))) return;
   words_.Say(this, TextTypedWhileRefused(held, std::wstring()), 10000);
 }
