@@ -255,6 +255,11 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
       return PickText(L"it was pasted from another program unit, where it named no variable that could be used; "
                       L"write it again",
                       L"它是从另一程序单元粘贴过来的，在那里它未指向可用的变量；请重新写入");
+    case OperandBindingKind::Unsure:
+      return PickText(L"its line was edited in the statement-list editor, where operands that named different "
+                      L"variables showed this same text, and which one it named cannot be told; write it again",
+                      L"其所在行在语句表编辑器中被编辑过，而该处有多个指向不同变量的操作数显示为同一文本，"
+                      L"无法判断它指向哪一个；请重新写入");
     case OperandBindingKind::Bare: {
       // The variable now over the address, as the table places it.
       const std::wstring address(shown);
