@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/convert/program_view_switch.h"
+#include "core/env/exception_error.h"
 #include "core/env/operand_binding.h"
 #include "core/program/network.h"
 #include "core/program/program_block.h"
@@ -41,18 +43,26 @@ std::wstring ShownNow(std::wstring_view line, const std::vector<std::wstring>& t
   return out;
 }
 
-// The remembered lines as another unit takes them: each operand as it showed when copied,
-// refused for good where it could not be named here.
-std::vector<StlLine> LinesForAnotherUnit(const StlTextClipMemo& memo) {
-  std::vector<StlLine> lines = memo.Lines.front().Lines;
-  for (size_t i = 0; i < lines.size() && i < memo.Shown.size(); ++i) {
-    std::vector<std::wstring>& operands = lines[i].Operands;
+// The remembered lines as the unit with the key takes them, another unit than theirs: each
+// operand as it showed when copied, refused for good where it could not be named where it was
+// copied, and the others as that unit's page shows them.
+std::vector<StlLine> LinesForAnotherUnit(const ProgramBlock& program, int key, const StlTextClipMemo& memo) {
+  Network lines = memo.Lines.front();
+  for (size_t i = 0; i < lines.Lines.size() && i < memo.Shown.size(); ++i) {
+    std::vector<std::wstring>& operands = lines.Lines[i].Operands;
     for (size_t k = 0; k < operands.size() && k < memo.Shown[i].size(); ++k) {
       const std::wstring& then = memo.Shown[i][k];
       operands[k] = HasRefusingBinding(operands[k]) ? MarkForeignOperand(then) : then;
     }
   }
-  return lines;
+  if (const ProgramPage* page = program.FindProgramPage(key)) {
+    try {
+      RewriteNetworkOperands(page->ViewState.Symbolic, key, lines);
+    } catch (const ExceptionError&) {
+      // lines the rewrite refuses are taken as they are
+    }
+  }
+  return lines.Lines;
 }
 
 }  // namespace
@@ -88,7 +98,7 @@ bool RecallStlTextCopy(const ProgramBlock& program, int key, const std::wstring&
     const StlTextClipMemo& memo = program.GetProgramPage(unit).UndoLog.ClippedText;
     if (memo.Lines.empty() || memo.Text != text) continue;
     if (unit != key) {
-      const std::vector<StlLine> lines = LinesForAnotherUnit(memo);
+      const std::vector<StlLine> lines = LinesForAnotherUnit(program, key, memo);
       pasted.insert(pasted.end(), lines.begin(), lines.end());
       insert = text;
       return true;
