@@ -933,6 +933,28 @@ class BindingModel {
 
   Token Carried(const UnitModel& unit, const Ref& ref) const { return Token{Written(unit, ref), false, ref}; }
 
+  // A network of the unit picked at random and opened so, in statement-list view, with which of
+  // its lines are moves; none, the editor closed, when it is none the edits take.
+  struct OpenedLines {
+    int n = -1;
+    NetworkModel model;
+    std::vector<std::wstring> lines;
+    std::vector<size_t> moves;
+  };
+  std::optional<OpenedLines> OpenAnyLines(UnitModel& unit) {
+    if (!Stl() || Page(unit).NetworkCount() == 0) return std::nullopt;
+    OpenedLines opened;
+    opened.n = Pick(Page(unit).NetworkCount());
+    if (!OpenLines(unit, opened.n, opened.model, opened.lines)) {
+      Page(unit).CloseStlEditor();
+      return std::nullopt;
+    }
+    for (size_t i = 0; i < opened.lines.size(); ++i) {
+      if (IsMove(opened.model.lines[i])) opened.moves.push_back(i);
+    }
+    return opened;
+  }
+
   EditedLine Kept(const UnitModel& unit, const std::wstring& text, const LineModel& line) const {
     EditedLine kept{text, line.op, {}};
     for (const Ref& ref : line.refs) kept.tokens.push_back(Carried(unit, ref));
@@ -1052,19 +1074,12 @@ class BindingModel {
   // of a move written anew (of every move), a blank line added, two moves swapped, a move split in
   // two, two moves joined into one.
   void EditLine(UnitModel& unit, std::string& log) {
-    if (!Stl()) return;
+    std::optional<OpenedLines> opened = OpenAnyLines(unit);
+    if (!opened) return;
+    const auto& [n, model, lines, moves] = *opened;
     ProgramPage& page = Page(unit);
-    if (page.NetworkCount() == 0) return;
-    const int n = Pick(page.NetworkCount());
-    NetworkModel model;
-    std::vector<std::wstring> lines;
-    if (!OpenLines(unit, n, model, lines)) return page.CloseStlEditor();
     std::vector<EditedLine> edited;
-    std::vector<size_t> moves;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      edited.push_back(Kept(unit, lines[i], model.lines[i]));
-      if (IsMove(model.lines[i])) moves.push_back(i);
-    }
+    for (size_t i = 0; i < lines.size(); ++i) edited.push_back(Kept(unit, lines[i], model.lines[i]));
     const auto typedFor = [&](const std::wstring& op, const wchar_t* global) { return TypedFor(unit, op, global); };
     int edit = Pick(7);
     if (moves.empty() && edit != 2) edit = 0;
@@ -1142,17 +1157,10 @@ class BindingModel {
   // copied and pasted into any network of any unit, through the editor's own clipboard; sometimes
   // a table edit of the unit is made while it is on the clipboard.
   void MoveOrCopyLine(UnitModel& unit, std::string& log) {
-    if (!Stl()) return;
+    std::optional<OpenedLines> opened = OpenAnyLines(unit);
+    if (!opened) return;
+    const auto& [n, model, lines, moves] = *opened;
     ProgramPage& page = Page(unit);
-    if (page.NetworkCount() == 0) return;
-    const int n = Pick(page.NetworkCount());
-    NetworkModel model;
-    std::vector<std::wstring> lines;
-    if (!OpenLines(unit, n, model, lines)) return page.CloseStlEditor();
-    std::vector<size_t> moves;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (IsMove(model.lines[i])) moves.push_back(i);
-    }
     if (moves.empty()) return page.CloseStlEditor();
     const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
     const bool cut = Pick(2) == 0;
