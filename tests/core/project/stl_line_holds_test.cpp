@@ -20,6 +20,7 @@
 #include "core/project/cross_reference.h"
 #include "core/project/local_var_table.h"
 #include "core/project/program_search.h"
+#include "core/project/refused_names.h"
 #include "core/project/stl_text_clip.h"
 #include "unit_operands_fixture.h"
 
@@ -314,11 +315,17 @@ TEST_F(StlLineHoldsTest, ATokenTwoOperandsShowedIsRefusedWithAWord) {
     ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) { std::swap(l[1], l[2]); }));
     ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) { std::swap(l[1], l[2]); }));
     ASSERT_FALSE(HasRefusingBinding(NetworkOf(kMain, 0).Lines[1].Operands[0]));
-    // Both lines changed: neither token can be told.
+    // Both lines changed: neither token can be told, and the status bar says so.
+    const Network before = NetworkOf(kMain, 0);
     ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) {
       l[1] = l[1].substr(0, l[1].find(L',')) + L", VW10";
       l[2] = l[2].substr(0, l[2].find(L',')) + L", VW12";
     }));
+    EXPECT_EQ(U(DescribeUnsureOperands(before, NetworkOf(kMain, 0), 0)),
+              std::string("NETWORK 0: ") + (symbolic ? "#Aa" : "LW0") +
+                  " refused: its line was edited in the statement-list editor, where operands that named different "
+                  "variables showed this same text, and which one it named cannot be told; write it again");
+    EXPECT_EQ(DescribeUnsureOperands(NetworkOf(kMain, 0), NetworkOf(kMain, 0), 0), L"");
     const Lines refused = {L"SM0.0=SM0.0", symbolic ? L"#Aa=" : L"LW0=", L"VW10=VW10", symbolic ? L"#Aa=" : L"LW0=",
                            L"VW12=VW12"};
     EXPECT_EQ(Resolved(kMain), refused);

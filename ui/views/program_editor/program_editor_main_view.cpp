@@ -24,6 +24,7 @@
 #include "core/program/program_page.h"
 #include "core/project/message_box.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
 #include "core/project/stl_text_clip.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/program_editor/program_page_lock.h"
@@ -1412,6 +1413,7 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
         return 1;
       }
       bool changed = false;
+      const Network was = page.Networks()[static_cast<size_t>(network)];
       if (comment && CommentHoldsProgram(lines)) {
         // No question stops the keys: the lines go into the program, in a step after the one
         // that keeps them as the comment, so that Edit > Undo gives them back as typed.
@@ -1421,6 +1423,11 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
         if (changed) SayInStatusBar(TextCommentMovedToProgram(network));
       } else {
         changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines, pastedLines_);
+      }
+      // A token the edit could not tell apart is refused: the status bar says which, and why.
+      if (const std::wstring unsure = DescribeUnsureOperands(was, page.Networks()[static_cast<size_t>(network)], network);
+          changed && !unsure.empty()) {
+        SayInStatusBar(unsure);
       }
       if (changed) NotifyMainFrame(EvProgramEdited, kNoValue);
       if (comment) {
