@@ -67,8 +67,8 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line);
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
                        const PageViewState& page, const std::vector<StlLine>& pasted = {});
 
-// The hit's line and operand, when both exist and the operand equals `find` exactly, becomes
-// `replace`.
+// The hit's line and operand, when both exist and the operand shows `find` exactly, becomes
+// `replace` (ReplaceShownOperand: replaced by the text it shows, it stays as it was).
 bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,
                        const std::wstring& replace);
 
