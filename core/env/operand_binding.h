@@ -29,7 +29,9 @@
 //
 // The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
 // quotes it in a message uses the shown text; the program editor's own clipboard block carries at
-// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries.
+// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries. What
+// the statement-list editor's lines held goes through its own cut, copy and paste by a memo of the
+// unit (stl_text_clip.h), and through its line edits by what each token showed (stl_line.h).
 #pragma once
 
 #include <string>
