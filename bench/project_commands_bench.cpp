@@ -15,7 +15,9 @@
 //     ("address_symbol"), each there and back;
 //   - edits of a unit's local variable table as its variable table makes them, on a unit of 2,048
 //     networks that use its variables: a variable renamed ("local_rename") and a row inserted
-//     and deleted ("local_insert"), each there and back.
+//     and deleted ("local_insert"), each there and back;
+//   - a statement-list edit, as the network's statement-list editor makes it, of a network of
+//     1,000 lines whose first and last lines change ("stl_line_edit"), there and back.
 //
 // With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
 // variables as well as global symbols.
@@ -34,7 +36,7 @@
 // ("round <n> <figure> <milliseconds>"), then the medians; bench/compare_commands.sh runs two
 // builds of it alternately and sets their medians side by side.
 //
-//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals]]]
+//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
 // runs only that command's figures (for a profiler).
@@ -497,6 +499,67 @@ int MakeLocalUnit() {
   return key;
 }
 
+// A unit shown in statement list whose one network has 1,000 lines (more than a saved project
+// may hold), in memory: the second subroutine's page, its networks replaced until Restore puts
+// them back (so that the other figures see the project as it was).
+class StlUnit {
+ public:
+  StlUnit();
+  int Key() const { return key_; }
+  void Restore();
+
+ private:
+  int key_ = -1;
+  int viewMode_ = 0;
+  std::vector<Brenno::Network> networks_;
+};
+
+StlUnit::StlUnit() {
+  Brenno::Project& project = Brenno::CurrentProject();
+  Brenno::ProgramBlock& program = project.Program;
+  std::vector<int> subroutines;
+  for (const int key : program.ListProgramBlockKeys()) {
+    if (key >= 0x10000) subroutines.push_back(key);
+  }
+  if (subroutines.size() < 2) Fail("fewer than two subroutines");
+  key_ = subroutines[1];
+  Brenno::ProgramPage& page = program.GetProgramPage(key_);
+  viewMode_ = page.ViewState.ViewMode;
+  networks_ = page.UndoLog.Networks;
+  page.ViewState.ViewMode = Brenno::kViewModeStl;
+  NetworkMaker maker(1, false);
+  std::vector<std::wstring> texts;
+  while (texts.size() < 1000) {
+    const std::vector<std::wstring> rung = maker.Next(false);
+    texts.insert(texts.end(), rung.begin(), rung.end());
+  }
+  texts.resize(1000);
+  Brenno::Network network;
+  network.Kind = Brenno::kNetworkStl;
+  Brenno::ParseStlTextLines(network.Lines, texts, page.ViewState);
+  page.UndoLog.Networks = {network};
+  page.UndoLog.ClearHistory();
+}
+
+void StlUnit::Restore() {
+  Brenno::ProgramPage& page = Brenno::CurrentProject().Program.GetProgramPage(key_);
+  page.ViewState.ViewMode = viewMode_;
+  page.UndoLog.Networks = networks_;
+  page.UndoLog.ClearHistory();
+}
+
+// The statement-list editor of the unit's first network opened, its first and last lines
+// replaced (or put back), and its text applied.
+void EditStlEnds(int key, bool there) {
+  Brenno::ProgramPage& page = Brenno::CurrentProject().Program.GetProgramPage(key);
+  if (!page.SetSelection(0, 0, 0, 0) || !page.OpenTextEditorForTyping()) Fail("the statement-list editor does not open");
+  std::vector<std::wstring> lines = page.ViewState.StlEditor.Lines;
+  lines.front() = there ? L"LD  I15.7" : L"LD  I15.6";
+  lines.back() = there ? L"=  Q15.7" : L"=  Q15.6";
+  if (!page.ApplyStlEdit(lines)) Fail("the statement-list edit changed nothing");
+  page.CloseStlEditor();
+}
+
 // One edit of the global symbol table, made as its view makes it: the operands of the whole
 // project follow.
 template <class Edit>
@@ -582,6 +645,14 @@ int Run(int argc, char** argv) {
                EditLocals([&](const Brenno::SymbolTable& t) { Brenno::SetLocalVarName(t, localUnit, 0, L"New"); });
                EditLocals([&](const Brenno::SymbolTable& t) { Brenno::DeleteLocalVars(t, localUnit, 0, 1); });
              }));
+    }
+    if (runs("stl")) {
+      StlUnit unit;
+      record(round, "stl_line_edit", Milliseconds([&] {
+               EditStlEnds(unit.Key(), true);
+               EditStlEnds(unit.Key(), false);
+             }));
+      unit.Restore();
     }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;

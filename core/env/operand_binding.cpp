@@ -11,6 +11,7 @@ constexpr wchar_t kTakenTag = L'@';
 constexpr wchar_t kDormantTag = L'~';
 constexpr wchar_t kBareTag = L'!';
 constexpr wchar_t kForeignTag = L'?';
+constexpr wchar_t kUnsureTag = L'%';
 
 // A row number of at most six digits; -1 for anything else.
 int ReadRow(std::wstring_view digits) {
@@ -30,6 +31,16 @@ std::wstring_view NameOf(std::wstring_view shown) {
   return shown;
 }
 
+// The shown text, the mark and the tag.
+std::wstring Marked(std::wstring_view shown, const std::wstring& tag) {
+  std::wstring text;
+  text.reserve(shown.size() + 1 + tag.size());
+  text += shown;
+  text += kOperandBindingMark;
+  text += tag;
+  return text;
+}
+
 }  // namespace
 
 OperandBinding ReadOperandBinding(std::wstring_view text) {
@@ -45,6 +56,8 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
     binding.Kind = OperandBindingKind::Bare;
   } else if (tag.size() == 1 && tag[0] == kForeignTag) {
     binding.Kind = OperandBindingKind::Foreign;
+  } else if (tag.size() == 1 && tag[0] == kUnsureTag) {
+    binding.Kind = OperandBindingKind::Unsure;
   } else if (!tag.empty() && tag[0] == kGoneTag) {
     // "-", "-name@row" or "-name~row".
     binding.Kind = OperandBindingKind::Gone;
@@ -90,6 +103,12 @@ std::wstring WithoutBindingMarks(std::wstring_view text) {
   return out;
 }
 
+bool ReplaceShownOperand(std::wstring& operand, std::wstring_view find, std::wstring_view replace) {
+  if (std::wstring_view(operand).substr(0, operand.find(kOperandBindingMark)) != find) return false;
+  if (replace != find) operand = WithoutBindingMarks(replace);
+  return true;
+}
+
 std::wstring OperandTextForAnotherUnit(std::wstring_view text) {
   const OperandBinding binding = ReadOperandBinding(text);
   switch (binding.Kind) {
@@ -99,42 +118,18 @@ std::wstring OperandTextForAnotherUnit(std::wstring_view text) {
   }
 }
 
-std::wstring HoldOperandOnRow(std::wstring_view shown, int row) {
-  std::wstring text(shown);
-  text += kOperandBindingMark;
-  text += std::to_wstring(row);
-  return text;
-}
+std::wstring HoldOperandOnRow(std::wstring_view shown, int row) { return Marked(shown, std::to_wstring(row)); }
 
-std::wstring MarkGoneOperand(std::wstring_view shown) {
-  std::wstring text(shown);
-  text += kOperandBindingMark;
-  text += kGoneTag;
-  return text;
-}
+std::wstring MarkGoneOperand(std::wstring_view shown) { return Marked(shown, {kGoneTag}); }
 
 std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneName, int row, bool whole) {
-  std::wstring text(shown);
-  text += kOperandBindingMark;
-  text += kGoneTag;
-  text += goneName;
-  text += whole ? kTakenTag : kDormantTag;
-  text += std::to_wstring(row);
-  return text;
+  return Marked(shown, kGoneTag + std::wstring(goneName) + (whole ? kTakenTag : kDormantTag) + std::to_wstring(row));
 }
 
-std::wstring MarkBareOperand(std::wstring_view shown) {
-  std::wstring text(shown);
-  text += kOperandBindingMark;
-  text += kBareTag;
-  return text;
-}
+std::wstring MarkBareOperand(std::wstring_view shown) { return Marked(shown, {kBareTag}); }
 
-std::wstring MarkForeignOperand(std::wstring_view shown) {
-  std::wstring text(shown);
-  text += kOperandBindingMark;
-  text += kForeignTag;
-  return text;
-}
+std::wstring MarkForeignOperand(std::wstring_view shown) { return Marked(shown, {kForeignTag}); }
+
+std::wstring MarkUnsureOperand(std::wstring_view shown) { return Marked(shown, {kUnsureTag}); }
 
 }  // namespace Brenno

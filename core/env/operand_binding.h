@@ -22,11 +22,16 @@
 // - "-name~row": the same while that row is not whole (its name twice): refused until it is;
 // - "!": a local address the code used bare, on which an edit laid a variable;
 // - "?": an operand pasted from another unit where its variable could not be named (or was
-//   deleted, or laid over), which no variable here takes over until it is written again.
+//   deleted, or laid over), which no variable here takes over until it is written again;
+// - "%": an operand of a statement-list line edited in its editor whose text two operands showed
+//   that named different things, so that the editor cannot tell which one the line kept; nothing
+//   takes it over until it is written again.
 //
 // The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
 // quotes it in a message uses the shown text; the program editor's own clipboard block carries at
-// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries.
+// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries. What
+// the statement-list editor's lines held goes through its own cut, copy and paste by a memo of the
+// unit (stl_text_clip.h), and through its line edits by what each token showed (stl_line.h).
 #pragma once
 
 #include <string>
@@ -44,6 +49,7 @@ enum class OperandBindingKind {
   Dormant,  // the same while the variable of Row is not whole
   Bare,     // a bare local address a variable was laid over
   Foreign,  // pasted from another unit where it could not be named
+  Unsure,   // a statement-list line's operand whose text two operands showed that named different things
 };
 
 struct OperandBinding {
@@ -67,6 +73,11 @@ bool StripOperandBinding(std::wstring& text);
 // a row).
 std::wstring WithoutBindingMarks(std::wstring_view text);
 
+// Find and replace on one operand: false when it does not show `find`; else true, the operand
+// being `replace` as typed (any mark dropped), or left as it is when `replace` is `find` itself:
+// a text that comes back as it showed goes on naming what it named.
+bool ReplaceShownOperand(std::wstring& operand, std::wstring_view find, std::wstring_view replace);
+
 // The operand as another unit (or another project) takes it: a row or a deleted name of this
 // unit's table means nothing there, so an operand that could not be named here (held on a row,
 // of a deleted variable, a bare address laid over, pasted from elsewhere) is refused there until
@@ -81,6 +92,7 @@ std::wstring MarkGoneOperand(std::wstring_view shown);
 std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneName, int row, bool whole);
 std::wstring MarkBareOperand(std::wstring_view shown);
 std::wstring MarkForeignOperand(std::wstring_view shown);
+std::wstring MarkUnsureOperand(std::wstring_view shown);
 
 // Runs `read` on what a live operand shows and puts its tag back after the result; runs it on the
 // text itself otherwise. `read` takes a std::wstring& and returns bool.

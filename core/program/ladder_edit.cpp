@@ -1089,9 +1089,7 @@ bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, con
     slot = hit.OutIndex;
   }
   if (list == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return false;
-  ElementOperand& operand = (*list)[slot];
-  if (ShownOperandText(operand.Text) != searchText) return false;
-  operand.Text = replacement;
+  if (!ReplaceShownOperand((*list)[slot].Text, searchText, replacement)) return false;
   UpdateLadderExtent(grid);
   return true;
 }

@@ -194,7 +194,8 @@ bool InsertGridColumn(LadderGrid& grid, const PageViewState& state);
 // (stored dotted); any other text is refused. False when no element or operand is there.
 // All three locators -1 throws ExceptionLogicError.
 bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& text);
-// Replaces the operand the hit names when its text equals the search text exactly.
+// Replaces the operand the hit names when it shows the search text exactly (ReplaceShownOperand:
+// replaced by the text it shows, it stays as it was).
 bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, const std::wstring& searchText,
                               const std::wstring& replacement);
 

@@ -40,6 +40,17 @@ struct NetworkClipMemo {
   bool Empty() const { return Networks.empty(); }
 };
 
+// What the page's statement-list editor last cut or copied: the text it put on the clipboard, and
+// the lines of the page that text was taken from (in one statement-list network, one line per
+// line of the text) with what each of their operands showed then. A paste of that same text into
+// a statement-list editor takes these lines' operands instead of reading what they show anew
+// (stl_text_clip.h).
+struct StlTextClipMemo {
+  std::wstring Text;
+  std::vector<Network> Lines;  // none, or the one network
+  std::vector<std::vector<std::wstring>> Shown;
+};
+
 class NetworkUndoLog {
  public:
   // The page's current networks, in display order.
@@ -51,6 +62,7 @@ class NetworkUndoLog {
   // Kept beside the history, so that every edit that rewrites the page's operands rewrites these
   // as well; not part of the page's content (neither stored nor compared).
   NetworkClipMemo Clipped;
+  StlTextClipMemo ClippedText;
 
   // Applies the step (its indices fixed up first), drops the redo tail and appends it. True.
   bool PushStep(NetworkUndoStep step);
@@ -81,7 +93,7 @@ bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record);
 
 // Every network the log holds (a const log gives const networks): the current ones, then those
 // kept by every step of the history, each record's networks before and after it, then those
-// last put on the clipboard.
+// last put on the clipboard and the lines its statement-list editor last cut or copied.
 template <class Log, class Visit>
 void ForEachLoggedNetwork(Log& log, Visit visit) {
   for (auto& network : log.Networks) visit(network);
@@ -92,6 +104,7 @@ void ForEachLoggedNetwork(Log& log, Visit visit) {
     }
   }
   for (auto& network : log.Clipped.Networks) visit(network);
+  for (auto& network : log.ClippedText.Lines) visit(network);
 }
 
 }  // namespace Brenno

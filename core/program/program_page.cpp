@@ -313,12 +313,12 @@ bool ProgramPage::RecordNetworkEdit(int index, const Network& copy) {
 }
 
 bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines,
-                                        const std::vector<std::wstring>* comment) {
+                                        const std::vector<std::wstring>* comment, const std::vector<StlLine>& pasted) {
   if (!IsCommentEditorOpen() || ViewState.ViewMode != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
-  ParseStlTextLines(copy.Lines, lines, ViewState);
+  ParseStlTextLines(copy.Lines, lines, ViewState, pasted);
   if (comment != nullptr) copy.Comments = *comment;
   return RecordNetworkEdit(first, copy);
 }
@@ -353,13 +353,13 @@ void ProgramPage::OpenStlEditorAt(PagePoint point) {
   ViewState.StlEditor.Open = true;
 }
 
-bool ProgramPage::ApplyStlEdit(const std::vector<std::wstring>& textLines) {
+bool ProgramPage::ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted) {
   if (!IsStlEditorOpen()) return false;
   if (ViewModeChecked() != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
-  ParseStlTextLines(copy.Lines, textLines, ViewState);
+  ParseStlTextLines(copy.Lines, textLines, ViewState, pasted);
   return RecordNetworkEdit(first, copy);
 }
 

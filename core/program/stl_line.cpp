@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
@@ -140,95 +142,119 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
 
 namespace {
 
-using TokenLines = std::vector<std::vector<std::wstring>>;
+using Tokens = std::vector<std::wstring>;
 
-// For each line typed, the line as it was that it edits, or -1 for a line added: lines whose
-// tokens are alike (the spacing aside) are paired as the longest run of such pairs in order
-// allows, and the lines left over between two pairs are paired one for one in order, as edits of
-// each other.
-std::vector<int> PairEditedLines(const TokenLines& was, const TokenLines& typed) {
-  std::vector<int> pairs(typed.size(), -1);
-  // The lines alike at both ends first: an edit mostly changes a few lines in the middle.
-  size_t head = 0;
-  while (head < was.size() && head < typed.size() && was[head] == typed[head]) {
-    pairs[head] = static_cast<int>(head);
-    ++head;
+struct TokensHash {
+  size_t operator()(const Tokens& tokens) const {
+    size_t hash = tokens.size();
+    for (const std::wstring& token : tokens) hash = hash * 1000003u ^ std::hash<std::wstring>{}(token);
+    return hash;
   }
-  size_t tail = 0;
-  while (tail < was.size() - head && tail < typed.size() - head &&
-         was[was.size() - 1 - tail] == typed[typed.size() - 1 - tail]) {
-    pairs[typed.size() - 1 - tail] = static_cast<int>(was.size() - 1 - tail);
-    ++tail;
-  }
-  const size_t n = was.size() - head - tail;
-  const size_t m = typed.size() - head - tail;
-  // Longest common subsequence of the middle; a middle too large for it pairs line by line.
-  std::vector<std::pair<size_t, size_t>> alike;
-  if (n > 0 && m > 0 && n * m <= 1u << 22) {
-    std::vector<uint32_t> length((n + 1) * (m + 1), 0);
-    const auto at = [&](size_t i, size_t j) -> uint32_t& { return length[i * (m + 1) + j]; };
-    for (size_t i = n; i-- > 0;) {
-      for (size_t j = m; j-- > 0;) {
-        at(i, j) = was[head + i] == typed[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-      }
-    }
-    for (size_t i = 0, j = 0; i < n && j < m;) {
-      if (was[head + i] == typed[head + j]) {
-        alike.emplace_back(i, j);
-        ++i;
-        ++j;
-      } else if (at(i + 1, j) >= at(i, j + 1)) {
-        ++i;
-      } else {
-        ++j;
-      }
-    }
-  }
-  alike.emplace_back(n, m);
-  size_t i = 0;
-  size_t j = 0;
-  for (const auto& [ai, aj] : alike) {
-    for (; i < ai && j < aj; ++i, ++j) pairs[head + j] = static_cast<int>(head + i);
-    i = ai + 1;
-    j = aj + 1;
-    if (ai < n && aj < m) pairs[head + aj] = static_cast<int>(head + ai);
-  }
-  return pairs;
+};
+
+// The comment a typed line gives its line, as ParseStlLine reads it.
+std::vector<std::wstring> TypedComments(std::wstring_view text) {
+  const size_t comment = text.find(kCommentMark);
+  if (comment == std::wstring_view::npos) return {};
+  return {std::wstring(text.substr(comment + kCommentMark.size()))};
 }
+
+// The lines a statement-list edit starts from (the network's lines, then the lines pasted into
+// the editor from what a cut or copy of the unit remembered), as the editor showed them: by their
+// tokens, and each operand by the text it showed.
+class EditSources {
+ public:
+  EditSources(const std::vector<StlLine>& lines, const std::vector<StlLine>& pasted) {
+    sources_.reserve(lines.size() + pasted.size());
+    for (const StlLine& line : lines) sources_.push_back(&line);
+    for (const StlLine& line : pasted) sources_.push_back(&line);
+    lines_.reserve(sources_.size());
+    for (uint32_t i = 0; i < sources_.size(); ++i) {
+      std::wstring text;
+      FormatStlLine(*sources_[i], text);
+      lines_[TokenizeStlText(text)].Members.push_back(i);
+      for (const std::wstring& operand : sources_[i]->Operands) {
+        const std::wstring_view shown = std::wstring_view(operand).substr(0, operand.find(kOperandBindingMark));
+        const auto [at, added] = operands_.try_emplace(shown, Shown{&operand, false});
+        if (!added && *at->second.Text != operand) at->second.Twofold = true;
+      }
+    }
+  }
+
+  // The line a typed line that shows these tokens leaves as it was: a line that shows them and no
+  // typed line took yet, the first such in order; else a copy of the lines that show them, each
+  // operand as they hold it, refused where they hold it differently. False when no line shows
+  // them.
+  bool Unchanged(const Tokens& tokens, StlLine& line) {
+    const auto found = lines_.find(tokens);
+    if (found == lines_.end()) return false;
+    Alike& alike = found->second;
+    if (alike.Next < alike.Members.size()) {
+      line = *sources_[alike.Members[alike.Next++]];
+      return true;
+    }
+    line = *sources_[alike.Members.front()];
+    for (size_t k = 0; k < line.Operands.size(); ++k) {
+      for (const uint32_t member : alike.Members) {
+        const std::vector<std::wstring>& operands = sources_[member]->Operands;
+        if (k < operands.size() && operands[k] != line.Operands[k]) {
+          line.Operands[k] = MarkUnsureOperand(ShownOperandText(line.Operands[k]));
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  // The operand a token of a line typed anew keeps: what every operand that showed that text
+  // held, or the token refused when they held different things; false when none showed it, or
+  // all of them named by their text what the token names typed.
+  bool Kept(const std::wstring& token, std::wstring& operand) const {
+    const auto found = operands_.find(std::wstring_view(token));
+    if (found == operands_.end()) return false;
+    if (found->second.Twofold) {
+      operand = MarkUnsureOperand(token);
+      return true;
+    }
+    if (!HasOperandBinding(*found->second.Text)) return false;
+    operand = *found->second.Text;
+    return true;
+  }
+
+ private:
+  struct Alike {
+    std::vector<uint32_t> Members;  // in order
+    size_t Next = 0;                // the first member no typed line took yet
+  };
+  struct Shown {
+    const std::wstring* Text;  // the first operand that showed it
+    bool Twofold;              // another one that showed it held something else
+  };
+  std::vector<const StlLine*> sources_;
+  std::unordered_map<Tokens, Alike, TokensHash> lines_;
+  std::unordered_map<std::wstring_view, Shown> operands_;
+};
 
 }  // namespace
 
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
-                       const PageViewState& page) {
+                       const PageViewState& page, const std::vector<StlLine>& pasted) {
   // The editor shows each operand as it shows: one held on its variable shows only the name the
-  // variable had (operand_binding.h). An operand whose text comes back as it showed, on the line
-  // it stood on however else that line changed, goes on naming what it named.
-  TokenLines was;
-  was.reserve(lines.size());
-  for (const StlLine& line : lines) {
-    std::wstring text;
-    FormatStlLine(line, text);
-    was.push_back(TokenizeStlText(text));
-  }
-  std::vector<std::wstring> typed;
-  typed.reserve(textLines.size());
-  TokenLines typedTokens;
-  typedTokens.reserve(textLines.size());
-  for (const std::wstring& text : textLines) {
-    typed.push_back(WithoutBindingMarks(text));
-    typedTokens.push_back(TokenizeStlText(typed.back()));
-  }
-  const std::vector<int> pairs = PairEditedLines(was, typedTokens);
+  // variable had (operand_binding.h). A line left as it showed, wherever it went, is the line it
+  // was; in a line typed anew (or changed), a token that an operand showed keeps what it held.
+  EditSources sources(lines, pasted);
   std::vector<StlLine> parsed;
-  parsed.reserve(typed.size());
-  for (size_t j = 0; j < typed.size(); ++j) {
+  parsed.reserve(textLines.size());
+  for (const std::wstring& text : textLines) {
+    const std::wstring typed = WithoutBindingMarks(text);
+    const Tokens tokens = TokenizeStlText(typed);
     StlLine line;
-    if (!ParseStlLine(typed[j], line, page)) SplitStlLinePlain(typed[j], line);
-    if (pairs[j] >= 0) {
-      const StlLine& old = lines[static_cast<size_t>(pairs[j])];
-      const std::vector<std::wstring>& tokens = typedTokens[j];
-      for (size_t k = 0; k < line.Operands.size() && k < old.Operands.size() && k + 1 < tokens.size(); ++k) {
-        if (tokens[k + 1] == ShownOperandText(old.Operands[k])) line.Operands[k] = old.Operands[k];
+    if (sources.Unchanged(tokens, line)) {
+      line.Comments = TypedComments(typed);
+    } else {
+      if (!ParseStlLine(typed, line, page)) SplitStlLinePlain(typed, line);
+      for (size_t k = 0; k < line.Operands.size() && k + 1 < tokens.size(); ++k) {
+        sources.Kept(tokens[k + 1], line.Operands[k]);
       }
     }
     parsed.push_back(std::move(line));
@@ -242,10 +268,7 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
   if (hit.Line < 0 || static_cast<size_t>(hit.Line) >= lines.size()) return false;
   StlLine& line = lines[static_cast<size_t>(hit.Line)];
   if (hit.Operand < 0 || static_cast<size_t>(hit.Operand) >= line.Operands.size()) return false;
-  std::wstring& operand = line.Operands[static_cast<size_t>(hit.Operand)];
-  if (ShownOperandText(operand) != find) return false;
-  operand = replace;
-  return true;
+  return ReplaceShownOperand(line.Operands[static_cast<size_t>(hit.Operand)], find, replace);
 }
 
 void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {

@@ -54,16 +54,21 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
 // The fallback when ParseStlLine fails: the first token becomes mnemonic and variant, the
 // other tokens the operands, exactly as typed.
 void SplitStlLinePlain(std::wstring_view text, StlLine& line);
-// Replaces the lines by one line per text line (parsed, or split plainly when the parse
-// fails), the texts read without any binding mark they carry. The text lines are the editor's
-// lines as edited: each is paired with the line it edits (lines alike but for the spacing, and
-// between those the lines left over in order), and an operand whose text is what it showed on
-// that line keeps what it was, so that it goes on naming what it named. Always true.
+// Replaces the lines by one line per text line, the texts read without any binding mark they
+// carry. The text lines are the editor's lines as edited, from the lines given and `pasted` (lines
+// of the unit pasted into the editor from what its cut or copy remembered): a text line that
+// shows what one of those lines showed (the spacing and the comment aside) is that line, wherever
+// it went, its comment as typed (a line shown twice as often as before is a copy of it); any
+// other text line is parsed (or split plainly when the parse fails), and each of its operand
+// tokens that an operand of those lines showed keeps what that operand held, so that it goes on
+// naming what it named. Where operands that showed one text held different things, the editor
+// cannot know which one the token is: it is refused until written again (MarkUnsureOperand),
+// never named by its text. Always true.
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
-                       const PageViewState& page);
+                       const PageViewState& page, const std::vector<StlLine>& pasted = {});
 
-// The hit's line and operand, when both exist and the operand equals `find` exactly, becomes
-// `replace`.
+// The hit's line and operand, when both exist and the operand shows `find` exactly, becomes
+// `replace` (ReplaceShownOperand: replaced by the text it shows, it stays as it was).
 bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,
                        const std::wstring& replace);
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <vector>
 
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
+#include "core/env/operand_binding.h"
 #include "core/env/instruction_library.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_format.h"
@@ -16,6 +19,7 @@
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
 #include "core/project/symbol_resolution.h"
 
 namespace Brenno {
@@ -43,9 +47,9 @@ bool ParseUse(const std::wstring& text, const MemoryAreaManager& manager, const 
 class UseBatch {
  public:
   void Record(const CrossReferKey& key, CrossReferLocation location, const std::wstring& context,
-              const std::wstring& format) {
+              const std::wstring& format, std::wstring held = {}) {
     keys_.push_back(key);
-    uses_.push_back(CrossReferUse{std::move(location), context, format});
+    uses_.push_back(CrossReferUse{std::move(location), context, format, std::move(held)});
   }
 
   // Each use goes after every use of an equal operand already in the map, and the batch's uses
@@ -76,6 +80,57 @@ class UseBatch {
   std::vector<CrossReferUse> uses_;
 };
 
+// An operand that holds on to a variable's row or is refused for another binding, as a held use
+// (CrossReferUse): after every address, by the row it holds on to (a variable that cannot be
+// named has no address either), then the others; a bare address a variable was laid over under
+// that address. False, nothing recorded, for any other operand. `format`: the slot's, when the
+// instruction is known.
+bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const SymbolScope& scope,
+                const std::wstring& text, const std::wstring* format, CrossReferLocation location,
+                const std::wstring& context) {
+  if (!HasRefusingBinding(text)) return false;
+  const OperandBinding binding = ReadOperandBinding(text);
+  const LocalVarTable* locals = scope.Locals;
+  const bool onRow = (binding.Kind == OperandBindingKind::Row || binding.Kind == OperandBindingKind::Dormant) &&
+                     locals != nullptr && binding.Row >= 0 && static_cast<size_t>(binding.Row) < locals->size();
+  CrossReferKey key{0, std::numeric_limits<int>::max(), 0, onRow ? binding.Row : std::numeric_limits<int>::max(), 0, 0};
+  std::wstring listed;
+  std::wstring what;
+  if (onRow) {
+    what = PickText(L"held on ", L"保持于") + LocalRowPlace(project, unitKey, *locals, static_cast<size_t>(binding.Row), false);
+  } else if (binding.Kind == OperandBindingKind::Bare) {
+    what = PickText(L"a bare address a variable was laid over", L"裸地址，其上已有变量");
+    for (const std::wstring& candidate : format != nullptr ? std::vector<std::wstring>{*format}
+                                                           : std::vector<std::wstring>{L"Tv:", L"Bv:", L"Wv:", L"Dv:"}) {
+      if (ParseUse(std::wstring(binding.Shown), project.MemoryAreas, candidate, key)) {
+        listed = candidate;
+        break;
+      }
+    }
+  } else if (binding.Kind == OperandBindingKind::Foreign) {
+    what = PickText(L"pasted from another program unit", L"从另一程序单元粘贴");
+  } else if (binding.Kind == OperandBindingKind::Unsure) {
+    what = PickText(L"which variable it names is not known", L"无法判断其指向的变量");
+  } else {
+    what = PickText(L"its variable was deleted", L"其变量已删除");
+  }
+  batch.Record(key, std::move(location), context + PickText(L" (", L"（") + what + PickText(L")", L"）"), listed,
+               std::wstring(binding.Shown));
+  return true;
+}
+
+// The use of one operand: held (RecordHeld), or parsed under the slot's format (none: the
+// instruction is not known, and only a held operand is recorded).
+void RecordOperand(UseBatch& batch, const Project& project, int unitKey, const SymbolScope& scope,
+                   const std::wstring& written, const std::wstring* format, CrossReferLocation location,
+                   const std::wstring& context) {
+  if (RecordHeld(batch, project, unitKey, scope, written, format, location, context) || format == nullptr) return;
+  std::wstring text = written;
+  LookupSymbolNamePrefixed(text, project.Symbols, scope);
+  CrossReferKey key;
+  if (ParseUse(text, project.MemoryAreas, *format, key)) batch.Record(key, std::move(location), context, *format);
+}
+
 void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int networkIndex,
                       const Network& network, const SymbolScope& scope) {
   for (size_t l = 0; l < network.Lines.size(); ++l) {
@@ -90,17 +145,10 @@ void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int 
       for (std::wstring& text : texts) LookupSymbolNamePrefixed(text, project.Symbols, scope);
       chosen = ChooseStlDefinition(definitions, texts, project.MemoryAreas);
     }
-    if (chosen == nullptr) continue;
-    const FunStlRecord& definition = *chosen;
     for (size_t i = 0; i < line.Operands.size(); ++i) {
-      std::wstring text = line.Operands[i];
-      LookupSymbolNamePrefixed(text, project.Symbols, scope);
-      const std::wstring& format = definition.Operands[i].Capacity;
-      CrossReferKey key;
-      if (!ParseUse(text, project.MemoryAreas, format, key)) continue;
-      batch.Record(key,
-                MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), static_cast<int>(i)),
-                line.Mnemonic, format);
+      RecordOperand(batch, project, unitKey, scope, line.Operands[i],
+                    chosen != nullptr ? &chosen->Operands[i].Capacity : nullptr,
+                    MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic);
     }
   }
 }
@@ -125,23 +173,22 @@ void RecordLadNetwork(UseBatch& batch, const Project& project, int unitKey, int 
       }
       chosen = ChooseLadDefinition(definitions, texts, project.MemoryAreas);
     }
-    if (chosen == nullptr) continue;
-    const FunLadRecord& definition = *chosen;
     const std::wstring context = DecorateElementName(element.Kind, element.Name);
     const std::vector<ElementOperand>* lists[3] = {&element.OperandId, &element.OperandIn, &element.OperandOut};
-    const std::vector<OperandDef>* formats[3] = {&definition.OperandId, &definition.OperandIn, &definition.OperandOut};
+    const std::vector<OperandDef>* formats[3] = {nullptr, nullptr, nullptr};
+    if (chosen != nullptr) {
+      formats[0] = &chosen->OperandId;
+      formats[1] = &chosen->OperandIn;
+      formats[2] = &chosen->OperandOut;
+    }
     for (int list = 0; list < 3; ++list) {
       for (size_t j = 0; j < lists[list]->size(); ++j) {
-        std::wstring text = (*lists[list])[j].Text;
-        LookupSymbolNamePrefixed(text, project.Symbols, scope);
-        const std::wstring& format = (*formats[list])[j].Capacity;
-        CrossReferKey key;
-        if (!ParseUse(text, project.MemoryAreas, format, key)) continue;
+        const std::wstring* format = formats[list] != nullptr ? &(*formats[list])[j].Capacity : nullptr;
         const int at = static_cast<int>(j);
-        batch.Record(key,
-                  MakeLadOperandLocation(unitKey, networkIndex, element.Column, element.Row, list == 0 ? at : -1,
-                                         list == 1 ? at : -1, list == 2 ? at : -1),
-                  context, format);
+        RecordOperand(batch, project, unitKey, scope, (*lists[list])[j].Text, format,
+                      MakeLadOperandLocation(unitKey, networkIndex, element.Column, element.Row, list == 0 ? at : -1,
+                                             list == 1 ? at : -1, list == 2 ? at : -1),
+                      context);
       }
     }
   }
@@ -349,13 +396,15 @@ void BuildCrossReferViews(CrossReferIndex& index, const Project& project) {
     row.Word = key.Word;
     row.Location = use.Location;
     try {
-      FormatOperandWord(manager, use.Format, key.Word, row.Address);
+      if (!use.Format.empty()) FormatOperandWord(manager, use.Format, key.Word, row.Address);
     } catch (const ExceptionError&) {
       row.Address.clear();
     }
     std::wstring symbol = row.Address;
-    if (!row.Address.empty() && LookupOperandSymbolPrefixed(symbol, project.Symbols, globalOnly) &&
-        symbol != row.Address) {
+    if (!use.Held.empty()) {
+      row.Symbol = use.Held;
+    } else if (!row.Address.empty() && LookupOperandSymbolPrefixed(symbol, project.Symbols, globalOnly) &&
+               symbol != row.Address) {
       row.Symbol = symbol;
     }
     FormatSearchLocation(use.Location, project, row.LocationText);
@@ -390,7 +439,9 @@ void BuildCrossReferViews(CrossReferIndex& index, const Project& project) {
     }
   }
 
-  for (const auto& [key, use] : index.Uses) MarkUse(index, manager, slots, key.Word, use.Format);
+  for (const auto& [key, use] : index.Uses) {
+    if (use.Held.empty()) MarkUse(index, manager, slots, key.Word, use.Format);
+  }
 }
 
 void RebuildCrossReferIndex() { RebuildCrossReferIndex(CurrentProject()); }

@@ -6,7 +6,8 @@
 // The index is not kept up to date while the user edits; it is rebuilt as a whole on request:
 // ClearCrossReferences, CollectDataBlockReferences, BuildCrossReference, BuildCrossReferViews
 // (RebuildCrossReferIndex runs the four). Operands that do not parse, lines and elements without
-// exactly one matching definition and data rows that are not complete are left out silently.
+// exactly one matching definition and data rows that are not complete are left out silently;
+// operands held on a row (or refused for another binding) are listed as held.
 //
 // The forms without a project read the current project.
 #pragma once
@@ -45,11 +46,17 @@ CrossReferLocation MakeLadOperandLocation(int unitKey, int network, int column, 
                                           int outIndex);
 
 // One recorded use: where, the context text (data row value, mnemonic or decorated element
-// name) and the operand format text the operand was parsed under.
+// name) and the operand format text the operand was parsed under. A use that holds on to a
+// variable's row, or is refused for what else it holds (operand_binding.h), is listed so that
+// what is left to repair can be found: `Held` is what it shows, its context says what it holds,
+// and it is listed after every address by the row it holds on to (a bare address a variable was
+// laid over under that address, its format the one it reads under; the others without a format);
+// it marks no usage map.
 struct CrossReferUse {
   CrossReferLocation Location;
   std::wstring Context;
   std::wstring Format;
+  std::wstring Held;
 
   bool operator==(const CrossReferUse&) const = default;
 };
@@ -69,7 +76,8 @@ struct CrossReferKey {
 };
 
 // A row of the cross-reference list or of the search results. In a search result the word is
-// 0, `Address` holds the status text (empty, "Replaced" or "Failed") and `Symbol` is empty.
+// 0, `Address` holds the status text (empty, "Replaced" or "Failed") and `Symbol` is empty. A
+// held use shows what it shows as its symbol.
 struct CrossReferRow {
   OperandWord Word = 0;
   CrossReferLocation Location;

@@ -160,6 +160,7 @@ class LocalVarFollower {
         return true;
       }
       case OperandBindingKind::Foreign:
+      case OperandBindingKind::Unsure:
         return false;
       case OperandBindingKind::None:
         break;
@@ -420,19 +421,12 @@ void SymbolEditScope::FollowLocalVars() {
       note += PickText(L"NETWORK ", L"网络 ") + std::to_wstring(i) + L": " + CoveredBareText(address, name);
     }
   }
-  for (NetworkUndoStep& step : log.Steps) {
-    for (NetworkEditRecord& record : step) {
-      for (auto* networks : {&record.Before, &record.After}) {
-        for (Network& network : *networks) {
-          ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
-        }
-      }
-    }
-  }
-  // What the page put on the clipboard: pasted here, it names what it named.
-  for (Network& network : log.Clipped.Networks) {
+  // Then the history, and what the page put on the clipboard: pasted here, it names what it named.
+  size_t visited = 0;
+  ForEachLoggedNetwork(log, [&](Network& network) {
+    if (visited++ < log.Networks.size()) return;
     ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
-  }
+  });
   if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {
     LastNote() = note + PickText(L". Write the variable or another address there.", L"。请在该处改写为该变量或其他地址。");

@@ -25,7 +25,7 @@ void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const Bl
           for (size_t i = 0; i < line.Operands.size(); ++i) {
             if (ShownOperandText(line.Operands[i]) != text) continue;
             index.SearchHits.push_back(
-                CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic, {}});
+                CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic, {}, {}});
           }
         }
       } else if (network.Kind == kNetworkLad) {
@@ -39,6 +39,7 @@ void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const Bl
                   MakeLadOperandLocation(key, net, element.Column, element.Row, list == 0 ? at : -1, list == 1 ? at : -1,
                                          list == 2 ? at : -1),
                   DecorateElementName(element.Kind, element.Name),
+                  {},
                   {}});
             }
           }

@@ -12,6 +12,7 @@
 #include "core/env/operand_word.h"
 #include "core/env/page_names.h"
 #include "core/program/ladder_geometry.h"
+#include "core/program/network.h"
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
@@ -220,8 +221,16 @@ std::wstring DescribeHeldRow(const Project& project, int pageKey, const LocalVar
   return variable + (chinese ? L"在局部存储区中已没有空间" : L" has no room left in the local memory");
 }
 
+std::wstring UnsureOperandWord() {
+  return PickText(L"its line was edited in the statement-list editor, where operands that named different "
+                  L"variables showed this same text, and which one it named cannot be told; write it again",
+                  L"其所在行在语句表编辑器中被编辑过，而该处有多个指向不同变量的操作数显示为同一文本，"
+                  L"无法判断它指向哪一个；请重新写入");
+}
+
 // Why an operand that holds on to a variable's row, names a variable deleted, is a bare address a
-// variable was laid over, or was pasted from another unit (operand_binding.h) is refused.
+// variable was laid over, was pasted from another unit or could not be told apart in a line edit
+// (operand_binding.h) is refused.
 std::wstring DescribeBoundOperand(const Project& project, int pageKey, const OperandBinding& binding) {
   const LocalVarTable* locals = FindLocalVarTable(project.Program, pageKey);
   const std::wstring_view shown = binding.Shown.substr(
@@ -255,6 +264,8 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
       return PickText(L"it was pasted from another program unit, where it named no variable that could be used; "
                       L"write it again",
                       L"它是从另一程序单元粘贴过来的，在那里它未指向可用的变量；请重新写入");
+    case OperandBindingKind::Unsure:
+      return UnsureOperandWord();
     case OperandBindingKind::Bare: {
       // The variable now over the address, as the table places it.
       const std::wstring address(shown);
@@ -276,6 +287,25 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
 }
 
 }  // namespace
+
+std::wstring DescribeUnsureOperands(const Network& before, const Network& after, int network) {
+  const auto unsure = [](const Network& lines) {
+    std::vector<std::wstring> shown;
+    ForEachOperandText(lines, [&](const std::wstring& text) {
+      if (ReadOperandBinding(text).Kind == OperandBindingKind::Unsure) shown.push_back(ShownOperandText(text));
+    });
+    return shown;
+  };
+  const std::vector<std::wstring> was = unsure(before);
+  std::vector<std::wstring> now = unsure(after);
+  if (now.size() <= was.size()) return {};
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  std::wstring names;
+  for (const std::wstring& shown : now) names += (names.empty() ? L"" : PickText(L", ", L"、")) + shown;
+  return PickText(L"NETWORK ", L"网络 ") + std::to_wstring(network) + PickText(L": ", L"：") + names +
+         PickText(L" refused: ", L" 被拒绝：") + UnsureOperandWord();
+}
 
 std::wstring LocalRowPlace(const Project& project, int pageKey, const LocalVarTable& locals, size_t row, bool withUnit) {
   const VarEntry& entry = locals[row];

@@ -28,11 +28,17 @@
 namespace Brenno {
 
 class Project;
+struct Network;
 
 // Where a row of a unit's variable table stands, for a table that shows no row numbers: "the 2nd
 // TEMP row", "第 2 个 TEMP 行"; with the unit, "the 2nd TEMP row of MAIN", "MAIN 的第 2 个 TEMP 行".
 std::wstring LocalRowPlace(const Project& project, int pageKey, const std::vector<VarEntry>& locals, std::size_t row,
                            bool withUnit);
+
+// What a statement-list edit of the network of that number said of the operands it left refused
+// because the editor could not tell which operand each was (OperandBindingKind::Unsure): which,
+// and why. Empty when the edit left no more of them than there were.
+std::wstring DescribeUnsureOperands(const Network& before, const Network& after, int network);
 
 // The refusal of the operand `written` (as typed, "&" or "*" in front kept) of operand slot
 // `index` of the instruction on the page with the key (-1: none), its whole line

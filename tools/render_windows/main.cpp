@@ -42,6 +42,7 @@
 
 #include "core/compiler/image_stamp_compiler.h"
 #include "core/env/exception_error.h"
+#include "core/env/operand_binding.h"
 #include "core/link/app_environment.h"
 #include "core/env/instruction_library.h"
 #include "core/link/link_ui.h"
@@ -56,6 +57,7 @@
 #include "core/project/operand_names.h"
 #include "core/project/message_box.h"
 #include "core/project/project_file.h"
+#include "core/project/refused_names.h"
 #include "platform/file_util.h"
 #include "core/project/status_chart.h"
 #include "core/project/stream_text_places.h"
@@ -168,6 +170,7 @@ class Renderer {
       Pick(frame, CmdViewStl);
       Settle();
       ok = Save(frame->grab(), "program_editor_held_operands_stl") && ok;
+      if (ShowUnsureOperand(app.Environment(), frame)) ok = Save(frame->grab(), "program_editor_unsure_operand_stl") && ok;
       Pick(frame, CmdViewLad);
     }
     ForgetHeldOperands(app.Environment(), frame);
@@ -524,6 +527,26 @@ class Renderer {
     if (!SetLocalVarName(symbols, key, 3, L"2nd") || !ShowPage(frame, key)) return false;
     NotifyMainFrame(EvVarTableEdited, intptr_t{0});
     frame->statusBar()->showMessage(QString::fromStdWString(note));
+    Settle();
+    return true;
+  }
+
+  // In that statement list, the held #Cc of the move as a line edit leaves it when two operands
+  // that named different variables showed #Cc: red, and the status bar says why.
+  static bool ShowUnsureOperand(AppEnvironment& env, CMainFrame* frame) {
+    Project& project = env.ProjectList.back();
+    ProgramBlock& program = project.Program;
+    const int key = program.SubroutineTable.Working.begin()->first;
+    ProgramPage& page = program.GetProgramPage(key);
+    if (page.NetworkCount() == 0 || page.Networks()[0].Kind != kNetworkStl || page.Networks()[0].Lines.size() < 2) {
+      return false;
+    }
+    const Network before = page.Networks()[0];
+    Network after = before;
+    std::wstring& held = after.Lines[1].Operands.front();
+    held = MarkUnsureOperand(ShownOperandText(held));
+    page.UndoLog.Networks[0] = after;
+    frame->statusBar()->showMessage(QString::fromStdWString(DescribeUnsureOperands(before, after, 0)));
     Settle();
     return true;
   }

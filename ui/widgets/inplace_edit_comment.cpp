@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include "ui/widgets/inplace_focus.h"
@@ -152,8 +153,21 @@ bool CInplaceMultiLineEditBase::canInsertFromMimeData(const QMimeData* source) c
 
 void CInplaceMultiLineEditBase::insertFromMimeData(const QMimeData* source) {
   if (isReadOnly() || !canInsertFromMimeData(source)) return;
-  insertPlainText(source->text());
+  insertPlainText(TextOffered ? QString::fromStdWString(TextOffered(source->text().toStdWString())) : source->text());
   ensureCursorVisible();
+}
+
+QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
+  QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
+  const QTextCursor cursor = textCursor();
+  if (data != nullptr && TextTaken && cursor.hasSelection()) {
+    const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
+    const QTextBlock end = document()->findBlock(cursor.selectionEnd());
+    // A selection that ends where a line begins takes nothing of that line.
+    const int last = end.blockNumber() - (cursor.selectionEnd() == end.position() && end.blockNumber() > first ? 1 : 0);
+    TextTaken(data->text().toStdWString(), first, last);
+  }
+  return data;
 }
 
 void CInplaceMultiLineEditBase::RunTextCommand(InplaceTextCommand command) {

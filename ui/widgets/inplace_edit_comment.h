@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 
 #include "ui/widgets/inplace_notify.h"
@@ -32,6 +33,12 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   bool TakesTextCommands() const override { return true; }
   void RunTextCommand(InplaceTextCommand command) override;
 
+  // The owner's part in the editor's own cut, copy and drag of text (the text taken, and the
+  // first and last line of the editor's text it is taken from), and in a paste or drop (what goes
+  // in for the text offered). Unset, the text goes as it is.
+  std::function<void(const std::wstring& text, int firstLine, int lastLine)> TextTaken;
+  std::function<std::wstring(const std::wstring& text)> TextOffered;
+
  protected:
   explicit CInplaceMultiLineEditBase(QWidget* parent);
   void Commit() override;
@@ -52,6 +59,7 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   // end the process.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   std::wstring openingText_;

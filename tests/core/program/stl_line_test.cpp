@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/env/operand_binding.h"
+
 #include "program_test_support.h"
 
 namespace {
@@ -143,6 +147,69 @@ TEST_F(StlParse, SymbolRewritingTwiceGivesTheTextsBack) {
   EXPECT_EQ(lines, original);
 }
 
+// "MOVW #Aa|0, VW0": a line whose operands carry a binding mark where "|" stands.
+StlLine Marked(const std::wstring& spec) {
+  StlLine line;
+  const size_t gap = spec.find(L' ');
+  line.Mnemonic = spec.substr(0, gap);
+  for (size_t at = gap; at != std::wstring::npos && at < spec.size();) {
+    const size_t comma = spec.find(L',', at + 1);
+    std::wstring operand = spec.substr(at + 1, comma == std::wstring::npos ? std::wstring::npos : comma - at - 1);
+    operand.erase(0, operand.find_first_not_of(L' '));
+    std::replace(operand.begin(), operand.end(), L'|', Brenno::kOperandBindingMark);
+    line.Operands.push_back(operand);
+    at = comma;
+  }
+  return line;
+}
+
+// The pairing of a statement-list edit: a line left as it showed is the line it was wherever it
+// went (a copy of it holds as it does); a token of a line typed anew keeps what the operands that
+// showed it held, and is refused where they held different things.
+TEST_F(StlParse, EditedLinesKeepWhatTheirTokensHeld) {
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> was;
+    std::vector<std::wstring> pasted;
+    std::vector<std::wstring> typed;
+    std::vector<std::wstring> kept;
+  } cases[] = {
+      {"swapped", {L"LD SM0.0", L"MOVW #Aa|0,VW0", L"MOVW #Bb|1,VW2"}, {}, {L"LD SM0.0", L"MOVW #Bb, VW2", L"MOVW #Aa, VW0"},
+       {L"LD SM0.0", L"MOVW #Bb|1,VW2", L"MOVW #Aa|0,VW0"}},
+      {"split", {L"MOVW #Aa|0,#Bb|-"}, {}, {L"MOVW #Aa, VW20", L"MOVW VW22, #Bb"}, {L"MOVW #Aa|0,VW20", L"MOVW VW22,#Bb|-"}},
+      {"joined", {L"MOVW #Aa|!,VW20", L"MOVW VW22,#Bb|?"}, {}, {L"MOVW #Aa, #Bb"}, {L"MOVW #Aa|!,#Bb|?"}},
+      {"copied", {L"MOVW #Aa|0,VW0"}, {}, {L"MOVW  #Aa, VW0", L"MOVW #Aa,VW0"}, {L"MOVW #Aa|0,VW0", L"MOVW #Aa|0,VW0"}},
+      {"alike lines in order", {L"MOVW #Aa|0,VW0", L"MOVW #Aa|-,VW0"}, {}, {L"MOVW #Aa, VW0", L"MOVW #Aa, VW0"},
+       {L"MOVW #Aa|0,VW0", L"MOVW #Aa|-,VW0"}},
+      {"alike lines copied", {L"MOVW #Aa|0,VW0", L"MOVW #Aa|-,VW0"}, {}, {L"MOVW #Aa, VW0", L"MOVW #Aa, VW0", L"MOVW #Aa, VW0"},
+       {L"MOVW #Aa|0,VW0", L"MOVW #Aa|-,VW0", L"MOVW #Aa|%,VW0"}},
+      {"both changed", {L"MOVW #Aa|0,VW0", L"MOVW #Aa|-,VW2"}, {}, {L"MOVW #Aa, VW4", L"MOVW #Aa, VW6"},
+       {L"MOVW #Aa|%,VW4", L"MOVW #Aa|%,VW6"}},
+      {"one changed", {L"MOVW #Aa|0,VW0", L"MOVW #Aa|-,VW2"}, {}, {L"MOVW #Aa, VW4", L"MOVW #Aa, VW2"},
+       {L"MOVW #Aa|%,VW4", L"MOVW #Aa|-,VW2"}},
+      {"typed beside a name", {L"MOVW #Aa,VW0", L"MOVW #Aa|0,VW2"}, {}, {L"MOVW #Aa, VW0", L"MOVW #Aa, VW2", L"MOVW #Aa, VW8"},
+       {L"MOVW #Aa,VW0", L"MOVW #Aa|0,VW2", L"MOVW #Aa|%,VW8"}},
+      {"pasted", {L"LD SM0.0"}, {L"MOVW #Aa|-Aa@3,VW0"}, {L"LD SM0.0", L"MOVW #Aa, VW0", L"MOVW VW0, #Aa"},
+       {L"LD SM0.0", L"MOVW #Aa|-Aa@3,VW0", L"MOVW VW0,#Aa|-Aa@3"}},
+      {"typed anew", {L"LD SM0.0"}, {}, {L"LD SM0.0", L"MOVW #Aa, VW0"}, {L"LD SM0.0", L"MOVW #Aa,VW0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<StlLine> lines;
+    for (const std::wstring& spec : c.was) lines.push_back(Marked(spec));
+    std::vector<StlLine> pasted;
+    for (const std::wstring& spec : c.pasted) pasted.push_back(Marked(spec));
+    ASSERT_TRUE(Brenno::ParseStlTextLines(lines, c.typed, Page(true), pasted));
+    ASSERT_EQ(lines.size(), c.kept.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].Operands, Marked(c.kept[i]).Operands) << i;
+  }
+  // An unchanged line takes the comment typed.
+  std::vector<StlLine> lines = {Marked(L"MOVW #Aa|0,VW0")};
+  lines[0].Comments = {L"old", L"hidden"};
+  ASSERT_TRUE(Brenno::ParseStlTextLines(lines, {L" MOVW #Aa,VW0 //new"}, Page(true)));
+  EXPECT_TRUE(Brenno::StlLinesEqual(lines[0], Line(L"MOVW", 0, Marked(L"MOVW #Aa|0,VW0").Operands, {L"new"})));
+}
+
 TEST_F(StlParse, ReplaceNeedsAnExactOperandAtTheHit) {
   std::vector<StlLine> lines = {Line(L"LD", 0, {L"I0.0"})};
   Brenno::ProgramSearchHit hit;
@@ -156,6 +223,14 @@ TEST_F(StlParse, ReplaceNeedsAnExactOperandAtTheHit) {
   EXPECT_FALSE(Brenno::ReplaceStlOperand(lines, hit, L"I0.1", L"I0.2"));
   hit.Line = 5;
   EXPECT_FALSE(Brenno::ReplaceStlOperand(lines, hit, L"I0.1", L"I0.2"));
+  // An operand replaced by the text it shows stays as it is; one rewritten is the text typed.
+  lines = {Marked(L"MOVW #Aa|0,VW0")};
+  hit.Line = 0;
+  hit.Operand = 0;
+  EXPECT_TRUE(Brenno::ReplaceStlOperand(lines, hit, L"#Aa", L"#Aa"));
+  EXPECT_EQ(lines[0].Operands, Marked(L"MOVW #Aa|0,VW0").Operands);
+  EXPECT_TRUE(Brenno::ReplaceStlOperand(lines, hit, L"#Aa", L"#A\x1F" L"a"));
+  EXPECT_EQ(lines[0].Operands[0], L"#Aa");
 }
 
 }  // namespace

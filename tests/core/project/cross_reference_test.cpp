@@ -180,7 +180,7 @@ TEST_F(CrossReferenceTest, ClearingKeepsTheSearchAndResettingEmptiesEverything) 
   Networks(0)[0] = LadNetwork({BitElement(kLadKindCont, 0, 0, L"M0.0")});
   RebuildCrossReferIndex();
   CrossReferIndex& index = Current().CrossReferences;
-  index.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(0, 0, 0, 0), L"LD", {}});
+  index.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(0, 0, 0, 0), L"LD", {}, {}});
   index.SearchResults.push_back(CrossReferRow{});
   index.CurrentResult = 0;
   ClearCrossReferences(index);

@@ -9,8 +9,11 @@
 // networks typed with variables, bare local addresses and global addresses; networks removed,
 // undone and redone; networks copied, cut and pasted through the clipboard block and as text,
 // ladder elements copied and cut and pasted, within a unit and into another; statement-list lines
-// edited (spacing, another operand, lines added); view and addressing switched; the project saved
-// and opened again.
+// edited in a network's editor (spacing, another operand, lines added, lines swapped, split and
+// joined), cut in one network's editor and pasted in another's, copied and pasted through the
+// editor's own clipboard within a unit and into another (a table edit sometimes made while the line
+// is on the clipboard); operands replaced by Find/Replace, by the text they show or by another; view
+// and addressing switched; the project saved and opened again.
 //
 // What the model holds of an operand:
 // - a variable's operand names its variable wherever the table moves it: while the variable is
@@ -25,7 +28,16 @@
 // - pasted into the unit it was copied from, an operand names what the original named; pasted
 //   into another unit, one that was refused where it was copied stays refused for good, and any
 //   other reads there as its text typed there would;
-// - a local address typed where a whole variable lies exactly is that variable's operand.
+// - a local address typed where a whole variable lies exactly is that variable's operand;
+// - in a statement-list editor, an operand token the user left as it showed names what it named
+//   wherever its line goes (swapped, moved into another network, split, joined, copied); so does
+//   a token typed that shows what an operand of the lines edited (or pasted) showed. Where two of
+//   those operands that showed the token named different things, the editor cannot know which it
+//   is: the operand may then be refused for good, until written again; and where two lines showed
+//   the same text, either may have become either. Nothing else is allowed: an operand is never
+//   named by the text it showed;
+// - Find/Replace leaves an operand replaced by the text it shows as it was; one replaced by another
+//   text reads as that text typed there.
 // Every 20 steps Compile All refuses the program when an operand is refused, and otherwise
 // compiles to the image of the program typed fresh against the tables as they are.
 #include <gtest/gtest.h>
@@ -55,7 +67,9 @@
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
+#include "core/project/program_search.h"
 #include "core/project/project_file.h"
+#include "core/project/stl_text_clip.h"
 #include "core/project/symbol_resolution.h"
 #include "platform/text_codec.h"
 #include "support/memory_clipboard.h"
@@ -113,19 +127,47 @@ bool Overlap(const Span& a, const Span& b) {
 
 // What the model says an operand is.
 struct Ref {
-  enum Kind { Var, Gone, Bare, Foreign, NameRef, Other } kind = Other;
+  enum Kind { Var, Gone, Bare, Foreign, Unsure, NameRef, Other } kind = Other;
   int id = -1;          // Var: the variable; Gone: the row that took it over, -1 for none
   std::wstring name;    // Var: the name it shows while its variable is not whole; Gone, NameRef: the name
-  std::wstring text;    // Bare: the address; Foreign: what it shows; Other: the text
+  std::wstring text;    // Bare: the address; Foreign, Unsure: what it shows; Other: the text
   bool marked = false;  // Bare: refused for a variable laid over it
+  bool operator==(const Ref&) const = default;
 };
 
-// A network as typed: "LD a" and "= b" of two bits, "LD SM0.0" and a move of two values, or empty.
-struct NetworkModel {
-  std::wstring move;  // empty for the bits
+std::string RefText(const Ref& ref) {
+  static const char* const kinds[] = {"var", "gone", "bare", "foreign", "unsure", "name", "other"};
+  return std::string(kinds[ref.kind]) + "(" + std::to_string(ref.id) + " " + U(ref.name) + " " + U(ref.text) +
+         (ref.marked ? " marked)" : ")");
+}
+
+// A statement-list line as the model holds it: its instruction and what each operand is. A blank
+// line has neither.
+struct LineModel {
+  std::wstring op;
   std::vector<Ref> refs;
-  bool empty = false;
 };
+
+// A network as typed: "LD a" and "= b" of two bits, "LD SM0.0" and moves of two values each, or
+// empty; line edits may leave blank lines and moves in another order.
+struct NetworkModel {
+  std::vector<LineModel> lines;
+  bool empty = false;
+
+  template <class Visit>
+  void ForEachRef(Visit visit) {
+    for (LineModel& line : lines) {
+      for (Ref& ref : line.refs) visit(ref);
+    }
+  }
+  std::vector<Ref> Refs() const {
+    std::vector<Ref> refs;
+    for (const LineModel& line : lines) refs.insert(refs.end(), line.refs.begin(), line.refs.end());
+    return refs;
+  }
+};
+
+bool IsMove(const LineModel& line) { return line.op.starts_with(L"MOV") && line.refs.size() == 2; }
 using ProgramModel = std::vector<NetworkModel>;
 
 const wchar_t* MoveFor(int widthClass) {
@@ -186,7 +228,7 @@ class BindingModel {
   }
 
   void Step(std::string& log) {
-    const int choice = Pick(100);
+    const int choice = Pick(120);
     UnitModel& unit = units_[static_cast<size_t>(Pick(static_cast<int>(units_.size())))];
     if (choice < 8) return InsertRow(unit, log);
     if (choice < 14) return DeleteRows(unit, log);
@@ -203,7 +245,10 @@ class BindingModel {
     if (choice < 89) return EditLine(unit, log);
     if (choice < 93) return SwitchAddressing(log);
     if (choice < 97) return SwitchView(log);
-    return SaveAndOpen(log);
+    if (choice < 100) return SaveAndOpen(log);
+    if (choice < 107) return EditLine(unit, log);
+    if (choice < 114) return MoveOrCopyLine(unit, log);
+    return FindAndReplace(log);
   }
 
   std::string DescribeAll() const {
@@ -229,9 +274,10 @@ class BindingModel {
       for (size_t n = 0; n < networks.size(); ++n) {
         std::vector<std::wstring> texts;
         ForEachOperandText(networks[n], [&](const std::wstring& text) { texts.push_back(text); });
-        ASSERT_EQ(texts.size(), model[n].refs.size()) << Where(unit, n) << log;
+        const std::vector<Ref> refs = model[n].Refs();
+        ASSERT_EQ(texts.size(), refs.size()) << Where(unit, n) << log;
         for (size_t k = 0; k < texts.size(); ++k) {
-          const auto [shown, address] = Expected(unit, model[n].refs[k]);
+          const auto [shown, address] = Expected(unit, refs[k]);
           const auto [isShown, isAddress] = Observed(unit, texts[k]);
           ASSERT_EQ(U(isShown), U(shown)) << Where(unit, n) << " operand " << k << " is " << U(texts[k]) << "\n"
                                           << log << Describe(unit);
@@ -249,7 +295,7 @@ class BindingModel {
     bool refused = false;
     for (UnitModel& unit : units_) {
       for (const NetworkModel& network : unit.Now()) {
-        for (const Ref& ref : network.refs) refused |= Expected(unit, ref).second.empty();
+        for (const Ref& ref : network.Refs()) refused |= Expected(unit, ref).second.empty();
       }
     }
     if (refused) {
@@ -263,12 +309,14 @@ class BindingModel {
     SwitchProgramView(program, silent, kViewModeStl);
     for (UnitModel& unit : units_) {
       std::wstring text;
-      for (NetworkModel& network : unit.Now()) {
+      for (size_t n = 0; n < unit.Now().size(); ++n) {
+        NetworkModel& network = unit.Now()[n];
+        Resync(network, Page(unit).Networks()[n]);
         text += TypedText(unit, network);
         // Typed fresh, an operand of a deleted variable that a row took over is that row's.
-        for (Ref& ref : network.refs) {
+        network.ForEachRef([](Ref& ref) {
           if (ref.kind == Ref::Gone) ref = Ref{Ref::Var, ref.id, {}, {}};
-        }
+        });
       }
       Page(unit).LoadFromText(L"\r\n", text);
     }
@@ -325,7 +373,8 @@ class BindingModel {
         return {L"#" + ref.name, L""};
       }
       case Ref::Bare: return {ref.text, ref.marked ? L"" : ref.text};
-      case Ref::Foreign: return {ref.text, L""};
+      case Ref::Foreign:
+      case Ref::Unsure: return {ref.text, L""};
       case Ref::NameRef: return {L"#" + ref.name, L""};
       case Ref::Other: return {ref.text, ref.text};
     }
@@ -417,6 +466,7 @@ class BindingModel {
         return;
       }
       case Ref::Foreign:
+      case Ref::Unsure:
       case Ref::Other:
         return;
     }
@@ -431,11 +481,14 @@ class BindingModel {
     const std::map<int, Span> isPlaced = Placed(Table(unit), unit.ids);
     const auto follow = [&](std::vector<NetworkModel>& networks) {
       for (NetworkModel& network : networks) {
-        for (Ref& ref : network.refs) Follow(ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced);
+        network.ForEachRef([&](Ref& ref) { Follow(ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced); });
       }
     };
     for (ProgramModel& state : unit.states) follow(state);
     if (clip_.unit == unit.key) follow(clip_.networks);
+    if (lineClip_.unit == unit.key) {
+      for (Ref& ref : lineClip_.line.refs) Follow(ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced);
+    }
   }
 
   // A row; most often one of the first, whose variables the networks use most.
@@ -562,15 +615,37 @@ class BindingModel {
 
   std::wstring Written(const UnitModel& unit, const Ref& ref) const { return Expected(unit, ref).first; }
 
+  std::wstring TypedText(const UnitModel& unit, const LineModel& line) const {
+    std::wstring text = line.op;
+    for (size_t k = 0; k < line.refs.size(); ++k) text += (k == 0 ? L"  " : L", ") + Written(unit, line.refs[k]);
+    return text;
+  }
+
   std::wstring TypedText(const UnitModel& unit, const NetworkModel& network) const {
-    const std::vector<Ref>& refs = network.refs;
-    if (network.empty) return L"NETWORK\r\n";
-    if (network.move.empty()) {
-      return L"NETWORK\r\nLD  " + Written(unit, refs[0]) + L"\r\n=  " + Written(unit, refs[1]) + L"\r\n";
+    std::wstring text = L"NETWORK\r\n";
+    for (const LineModel& line : network.lines) text += TypedText(unit, line) + L"\r\n";
+    return text;
+  }
+
+  // The model's lines as the page's statement-list network shows them, when it has as many
+  // operands: a view switch drops blank lines, and the lines of a network that did not convert
+  // may differ. The operands stay in their order.
+  static void Resync(NetworkModel& model, const Network& network) {
+    if (network.Kind != kNetworkStl || model.empty) return;
+    const std::vector<Ref> refs = model.Refs();
+    size_t count = 0;
+    for (const StlLine& line : network.Lines) count += line.Operands.size();
+    if (count != refs.size()) return;
+    model.lines.clear();
+    auto next = refs.begin();
+    for (const StlLine& line : network.Lines) {
+      std::wstring text;
+      FormatStlLine(line, text);
+      LineModel& added = model.lines.emplace_back();
+      added.op = TokenizeStlText(text).front();
+      added.refs.assign(next, next + static_cast<std::ptrdiff_t>(line.Operands.size()));
+      next += static_cast<std::ptrdiff_t>(line.Operands.size());
     }
-    if (refs.size() == 1) return L"NETWORK\r\nLD  " + Written(unit, refs[0]) + L"\r\n";  // its box cut
-    return L"NETWORK\r\nLD  SM0.0\r\n" + network.move + L"  " + Written(unit, refs[1]) + L", " +
-           Written(unit, refs[2]) + L"\r\n";
   }
 
  public:
@@ -579,11 +654,11 @@ class BindingModel {
     const int width = Pick(4);
     NetworkModel network;
     if (width == 0) {
-      network.refs = {Typed(unit, 0, L"I0.0"), Typed(unit, 0, L"Q0.0")};
+      network.lines = {{L"LD", {Typed(unit, 0, L"I0.0")}}, {L"=", {Typed(unit, 0, L"Q0.0")}}};
     } else {
       const std::wstring global = width == 1 ? L"VB100" : width == 2 ? L"VW100" : L"VD100";
-      network.move = MoveFor(width);
-      network.refs = {Ref{Ref::Other, -1, {}, L"SM0.0"}, Typed(unit, width, global), Typed(unit, width, global)};
+      network.lines = {{L"LD", {Ref{Ref::Other, -1, {}, L"SM0.0"}}},
+                       {MoveFor(width), {Typed(unit, width, global), Typed(unit, width, global)}}};
     }
     const std::wstring text = TypedText(unit, network);
     ProgramPage& page = Page(unit);
@@ -667,11 +742,11 @@ class BindingModel {
     clip_.view = Current().Program.ViewMode;
     clip_.carried = networks;
     for (NetworkModel& network : clip_.carried) {
-      for (Ref& ref : network.refs) {
+      network.ForEachRef([&](Ref& ref) {
         // A name typed that names no variable here is no variable's operand: it is a text.
         const auto [shown, address] = Expected(unit, ref);
         ref = Ref{address.empty() && ref.kind != Ref::NameRef ? Ref::Foreign : Ref::Other, -1, {}, shown};
-      }
+      });
     }
     clip_.networks = std::move(networks);
   }
@@ -684,18 +759,25 @@ class BindingModel {
     std::vector<NetworkModel> networks = clip_.unit >= 0 ? clip_.networks : clip_.carried;
     const UnitModel* from = clip_.unit >= 0 ? &UnitOf(clip_.unit) : nullptr;
     for (NetworkModel& network : networks) {
-      for (Ref& ref : network.refs) {
-        if (ref.kind == Ref::Foreign) continue;
+      network.ForEachRef([&](Ref& ref) {
+        if (ref.kind == Ref::Foreign) return;
         if (from == nullptr) {
           ref = TypedText(into, ref.text);
-          continue;
+          return;
         }
-        if (ref.kind == Ref::Other) continue;
-        const auto [shown, address] = Expected(*from, ref);
-        ref = address.empty() && ref.kind != Ref::NameRef ? Ref{Ref::Foreign, -1, {}, shown} : TypedText(into, shown);
-      }
+        if (ref.kind == Ref::Other) return;
+        ref = IntoAnotherUnit(*from, into, ref, Expected(*from, ref).first);
+      });
     }
     return networks;
+  }
+
+  // An operand of the unit `from` that showed `shown` when copied, as another unit takes it:
+  // refused there for good when it is refused where it was copied, else its text typed there.
+  Ref IntoAnotherUnit(const UnitModel& from, const UnitModel& into, const Ref& ref, const std::wstring& shown) const {
+    if (ref.kind == Ref::Other) return ref;
+    const bool refused = Expected(from, ref).second.empty() && ref.kind != Ref::NameRef;
+    return refused ? Ref{Ref::Foreign, -1, {}, shown} : TypedText(into, shown);
   }
 
   void Paste(UnitModel& unit, std::string& log) {
@@ -757,7 +839,7 @@ class BindingModel {
     empty.Kind = kNetworkLad;
     ASSERT_TRUE(ApplyNetworkEdit(target.UndoLog, MakeNetworkEditRecord(at, {}, {empty})));
     ProgramModel next = into.Now();
-    next.insert(next.begin() + at, NetworkModel{{}, {}, true});
+    next.insert(next.begin() + at, NetworkModel{{}, true});
     into.Push(next);
     ASSERT_TRUE(target.SetSelection(at, at, 0, 0));
     const ClipBlockContent content = ReadClipboardForPaste(program, into.key, true, at);
@@ -776,7 +858,7 @@ class BindingModel {
     const int n = Pick(page.NetworkCount());
     const NetworkModel& model = unit.Now()[static_cast<size_t>(n)];
     const Network& network = page.Networks()[static_cast<size_t>(n)];
-    if (network.Kind != kNetworkLad || model.move.empty() || model.refs.size() != 3) return;
+    if (network.Kind != kNetworkLad || model.lines.size() != 2 || !IsMove(model.lines[1])) return;
     const auto box = std::find_if(network.Grid.Elements.begin(), network.Grid.Elements.end(),
                                   [](const LadElement& e) { return e.Kind == kLadKindBlock; });
     if (box == network.Grid.Elements.end()) return;
@@ -794,7 +876,7 @@ class BindingModel {
     ProgramModel next = unit.Now();
     NetworkModel contact = next[static_cast<size_t>(n)];
     Copied(unit, ClipModel::Elements, {contact});
-    contact.refs.resize(1);
+    contact.lines.resize(1);
     next[static_cast<size_t>(n)] = contact;
     unit.Push(next);
     ASSERT_TRUE(page.SetSelection(n, n, column, row));
@@ -805,60 +887,391 @@ class BindingModel {
     unit.Push(std::move(next));
   }
 
-  // Statement list: a network's lines edited in its editor: the spacing changed, the other
-  // operand of a move written anew, blank lines added; the operands left as they showed keep
-  // what they named.
-  void EditLine(UnitModel& unit, std::string& log) {
-    if (!Stl()) return;
+  // ---- statement-list line edits
+
+  // One operand of a line as the editor will hold it: its text, and whether it was carried from a
+  // line the edit started from (what it names) or typed.
+  struct Token {
+    std::wstring text;
+    bool typed = false;
+    Ref ref;
+  };
+  // A line of the editor's text as edited.
+  struct EditedLine {
+    std::wstring text;
+    std::wstring op;
+    std::vector<Token> tokens;
+  };
+  // A line the edit starts from (of the network, or pasted): its tokens as the editor shows them,
+  // its operands as stored, and what the model says they name.
+  struct Source {
+    std::vector<std::wstring> tokens;
+    std::vector<std::wstring> stored;
+    std::vector<Ref> refs;
+  };
+
+  static std::vector<std::wstring> ShownTokens(const StlLine& line) {
+    std::wstring text;
+    FormatStlLine(line, text);
+    return TokenizeStlText(text);
+  }
+
+  // The network's model, its lines as its page shows them, with the editor open on it; false when
+  // it is no statement-list network of operands the model holds.
+  bool OpenLines(UnitModel& unit, int n, NetworkModel& model, std::vector<std::wstring>& lines) {
     ProgramPage& page = Page(unit);
-    if (page.NetworkCount() == 0) return;
-    const int n = Pick(page.NetworkCount());
+    const Network& network = page.Networks()[static_cast<size_t>(n)];
+    model = unit.Now()[static_cast<size_t>(n)];
+    if (model.empty || network.Kind != kNetworkStl) return false;
+    Resync(model, network);
+    if (model.lines.size() != network.Lines.size()) return false;
+    EXPECT_TRUE(page.SetSelection(n, n, 0, 0));
+    EXPECT_TRUE(page.OpenTextEditorForTyping());
+    lines = page.ViewState.StlEditor.Lines;
+    return lines.size() == model.lines.size();
+  }
+
+  Token Carried(const UnitModel& unit, const Ref& ref) const { return Token{Written(unit, ref), false, ref}; }
+
+  // A network of the unit picked at random and opened so, in statement-list view, with which of
+  // its lines are moves; none, the editor closed, when it is none the edits take.
+  struct OpenedLines {
+    int n = -1;
+    NetworkModel model;
+    std::vector<std::wstring> lines;
+    std::vector<size_t> moves;
+  };
+  std::optional<OpenedLines> OpenAnyLines(UnitModel& unit) {
+    if (!Stl() || Page(unit).NetworkCount() == 0) return std::nullopt;
+    OpenedLines opened;
+    opened.n = Pick(Page(unit).NetworkCount());
+    if (!OpenLines(unit, opened.n, opened.model, opened.lines)) {
+      Page(unit).CloseStlEditor();
+      return std::nullopt;
+    }
+    for (size_t i = 0; i < opened.lines.size(); ++i) {
+      if (IsMove(opened.model.lines[i])) opened.moves.push_back(i);
+    }
+    return opened;
+  }
+
+  EditedLine Kept(const UnitModel& unit, const std::wstring& text, const LineModel& line) const {
+    EditedLine kept{text, line.op, {}};
+    for (const Ref& ref : line.refs) kept.tokens.push_back(Carried(unit, ref));
+    return kept;
+  }
+
+  // A move typed with these two operands.
+  static EditedLine Move(const std::wstring& op, const Token& from, const Token& to) {
+    return EditedLine{op + L"  " + from.text + L", " + to.text, op, {from, to}};
+  }
+
+  // The edit applied (`pasted`: lines pasted into the editor, with what the model says their
+  // operands name) and each operand settled: it must be one of the outcomes the model allows, and
+  // the model takes the one observed.
+  void ApplyLineEdit(UnitModel& unit, int n, const std::vector<EditedLine>& edited, const std::string& what,
+                     const std::vector<StlLine>& pasted, const std::vector<LineModel>& pastedModel, std::string& log) {
+    ProgramPage& page = Page(unit);
     NetworkModel model = unit.Now()[static_cast<size_t>(n)];
-    if (model.empty || page.Networks()[static_cast<size_t>(n)].Kind != kNetworkStl) return;
-    ASSERT_TRUE(page.SetSelection(n, n, 0, 0));
-    ASSERT_TRUE(page.OpenTextEditorForTyping());
-    std::vector<std::wstring> lines = page.ViewState.StlEditor.Lines;
-    const int edit = Pick(4);
-    std::string what;
-    for (std::wstring& line : lines) {
-      if (edit == 0 || Pick(2) == 0) {
-        // Other spacing: one blank after the mnemonic, none or two after each comma.
-        const size_t gap = line.find(L"  ");
-        if (gap != std::wstring::npos) line.replace(gap, 2, L" ");
-        for (size_t comma = line.find(L", "); comma != std::wstring::npos; comma = line.find(L", ", comma + 1)) {
-          line.replace(comma, 2, Pick(2) == 0 ? L"," : L",   ");
-        }
-        what = "respaced";
-      }
+    Resync(model, page.Networks()[static_cast<size_t>(n)]);
+    std::vector<Source> sources;
+    const std::vector<StlLine>& before = page.Networks()[static_cast<size_t>(n)].Lines;
+    for (size_t i = 0; i < before.size() && i < model.lines.size(); ++i) {
+      sources.push_back(Source{ShownTokens(before[i]), before[i].Operands, model.lines[i].refs});
     }
-    if (edit == 1 && !model.move.empty() && model.refs.size() == 3) {
-      // The move's destination written anew: a global word, or a local one.
-      const int width = model.move == L"MOVB" ? 1 : model.move == L"MOVW" ? 2 : 3;
-      const Ref typed = Typed(unit, width, width == 1 ? L"VB104" : width == 2 ? L"VW104" : L"VD104");
-      const std::wstring written = Written(unit, typed);
-      const auto moves = std::find_if(lines.begin(), lines.end(),
-                                      [&](const std::wstring& line) { return line.starts_with(model.move); });
-      ASSERT_NE(moves, lines.end());
-      std::wstring& line = *moves;
-      const size_t comma = line.rfind(L',');
-      ASSERT_NE(comma, std::wstring::npos) << U(line);
-      line = line.substr(0, comma) + L", " + written;
-      model.refs[2] = TypedText(unit, written);
-      what = "destination " + U(written);
+    for (size_t i = 0; i < pasted.size() && i < pastedModel.size(); ++i) {
+      sources.push_back(Source{ShownTokens(pasted[i]), pasted[i].Operands, pastedModel[i].refs});
     }
-    if (edit == 2) {
-      lines.insert(Pick(2) == 0 ? lines.begin() : lines.end(), std::wstring());
-      what = "blank line";
+    std::vector<std::wstring> texts;
+    log += "unit " + std::to_string(unit.key) + ": " + what + " in network " + std::to_string(n) + ":";
+    for (const EditedLine& line : edited) {
+      texts.push_back(line.text);
+      log += " [" + U(line.text) + "]";
     }
-    log += "unit " + std::to_string(unit.key) + ": edit network " + std::to_string(n) + " (" + what + "):";
-    for (const std::wstring& line : lines) log += " [" + U(line) + "]";
     log += "\n";
-    const bool changed = page.ApplyStlEdit(lines);
+    const bool changed = page.ApplyStlEdit(texts, pasted);
     page.CloseStlEditor();
     if (!changed) return;
-    ProgramModel next = unit.Now();
-    next[static_cast<size_t>(n)] = model;
-    unit.Push(std::move(next));
+    const std::vector<StlLine>& after = page.Networks()[static_cast<size_t>(n)].Lines;
+    ASSERT_EQ(after.size(), edited.size()) << log;
+    NetworkModel next{{}, false};
+    for (size_t i = 0; i < edited.size(); ++i) {
+      const EditedLine& line = edited[i];
+      ASSERT_EQ(after[i].Operands.size(), line.tokens.size()) << log;
+      std::vector<std::wstring> tokens = {line.op};
+      for (const Token& token : line.tokens) tokens.push_back(token.text);
+      LineModel& settled = next.lines.emplace_back();
+      settled.op = line.op;
+      for (size_t k = 0; k < line.tokens.size(); ++k) {
+        settled.refs.push_back(Settle(unit, line.tokens[k], tokens, k, after[i].Operands[k], sources, log));
+      }
+    }
+    ProgramModel state = unit.Now();
+    state[static_cast<size_t>(n)] = std::move(next);
+    unit.Push(std::move(state));
+  }
+
+  // What one operand of an edited line may be, and what it is: the model's outcome observed.
+  Ref Settle(const UnitModel& unit, const Token& token, const std::vector<std::wstring>& tokens, size_t k,
+             const std::wstring& stored, const std::vector<Source>& sources, const std::string& log) const {
+    const std::wstring& shown = tokens[k + 1];
+    // What the operands that showed the token named.
+    std::vector<Ref> named;
+    bool plain = true;
+    for (const Source& source : sources) {
+      for (size_t m = 0; m < source.stored.size() && m < source.refs.size(); ++m) {
+        if (ShownOperandText(source.stored[m]) != shown) continue;
+        plain &= !HasOperandBinding(source.stored[m]);
+        if (std::find(named.begin(), named.end(), source.refs[m]) == named.end()) named.push_back(source.refs[m]);
+      }
+    }
+    const Ref unsure{Ref::Unsure, -1, {}, shown};
+    std::vector<Ref> allowed;
+    if (!token.typed) {
+      allowed.push_back(token.ref);
+      if (named.size() > 1) allowed.push_back(unsure);
+    } else if (named.empty() || plain) {
+      allowed.push_back(TypedText(unit, shown));
+      allowed.insert(allowed.end(), named.begin(), named.end());
+    } else {
+      allowed = named;
+      if (named.size() > 1) allowed.push_back(unsure);
+    }
+    // A line that shows what another line showed may have become that one.
+    for (const Source& source : sources) {
+      if (source.tokens == tokens && k < source.refs.size()) allowed.push_back(source.refs[k]);
+    }
+    Ref observed = TypedText(unit, shown);
+    if (ReadOperandBinding(stored).Kind == OperandBindingKind::Unsure) {
+      observed = unsure;
+    } else {
+      bool found = false;
+      for (const Source& source : sources) {
+        for (size_t m = 0; m < source.stored.size() && m < source.refs.size(); ++m) {
+          if (source.stored[m] != stored || found) continue;
+          observed = source.refs[m];
+          found = std::find(allowed.begin(), allowed.end(), observed) != allowed.end();
+        }
+      }
+    }
+    std::string may;
+    for (const Ref& ref : allowed) may += " " + RefText(ref);
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), observed), allowed.end())
+        << "operand " << U(shown) << " is " << U(stored) << " = " << RefText(observed) << "; the model allows" << may
+        << "\n"
+        << log << Describe(unit);
+    return observed;
+  }
+
+  // A destination typed for a move: a variable, a local address or a global one.
+  Token TypedFor(const UnitModel& unit, const std::wstring& op, const wchar_t* global) {
+    const int width = op == L"MOVB" ? 1 : op == L"MOVW" ? 2 : 3;
+    const std::wstring prefix = width == 1 ? L"VB" : width == 2 ? L"VW" : L"VD";
+    return Token{Written(unit, Typed(unit, width, prefix + global)), true, {}};
+  }
+
+  // Statement list: a network's lines edited in its editor: the spacing changed, the destination
+  // of a move written anew (of every move), a blank line added, two moves swapped, a move split in
+  // two, two moves joined into one.
+  void EditLine(UnitModel& unit, std::string& log) {
+    std::optional<OpenedLines> opened = OpenAnyLines(unit);
+    if (!opened) return;
+    const auto& [n, model, lines, moves] = *opened;
+    ProgramPage& page = Page(unit);
+    std::vector<EditedLine> edited;
+    for (size_t i = 0; i < lines.size(); ++i) edited.push_back(Kept(unit, lines[i], model.lines[i]));
+    const auto typedFor = [&](const std::wstring& op, const wchar_t* global) { return TypedFor(unit, op, global); };
+    int edit = Pick(7);
+    if (moves.empty() && edit != 2) edit = 0;
+    if (moves.size() < 2 && (edit == 3 || edit == 5 || edit == 6)) edit = 1;
+    std::string what;
+    if (edit == 0) {
+      // Other spacing: one blank after the mnemonic, none or two after each comma.
+      for (EditedLine& line : edited) {
+        std::wstring& text = line.text;
+        const size_t gap = text.find(L"  ");
+        if (gap != std::wstring::npos) text.replace(gap, 2, L" ");
+        for (size_t comma = text.find(L", "); comma != std::wstring::npos; comma = text.find(L", ", comma + 1)) {
+          text.replace(comma, 2, Pick(2) == 0 ? L"," : L",   ");
+        }
+      }
+      what = "respaced";
+    } else if (edit == 1) {
+      const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
+      const LineModel& line = model.lines[i];
+      edited[i] = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"104"));
+      what = "destination written";
+    } else if (edit == 2) {
+      edited.insert(Pick(2) == 0 ? edited.begin() : edited.end(), EditedLine{});
+      what = "blank line";
+    } else if (edit == 3) {
+      std::swap(edited[moves.front()], edited[moves.back()]);
+      what = "moves swapped";
+    } else if (edit == 4) {
+      const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
+      const LineModel& line = model.lines[i];
+      const EditedLine first = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"120"));
+      const EditedLine second = Move(line.op, typedFor(line.op, L"124"), Carried(unit, line.refs[1]));
+      edited[i] = first;
+      edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+      what = "move split";
+    } else if (edit == 6) {
+      for (const size_t i : moves) {
+        const LineModel& line = model.lines[i];
+        edited[i] = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"108"));
+      }
+      what = "every destination written";
+    } else {
+      const size_t i = moves.front();
+      const size_t j = moves.back();
+      if (model.lines[i].op != model.lines[j].op) return page.CloseStlEditor();
+      edited[i] = Move(model.lines[i].op, Carried(unit, model.lines[i].refs[0]), Carried(unit, model.lines[j].refs[1]));
+      edited.erase(edited.begin() + static_cast<std::ptrdiff_t>(j));
+      what = "moves joined";
+    }
+    ASSERT_NO_FATAL_FAILURE(ApplyLineEdit(unit, n, edited, what, {}, {}, log));
+  }
+
+  // A network of the unit a line of a move can go into, or -1: one whose first line is a load;
+  // most often one with an operand that shows what an operand of the line shows.
+  int TargetNetwork(UnitModel& unit, const std::vector<std::wstring>& shown) {
+    std::vector<int> targets;
+    std::vector<int> alike;
+    const std::vector<Network>& networks = Page(unit).Networks();
+    for (size_t n = 0; n < networks.size(); ++n) {
+      const NetworkModel& model = unit.Now()[n];
+      if (networks[n].Kind != kNetworkStl || model.empty || networks[n].Lines.empty() ||
+          networks[n].Lines.front().Mnemonic != L"LD") {
+        continue;
+      }
+      targets.push_back(static_cast<int>(n));
+      ForEachOperandText(networks[n], [&](const std::wstring& text) {
+        if (std::find(shown.begin(), shown.end(), ShownOperandText(text)) != shown.end()) alike.push_back(static_cast<int>(n));
+      });
+    }
+    const std::vector<int>& from = !alike.empty() && Pick(3) > 0 ? alike : targets;
+    return from.empty() ? -1 : from[static_cast<size_t>(Pick(static_cast<int>(from.size())))];
+  }
+
+  // Statement list: a move cut in one network's editor and pasted in another's of the unit, or
+  // copied and pasted into any network of any unit, through the editor's own clipboard; sometimes
+  // a table edit of the unit is made while it is on the clipboard.
+  void MoveOrCopyLine(UnitModel& unit, std::string& log) {
+    std::optional<OpenedLines> opened = OpenAnyLines(unit);
+    if (!opened) return;
+    const auto& [n, model, lines, moves] = *opened;
+    ProgramPage& page = Page(unit);
+    if (moves.empty()) return page.CloseStlEditor();
+    const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
+    const bool cut = Pick(2) == 0;
+    const std::wstring text = lines[i];
+    RememberStlTextCopy(Current().Program, unit.key, lines, i, i, text, {});
+    lineClip_ = LineClipModel{unit.key, model.lines[i], {}};
+    for (const Ref& ref : model.lines[i].refs) lineClip_.shown.push_back(Written(unit, ref));
+    log += "unit " + std::to_string(unit.key) + (cut ? ": cut" : ": copy") + " line " + std::to_string(i) +
+           " of network " + std::to_string(n) + " [" + U(text) + "]\n";
+    if (cut) {
+      std::vector<EditedLine> edited;
+      for (size_t j = 0; j < lines.size(); ++j) {
+        if (j != i) edited.push_back(Kept(unit, lines[j], model.lines[j]));
+      }
+      ASSERT_NO_FATAL_FAILURE(ApplyLineEdit(unit, n, edited, "line cut", {}, {}, log));
+    } else {
+      page.CloseStlEditor();
+    }
+    if (Pick(3) == 0) {
+      const int edit = Pick(3);
+      if (edit == 0) Rename(unit, log);
+      if (edit == 1) Swap(unit, log);
+      if (edit == 2) InsertRow(unit, log);
+    }
+    UnitModel& into = cut ? unit : units_[static_cast<size_t>(Pick(static_cast<int>(units_.size())))];
+    const int m = TargetNetwork(into, lineClip_.shown);
+    if (m < 0) return;
+    NetworkModel target;
+    std::vector<std::wstring> targetLines;
+    if (!OpenLines(into, m, target, targetLines)) return Page(into).CloseStlEditor();
+    std::wstring insert;
+    std::vector<StlLine> pasted;
+    ASSERT_TRUE(RecallStlTextCopy(Current().Program, into.key, text, insert, pasted)) << log;
+    ASSERT_EQ(pasted.size(), 1u);
+    // Into the unit it was copied from, each operand as it shows now; into another, as it showed
+    // when copied: refused there for good where it was refused here, else typed there.
+    LineModel line = lineClip_.line;
+    EditedLine added{insert, line.op, {}};
+    for (size_t k = 0; k < line.refs.size(); ++k) {
+      if (into.key == unit.key) {
+        added.tokens.push_back(Carried(into, line.refs[k]));
+        continue;
+      }
+      line.refs[k] = IntoAnotherUnit(unit, into, line.refs[k], lineClip_.shown[k]);
+      added.tokens.push_back(Token{lineClip_.shown[k], line.refs[k].kind != Ref::Foreign, line.refs[k]});
+    }
+    // Sometimes its destination is written anew right after the paste.
+    if (Pick(2) == 0) added = Move(line.op, added.tokens[0], TypedFor(into, line.op, L"112"));
+    std::vector<EditedLine> edited;
+    for (size_t j = 0; j < targetLines.size(); ++j) edited.push_back(Kept(into, targetLines[j], target.lines[j]));
+    const size_t at = 1 + static_cast<size_t>(Pick(static_cast<int>(targetLines.size())));
+    edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(std::min(at, edited.size())), added);
+    ASSERT_NO_FATAL_FAILURE(ApplyLineEdit(into, m, edited, "line pasted", pasted, {line}, log));
+  }
+
+  // Find/Replace over the whole program, as its dialog's Replace All: an operand's text replaced by
+  // itself, or by what another operand of the unit shows in the same place of the same instruction
+  // (so that the lines still read).
+  void FindAndReplace(std::string& log) {
+    UnitModel& unit = units_[static_cast<size_t>(Pick(static_cast<int>(units_.size())))];
+    std::vector<std::tuple<std::wstring, size_t, Ref>> places;  // instruction, operand, what it is
+    for (const NetworkModel& network : unit.Now()) {
+      for (const LineModel& line : network.lines) {
+        for (size_t k = 0; k < line.refs.size(); ++k) places.emplace_back(line.op, k, line.refs[k]);
+      }
+    }
+    if (places.empty()) return;
+    const auto& [op, k, found] = places[static_cast<size_t>(Pick(static_cast<int>(places.size())))];
+    const std::wstring find = Written(unit, found);
+    std::wstring replace = find;
+    if (Pick(2) == 0) {
+      const auto& [otherOp, otherK, other] = places[static_cast<size_t>(Pick(static_cast<int>(places.size())))];
+      if (otherOp == op && otherK == k) replace = Written(unit, other);
+    }
+    // A text another unit would read as typed in another form is not what the dialog is for here.
+    for (const UnitModel& other : units_) {
+      if (Written(other, TypedText(other, replace)) != replace) replace = find;
+    }
+    Project& project = Current();
+    CrossReferIndex& index = project.CrossReferences;
+    ClearProgramSearch(index);
+    FindInPrograms(find, index, project);
+    SortSearchResults(index, project);
+    log += "replace " + U(find) + " by " + U(replace) + " (" + std::to_string(index.SearchResults.size()) + " found)\n";
+    for (const CrossReferRow& result : index.SearchResults) {
+      int key = -1;
+      ProgramSearchHit hit;
+      ASSERT_TRUE(SearchLocationToHit(result.Location, key, hit));
+      UnitModel& hitUnit = UnitOf(key);
+      ProgramPage& page = Page(hitUnit);
+      const auto texts = [&] {
+        std::vector<std::wstring> out;
+        ForEachOperandText(page.Networks()[static_cast<size_t>(hit.Network)],
+                           [&](const std::wstring& text) { out.push_back(text); });
+        return out;
+      };
+      const std::vector<std::wstring> before = texts();
+      const bool changed = page.ReplaceInNetwork(hit, find, replace);
+      const std::vector<std::wstring> after = texts();
+      ASSERT_EQ(changed, before != after) << log;
+      if (!changed) continue;
+      ASSERT_NE(replace, find) << "an operand replaced by the text it shows changed\n" << log;
+      ProgramModel next = hitUnit.Now();
+      std::vector<Ref*> places;
+      next[static_cast<size_t>(hit.Network)].ForEachRef([&](Ref& ref) { places.push_back(&ref); });
+      ASSERT_EQ(places.size(), after.size()) << log;
+      for (size_t k = 0; k < after.size(); ++k) {
+        if (before[k] != after[k]) *places[k] = TypedText(hitUnit, replace);
+      }
+      hitUnit.Push(std::move(next));
+    }
   }
 
   // ---- views, addressing, the file
@@ -880,7 +1293,13 @@ class BindingModel {
     log += view == kViewModeLad ? "view LAD\n" : "view STL\n";
     CompileReport silent(false);
     SwitchProgramView(program, silent, view);
-    for (UnitModel& unit : units_) unit.ClearHistory();
+    for (UnitModel& unit : units_) {
+      unit.ClearHistory();
+      // A network that converts loses its blank lines.
+      for (NetworkModel& network : unit.Now()) {
+        std::erase_if(network.lines, [](const LineModel& line) { return line.op.empty() && line.refs.empty(); });
+      }
+    }
   }
 
   void SaveAndOpen(std::string& log) {
@@ -890,6 +1309,7 @@ class BindingModel {
     OpenProjectAsCurrent(path);
     for (UnitModel& unit : units_) unit.ClearHistory();
     clip_.unit = -1;  // no page remembers what the clipboard holds
+    lineClip_.unit = -1;
   }
 
   // The image's program words by unit; nothing when Compile All reports an error.
@@ -905,6 +1325,13 @@ class BindingModel {
   std::vector<UnitModel> units_;
   int nextId_ = 0;
   ClipModel clip_;
+  // What the statement-list editor's own clipboard holds: the line cut or copied, of the unit
+  // (-1: none), and what its operands showed when copied.
+  struct LineClipModel {
+    int unit = -1;
+    LineModel line;
+    std::vector<std::wstring> shown;
+  } lineClip_;
   testsupport::TempDir dir_;
 };
 
@@ -940,7 +1367,7 @@ LocalVarTable StartTable(bool subroutine, std::mt19937& random) {
 }
 
 // The sequences run in blocks, so that the test's shards share them out.
-constexpr int kBlocks = 24;
+constexpr int kBlocks = 32;
 
 class OperandBindingModelTest : public ::testing::TestWithParam<int> {};
 

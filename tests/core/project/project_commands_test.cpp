@@ -53,7 +53,7 @@ class ProjectCommandsTest : public ProjectEnvFixture {
     network.Lines = {load};
     network.Comments = {L"first"};
     project.Program.GetProgramPage(0).UndoLog.Networks[0] = network;
-    project.CrossReferences.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(0, 0, 0, 0), L"LD", {}});
+    project.CrossReferences.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(0, 0, 0, 0), L"LD", {}, {}});
   }
 
   StreamBytes Content(const Project& project) { return BuildProjectFileBytes(project, env_.PasswordTable1); }

@@ -34,7 +34,7 @@ TEST_F(ProjectResetTest, ResetGivesAnEmptyProjectOfTheTypeAndIsIdempotent) {
   Project& project = Current();
   ResetProjectForType(project);
   FillDefaultProject(project);
-  project.CrossReferences.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(0, 0, 0, 0), L"LD", {}});
+  project.CrossReferences.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(0, 0, 0, 0), L"LD", {}, {}});
   project.CrossReferences.Rows.push_back(CrossReferRow{});
   project.Program.ViewMode = kViewModeStl;
 

@@ -329,6 +329,56 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// In statement list: the first half of a swap leaves both MOVW lines red; in NETWORK 0's
+// statement-list editor the first of them is cut with Ctrl+X and pasted below the other with
+// Ctrl+V, and copied with Ctrl+C into NETWORK 1's editor; the second half of the swap ends it.
+// Every line moves the variable it moved before, under the name that variable now has.
+TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVariables) {
+  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Pick(CmdViewStl));
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW #Aa, VW0")));
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW #Bb, VW2")));
+  ClickIntoStlNetwork(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
+
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  // The MOVW #Aa line selected whole (from the start of line 1 to the start of line 2), cut, and
+  // pasted on a new line after the last.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down, Qt::ShiftModifier);
+  Press(Qt::Key_X, Qt::ControlModifier);
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Enter();
+  Press(Qt::Key_V, Qt::ControlModifier);
+  // That line copied (the selection from its start to the end of the text) into NETWORK 1.
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Home);
+  Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  Press(Qt::Key_C, Qt::ControlModifier);
+  ClickIntoStlNetwork(view, 1);
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Enter();
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ClickIntoStlNetwork(view, 0);
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  // Row 0 (LW0) is Bb now, row 1 (LW2) Aa.
+  EXPECT_EQ(Lines(SubroutinePage(), 0),
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Aa, VW2", L"MOVW #Bb, VW0", L""}));
+  EXPECT_EQ(Lines(SubroutinePage(), 1), (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Bb, VW0", L""}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 // A double click opens the box in the instruction input box while its operand is red (the first
 // half of a swap); another operand changed there, the one left as it showed still moves the
 // variable it moved when the swap ends.

@@ -28,6 +28,8 @@
 #include "core/program/program_page.h"
 #include "core/project/message_box.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
+#include "core/project/stl_text_clip.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/program_editor/program_page_lock.h"
 #include "ui/views/program_location.h"
@@ -188,6 +190,7 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   elementList_.setObjectName(QStringLiteral("ElementList"));
   commentEdit_.setObjectName(QStringLiteral("CommentEditor"));
   stlEdit_.setObjectName(QStringLiteral("StlEditor"));
+  ConnectTextClipboard();
   // Network comments: green on white.
   const QtDrawResources& resources = QtDrawResources::Shared();
   QPalette palette = commentEdit_.palette();
@@ -1050,7 +1053,24 @@ void CProgramEditorMainView::OpenElementList(int kind) {
                     *rect);
 }
 
+void CProgramEditorMainView::ConnectTextClipboard() {
+  stlEdit_.TextTaken = [this](const std::wstring& text, int first, int last) {
+    if (!PageExists() || first < 0 || last < first) return;
+    RememberStlTextCopy(CurrentProject().Program, blockKey_, SplitEditorText(stlEdit_.Text()),
+                        static_cast<size_t>(first), static_cast<size_t>(last), text, pastedLines_);
+  };
+  const auto offered = [this](const std::wstring& text) {
+    std::wstring insert = text;
+    if (PageExists()) RecallStlTextCopy(CurrentProject().Program, blockKey_, text, insert, pastedLines_);
+    return insert;
+  };
+  stlEdit_.TextOffered = offered;
+  // Lines pasted into the comment of a network with no program yet may become its program.
+  commentEdit_.TextOffered = offered;
+}
+
 void CProgramEditorMainView::OpenTextEditor(CInplaceMultiLineEditBase& editor, const TextEditorState& state) {
+  pastedLines_.clear();
   RevealPageRect(state.Area);
   const Rect r = ToClient(Rect{state.Area.left + 1, state.Area.top, state.Area.right - 1, state.Area.bottom});
   editor.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), JoinLines(state.Lines), r);
@@ -1671,18 +1691,24 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
         return 1;
       }
       bool changed = false;
+      const Network was = page.Networks()[static_cast<size_t>(network)];
       if (comment && CommentHoldsProgram(lines)) {
         // No question stops the keys: the lines go into the program, in a step after the one
         // that keeps them as the comment, so that Edit > Undo gives them back as typed.
         const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
         page.ApplyCommentEdit(lines);
-        changed = page.ApplyCommentAsProgram(lines, &before);
+        changed = page.ApplyCommentAsProgram(lines, &before, pastedLines_);
         if (changed) {
           SayInStatusBar(TextCommentMovedToProgram(network));
           PromiseUndo(TextCommentMovedToProgram(network));
         }
       } else {
-        changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines);
+        changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines, pastedLines_);
+      }
+      // A token the edit could not tell apart is refused: the status bar says which, and why.
+      if (const std::wstring unsure = DescribeUnsureOperands(was, page.Networks()[static_cast<size_t>(network)], network);
+          changed && !unsure.empty()) {
+        SayInStatusBar(unsure);
       }
       if (changed) NotifyMainFrame(EvProgramEdited, kNoValue);
       if (comment) {

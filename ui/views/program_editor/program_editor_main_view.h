@@ -229,6 +229,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void MoveEditorWithContent(QWidget* editor, const InplaceEditorState& state);
   void FollowContent();
   void OpenTextEditor(CInplaceMultiLineEditBase& editor, const TextEditorState& state);
+  // The text editors' own cut, copy and paste: what the lines cut or copied from the
+  // statement-list editor name is remembered, and a paste of that text takes it.
+  void ConnectTextClipboard();
 
   void OnLeftClick(PagePoint point, Qt::KeyboardModifiers modifiers);
   // The view's message boxes. The keyboard focus goes back where it was when the box opened (the
@@ -372,6 +375,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   CInplaceList elementList_;
   CInplaceEditComment commentEdit_;
   CInplaceEditContent stlEdit_;
+  // The lines of the unit pasted into the open text editor from what a cut or copy in a
+  // statement-list editor remembered (stl_text_clip.h): the edit keeps what their operands name.
+  std::vector<StlLine> pastedLines_;
   // The cell the instruction editor was opened on (network, column, row): its text goes there.
   int instructionNetwork_ = -1;
   int instructionColumn_ = 0;

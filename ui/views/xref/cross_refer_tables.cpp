@@ -42,7 +42,8 @@ GridColumnFormat CrossReferUseTable::GetColumnFormat(int group, int column) cons
     case 2:
       return {220, PickText(L"Location", L"位置")};
     case 3:
-      return {150, PickText(L"Context", L"关联")};
+      // Wide enough for what a held operand holds ("MOVW (held on the 1st TEMP row)").
+      return {260, PickText(L"Context", L"关联")};
     default:
       return {};
   }

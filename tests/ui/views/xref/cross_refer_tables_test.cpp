@@ -49,7 +49,7 @@ TEST_F(CrossReferTablesTest, RefreshShowsTheUseAndItsMarks) {
   EXPECT_EQ(uses.GetCellContent(0, 0, 0, 1).Text, L"");
   EXPECT_EQ(uses.GetCellContent(0, 0, 0, 2).Text, L"DAT_0 (DAT0)  Ln 3");
   EXPECT_EQ(uses.GetColumnsPerGroup(), 4);
-  EXPECT_EQ(uses.GetColumnFormat(0, 3), (GridColumnFormat{150, L"Context"}));
+  EXPECT_EQ(uses.GetColumnFormat(0, 3), (GridColumnFormat{260, L"Context"}));
 
   // A word marks 16 bits "W" in the bit rows and 2 bytes in the byte rows.
   const int v0 = RowOf(bits, L"V0.0");
