@@ -11,6 +11,8 @@ constexpr wchar_t kTakenTag = L'@';
 constexpr wchar_t kDormantTag = L'~';
 constexpr wchar_t kBareTag = L'!';
 constexpr wchar_t kForeignTag = L'?';
+constexpr wchar_t kBeforeReopenTag = L'o';
+constexpr wchar_t kUnvouchedTag = L'x';
 
 // A row number of at most six digits; -1 for anything else.
 int ReadRow(std::wstring_view digits) {
@@ -43,8 +45,11 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   const std::wstring_view tag = text.substr(mark + 1);
   if (tag.size() == 1 && tag[0] == kBareTag) {
     binding.Kind = OperandBindingKind::Bare;
-  } else if (tag.size() == 1 && tag[0] == kForeignTag) {
+  } else if (!tag.empty() && tag[0] == kForeignTag) {
+    // "?", "?o" or "?x"; any other tag after "?" is refused as from another unit.
     binding.Kind = OperandBindingKind::Foreign;
+    if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
+    if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;
   } else if (!tag.empty() && tag[0] == kGoneTag) {
     // "-", "-name@row" or "-name~row".
     binding.Kind = OperandBindingKind::Gone;
@@ -130,10 +135,12 @@ std::wstring MarkBareOperand(std::wstring_view shown) {
   return text;
 }
 
-std::wstring MarkForeignOperand(std::wstring_view shown) {
+std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin) {
   std::wstring text(shown);
   text += kOperandBindingMark;
   text += kForeignTag;
+  if (origin == ForeignOrigin::BeforeReopen) text += kBeforeReopenTag;
+  if (origin == ForeignOrigin::Unvouched) text += kUnvouchedTag;
   return text;
 }
 

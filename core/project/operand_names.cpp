@@ -356,6 +356,16 @@ class CallPinFollower {
   std::vector<int> afterOf_;
 };
 
+// How many edits of a unit's variables what its page put on the clipboard keeps unmade at most:
+// a table of the unit for each, before and after it.
+constexpr size_t kMostDeferredEdits = 64;
+
+void CatchUpClipMemos(ProgramBlock& program) {
+  for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
+    for (auto& [key, record] : table->Working) record.Page.UndoLog.Clipped.CatchUp();
+  }
+}
+
 std::wstring& LastNote() {
   static std::wstring note;
   return note;
@@ -382,6 +392,9 @@ void ShowProjectAddresses(Project& project) {
 
 SymbolEditScope::SymbolEditScope(Project& project)
     : project_(ConfiguredSymbolicAddressing() ? &project : nullptr) {
+  // The edits of a unit's variables kept for what its page put on the clipboard read the global
+  // table as it was when they were made: they are made before it changes.
+  CatchUpClipMemos(project.Program);
   if (project_ != nullptr) ShowProjectAddresses(*project_);
 }
 
@@ -429,9 +442,18 @@ void SymbolEditScope::FollowLocalVars() {
       }
     }
   }
-  // What the page put on the clipboard: pasted here, it names what it named.
-  for (Network& network : log.Clipped.Networks) {
-    ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
+  // What the page put on the clipboard names what it named when it is pasted here: the edit is
+  // kept as the rewrite it makes, and made only when the networks are wanted (NetworkClipMemo).
+  NetworkClipMemo& clipped = log.Clipped;
+  if (!clipped.Empty()) {
+    if (clipped.Deferred.size() >= kMostDeferredEdits) clipped.CatchUp();
+    clipped.Deferred.push_back([project = project_, before = before_, after = page->LocalVars, rows = rows_,
+                                symbolic = page->ViewState.Symbolic](std::vector<Network>& networks) {
+      LocalVarFollower later(*project, before, after, rows, symbolic);
+      for (Network& network : networks) {
+        ForEachOperandText(network, [&](std::wstring& text) { later.Follow(text); });
+      }
+    });
   }
   if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {
