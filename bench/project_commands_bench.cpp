@@ -63,7 +63,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -77,7 +76,6 @@
 #include "core/compiler/instruction_words.h"
 #include "core/convert/program_view_switch.h"
 #include "core/convert/stl_analysis.h"
-#include "core/env/clipboard.h"
 #include "core/env/exception_error.h"
 #include "core/env/plc_config.h"
 #include "core/env/plc_type.h"
@@ -100,6 +98,7 @@
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
+#include "tests/support/memory_clipboard.h"
 #include "bench_files.h"
 
 // Under valgrind --tool=callgrind --instr-atstart=no, only the timed commands are counted, one
@@ -526,33 +525,6 @@ void EditLocals(Edit edit) {
   edit(Brenno::CurrentProject().Symbols);
 }
 
-// The clipboard, in memory: one item, as the system's.
-class BenchClipboard : public Brenno::ClipboardService {
- public:
-  BenchClipboard() { Brenno::InstallClipboardService(this); }
-  ~BenchClipboard() override { Brenno::InstallClipboardService(nullptr); }
-  BenchClipboard(const BenchClipboard&) = delete;
-  BenchClipboard& operator=(const BenchClipboard&) = delete;
-
-  bool PutText(const std::wstring& value) override {
-    block_.reset();
-    text_ = value;
-    return true;
-  }
-  std::optional<std::wstring> GetText() override { return text_; }
-  bool HasPrivateFormat() const override { return true; }
-  bool PutPrivateBlock(const std::vector<uint8_t>& value) override {
-    text_.reset();
-    block_ = value;
-    return true;
-  }
-  std::optional<std::vector<uint8_t>> GetPrivateBlock() override { return block_; }
-
- private:
-  std::optional<std::wstring> text_;
-  std::optional<std::vector<uint8_t>> block_;
-};
-
 // The program editor's Copy of the networks first to last of the unit's page.
 void CopyNetworks(int key, int first, int last) {
   Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
@@ -642,7 +614,8 @@ int Run(int argc, char** argv) {
     std::fflush(stdout);
   };
   const int localUnit = runs("locals") || runs("clipboard") ? MakeLocalUnit() : -1;
-  BenchClipboard clipboard;
+  // The clipboard, in memory, as the tests have it.
+  testsupport::MemoryClipboard clipboard;
   for (int round = 0; round < rounds; ++round) {
     if (runs("locals")) {
       record(round, "local_rename", Milliseconds([&] {

@@ -96,11 +96,10 @@ void FixUpStepIndices(NetworkUndoStep& step);
 // One editing command: the record becomes one undo step. True.
 bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record);
 
-// Every network the log holds (a const log gives const networks): the current ones, then those
-// kept by every step of the history, each record's networks before and after it, then those
-// last put on the clipboard (brought up to date first where they may be rewritten).
+// The networks of the page: the current ones, then those kept by every step of the history, each
+// record's networks before and after it (a const log gives const networks).
 template <class Log, class Visit>
-void ForEachLoggedNetwork(Log& log, Visit visit) {
+void ForEachPageNetwork(Log& log, Visit visit) {
   for (auto& network : log.Networks) visit(network);
   for (auto& step : log.Steps) {
     for (auto& record : step) {
@@ -108,11 +107,31 @@ void ForEachLoggedNetwork(Log& log, Visit visit) {
       for (auto& network : record.After) visit(network);
     }
   }
+}
+
+// Every network the log holds, as the page's operands: those of the page, then those last put on
+// the clipboard (brought up to date first, and kept as copied, where they may be rewritten).
+template <class Log, class Visit>
+void ForEachLoggedNetwork(Log& log, Visit visit) {
+  ForEachPageNetwork(log, visit);
   if constexpr (std::is_const_v<Log>) {
     for (auto& network : log.Clipped.Networks) visit(network);
   } else {
     log.Clipped.CatchUp();
     for (auto& network : log.Clipped.ToRewrite()) visit(network);
+  }
+}
+
+// Every network the log holds, and what the page put on the clipboard both as the page holds it
+// and as copied, each as it is: for a rewrite that means the same in every unit and leaves the
+// operands of the page's own variables alone (the pins of a call box name the variables of the
+// subroutine it calls).
+template <class Visit>
+void ForEachNetworkOfAnyUnit(NetworkUndoLog& log, Visit visit) {
+  ForEachPageNetwork(log, visit);
+  for (Network& network : log.Clipped.Networks) visit(network);
+  if (log.Clipped.AsCopied) {
+    for (Network& network : *log.Clipped.AsCopied) visit(network);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/convert/program_view_switch.h"
@@ -297,7 +298,10 @@ class SubroutineCallNames {
     const std::wstring* name = CallNameOf(element);
     if (name == nullptr) return false;
     if (*name == page_ || *name == default_) return true;
-    return FindCalledPageKey(program_.SubroutineTable, *name) == key_;
+    // The boxes of a program call few subroutines: each name is looked up once.
+    const auto [found, added] = calls_.try_emplace(*name, false);
+    if (added) found->second = FindCalledPageKey(program_.SubroutineTable, *name) == key_;
+    return found->second;
   }
 
  private:
@@ -305,6 +309,8 @@ class SubroutineCallNames {
   int key_;
   std::wstring page_;
   std::wstring default_;
+  // By each other name a box calls: whether it calls the page.
+  mutable std::unordered_map<std::wstring, bool> calls_;
 };
 
 // The pins of the call boxes of a subroutine name its variables as its table names them: a
@@ -468,7 +474,7 @@ void SymbolEditScope::FollowCallPins(const ProgramPage& page) {
   const SubroutineCallNames calls(program, unitKey_);
   for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
     for (auto& [key, record] : table->Working) {
-      ForEachLoggedNetwork(record.Page.UndoLog, [&](Network& network) {
+      ForEachNetworkOfAnyUnit(record.Page.UndoLog, [&](Network& network) {
         if (network.Kind != kNetworkLad) return;
         for (LadElement& element : network.Grid.Elements) {
           if (!calls.Calls(element)) continue;

@@ -880,6 +880,14 @@ void PasteAtZero(int key, ClipDoor door) {
   }
 }
 
+// MAIN with the TEMP variables Aa and Bb, both INT, and one network: LD SM0.0 and the move.
+Unit MainWithAaAndBb(const wchar_t* move) {
+  return {"MAIN",
+          kMain,
+          {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+          {{L"LD  SM0.0", move}}};
+}
+
 // Row 0 of the first page of the global symbols (made first where there is none) named so, an
 // INT on VW0, as the symbol table edits it.
 void NameGlobalOfVw0(const std::wstring& name) {
@@ -946,10 +954,7 @@ TEST_F(OperandNamesTest, APasteIntoAnotherUnitTakesWhatTheClipboardShowedWhenCop
 TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
-  const Unit unit = {"MAIN",
-                     kMain,
-                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
-                     {{L"LD  SM0.0", L"MOVW  #Bb, VW2"}}};
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Bb, VW2");
   struct Case {
     std::wstring marked;
     ForeignOrigin origin;
@@ -1015,10 +1020,7 @@ TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
 // so then.
 TEST_F(OperandNamesTest, APastedNameTwoVariablesBearNamesTheOneThatKeepsIt) {
   NewProject();
-  const Unit unit = {"MAIN",
-                     kMain,
-                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
-                     {{L"LD  SM0.0", L"MOVW  #Bb, VW2"}}};
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Bb, VW2");
   ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
   ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
   ProgramPage& page = Page(kMain);
@@ -1049,10 +1051,7 @@ TEST_F(OperandNamesTest, APastedNameTwoVariablesBearNamesTheOneThatKeepsIt) {
 TEST_F(OperandNamesTest, AHeldOperandCopiedBeforeTheProjectWasOpenedAgainSaysSo) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
-  const Unit unit = {"MAIN",
-                     kMain,
-                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
-                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
   ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
   ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
   // The project has a file.
