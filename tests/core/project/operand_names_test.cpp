@@ -28,6 +28,7 @@
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
 #include "core/program/stl_painter.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/clipboard_records.h"
 #include "core/project/local_var_table.h"
 #include "core/project/program_stream.h"
@@ -944,6 +945,42 @@ TEST_F(OperandNamesTest, APasteIntoAnotherUnitTakesWhatTheClipboardShowedWhenCop
         EXPECT_EQ(here[2], vw0);
       }
     }
+  }
+}
+
+// The pin names of the call boxes in network 0 of the unit.
+std::vector<std::wstring> CallPins(int key) {
+  std::vector<std::wstring> pins;
+  for (const LadElement& element : CurrentProject().Program.GetProgramPage(key).Networks()[0].Grid.Elements) {
+    if (CallNameOf(element) == nullptr) continue;
+    for (const ElementOperand& operand : element.OperandIn) pins.push_back(operand.Name);
+  }
+  return pins;
+}
+
+// The pins of a call box on the clipboard follow a renamed parameter of the subroutine it calls, as
+// the page that copied the box holds it and as it was copied: pasted back into its unit or into
+// another one, the box names the parameter by its new name.
+TEST_F(OperandNamesTest, ACopiedCallBoxsPinsFollowARenamedParameter) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const int sbr1 = Current().Program.AddSubroutine();
+  ASSERT_NE(sbr1, -1);
+  const Unit called = {"SBR_0", kSbr0, {{kVarAreaIn, kDataTypeInt, L"Aa"}}, {{L"LD  SM0.0", L"MOVW  #Aa, VW8"}}};
+  const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Tt"}}, {{L"LD  SM0.0", L"SBR0  #Tt"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(called, Table(called), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeLad, true));
+  ASSERT_EQ(CallPins(kMain), std::vector<std::wstring>{L"Aa"});
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  // MAIN's variable renamed, and the network pasted there: the page brings what it copied up to
+  // date, and keeps it as copied for another unit.
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Uu"));
+  ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kSbr0, 0, L"Xx"));
+  for (const int key : {kMain, sbr1}) {
+    SCOPED_TRACE(key == kMain ? "MAIN" : "SBR_1");
+    ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(key, 0));
+    EXPECT_EQ(CallPins(key), std::vector<std::wstring>{L"Xx"});
   }
 }
 
