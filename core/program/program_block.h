@@ -21,10 +21,10 @@
 namespace Brenno {
 
 inline constexpr int kViewModeStl = 1;
+inline constexpr int kViewModeLad = 2;
 // The key of no program unit: what is read with it (a data block's row, a chart's row) names
 // global symbols only.
 inline constexpr int kNoProgramUnit = -1;
-inline constexpr int kViewModeLad = 2;
 
 // What NormalizeProgramBlocks had to cut from a loaded page to fit the PLC type.
 struct ProgramBlockCut {

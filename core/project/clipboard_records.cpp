@@ -41,6 +41,7 @@ void ForEachNetworkText(NetworkRef& network, Text text, Pin pin) {
 // written.
 void ForTheBlock(std::wstring& text) { text = OperandTextForAnotherUnit(text); }
 void StripPin(std::wstring& pin) { StripOperandBinding(pin); }
+void KeepPin(std::wstring&) {}
 
 // Whether anything of the network is written otherwise in the block: most networks carry no mark,
 // and are written as they are.
@@ -224,18 +225,16 @@ void ShowAsPageShows(const ProgramBlock& program, int key, std::vector<Network>&
 // The remembered networks, for a paste into the unit with the key: into the unit they were copied
 // from as the page holds them now, so that each operand names what the original named; into
 // another unit (or another project) as they were copied, each operand as it showed then or refused
-// (OperandTextForAnotherUnit): a row or a deleted name of the unit's table means nothing there.
-// Call pins stay as they are: they name the called subroutine's variables, whichever unit calls
-// it.
+// (OperandTextForAnotherUnit), as the block writes them: a row or a deleted name of the unit's
+// table means nothing there. Call pins stay as they are: they name the called subroutine's
+// variables, whichever unit calls it.
 std::vector<Network> Recall(ProgramBlock& program, int key, NetworkClipMemo& memo, int from) {
   if (from == key) {
     memo.CatchUp();
     return memo.Networks;
   }
   std::vector<Network> networks = memo.Copied();
-  for (Network& network : networks) {
-    ForEachOperandText(network, [](std::wstring& text) { text = OperandTextForAnotherUnit(text); });
-  }
+  for (Network& network : networks) ForEachNetworkText(network, ForTheBlock, KeepPin);
   ShowAsPageShows(program, key, networks);
   return networks;
 }

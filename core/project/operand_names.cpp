@@ -362,8 +362,8 @@ class CallPinFollower {
   std::vector<int> afterOf_;
 };
 
-// How many edits of a unit's variables what its page put on the clipboard keeps unmade at most:
-// a table of the unit for each, before and after it.
+// The most edits of a unit's variables left unmade on what its page put on the clipboard (each
+// keeps the unit's table before and after it); with more, they are made at once.
 constexpr size_t kMostDeferredEdits = 64;
 
 void CatchUpClipMemos(ProgramBlock& program) {

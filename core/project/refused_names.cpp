@@ -92,7 +92,8 @@ std::wstring DescribeEntry(const Project& project, int pageKey, const std::wstri
   const MemoryAreaManager& manager = project.MemoryAreas;
   const bool chinese = CurrentLanguage() == kLanguageChinese;
   if ((entry.CheckFlags & kVarCheckName) == 0) {
-    std::wstring why = PickText(L"the symbol name is not valid: ", L"符号名无效：") + SymbolNameFaultText(entry, manager, !global);
+    std::wstring why =
+        PickText(L"the symbol name is not valid: ", L"符号名无效：") + SymbolNameFaultText(entry, manager, !global);
     // The operand holds on to no row: it is read by its name again at every compile.
     if (FindSymbolNameFault(entry, manager, !global) == SymbolNameFault::SameName) {
       if (chinese) {
@@ -265,8 +266,8 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
     case OperandBindingKind::Foreign:
       switch (binding.Origin) {
         case ForeignOrigin::BeforeReopen:
-          return PickText(L"it was copied before the project was opened again, where it named no variable that "
-                          L"could be used, and what it named then is not known any more; write it again",
+          return PickText(L"it was copied before the project was opened again, while it named no variable that "
+                          L"could be used, and what it named is not known any more; write it again",
                           L"它是在项目重新打开之前复制的，当时未指向可用的变量，其所指已无从得知；请重新写入");
         case ForeignOrigin::Unvouched:
           return PickText(L"it was pasted from a clipboard entry that this workbench did not copy, which cannot tell "
