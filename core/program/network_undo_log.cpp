@@ -24,6 +24,16 @@ void InsertCopies(std::vector<Network>& networks, int index, const std::vector<N
 
 }  // namespace
 
+NetworkClipMemo::NetworkClipMemo(const NetworkClipMemo& other)
+    : Networks(other.Networks), Elements(other.Elements), Put(other.Put), AsCopied(other.AsCopied) {
+  for (const auto& rewrite : other.Deferred) rewrite(ToRewrite());
+}
+
+NetworkClipMemo& NetworkClipMemo::operator=(const NetworkClipMemo& other) {
+  if (this != &other) *this = NetworkClipMemo(other);
+  return *this;
+}
+
 std::vector<Network>& NetworkClipMemo::ToRewrite() {
   if (AsCopied || Networks.empty()) return Networks;
   // Kept with the global symbols as their addresses, which edits of the symbol table do not change

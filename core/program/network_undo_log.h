@@ -48,6 +48,15 @@ struct NetworkClipMemo {
   // of walking networks that may never be pasted.
   std::vector<std::function<void(std::vector<Network>&)>> Deferred;
 
+  NetworkClipMemo() = default;
+  // A copy is made with the deferred rewrites made: they read the project the memo is in, which
+  // the copy may outlive (a change of the PLC type copies the pages into a new project).
+  NetworkClipMemo(const NetworkClipMemo& other);
+  NetworkClipMemo& operator=(const NetworkClipMemo& other);
+  NetworkClipMemo(NetworkClipMemo&&) = default;
+  NetworkClipMemo& operator=(NetworkClipMemo&&) = default;
+  ~NetworkClipMemo() = default;
+
   bool Empty() const { return Networks.empty(); }
   // The networks as copied.
   const std::vector<Network>& Copied() const { return AsCopied ? *AsCopied : Networks; }

@@ -32,7 +32,9 @@
 #include "core/project/clipboard_records.h"
 #include "core/project/local_var_table.h"
 #include "core/project/program_stream.h"
+#include "core/project/project_commands.h"
 #include "core/project/project_file.h"
+#include "core/project/project_list.h"
 #include "core/project/project_reset.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
@@ -982,6 +984,21 @@ TEST_F(OperandNamesTest, ACopiedCallBoxsPinsFollowARenamedParameter) {
     ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(key, 0));
     EXPECT_EQ(CallPins(key), std::vector<std::wstring>{L"Xx"});
   }
+}
+
+// What a page put on the clipboard goes with it into the project a change of the PLC type makes,
+// with the renames made since the copy: pasted back there, the operand names its variable.
+TEST_F(OperandNamesTest, WhatAPageCopiedGoesWithItIntoTheProjectOfAnotherType) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Sa"));
+  ASSERT_TRUE(TryChangePlcType(platform::FromUtf8Lossy(testsupport::kShippedFxMode0Type)));
+  WaitForDroppedProjects();
+  ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+  EXPECT_EQ(Resolved(kMain)[1], L"#Sa=LW0");
 }
 
 // A block another program wrote may carry marks: no page of the workbench vouches for them, so
