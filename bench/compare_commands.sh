@@ -6,9 +6,9 @@
 #   bench/compare_commands.sh --instructions OLD_BUILD NEW_BUILD [COMMAND]
 #
 # A build is a release build folder (its bench/project_commands_bench and its dist/). COMMAND
-# (view, compile, xref, decode, open, tables, locals, stl) runs only that command's figures. With
-# ORVISTO_BENCH_LOCALS=1 in the environment both sides build the project whose units use their
-# local variables.
+# (view, compile, xref, decode, open, tables, locals, stl, clipboard) runs only that command's
+# figures. With ORVISTO_BENCH_LOCALS=1 in the environment both sides build the project whose units
+# use their local variables.
 #
 # The sides take turns: old first in the even runs, new first in the odd ones. Round r of a run
 # of one side is paired with round r of the same run of the other side, and each figure's ratio

@@ -17,7 +17,11 @@
 //     networks that use its variables: a variable renamed ("local_rename") and a row inserted
 //     and deleted ("local_insert"), each there and back;
 //   - a statement-list edit, as the network's statement-list editor makes it, of a network of
-//     1,000 lines whose first and last lines change ("stl_line_edit"), there and back.
+//     1,000 lines whose first and last lines change ("stl_line_edit"), there and back;
+//   - the program editor's clipboard, as its commands use it: the 256 networks of the main
+//     program copied ("copy"), pasted back into it ("paste") and into an interrupt routine
+//     ("paste_other"), each paste taken back untimed; and the rename of "local_rename" while
+//     1,000 networks of that unit are on the clipboard ("local_rename_clipped").
 //
 // With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
 // variables as well as global symbols.
@@ -36,7 +40,7 @@
 // ("round <n> <figure> <milliseconds>"), then the medians; bench/compare_commands.sh runs two
 // builds of it alternately and sets their medians side by side.
 //
-//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl]]]
+//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl|clipboard]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
 // runs only that command's figures (for a profiler).
@@ -47,7 +51,11 @@
 //     wait for nothing; where it has one, they wait for it, untimed, as this code's do;
 //   - where the local variable table's view makes each edit inside a scope for the whole project
 //     (before the table followed its unit's operands itself), bench/CMakeLists.txt defines
-//     ORVISTO_BENCH_LOCAL_EDITS_IN_VIEW and the figures make them so too.
+//     ORVISTO_BENCH_LOCAL_EDITS_IN_VIEW and the figures make them so too;
+//   - where the pages remember nothing they put on the clipboard, bench/CMakeLists.txt defines
+//     ORVISTO_BENCH_NO_CLIP_MEMO, and where they remember it but the copy is made by the view
+//     itself, ORVISTO_BENCH_CLIP_MEMO_IN_VIEW: the clipboard figures copy and paste as that code
+//     does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +86,7 @@
 #include "core/program/compile_report.h"
 #include "core/program/program_services.h"
 #include "core/program/stl_line.h"
+#include "core/project/clipboard_records.h"
 #include "core/project/cross_reference.h"
 #include "core/project/data_block_table.h"
 #include "core/project/local_var_table.h"
@@ -91,6 +100,7 @@
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
+#include "tests/support/memory_clipboard.h"
 #include "bench_files.h"
 
 // Under valgrind --tool=callgrind --instr-atstart=no, only the timed commands are counted, one
@@ -578,6 +588,41 @@ void EditLocals(Edit edit) {
   edit(Brenno::CurrentProject().Symbols);
 }
 
+// The program editor's Copy of the networks first to last of the unit's page.
+void CopyNetworks(int key, int first, int last) {
+  Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+  Brenno::ProgramPage& page = program.GetProgramPage(key);
+  if (!page.SetSelection(first, last, -1, -1)) Fail("cannot select the networks to copy");
+#if defined(ORVISTO_BENCH_NO_CLIP_MEMO)
+  std::vector<Brenno::Network> networks;
+  page.CopyNetworks(networks);
+  if (!Brenno::PutClipboardBlock(Brenno::MakeClipNetworksBlock(networks, first))) Fail("the copy failed");
+#elif defined(ORVISTO_BENCH_CLIP_MEMO_IN_VIEW)
+  std::vector<Brenno::Network> networks;
+  page.CopyNetworks(networks);
+  Brenno::StreamBytes block = Brenno::MakeClipNetworksBlock(networks, first);
+  if (!Brenno::PutClipboardBlock(block)) Fail("the copy failed");
+  Brenno::RememberClippedNetworks(program, key, networks, std::move(block));
+#else
+  if (!Brenno::CopySelectedNetworks(program, key)) Fail("the copy failed");
+#endif
+}
+
+// The program editor's Paste of networks before the first network of the unit's page.
+void PasteNetworks(int key) {
+  Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+  Brenno::ProgramPage& page = program.GetProgramPage(key);
+  if (!page.SetSelection(0, 1, -1, -1)) Fail("cannot select where to paste");
+#ifdef ORVISTO_BENCH_NO_CLIP_MEMO
+  const Brenno::ClipBlockContent content = Brenno::ReadClipboardForPaste(false, 0);
+#else
+  const Brenno::ClipBlockContent content = Brenno::ReadClipboardForPaste(program, key, false, 0);
+#endif
+  if (content.Held != Brenno::ClipBlockContent::Networks || !page.PasteNetworks(content.NetworkList)) {
+    Fail("the paste failed");
+  }
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -631,7 +676,9 @@ int Run(int argc, char** argv) {
     }
     std::fflush(stdout);
   };
-  const int localUnit = runs("locals") ? MakeLocalUnit() : -1;
+  const int localUnit = runs("locals") || runs("clipboard") ? MakeLocalUnit() : -1;
+  // The clipboard, in memory, as the tests have it.
+  testsupport::MemoryClipboard clipboard;
   for (int round = 0; round < rounds; ++round) {
     if (runs("locals")) {
       record(round, "local_rename", Milliseconds([&] {
@@ -653,6 +700,24 @@ int Run(int argc, char** argv) {
                EditStlEnds(unit.Key(), false);
              }));
       unit.Restore();
+    }
+    if (runs("clipboard")) {
+      Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+      const int main = 0;
+      const int other = program.ListProgramBlockKeys().at(1);  // the first interrupt routine
+      const int count = program.GetProgramPage(main).NetworkCount();
+      record(round, "copy", Milliseconds([&] { CopyNetworks(main, 0, count); }));
+      record(round, "paste", Milliseconds([&] { PasteNetworks(main); }));
+      if (!program.GetProgramPage(main).Undo()) Fail("the paste cannot be undone");
+      record(round, "paste_other", Milliseconds([&] { PasteNetworks(other); }));
+      if (!program.GetProgramPage(other).Undo()) Fail("the paste cannot be undone");
+      CopyNetworks(localUnit, 0, 1000);
+      record(round, "local_rename_clipped", Milliseconds([&] {
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::SetLocalVarName(t, localUnit, 1, L"tmp1x"); });
+               EditLocals([&](const Brenno::SymbolTable& t) { Brenno::SetLocalVarName(t, localUnit, 1, L"tmp1"); });
+             }));
+      // The main program's networks on the clipboard again: the unit's page remembers nothing.
+      CopyNetworks(main, 0, 1);
     }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;

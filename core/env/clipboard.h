@@ -3,6 +3,7 @@
 // helpers (PutClipboardText and friends in utilities.h) are the only callers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,19 @@ class ClipboardService {
   // another program); nullopt when none is offered or the clipboard cannot be read.
   virtual std::optional<std::vector<uint8_t>> GetPrivateBlock() = 0;
 };
+
+// What was put on the clipboard, told apart from anything else the clipboard may hold later
+// without keeping a copy of it: its form, its size and a 64-bit hash of its bytes.
+struct ClipboardFingerprint {
+  enum Form { None, Block, Text };
+  Form Held = None;
+  size_t Size = 0;
+  size_t Hash = 0;
+
+  bool operator==(const ClipboardFingerprint&) const = default;
+};
+ClipboardFingerprint FingerprintOfBlock(const std::vector<uint8_t>& block);
+ClipboardFingerprint FingerprintOfText(const std::wstring& text);
 
 // Installs the service (null removes it). The caller keeps ownership and must remove it before
 // destroying it.

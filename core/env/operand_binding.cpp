@@ -12,6 +12,8 @@ constexpr wchar_t kDormantTag = L'~';
 constexpr wchar_t kBareTag = L'!';
 constexpr wchar_t kForeignTag = L'?';
 constexpr wchar_t kUnsureTag = L'%';
+constexpr wchar_t kBeforeReopenTag = L'o';
+constexpr wchar_t kUnvouchedTag = L'x';
 
 // A row number of at most six digits; -1 for anything else.
 int ReadRow(std::wstring_view digits) {
@@ -54,8 +56,11 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   const std::wstring_view tag = text.substr(mark + 1);
   if (tag.size() == 1 && tag[0] == kBareTag) {
     binding.Kind = OperandBindingKind::Bare;
-  } else if (tag.size() == 1 && tag[0] == kForeignTag) {
+  } else if (!tag.empty() && tag[0] == kForeignTag) {
+    // "?", "?o" or "?x"; any other tag after "?" is refused as from another unit.
     binding.Kind = OperandBindingKind::Foreign;
+    if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
+    if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;
   } else if (tag.size() == 1 && tag[0] == kUnsureTag) {
     binding.Kind = OperandBindingKind::Unsure;
   } else if (!tag.empty() && tag[0] == kGoneTag) {
@@ -128,7 +133,12 @@ std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneNam
 
 std::wstring MarkBareOperand(std::wstring_view shown) { return Marked(shown, {kBareTag}); }
 
-std::wstring MarkForeignOperand(std::wstring_view shown) { return Marked(shown, {kForeignTag}); }
+std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin) {
+  std::wstring tag{kForeignTag};
+  if (origin == ForeignOrigin::BeforeReopen) tag += kBeforeReopenTag;
+  if (origin == ForeignOrigin::Unvouched) tag += kUnvouchedTag;
+  return Marked(shown, tag);
+}
 
 std::wstring MarkUnsureOperand(std::wstring_view shown) { return Marked(shown, {kUnsureTag}); }
 

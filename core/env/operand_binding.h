@@ -23,14 +23,19 @@
 // - "!": a local address the code used bare, on which an edit laid a variable;
 // - "?": an operand pasted from another unit where its variable could not be named (or was
 //   deleted, or laid over), which no variable here takes over until it is written again;
+// - "?o": the same for one copied from this unit before the project was opened again (the page
+//   that remembered what it named went with the project);
+// - "?x": the same for one pasted from a clipboard block that carried a mark no copy of this
+//   workbench vouches for (another program wrote it);
 // - "%": an operand of a statement-list line edited in its editor whose text two operands showed
 //   that named different things, so that the editor cannot tell which one the line kept; nothing
 //   takes it over until it is written again.
 //
 // The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
 // quotes it in a message uses the shown text; the program editor's own clipboard block carries at
-// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries. What
-// the statement-list editor's lines held goes through its own cut, copy and paste by a memo of the
+// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries, and
+// a block pasted in keeps no hold the page that copied it does not vouch for. What the
+// statement-list editor's lines held goes through its own cut, copy and paste by a memo of the
 // unit (stl_text_clip.h), and through its line edits by what each token showed (stl_line.h).
 #pragma once
 
@@ -48,8 +53,15 @@ enum class OperandBindingKind {
   Taken,    // the name of a deleted variable, taken over by the whole variable of Row (live)
   Dormant,  // the same while the variable of Row is not whole
   Bare,     // a bare local address a variable was laid over
-  Foreign,  // pasted from another unit where it could not be named
+  Foreign,  // pasted where what it named could not be told (ForeignOrigin)
   Unsure,   // a statement-list line's operand whose text two operands showed that named different things
+};
+
+// Where an operand of kind Foreign came from.
+enum class ForeignOrigin {
+  AnotherUnit,   // "?"
+  BeforeReopen,  // "?o"
+  Unvouched,     // "?x"
 };
 
 struct OperandBinding {
@@ -57,6 +69,7 @@ struct OperandBinding {
   int Row = -1;                // Row: the row held; Taken and Dormant: the row that took it over
   std::wstring_view Shown;     // the text shown, a leading "&" or "*" included
   std::wstring_view GoneName;  // Gone, Taken and Dormant: the deleted variable's name
+  ForeignOrigin Origin = ForeignOrigin::AnotherUnit;  // Foreign
 };
 
 // The binding of an operand text; kind None (Shown the whole text) for a text without the mark.
@@ -91,7 +104,7 @@ std::wstring MarkGoneOperand(std::wstring_view shown);
 // `shown` is the taker's own form ("#Aa" or its address); the name is the deleted variable's.
 std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneName, int row, bool whole);
 std::wstring MarkBareOperand(std::wstring_view shown);
-std::wstring MarkForeignOperand(std::wstring_view shown);
+std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin = ForeignOrigin::AnotherUnit);
 std::wstring MarkUnsureOperand(std::wstring_view shown);
 
 // Runs `read` on what a live operand shows and puts its tag back after the result; runs it on the

@@ -1,6 +1,9 @@
 #include "core/program/network_undo_log.h"
 
 #include "core/env/exception_error.h"
+#include "core/program/ladder_edit.h"
+#include "core/program/program_block.h"
+#include "core/program/stl_line.h"
 
 namespace Brenno {
 
@@ -20,6 +23,42 @@ void InsertCopies(std::vector<Network>& networks, int index, const std::vector<N
 }
 
 }  // namespace
+
+NetworkClipMemo::NetworkClipMemo(const NetworkClipMemo& other)
+    : Networks(other.Networks), Elements(other.Elements), Put(other.Put), AsCopied(other.AsCopied) {
+  for (const auto& rewrite : other.Deferred) rewrite(ToRewrite());
+}
+
+NetworkClipMemo& NetworkClipMemo::operator=(const NetworkClipMemo& other) {
+  if (this != &other) *this = NetworkClipMemo(other);
+  return *this;
+}
+
+std::vector<Network>& NetworkClipMemo::ToRewrite() {
+  if (AsCopied || Networks.empty()) return Networks;
+  // Kept with the global symbols as their addresses, which edits of the symbol table do not change
+  // (a symbol stands for its address): the paste shows them by the names they have then. The
+  // unit's own operands stay as they showed (no unit's table is read).
+  AsCopied = Networks;
+  for (Network& network : *AsCopied) {
+    try {
+      if (network.Kind == kNetworkStl) StlLinesToAddresses(kNoProgramUnit, network.Lines);
+      if (network.Kind == kNetworkLad) ConvertLadderNetworkToAddresses(kNoProgramUnit, network.Grid);
+    } catch (const ExceptionError&) {
+      // a network the rewrite refuses is kept as it is
+    }
+  }
+  return Networks;
+}
+
+void NetworkClipMemo::CatchUp() {
+  if (Deferred.empty()) return;
+  // Taken out first: a rewrite that itself walks the page's log finds nothing left to make.
+  const std::vector<std::function<void(std::vector<Network>&)>> deferred = std::move(Deferred);
+  Deferred.clear();
+  std::vector<Network>& networks = ToRewrite();
+  for (const auto& rewrite : deferred) rewrite(networks);
+}
 
 void NetworkUndoLog::TakeNetwork(int index, Network& slot) {
   CheckRemovable(Networks, index, 1);

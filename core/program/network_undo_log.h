@@ -6,9 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
+#include "core/env/clipboard.h"
 #include "core/program/network.h"
 
 namespace Brenno {
@@ -26,18 +30,40 @@ struct NetworkEditRecord {
 using NetworkUndoStep = std::vector<NetworkEditRecord>;
 
 // What a page last put on the clipboard, as the page holds it. The clipboard carries only what its
-// operands show; a paste of that same content takes these instead, so that each operand goes on
-// naming what it named (operand_binding.h).
+// operands show; a paste of that same content into the page's unit takes these instead, so that
+// each operand goes on naming what it named (operand_binding.h).
 struct NetworkClipMemo {
   // The networks copied, or the ladder elements copied (their cells relative to the cursor), held
-  // in one ladder network.
+  // in one ladder network; as the page holds them once CatchUp has run.
   std::vector<Network> Networks;
   bool Elements = false;
   // What was put on the clipboard: the private block, or the text.
-  std::vector<uint8_t> Block;
-  std::wstring Text;
+  ClipboardFingerprint Put;
+  // The networks as they were copied, kept once the page's edits are about to rewrite them: a
+  // paste into another unit takes every operand as the clipboard showed it. Absent while the
+  // networks are still as copied.
+  std::optional<std::vector<Network>> AsCopied;
+  // The edits of the unit's variables made since the networks were last brought up to date, each
+  // as the rewrite it makes of them, oldest first: an edit of the table leaves them here instead
+  // of walking networks that may never be pasted.
+  std::vector<std::function<void(std::vector<Network>&)>> Deferred;
+
+  NetworkClipMemo() = default;
+  // A copy is made with the deferred rewrites made: they read the project the memo is in, which
+  // the copy may outlive (a change of the PLC type copies the pages into a new project).
+  NetworkClipMemo(const NetworkClipMemo& other);
+  NetworkClipMemo& operator=(const NetworkClipMemo& other);
+  NetworkClipMemo(NetworkClipMemo&&) = default;
+  NetworkClipMemo& operator=(NetworkClipMemo&&) = default;
+  ~NetworkClipMemo() = default;
 
   bool Empty() const { return Networks.empty(); }
+  // The networks as copied.
+  const std::vector<Network>& Copied() const { return AsCopied ? *AsCopied : Networks; }
+  // The networks, to be rewritten: they are kept as copied first.
+  std::vector<Network>& ToRewrite();
+  // Makes the deferred rewrites, oldest first.
+  void CatchUp();
 };
 
 // What the page's statement-list editor last cut or copied: the text it put on the clipboard, and
@@ -91,11 +117,10 @@ void FixUpStepIndices(NetworkUndoStep& step);
 // One editing command: the record becomes one undo step. True.
 bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record);
 
-// Every network the log holds (a const log gives const networks): the current ones, then those
-// kept by every step of the history, each record's networks before and after it, then those
-// last put on the clipboard and the lines its statement-list editor last cut or copied.
+// The networks of the page: the current ones, then those kept by every step of the history, each
+// record's networks before and after it (a const log gives const networks).
 template <class Log, class Visit>
-void ForEachLoggedNetwork(Log& log, Visit visit) {
+void ForEachPageNetwork(Log& log, Visit visit) {
   for (auto& network : log.Networks) visit(network);
   for (auto& step : log.Steps) {
     for (auto& record : step) {
@@ -103,8 +128,35 @@ void ForEachLoggedNetwork(Log& log, Visit visit) {
       for (auto& network : record.After) visit(network);
     }
   }
-  for (auto& network : log.Clipped.Networks) visit(network);
+}
+
+// Every network the log holds, as the page's operands: those of the page, then those last put on
+// the clipboard (brought up to date first, and kept as copied, where they may be rewritten) and the
+// lines its statement-list editor last cut or copied.
+template <class Log, class Visit>
+void ForEachLoggedNetwork(Log& log, Visit visit) {
+  ForEachPageNetwork(log, visit);
+  if constexpr (std::is_const_v<Log>) {
+    for (auto& network : log.Clipped.Networks) visit(network);
+  } else {
+    log.Clipped.CatchUp();
+    for (auto& network : log.Clipped.ToRewrite()) visit(network);
+  }
   for (auto& network : log.ClippedText.Lines) visit(network);
+}
+
+// Every network the log holds, and what the page put on the clipboard both as the page holds it
+// and as copied, each as it is: for a rewrite that means the same in every unit and leaves the
+// operands of the page's own variables alone (the pins of a call box name the variables of the
+// subroutine it calls).
+template <class Visit>
+void ForEachNetworkOfAnyUnit(NetworkUndoLog& log, Visit visit) {
+  ForEachPageNetwork(log, visit);
+  for (Network& network : log.Clipped.Networks) visit(network);
+  if (log.Clipped.AsCopied) {
+    for (Network& network : *log.Clipped.AsCopied) visit(network);
+  }
+  for (Network& network : log.ClippedText.Lines) visit(network);
 }
 
 }  // namespace Brenno

@@ -1,6 +1,7 @@
 #include "core/program/program_block.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "core/env/exception_error.h"
@@ -110,6 +111,11 @@ void ResizeLocalVarTable(size_t n, LocalVarTable& variables) {
 }
 
 // ---------------------------------------------------------------- building
+
+uint64_t NextProgramInstance() {
+  static std::atomic<uint64_t> made{0};
+  return ++made;
+}
 
 void ProgramBlock::CreateDefaultBlocks(const ProgramBlockSizes& limits, const SymbolVarSizes& symbolSizes,
                                        const std::vector<std::wstring>& reservedNames) {

@@ -10,6 +10,7 @@
 // which also fit the local variables after units change.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace Brenno {
 
 inline constexpr int kViewModeStl = 1;
 inline constexpr int kViewModeLad = 2;
+// The key of no program unit: what is read with it (a data block's row, a chart's row) names
+// global symbols only.
+inline constexpr int kNoProgramUnit = -1;
 
 // What NormalizeProgramBlocks had to cut from a loaded page to fit the PLC type.
 struct ProgramBlockCut {
@@ -36,8 +40,15 @@ struct ProgramBlockCut {
 // One line per cut for the user: "MAIN (INT0): 2 networks beyond the limit of 256 removed".
 std::wstring DescribeProgramBlockCut(const ProgramBlockCut& cut, const std::wstring& unitDescription);
 
+// A number no program made before in this run has.
+uint64_t NextProgramInstance();
+
 class ProgramBlock {
  public:
+  // Tells this program apart from the programs of the projects made or opened before and after it
+  // in this run (a copy keeps it): what a page put on the clipboard is known again after its
+  // project was opened anew.
+  uint64_t Instance = NextProgramInstance();
   int ViewMode = kViewModeLad;
   BlockTable InterruptTable;
   BlockTable SubroutineTable;

@@ -1,53 +1,73 @@
 #include "core/project/clipboard_records.h"
 
+#include <algorithm>
+
 #include "core/env/exception_error.h"
 #include "core/env/operand_binding.h"
 #include "core/convert/program_view_switch.h"
 #include "core/program/program_block.h"
 #include "core/env/utilities.h"
 #include "core/project/program_stream.h"
+#include "core/project/project_environment.h"
 #include "core/project/stream_text_places.h"
 
 namespace Brenno {
 
 namespace {
 
-// The block carries no row of a unit's table (operand_binding.h): an operand that could not be
-// named where it was copied is refused wherever the block is pasted unless the page that copied it
-// remembers it (RememberClipped), and call pins are their names. Both forms of a network are
-// written.
-void ForTheBlock(LadElement& element) {
+// Each operand text of the element, and each pin name of a call box.
+template <class ElementRef, class Text, class Pin>
+void ForEachElementText(ElementRef& element, Text text, Pin pin) {
   for (auto* list : {&element.OperandId, &element.OperandIn, &element.OperandOut}) {
-    for (ElementOperand& operand : *list) {
-      operand.Text = OperandTextForAnotherUnit(operand.Text);
-      StripOperandBinding(operand.Name);
+    for (auto& operand : *list) {
+      text(operand.Text);
+      pin(operand.Name);
     }
   }
 }
 
-std::vector<Network> NetworksForTheBlock(std::vector<Network> networks) {
-  for (Network& network : networks) {
-    for (StlLine& line : network.Lines) {
-      for (std::wstring& operand : line.Operands) operand = OperandTextForAnotherUnit(operand);
-    }
-    for (LadElement& element : network.Grid.Elements) ForTheBlock(element);
+// The same of both forms of the network.
+template <class NetworkRef, class Text, class Pin>
+void ForEachNetworkText(NetworkRef& network, Text text, Pin pin) {
+  for (auto& line : network.Lines) {
+    for (auto& operand : line.Operands) text(operand);
   }
-  return networks;
+  for (auto& element : network.Grid.Elements) ForEachElementText(element, text, pin);
 }
 
-std::vector<LadElement> ElementsForTheBlock(std::vector<LadElement> elements) {
-  for (LadElement& element : elements) ForTheBlock(element);
-  return elements;
+// The block carries no row of a unit's table (operand_binding.h): an operand that could not be
+// named where it was copied is refused wherever the block is pasted unless the page that copied
+// it remembers it (RememberClipped), and call pins are their names. Both forms of a network are
+// written.
+void ForTheBlock(std::wstring& text) { text = OperandTextForAnotherUnit(text); }
+void StripPin(std::wstring& pin) { StripOperandBinding(pin); }
+void KeepPin(std::wstring&) {}
+
+// Whether anything of the network is written otherwise in the block: most networks carry no mark,
+// and are written as they are.
+bool CarriesMarks(const Network& network) {
+  bool marked = false;
+  const auto mark = [&](const std::wstring& text) { marked = marked || HasOperandBinding(text); };
+  ForEachNetworkText(network, mark, mark);
+  return marked;
 }
 
 }  // namespace
 
 void EncodeClipNetworks(const std::vector<Network>& networks, StreamBytes& bytes) {
-  EncodeNetworkList(bytes, "#1", NetworksForTheBlock(networks));
+  if (std::none_of(networks.begin(), networks.end(), CarriesMarks)) {
+    EncodeNetworkList(bytes, "#1", networks);
+    return;
+  }
+  std::vector<Network> written = networks;
+  for (Network& network : written) ForEachNetworkText(network, ForTheBlock, StripPin);
+  EncodeNetworkList(bytes, "#1", written);
 }
 
 void EncodeClipElements(const std::vector<LadElement>& elements, StreamBytes& bytes) {
-  EncodeLadElementList(bytes, "#1", ElementsForTheBlock(elements));
+  std::vector<LadElement> written = elements;
+  for (LadElement& element : written) ForEachElementText(element, ForTheBlock, StripPin);
+  EncodeLadElementList(bytes, "#1", written);
 }
 
 void DecodeClipNetworks(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<Network>& networks) {
@@ -147,82 +167,45 @@ void ForEachWorkingPage(ProgramBlock& program, Visit visit) {
   }
 }
 
-// The page that remembers what the clipboard holds (the block, or else the text), and its key;
-// null when none does.
-const ProgramPage* FindClipMemo(const ProgramBlock& program, const std::vector<uint8_t>* block,
-                                const std::wstring* text, int& key) {
-  for (const BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
-    for (const auto& [pageKey, record] : table->Working) {
-      const NetworkClipMemo& memo = record.Page.UndoLog.Clipped;
-      if (memo.Empty()) continue;
-      if ((block != nullptr && !memo.Block.empty() && memo.Block == *block) ||
-          (text != nullptr && !memo.Text.empty() && memo.Text == *text)) {
-        key = pageKey;
-        return &record.Page;
-      }
-    }
-  }
-  return nullptr;
+// The page that remembers what the clipboard holds, and its key; null when none does.
+ProgramPage* FindClipMemo(ProgramBlock& program, const ClipboardFingerprint& held, int& key) {
+  ProgramPage* found = nullptr;
+  ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
+    const NetworkClipMemo& memo = page.UndoLog.Clipped;
+    if (found != nullptr || memo.Empty() || memo.Put != held) return;
+    found = &page;
+    key = pageKey;
+  });
+  return found;
 }
 
-// Networks remembered by another unit, as a paste into this one takes them
-// (OperandTextForAnotherUnit). Call pins stay as they are: they name the called subroutine's
-// variables, whichever unit calls it.
-void AdoptForeignOperands(std::vector<Network>& networks) {
-  for (Network& network : networks) {
-    ForEachOperandText(network, [](std::wstring& text) { text = OperandTextForAnotherUnit(text); });
-  }
+// What this workbench last put on the clipboard and where from, kept for the run: the page that
+// remembers it goes with its project, and a paste after the project was opened again can still
+// say where the content came from.
+struct ClipOrigin {
+  ClipboardFingerprint Put;
+  uint64_t Program = 0;  // ProgramBlock::Instance
+  std::wstring ProjectPath;
+  int Key = -1;
+};
+
+ClipOrigin& LastOrigin() {
+  static ClipOrigin origin;
+  return origin;
 }
 
-// The remembered networks for a paste into the unit with the key; false when no page remembers
-// what the clipboard holds.
-bool Recall(const ProgramBlock& program, int key, const std::vector<uint8_t>* block, const std::wstring* text,
-            bool elements, std::vector<Network>& networks) {
-  int from = -1;
-  const ProgramPage* page = FindClipMemo(program, block, text, from);
-  if (page == nullptr || page->UndoLog.Clipped.Elements != elements) return false;
-  networks = page->UndoLog.Clipped.Networks;
-  if (from != key) AdoptForeignOperands(networks);
-  return true;
+std::wstring CurrentProjectPath() {
+  const ProjectEnvironment* environment = InstalledEnvironment();
+  return environment != nullptr ? environment->ProjectPath : std::wstring();
 }
-
-}  // namespace
 
 void RememberClipped(ProgramBlock& program, int key, NetworkClipMemo memo) {
   ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
     if (pageKey != key) page.UndoLog.Clipped = NetworkClipMemo();
   });
+  LastOrigin() = ClipOrigin{memo.Put, program.Instance, CurrentProjectPath(), key};
   if (program.FindProgramPage(key) != nullptr) program.GetProgramPage(key).UndoLog.Clipped = std::move(memo);
 }
-
-void RememberClippedNetworks(ProgramBlock& program, int key, const std::vector<Network>& networks,
-                             std::vector<uint8_t> block) {
-  NetworkClipMemo memo;
-  memo.Networks = networks;
-  memo.Block = std::move(block);
-  RememberClipped(program, key, std::move(memo));
-}
-
-void RememberClippedElements(ProgramBlock& program, int key, const std::vector<LadElement>& elements,
-                             std::vector<uint8_t> block) {
-  NetworkClipMemo memo;
-  Network holder;
-  holder.Kind = kNetworkLad;
-  holder.Grid.Elements = elements;
-  memo.Networks.push_back(std::move(holder));
-  memo.Elements = true;
-  memo.Block = std::move(block);
-  RememberClipped(program, key, std::move(memo));
-}
-
-void RememberClippedText(ProgramBlock& program, int key, const std::vector<Network>& networks, std::wstring text) {
-  NetworkClipMemo memo;
-  memo.Networks = networks;
-  memo.Text = std::move(text);
-  RememberClipped(program, key, std::move(memo));
-}
-
-namespace {
 
 // Networks about to be pasted into the unit with the key, their operands written as the unit's
 // page shows operands (names or addresses), as they would have been typed there: what was copied
@@ -239,32 +222,127 @@ void ShowAsPageShows(const ProgramBlock& program, int key, std::vector<Network>&
   }
 }
 
+// The remembered networks, for a paste into the unit with the key: into the unit they were copied
+// from as the page holds them now, so that each operand names what the original named; into
+// another unit (or another project) as they were copied, each operand as it showed then or refused
+// (OperandTextForAnotherUnit), as the block writes them: a row or a deleted name of the unit's
+// table means nothing there. Call pins stay as they are: they name the called subroutine's
+// variables, whichever unit calls it.
+std::vector<Network> Recall(ProgramBlock& program, int key, NetworkClipMemo& memo, int from) {
+  if (from == key) {
+    memo.CatchUp();
+    return memo.Networks;
+  }
+  std::vector<Network> networks = memo.Copied();
+  for (Network& network : networks) ForEachNetworkText(network, ForTheBlock, KeepPin);
+  ShowAsPageShows(program, key, networks);
+  return networks;
+}
+
+// Of a block no page remembers: each mark, as no copy of this workbench vouches for it, refuses
+// its operand until it is written again; a mark the block of another unit carries ("?") stays,
+// said to come from before the project was opened again where it was copied from this unit then.
+void RefuseUnvouchedMarks(Network& network, ForeignOrigin ours) {
+  const auto refuse = [ours](std::wstring& text) {
+    if (!HasOperandBinding(text)) return;
+    const OperandBinding binding = ReadOperandBinding(text);
+    text = binding.Kind == OperandBindingKind::Foreign ? MarkForeignOperand(binding.Shown, ours)
+                                                       : MarkForeignOperand(binding.Shown, ForeignOrigin::Unvouched);
+  };
+  ForEachNetworkText(network, refuse, StripPin);
+}
+
+// Where the operands the block refuses came from: this unit, before its project was opened again,
+// when this workbench put the block there from the unit of that project (by its file).
+ForeignOrigin OriginOf(const ProgramBlock& program, int key, const ClipboardFingerprint& held) {
+  const ClipOrigin& origin = LastOrigin();
+  const bool reopened = origin.Put == held && origin.Key == key && origin.Program != program.Instance &&
+                        !origin.ProjectPath.empty() && origin.ProjectPath == CurrentProjectPath();
+  return reopened ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit;
+}
+
 }  // namespace
 
-ClipBlockContent ReadClipboardForPaste(const ProgramBlock& program, int key, bool acceptElements, int firstNetwork) {
+void RememberClippedNetworks(ProgramBlock& program, int key, std::vector<Network> networks,
+                             const std::vector<uint8_t>& block) {
+  NetworkClipMemo memo;
+  memo.Networks = std::move(networks);
+  memo.Put = FingerprintOfBlock(block);
+  RememberClipped(program, key, std::move(memo));
+}
+
+void RememberClippedElements(ProgramBlock& program, int key, std::vector<LadElement> elements,
+                             const std::vector<uint8_t>& block) {
+  NetworkClipMemo memo;
+  Network holder;
+  holder.Kind = kNetworkLad;
+  holder.Grid.Elements = std::move(elements);
+  memo.Networks.push_back(std::move(holder));
+  memo.Elements = true;
+  memo.Put = FingerprintOfBlock(block);
+  RememberClipped(program, key, std::move(memo));
+}
+
+void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, const std::wstring& text) {
+  NetworkClipMemo memo;
+  memo.Networks = std::move(networks);
+  memo.Put = FingerprintOfText(text);
+  RememberClipped(program, key, std::move(memo));
+}
+
+bool CopySelectedNetworks(ProgramBlock& program, int key) {
+  const ProgramPage* page = program.FindProgramPage(key);
+  if (page == nullptr) return false;
+  std::vector<Network> networks;
+  page->CopyNetworks(networks);
+  if (networks.empty()) return false;
+  const StreamBytes block = MakeClipNetworksBlock(networks, page->ViewState.SelectionFirst);
+  if (!PutClipboardBlock(block)) return false;
+  RememberClippedNetworks(program, key, std::move(networks), block);
+  return true;
+}
+
+ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acceptElements, int firstNetwork) {
   std::vector<uint8_t> block;
   if (!GetClipboardBlock(block)) return ClipBlockContent();
-  ClipBlockContent content = ReadClipBlock(block, acceptElements, firstNetwork);
-  std::vector<Network> networks;
-  if (content.Held == ClipBlockContent::Networks) {
-    if (!Recall(program, key, &block, nullptr, false, networks)) networks = std::move(content.NetworkList);
-    ShowAsPageShows(program, key, networks);
-    content.NetworkList = std::move(networks);
-  } else if (content.Held == ClipBlockContent::Elements) {
-    if (!Recall(program, key, &block, nullptr, true, networks)) {
-      networks.resize(1);
-      networks.front().Kind = kNetworkLad;
-      networks.front().Grid.Elements = std::move(content.ElementList);
+  const ClipboardFingerprint held = FingerprintOfBlock(block);
+  ClipBlockContent content;
+  int from = -1;
+  // A block a page remembers is not read: the page holds what it carries, and more.
+  if (ProgramPage* page = FindClipMemo(program, held, from)) {
+    NetworkClipMemo& memo = page->UndoLog.Clipped;
+    if (memo.Elements && !acceptElements) return content;
+    std::vector<Network> networks = Recall(program, key, memo, from);
+    if (memo.Elements) {
+      content.Held = ClipBlockContent::Elements;
+      content.ElementList = std::move(networks.front().Grid.Elements);
+    } else {
+      content.Held = ClipBlockContent::Networks;
+      content.NetworkList = std::move(networks);
     }
-    ShowAsPageShows(program, key, networks);
-    content.ElementList = std::move(networks.front().Grid.Elements);
+    return content;
+  }
+  content = ReadClipBlock(block, acceptElements, firstNetwork);
+  const ForeignOrigin ours = OriginOf(program, key, held);
+  if (content.Held == ClipBlockContent::Networks) {
+    for (Network& network : content.NetworkList) RefuseUnvouchedMarks(network, ours);
+    ShowAsPageShows(program, key, content.NetworkList);
+  } else if (content.Held == ClipBlockContent::Elements) {
+    std::vector<Network> holder(1);
+    holder.front().Kind = kNetworkLad;
+    holder.front().Grid.Elements = std::move(content.ElementList);
+    RefuseUnvouchedMarks(holder.front(), ours);
+    ShowAsPageShows(program, key, holder);
+    content.ElementList = std::move(holder.front().Grid.Elements);
   }
   return content;
 }
 
-bool RecallClippedText(const ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks) {
-  if (!Recall(program, key, nullptr, &text, false, networks)) return false;
-  ShowAsPageShows(program, key, networks);
+bool RecallClippedText(ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks) {
+  int from = -1;
+  ProgramPage* page = FindClipMemo(program, FingerprintOfText(text), from);
+  if (page == nullptr) return false;
+  networks = Recall(program, key, page->UndoLog.Clipped, from);
   return true;
 }
 

@@ -67,22 +67,30 @@ bool CopyElementsToClipboard(const std::vector<LadElement>& elements);
 ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0);
 
 // The clipboard carries operands as they show (the block and the text alike). What a copy of a
-// page put there, the page remembers as it holds it (NetworkClipMemo), and forgets when another
-// copy is made; every edit of the page's operands rewrites what it remembers too. A paste of
-// that same block or text takes the remembered networks or elements: into the unit they were
-// copied from as they are, so that each operand names what the original named; into another
-// unit with every operand that could not be named where it was copied (held on a variable's
-// row, of a deleted variable, a bare address laid over) refused until it is written again,
-// never named by the name it showed.
-void RememberClippedNetworks(ProgramBlock& program, int key, const std::vector<Network>& networks,
-                             std::vector<uint8_t> block);
-void RememberClippedElements(ProgramBlock& program, int key, const std::vector<LadElement>& elements,
-                             std::vector<uint8_t> block);
-void RememberClippedText(ProgramBlock& program, int key, const std::vector<Network>& networks, std::wstring text);
+// page put there, the page remembers as it holds it (NetworkClipMemo, told again by its
+// fingerprint), and forgets when another copy is made; every edit of the page's operands rewrites
+// what it remembers too, an edit of the unit's variables when it is pasted. A paste of that same
+// block or text takes the remembered networks or elements and does not read the clipboard's:
+// into the unit they were copied from as they are now, so that each operand names what the
+// original named; into another unit as they were copied, each operand as it showed then, or
+// refused until it is written again where it could not be named (held on a variable's row, of a
+// deleted variable, a bare address laid over), never named by the name it showed. A block no page
+// remembers holds no operand to a row: an operand with a mark is refused until it is written
+// again (operand_binding.h).
+void RememberClippedNetworks(ProgramBlock& program, int key, std::vector<Network> networks,
+                             const std::vector<uint8_t>& block);
+void RememberClippedElements(ProgramBlock& program, int key, std::vector<LadElement> elements,
+                             const std::vector<uint8_t>& block);
+void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, const std::wstring& text);
+// The program editor's Copy of the networks selected on the page of the unit with the key: they
+// go on the clipboard as a block, and the page remembers them. False when none is selected or
+// the clipboard refuses the block; a text the block cannot hold throws ExceptionParseStreamError
+// and leaves the clipboard as it was.
+bool CopySelectedNetworks(ProgramBlock& program, int key);
 // ReadClipboardForPaste for a paste into the unit with the key.
-ClipBlockContent ReadClipboardForPaste(const ProgramBlock& program, int key, bool acceptElements, int firstNetwork);
+ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acceptElements, int firstNetwork);
 // The networks remembered for a text the clipboard holds, for a paste into the unit with the
 // key; false when no page remembers that text.
-bool RecallClippedText(const ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks);
+bool RecallClippedText(ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks);
 
 }  // namespace Brenno

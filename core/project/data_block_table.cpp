@@ -21,9 +21,6 @@ namespace Brenno {
 
 namespace {
 
-// Data blocks and charts belong to no program unit: only global symbols count.
-constexpr int kNoProgramUnit = -1;
-
 constexpr std::array<const wchar_t*, kDataRowTypeCount> kTypeNames = {
     L"BOOL", L"BYTE", L"WORD", L"DWORD", L"SINT", L"INT", L"DINT", L"USINT", L"UINT", L"UDINT", L"REAL"};
 

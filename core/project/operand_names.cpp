@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/convert/program_view_switch.h"
@@ -298,7 +299,10 @@ class SubroutineCallNames {
     const std::wstring* name = CallNameOf(element);
     if (name == nullptr) return false;
     if (*name == page_ || *name == default_) return true;
-    return FindCalledPageKey(program_.SubroutineTable, *name) == key_;
+    // The boxes of a program call few subroutines: each name is looked up once.
+    const auto [found, added] = calls_.try_emplace(*name, false);
+    if (added) found->second = FindCalledPageKey(program_.SubroutineTable, *name) == key_;
+    return found->second;
   }
 
  private:
@@ -306,6 +310,8 @@ class SubroutineCallNames {
   int key_;
   std::wstring page_;
   std::wstring default_;
+  // By each other name a box calls: whether it calls the page.
+  mutable std::unordered_map<std::wstring, bool> calls_;
 };
 
 // The pins of the call boxes of a subroutine name its variables as its table names them: a
@@ -357,6 +363,16 @@ class CallPinFollower {
   std::vector<int> afterOf_;
 };
 
+// The most edits of a unit's variables left unmade on what its page put on the clipboard (each
+// keeps the unit's table before and after it); with more, they are made at once.
+constexpr size_t kMostDeferredEdits = 64;
+
+void CatchUpClipMemos(ProgramBlock& program) {
+  for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
+    for (auto& [key, record] : table->Working) record.Page.UndoLog.Clipped.CatchUp();
+  }
+}
+
 std::wstring& LastNote() {
   static std::wstring note;
   return note;
@@ -383,6 +399,9 @@ void ShowProjectAddresses(Project& project) {
 
 SymbolEditScope::SymbolEditScope(Project& project)
     : project_(ConfiguredSymbolicAddressing() ? &project : nullptr) {
+  // The edits of a unit's variables kept for what its page put on the clipboard read the global
+  // table as it was when they were made: they are made before it changes.
+  CatchUpClipMemos(project.Program);
   if (project_ != nullptr) ShowProjectAddresses(*project_);
 }
 
@@ -421,12 +440,32 @@ void SymbolEditScope::FollowLocalVars() {
       note += PickText(L"NETWORK ", L"网络 ") + std::to_wstring(i) + L": " + CoveredBareText(address, name);
     }
   }
-  // Then the history, and what the page put on the clipboard: pasted here, it names what it named.
-  size_t visited = 0;
-  ForEachLoggedNetwork(log, [&](Network& network) {
-    if (visited++ < log.Networks.size()) return;
+  for (NetworkUndoStep& step : log.Steps) {
+    for (NetworkEditRecord& record : step) {
+      for (auto* networks : {&record.Before, &record.After}) {
+        for (Network& network : *networks) {
+          ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
+        }
+      }
+    }
+  }
+  // What the page put on the clipboard names what it named when it is pasted here: the edit is
+  // kept as the rewrite it makes, and made only when the networks are wanted (NetworkClipMemo).
+  NetworkClipMemo& clipped = log.Clipped;
+  if (!clipped.Empty()) {
+    if (clipped.Deferred.size() >= kMostDeferredEdits) clipped.CatchUp();
+    clipped.Deferred.push_back([project = project_, before = before_, after = page->LocalVars, rows = rows_,
+                                symbolic = page->ViewState.Symbolic](std::vector<Network>& networks) {
+      LocalVarFollower later(*project, before, after, rows, symbolic);
+      for (Network& network : networks) {
+        ForEachOperandText(network, [&](std::wstring& text) { later.Follow(text); });
+      }
+    });
+  }
+  // The lines the statement-list editor last cut or copied, few, follow at once.
+  for (Network& network : log.ClippedText.Lines) {
     ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
-  });
+  }
   if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {
     LastNote() = note + PickText(L". Write the variable or another address there.", L"。请在该处改写为该变量或其他地址。");
@@ -440,7 +479,7 @@ void SymbolEditScope::FollowCallPins(const ProgramPage& page) {
   const SubroutineCallNames calls(program, unitKey_);
   for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
     for (auto& [key, record] : table->Working) {
-      ForEachLoggedNetwork(record.Page.UndoLog, [&](Network& network) {
+      ForEachNetworkOfAnyUnit(record.Page.UndoLog, [&](Network& network) {
         if (network.Kind != kNetworkLad) return;
         for (LadElement& element : network.Grid.Elements) {
           if (!calls.Calls(element)) continue;

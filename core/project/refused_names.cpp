@@ -93,7 +93,19 @@ std::wstring DescribeEntry(const Project& project, int pageKey, const std::wstri
   const MemoryAreaManager& manager = project.MemoryAreas;
   const bool chinese = CurrentLanguage() == kLanguageChinese;
   if ((entry.CheckFlags & kVarCheckName) == 0) {
-    return PickText(L"the symbol name is not valid: ", L"符号名无效：") + SymbolNameFaultText(entry, manager, !global);
+    std::wstring why =
+        PickText(L"the symbol name is not valid: ", L"符号名无效：") + SymbolNameFaultText(entry, manager, !global);
+    // The operand holds on to no row: it is read by its name again at every compile.
+    if (FindSymbolNameFault(entry, manager, !global) == SymbolNameFault::SameName) {
+      if (chinese) {
+        why += (global ? L"；待只有一个符号使用此名称时，" : L"；待只有一个变量使用此名称时，") + shown +
+               (global ? L" 将指向该符号" : L" 将指向该变量");
+      } else {
+        why += L"; " + shown + (global ? L" will name whichever symbol has the name once only one has it"
+                                       : L" will name whichever variable has the name once only one has it");
+      }
+    }
+    return why;
   }
   if (!global && !IsValidVarEntry(entry)) {
     const std::wstring page = project.Program.FindProgramPage(pageKey) != nullptr ? project.Program.GetBlockName(pageKey)
@@ -261,6 +273,18 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
       return why;
     }
     case OperandBindingKind::Foreign:
+      switch (binding.Origin) {
+        case ForeignOrigin::BeforeReopen:
+          return PickText(L"it was copied before the project was opened again, while it named no variable that "
+                          L"could be used, and what it named is not known any more; write it again",
+                          L"它是在项目重新打开之前复制的，当时未指向可用的变量，其所指已无从得知；请重新写入");
+        case ForeignOrigin::Unvouched:
+          return PickText(L"it was pasted from a clipboard entry that this workbench did not copy, which cannot tell "
+                          L"what it named; write it again",
+                          L"它是从并非本工作台复制的剪贴板内容粘贴过来的，无法得知它指向什么；请重新写入");
+        case ForeignOrigin::AnotherUnit:
+          break;
+      }
       return PickText(L"it was pasted from another program unit, where it named no variable that could be used; "
                       L"write it again",
                       L"它是从另一程序单元粘贴过来的，在那里它未指向可用的变量；请重新写入");

@@ -18,9 +18,6 @@ namespace Brenno {
 
 namespace {
 
-// Data blocks and charts belong to no program unit: only global symbols count.
-constexpr int kNoProgramUnit = -1;
-
 constexpr int kBool = 0, kByte = 1, kWord = 2, kDword = 3, kSint = 4, kInt = 5, kDint = 6, kUsint = 7, kUint = 8,
               kUdint = 9, kReal = 10;
 

@@ -298,7 +298,8 @@ TEST(TypedRefusals, SayWhatToType) {
 
 // A name the symbol table, or the page's local variables, mark invalid is named by Compile as such,
 // with why, instead of with what the operand's slot takes; a name no table holds is named as one
-// that names nothing, and a duplicated name is named as one.
+// that names nothing, and a duplicated name is named as one, which names whichever symbol has it once
+// only one has it.
 TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
   struct Case {
     const char* type;
@@ -319,7 +320,8 @@ TEST(TypedRefusals, CompileSaysWhyASymbolNameIsInvalid) {
        L"LD bit #电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to "
        L"Z and a to z, the digits 0 to 9 and the underscore _)"},
       {kCm3, kEn, L"Pump", true, nullptr, L"LD  Pump",
-       L"LD bit Pump (the symbol name is not valid: another symbol has the same name)"},
+       L"LD bit Pump (the symbol name is not valid: another symbol has the same name; Pump will name whichever "
+       L"symbol has the name once only one has it)"},
       {kFx, kEn, L"电机", false, nullptr, L"LD  电机",
        L"LD S 电机 (the symbol name is not valid: 电 is not one of the characters a name may hold, the letters A to Z "
        L"and a to z, the digits 0 to 9 and the underscore _)"},

@@ -752,21 +752,14 @@ class BindingModel {
   }
 
   // What the clipboard's networks are when pasted into the unit: what the originals name, in the
-  // unit they were copied from while it remembers them; elsewhere, each operand as it shows where
-  // it was copied, refused there and so here for good, or else read as typed here.
+  // unit they were copied from while it remembers them; elsewhere, each operand as it showed when
+  // it was copied, refused there then and so here for good, or else read as typed here.
   std::vector<NetworkModel> Pasted(const UnitModel& into) {
     if (clip_.unit == into.key) return clip_.networks;
-    std::vector<NetworkModel> networks = clip_.unit >= 0 ? clip_.networks : clip_.carried;
-    const UnitModel* from = clip_.unit >= 0 ? &UnitOf(clip_.unit) : nullptr;
+    std::vector<NetworkModel> networks = clip_.carried;
     for (NetworkModel& network : networks) {
       network.ForEachRef([&](Ref& ref) {
-        if (ref.kind == Ref::Foreign) return;
-        if (from == nullptr) {
-          ref = TypedText(into, ref.text);
-          return;
-        }
-        if (ref.kind == Ref::Other) return;
-        ref = IntoAnotherUnit(*from, into, ref, Expected(*from, ref).first);
+        if (ref.kind != Ref::Foreign) ref = TypedText(into, ref.text);
       });
     }
     return networks;

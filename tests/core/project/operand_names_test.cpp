@@ -19,6 +19,7 @@
 #include "core/compiler/block_compilers.h"
 #include "core/convert/program_view_switch.h"
 #include "core/env/data_type.h"
+#include "core/env/language.h"
 #include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
@@ -27,8 +28,13 @@
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
 #include "core/program/stl_painter.h"
+#include "core/program/subroutine_calls.h"
 #include "core/project/clipboard_records.h"
 #include "core/project/local_var_table.h"
+#include "core/project/program_stream.h"
+#include "core/project/project_commands.h"
+#include "core/project/project_file.h"
+#include "core/project/project_list.h"
 #include "core/project/project_reset.h"
 #include "core/project/project.h"
 #include "core/project/symbol_resolution.h"
@@ -585,13 +591,10 @@ TEST_F(OperandNamesTest, MarksNoEditWroteEndNothing) {
 void CopyNetworksOf(int key, int first, int last, bool cut) {
   ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
   ASSERT_TRUE(page.SetSelection(first, last, -1, -1));
-  std::vector<Network> networks;
-  page.CopyNetworks(networks);
-  StreamBytes block = MakeClipNetworksBlock(networks, first);
-  ASSERT_TRUE(PutClipboardBlock(block));
-  RememberClippedNetworks(CurrentProject().Program, key, networks, std::move(block));
+  ASSERT_TRUE(CopySelectedNetworks(CurrentProject().Program, key));
   if (cut) {
-    ASSERT_TRUE(page.CutNetworks(networks));
+    std::vector<Network> gone;
+    ASSERT_TRUE(page.CutNetworks(gone));
   }
 }
 
@@ -687,6 +690,321 @@ TEST_F(OperandNamesTest, AHeldOperandKeepsItsVariableThroughTheClipboardAndALine
       }
     }
   }
+}
+
+// The three ways the program editor copies: the block, the text (statement list), the elements of
+// a rung (ladder).
+enum class ClipDoor { Block, Text, Elements };
+
+const char* DoorName(ClipDoor door) {
+  switch (door) {
+    case ClipDoor::Block: return "block";
+    case ClipDoor::Text: return "text";
+    case ClipDoor::Elements: return "elements";
+  }
+  return "";
+}
+
+// Network 0 of the unit copied through the door, as the program editor's commands copy it.
+void CopyNetworkZero(int key, ClipDoor door) {
+  ProgramBlock& program = CurrentProject().Program;
+  ProgramPage& page = program.GetProgramPage(key);
+  if (door == ClipDoor::Block) {
+    ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(key, 0, 1, false));
+  } else if (door == ClipDoor::Text) {
+    ASSERT_TRUE(page.SetSelection(0, 1, -1, -1));
+    std::vector<Network> networks;
+    page.CopyNetworks(networks);
+    std::wstring text;
+    page.CopyNetworksAsText(text, L"\r\n");
+    ASSERT_TRUE(PutClipboardText(text));
+    RememberClippedText(program, key, std::move(networks), text);
+  } else {
+    ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+    for (const LadElement& element : page.Networks()[0].Grid.Elements) {
+      page.ViewState.SelectedCells.push_back(SelectedCell{element.Column, element.Row, element.InCell});
+    }
+    std::vector<LadElement> elements;
+    page.CopyLadderCells(elements);
+    const StreamBytes block = MakeClipElementsBlock(elements);
+    ASSERT_TRUE(PutClipboardBlock(block));
+    RememberClippedElements(program, key, std::move(elements), block);
+  }
+}
+
+// What the clipboard holds pasted through the door before network 0 of the unit (the elements
+// into a network inserted empty there).
+void PasteAtZero(int key, ClipDoor door) {
+  ProgramBlock& program = CurrentProject().Program;
+  ProgramPage& page = program.GetProgramPage(key);
+  if (door == ClipDoor::Block) {
+    ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(key, 0));
+  } else if (door == ClipDoor::Text) {
+    ASSERT_TRUE(page.SetSelection(0, 1, -1, -1));
+    std::wstring text;
+    ASSERT_TRUE(GetClipboardText(text));
+    std::vector<Network> remembered;
+    ASSERT_TRUE(RecallClippedText(program, key, text, remembered));
+    ASSERT_TRUE(page.PasteNetworks(remembered));
+  } else {
+    Network empty;
+    empty.Kind = kNetworkLad;
+    ASSERT_TRUE(ApplyNetworkEdit(page.UndoLog, MakeNetworkEditRecord(0, {}, {empty})));
+    ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+    const ClipBlockContent content = ReadClipboardForPaste(program, key, true, 0);
+    ASSERT_EQ(content.Held, ClipBlockContent::Elements);
+    ASSERT_TRUE(page.PasteLadderCells(content.ElementList));
+  }
+}
+
+// MAIN with the TEMP variables Aa and Bb, both INT, and one network: LD SM0.0 and the move.
+Unit MainWithAaAndBb(const wchar_t* move) {
+  return {"MAIN",
+          kMain,
+          {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+          {{L"LD  SM0.0", move}}};
+}
+
+// Row 0 of the first page of the global symbols (made first where there is none) named so, an
+// INT on VW0, as the symbol table edits it.
+void NameGlobalOfVw0(const std::wstring& name) {
+  Project& project = CurrentProject();
+  SymbolTable& symbols = project.Symbols;
+  if (symbols.Working.empty()) ASSERT_NE(AddFirstFreeSymbolTable(symbols), -1);
+  const int key = symbols.Working.begin()->first;
+  if (symbols.Working.begin()->second.Rows.empty()) ASSERT_EQ(InsertSymbolEntry(symbols, key, 0), 0);
+  const SymbolEditScope scope(project);
+  SetSymbolEntryName(symbols, key, 0, name);
+  SetSymbolEntryType(symbols, key, 0, kDataTypeInt);
+  SetSymbolEntryAddress(symbols, key, 0, L"VW0");
+}
+
+// Copied from MAIN, an operand names there what it named whatever the table did since; pasted
+// into SBR_0 it goes as the clipboard showed it when it was copied, or is refused. MAIN's Aa
+// renamed Sa after the copy: into SBR_0, which has its own Sa, the operand is #Aa, which SBR_0
+// does not have, never SBR_0's Sa. The global symbol of VW0 renamed since (before or after the
+// local rename) shows its new name wherever the network goes.
+TEST_F(OperandNamesTest, APasteIntoAnotherUnitTakesWhatTheClipboardShowedWhenCopied) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}}, {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+  const Unit other = {"SBR_0", kSbr0, {{kVarAreaIn, kDataTypeInt, L"Sa"}}, {{L"LD  SM0.0", L"MOVW  #Sa, VW8"}}};
+  struct Case {
+    ClipDoor door;
+    int view;
+  };
+  for (const Case& c : {Case{ClipDoor::Block, kViewModeStl}, Case{ClipDoor::Block, kViewModeLad},
+                        Case{ClipDoor::Text, kViewModeStl}, Case{ClipDoor::Elements, kViewModeLad}}) {
+    for (const bool symbolic : {true, false}) {
+      for (const bool globalFirst : {true, false}) {
+        SCOPED_TRACE(std::string(DoorName(c.door)) + (c.view == kViewModeLad ? " LAD" : " STL") +
+                     (symbolic ? " symbolic" : " absolute") + (globalFirst ? ", global renamed first" : ""));
+        ASSERT_NO_FATAL_FAILURE(Load(other, Table(other), kViewModeStl, symbolic));
+        ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), c.view, symbolic));
+        ASSERT_NO_FATAL_FAILURE(NameGlobalOfVw0(L"Level"));
+        ASSERT_EQ(Resolved(kMain)[2], symbolic ? L"Level=VW0" : L"VW0=VW0");
+        ASSERT_NO_FATAL_FAILURE(CopyNetworkZero(kMain, c.door));
+        if (globalFirst) ASSERT_NO_FATAL_FAILURE(NameGlobalOfVw0(L"Height"));
+        ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Sa"));
+        if (!globalFirst) ASSERT_NO_FATAL_FAILURE(NameGlobalOfVw0(L"Height"));
+        const std::wstring vw0 = symbolic ? L"Height=VW0" : L"VW0=VW0";
+
+        ASSERT_NO_FATAL_FAILURE(PasteAtZero(kSbr0, c.door));
+        const std::vector<std::wstring> elsewhere = Resolved(kSbr0);
+        ASSERT_GE(elsewhere.size(), 3u);
+        EXPECT_EQ(elsewhere[1], symbolic ? L"#Aa=" : L"LW0=LW0");
+        EXPECT_EQ(elsewhere[2], vw0);
+        ASSERT_NO_FATAL_FAILURE(PasteAtZero(kMain, c.door));
+        const std::vector<std::wstring> here = Resolved(kMain);
+        ASSERT_GE(here.size(), 3u);
+        EXPECT_EQ(here[1], symbolic ? L"#Sa=LW0" : L"LW0=LW0");
+        EXPECT_EQ(here[2], vw0);
+      }
+    }
+  }
+}
+
+// The pin names of the call boxes in network 0 of the unit.
+std::vector<std::wstring> CallPins(int key) {
+  std::vector<std::wstring> pins;
+  for (const LadElement& element : CurrentProject().Program.GetProgramPage(key).Networks()[0].Grid.Elements) {
+    if (CallNameOf(element) == nullptr) continue;
+    for (const ElementOperand& operand : element.OperandIn) pins.push_back(operand.Name);
+  }
+  return pins;
+}
+
+// The pins of a call box on the clipboard follow a renamed parameter of the subroutine it calls, as
+// the page that copied the box holds it and as it was copied: pasted back into its unit or into
+// another one, the box names the parameter by its new name.
+TEST_F(OperandNamesTest, ACopiedCallBoxsPinsFollowARenamedParameter) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const int sbr1 = Current().Program.AddSubroutine();
+  ASSERT_NE(sbr1, -1);
+  const Unit called = {"SBR_0", kSbr0, {{kVarAreaIn, kDataTypeInt, L"Aa"}}, {{L"LD  SM0.0", L"MOVW  #Aa, VW8"}}};
+  const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Tt"}}, {{L"LD  SM0.0", L"SBR0  #Tt"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(called, Table(called), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeLad, true));
+  ASSERT_EQ(CallPins(kMain), std::vector<std::wstring>{L"Aa"});
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  // MAIN's variable renamed, and the network pasted there: the page brings what it copied up to
+  // date, and keeps it as copied for another unit.
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Uu"));
+  ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kSbr0, 0, L"Xx"));
+  for (const int key : {kMain, sbr1}) {
+    SCOPED_TRACE(key == kMain ? "MAIN" : "SBR_1");
+    ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(key, 0));
+    EXPECT_EQ(CallPins(key), std::vector<std::wstring>{L"Xx"});
+  }
+}
+
+// What a page put on the clipboard goes with it into the project a change of the PLC type makes,
+// with the renames made since the copy: pasted back there, the operand names its variable.
+TEST_F(OperandNamesTest, WhatAPageCopiedGoesWithItIntoTheProjectOfAnotherType) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Sa"));
+  ASSERT_TRUE(TryChangePlcType(platform::FromUtf8Lossy(testsupport::kShippedFxMode0Type)));
+  WaitForDroppedProjects();
+  ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+  EXPECT_EQ(Resolved(kMain)[1], L"#Sa=LW0");
+}
+
+// A block another program wrote may carry marks: no page of the workbench vouches for them, so
+// none holds its operand to a row (nor to a deleted name, a take-over or a bare address). Each
+// operand is refused until it is written again, also after the row is renamed, and says so in
+// both languages; a mark of another unit's operand ("?") says that.
+TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Bb, VW2");
+  struct Case {
+    std::wstring marked;
+    ForeignOrigin origin;
+    bool elements;
+  };
+  const std::vector<Case> cases = {
+      {HoldOperandOnRow(L"#Aa", 0), ForeignOrigin::Unvouched, false},
+      {HoldOperandOnRow(L"#Aa", 0), ForeignOrigin::Unvouched, true},
+      {MarkGoneOperand(L"#Aa"), ForeignOrigin::Unvouched, false},
+      {MarkTakenOperand(L"#Aa", L"Zz", 0, true), ForeignOrigin::Unvouched, false},
+      {MarkBareOperand(L"LW0"), ForeignOrigin::Unvouched, false},
+      {MarkForeignOperand(L"#Aa"), ForeignOrigin::AnotherUnit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U(ShownOperandText(c.marked)) + (c.elements ? " as elements" : " in a network"));
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), c.elements ? kViewModeLad : kViewModeStl, true));
+    // The move of network 0 with its first operand marked, as another program wrote it.
+    std::vector<Network> written = Page(kMain).Networks();
+    ProgramPage& page = Page(kMain);
+    StreamBytes block;
+    if (c.elements) {
+      std::vector<LadElement> elements = written[0].Grid.Elements;
+      for (LadElement& element : elements) {
+        if (element.Kind == kLadKindBlock) element.OperandIn.at(0).Text = c.marked;
+      }
+      EncodeStructField(block, kClipElementsKey, [&](StreamBytes& out) { EncodeLadElementList(out, "#1", elements); });
+      Network empty;
+      empty.Kind = kNetworkLad;
+      ASSERT_TRUE(ApplyNetworkEdit(page.UndoLog, MakeNetworkEditRecord(0, {}, {empty})));
+      ASSERT_TRUE(PutClipboardBlock(block));
+      ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+      const ClipBlockContent content = ReadClipboardForPaste(Current().Program, kMain, true, 0);
+      ASSERT_EQ(content.Held, ClipBlockContent::Elements);
+      ASSERT_TRUE(page.PasteLadderCells(content.ElementList));
+    } else {
+      written[0].Lines.at(1).Operands.at(0) = c.marked;
+      EncodeStructField(block, kClipNetworksKey, [&](StreamBytes& out) { EncodeNetworkList(out, "#1", written); });
+      ASSERT_TRUE(PutClipboardBlock(block));
+      ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+    }
+    const std::wstring pasted = Flat(OperandTexts(Page(kMain)))[1];
+    const OperandBinding binding = ReadOperandBinding(pasted);
+    EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign) << U(pasted);
+    EXPECT_EQ(binding.Origin, c.origin) << U(pasted);
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Cc"));
+    EXPECT_EQ(Resolved(kMain)[1], ShownOperandText(c.marked) + L"=");
+    for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+      SetCurrentLanguage(language);
+      const std::wstring why = c.origin == ForeignOrigin::AnotherUnit
+                                   ? PickText(L"pasted from another program unit", L"从另一程序单元粘贴过来")
+                                   : PickText(L"this workbench did not copy", L"并非本工作台复制");
+      const Compiled compiled = CompileProgram();
+      ASSERT_EQ(compiled.errors.count(0), 1u);
+      EXPECT_NE(compiled.errors.at(0).find(why), std::wstring::npos) << U(compiled.errors.at(0));
+      EXPECT_NE(compiled.errors.at(0).find(PickText(L"write it again", L"请重新写入")), std::wstring::npos);
+    }
+    SetCurrentLanguage(kLanguageEnglish);
+  }
+}
+
+// A text pasted in reads as typed. An operand whose name two variables bear at that moment is
+// refused, and says that it names whichever variable has the name once only one has it; it does
+// so then.
+TEST_F(OperandNamesTest, APastedNameTwoVariablesBearNamesTheOneThatKeepsIt) {
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Bb, VW2");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+  ProgramPage& page = Page(kMain);
+  ASSERT_TRUE(page.SetSelection(0, 1, -1, -1));
+  std::wstring text = L"NETWORK\r\nLD  SM0.0\r\nMOVW  #Aa, VW0\r\n";
+  ASSERT_TRUE(page.PasteNetworksFromText(text, L"\r\n"));
+  ASSERT_EQ(Flat(OperandTexts(page))[1], L"#Aa");
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    const Compiled compiled = CompileProgram();
+    ASSERT_EQ(compiled.errors.count(0), 1u);
+    EXPECT_NE(compiled.errors.at(0).find(PickText(L"#Aa will name whichever variable has the name once only one has it",
+                                                  L"待只有一个变量使用此名称时，#Aa 将指向该变量")),
+              std::wstring::npos)
+        << U(compiled.errors.at(0));
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+  // The first Aa renamed: the pasted operand names the second, which has the name alone.
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Cc"));
+  EXPECT_EQ(Resolved(kMain)[1], L"#Aa=LW2");
+  EXPECT_TRUE(CompileProgram().errors.empty());
+}
+
+// A network whose operand is held (its variable's name twice) copied, the project saved and
+// opened again: the page that remembered it went with the project, and the operand pasted back
+// into its unit is refused as copied before the project was opened again; into another unit, as
+// pasted from another unit.
+TEST_F(OperandNamesTest, AHeldOperandCopiedBeforeTheProjectWasOpenedAgainSaysSo) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+  // The project has a file.
+  const std::wstring file = platform::FromUtf8Lossy(Shipped().Dir().File("held.lqw"));
+  Shipped().Env().ProjectPath = file;
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  SaveProjectFile(file);
+  OpenProjectAsCurrent(file);
+  for (const int key : {kMain, kSbr0}) {
+    SCOPED_TRACE(key == kMain ? "MAIN" : "SBR_0");
+    ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(key, 0));
+    const OperandBinding binding = ReadOperandBinding(Flat(OperandTexts(Page(key)))[1]);
+    EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+    EXPECT_EQ(binding.Origin, key == kMain ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit);
+  }
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    const Compiled compiled = CompileProgram();
+    ASSERT_FALSE(compiled.errors.empty());
+    EXPECT_NE(compiled.errors.begin()->second.find(
+                  PickText(L"it was copied before the project was opened again", L"它是在项目重新打开之前复制的")),
+              std::wstring::npos)
+        << U(compiled.errors.begin()->second);
+  }
+  SetCurrentLanguage(kLanguageEnglish);
 }
 
 // A local address the code uses bare stays that address whatever the table does: a variable that

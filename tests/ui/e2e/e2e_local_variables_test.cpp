@@ -46,10 +46,13 @@ class E2eLocalVariables : public E2eWorkbench {
     return nullptr;
   }
 
-  // SBR_0's table, the cursor brought to the row with Ctrl+Home and Down, which scrolls the row
-  // into view; null without the table.
-  CExtendListCtrl* VariablesAtRow(int row) {
-    CExtendListCtrl* variables = PageVariables(Subroutine());
+  // The unit of the key, SBR_0 for -1.
+  int Unit(int key) { return key < 0 ? Subroutine() : key; }
+
+  // The unit's table (SBR_0's unless another key is given), the cursor brought to the row with
+  // Ctrl+Home and Down, which scrolls the row into view; null without the table.
+  CExtendListCtrl* VariablesAtRow(int row, int key = -1) {
+    CExtendListCtrl* variables = PageVariables(Unit(key));
     if (variables == nullptr || row < 0) return nullptr;
     variables->setFocus();
     Key(variables, Qt::Key_Home, QString(), Qt::ControlModifier);
@@ -64,13 +67,15 @@ class E2eLocalVariables : public E2eWorkbench {
     TypeCell(*variables, RowOf(kVarAreaIn, row), ProgramVarTable::kColumnSymbol, name);
   }
 
-  // A variable named and typed in a row of SBR_0's table, as the user types and picks them.
-  void Declare(int row, const QString& name, const QString& type) {
-    CExtendListCtrl* variables = VariablesAtRow(row);
+  // A variable named and typed in a row of the unit's table (SBR_0's unless another key is
+  // given), as the user types and picks them.
+  void Declare(int row, const QString& name, const QString& type, int key = -1) {
+    CExtendListCtrl* variables = VariablesAtRow(row, key);
     ASSERT_NE(variables, nullptr);
     TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, name);
     ASSERT_NO_FATAL_FAILURE(ChooseCell(*variables, row, ProgramVarTable::kColumnType, type));
-    ASSERT_EQ(SubroutinePage().LocalVars[static_cast<size_t>(row)].Name, name.toStdWString());
+    ASSERT_EQ(Current().Program.GetProgramPage(Unit(key)).LocalVars[static_cast<size_t>(row)].Name,
+              name.toStdWString());
   }
 
   // A right click on a row of SBR_0's table, and the command picked in the menu that comes up.
@@ -99,9 +104,9 @@ class E2eLocalVariables : public E2eWorkbench {
     QApplication::processEvents();
   }
 
-  // The operand texts of the box in network 0 of SBR_0.
-  std::vector<std::wstring> BoxOperands() {
-    for (const LadElement& element : SubroutinePage().Networks()[0].Grid.Elements) {
+  // The operand texts of the box in network 0 of the unit (SBR_0 unless another key is given).
+  std::vector<std::wstring> BoxOperands(int key = -1) {
+    for (const LadElement& element : Current().Program.GetProgramPage(Unit(key)).Networks()[0].Grid.Elements) {
       if (!element.InCell || element.Name != L"MOV_W") continue;
       std::vector<std::wstring> texts;
       for (const auto* list : {&element.OperandIn, &element.OperandOut}) {
@@ -111,13 +116,15 @@ class E2eLocalVariables : public E2eWorkbench {
     }
     return {};
   }
-  // Whether the box of network 0 shows an operand in red.
-  bool BoxShowsRed() {
-    for (const LadElement& element : SubroutinePage().Networks()[0].Grid.Elements) {
+  // Whether the box of network 0 of the unit (SBR_0 unless another key is given) shows an operand
+  // in red.
+  bool BoxShowsRed(int key = -1) {
+    const ProgramPage& page = Current().Program.GetProgramPage(Unit(key));
+    for (const LadElement& element : page.Networks()[0].Grid.Elements) {
       if (!element.InCell || element.Name != L"MOV_W") continue;
       ElementDisplay display;
       OnlineCacheSnapshot offline;
-      BuildElementDisplay(element, SubroutinePage().ViewState, offline, display);
+      BuildElementDisplay(element, page.ViewState, offline, display);
       for (const auto* list : {&display.OperandIn, &display.OperandOut}) {
         for (const OperandDisplay& shown : *list) {
           for (const ColorRun& run : shown.Runs) {
@@ -139,6 +146,14 @@ class E2eLocalVariables : public E2eWorkbench {
     Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT"));
     Declare(RowOf(kVarAreaIn, 1), QStringLiteral("Bb"), QStringLiteral("INT"));
     return ::testing::Test::HasFatalFailure() ? nullptr : ClickTab(Subroutine());
+  }
+
+  // A click on a network's header, which selects the network.
+  void ClickHeader(CProgramEditorMainView* view, int network) {
+    const int top = kPageHeaderHeight + PageOf(view).NetworksHeight(0, network);
+    const Rect visible = view->PageRectInView();
+    Click(view->viewport(), QPoint(60 - visible.left, top + 8 - visible.top));
+    QApplication::processEvents();
   }
 
   // PLC > Compile All: the lines of the output pane.
@@ -296,22 +311,15 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(BoxShowsRed());
 
-  // A click on a network's header selects the network.
-  const auto clickHeader = [&](int network) {
-    const int top = kPageHeaderHeight + PageOf(view).NetworksHeight(0, network);
-    const Rect visible = view->PageRectInView();
-    Click(view->viewport(), QPoint(60 - visible.left, top + 8 - visible.top));
-    QApplication::processEvents();
-  };
-  clickHeader(0);
+  ClickHeader(view, 0);
   Press(Qt::Key_X, Qt::ControlModifier);
-  clickHeader(0);
+  ClickHeader(view, 0);
   Press(Qt::Key_V, Qt::ControlModifier);
   ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
   ASSERT_TRUE(BoxShowsRed());
-  clickHeader(0);
+  ClickHeader(view, 0);
   Press(Qt::Key_C, Qt::ControlModifier);
-  clickHeader(2);
+  ClickHeader(view, 2);
   Press(Qt::Key_V, Qt::ControlModifier);
 
   ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
@@ -376,6 +384,53 @@ TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVari
             (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Aa, VW2", L"MOVW #Bb, VW0", L""}));
   EXPECT_EQ(Lines(SubroutinePage(), 1), (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Bb, VW0", L""}));
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V
+// into SBR_0, which has a Sa of its own: there the box reads #Aa, as the network showed when it was
+// copied, which SBR_0 does not have: red, and Compile All refuses it. Pasted back into MAIN, it
+// moves MAIN's variable, Sa now.
+TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowed) {
+  UseLanguage(kLanguageEnglish);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MessagesTakeTheFocus();
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  constexpr int kMain = 0;
+  ASSERT_NO_FATAL_FAILURE(Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Sa"), QStringLiteral("INT")));
+  ASSERT_NO_FATAL_FAILURE(Declare(0, QStringLiteral("Aa"), QStringLiteral("INT"), kMain));
+  CProgramEditorMainView* view = ClickTab(kMain);
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, VW0")));
+  ClickHeader(view, 0);
+  Press(Qt::Key_C, Qt::ControlModifier);
+
+  CExtendListCtrl* variables = VariablesAtRow(0, kMain);
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, 0, ProgramVarTable::kColumnSymbol, QStringLiteral("Sa"));
+  ASSERT_EQ(MainPage().LocalVars[0].Name, L"Sa");
+
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickHeader(view, 0);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"VW0"}));
+  EXPECT_TRUE(BoxShowsRed());
+
+  view = ClickTab(kMain);
+  ASSERT_NE(view, nullptr);
+  ClickHeader(view, 0);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ClickCell(view, 1, 0, 0);
+  EXPECT_EQ(BoxOperands(kMain), (std::vector<std::wstring>{L"#Sa", L"VW0"}));
+  EXPECT_FALSE(BoxShowsRed(kMain));
+
+  const QString output = CompileAll();
+  EXPECT_TRUE(output.contains(QStringLiteral("SBR_0 has no variable Aa"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("Total 1 Error(s)"))) << output.toStdString();
   EXPECT_TRUE(facade_.asked.empty());
 }
 

@@ -368,13 +368,9 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
       setFocus(Qt::OtherFocusReason);
       // The block is built and placed before anything is cut, so that a network the clipboard
       // cannot take is never removed from the page.
-      std::vector<Network> networks;
-      page.CopyNetworks(networks);
-      if (networks.empty()) return;
-      StreamBytes block = MakeClipNetworksBlock(networks, page.ViewState.SelectionFirst);
-      if (!PutClipboardBlock(block)) return;
-      RememberClippedNetworks(CurrentProject().Program, page.ViewState.PageId, networks, std::move(block));
-      if (cut && page.CutNetworks(networks)) PublishChange();
+      if (!CopySelectedNetworks(CurrentProject().Program, page.ViewState.PageId)) return;
+      std::vector<Network> gone;
+      if (cut && page.CutNetworks(gone)) PublishChange();
       return;
     }
     if (page.IsAtCommentLevel() || !page.HasCursor() || !IsLadder()) return;
@@ -383,10 +379,11 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
     const bool copyChanged = page.CopyLadderCells(elements);
     if (copyChanged) PublishChange();
     if (elements.empty()) return;
-    StreamBytes block = MakeClipElementsBlock(elements);
+    const StreamBytes block = MakeClipElementsBlock(elements);
     if (!PutClipboardBlock(block)) return;
-    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, elements, std::move(block));
-    if (cut && page.CutLadderCells(elements)) PublishChange();
+    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements), block);
+    std::vector<LadElement> gone;
+    if (cut && page.CutLadderCells(gone)) PublishChange();
   } catch (const ExceptionParseStreamError& error) {
     // A text the clipboard block cannot hold: nothing is cut, and the user is told which.
     TellUser(error.Message(), kMessageIconStop);
@@ -449,7 +446,7 @@ void CProgramEditorMainView::TextMode(int offset) {
   page.CopyNetworks(networks);
   page.CopyNetworksAsText(text, kTextSeparator);
   if (text.empty() || !PutClipboardText(text)) return;
-  RememberClippedText(CurrentProject().Program, page.ViewState.PageId, networks, text);
+  RememberClippedText(CurrentProject().Program, page.ViewState.PageId, std::move(networks), text);
   if (offset == PvTextCut && page.CutNetworksAsText(text, kTextSeparator)) PublishChange();
 }
 
