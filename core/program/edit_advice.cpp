@@ -490,12 +490,12 @@ std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const
     quoted += Quoted(text);
   }
   if (CurrentLanguage() == kLanguageChinese) {
-    return quoted + L"等待输入：被拒绝的文本" + Quoted(refused) +
+    return quoted + L"等待输入：被拒绝的文本" + (refused.empty() ? std::wstring() : Quoted(refused)) +
            L"改正（回车放置）或放弃（Esc、退格键清除、单击别处）之后，将按键入的顺序放入。";
   }
   const bool one = typed.size() == 1;
-  return quoted + (one ? L" waits: it goes in" : L" wait: they go in, in order,") + L" as typed once the refused text " +
-         Quoted(refused) + L" is corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere).";
+  return quoted + (one ? L" waits: it goes in" : L" wait: they go in, in order,") + L" as typed once the refused text" +
+         (refused.empty() ? std::wstring() : L" " + Quoted(refused)) + L" is corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere).";
 }
 
 std::wstring TextNoBranchFor(const std::wstring& coil, const std::wstring& ended) {

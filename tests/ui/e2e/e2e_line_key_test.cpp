@@ -179,19 +179,21 @@ TEST_P(E2eLineKey, TheStatusBarPromisesOnlyWhatTheHistoryHolds) {
   EXPECT_FALSE(StatusMessage().contains(ReplacedPromise())) << StatusMessage().toStdString();
 }
 
-// Backspace clears a refused text that held back the text typed after it: the status bar no
-// longer says the refused text is still in its cell.
-TEST_P(E2eLineKey, ARefusedTextClearedIsNoLongerSaidToBeInItsCell) {
+// Backspace clears a refused text that held back the text typed after it: the refused text is
+// given up, what was held goes in, and the status bar no longer says that it waits for the refused
+// text.
+TEST_P(E2eLineKey, ARefusedTextClearedIsNoLongerSaidToHoldTheTyping) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
   ASSERT_NE(view, nullptr);
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rALD\r= Q0.0\r", "LD X000\rANB\rOUT Y000\r")));
-  const QString stillThere = Pick("is still in its cell", "仍在其单元中");
-  ASSERT_TRUE(StatusMessage().contains(stillThere)) << StatusMessage().toStdString();
+  const QString waits = Pick("once the refused text", "被拒绝的文本");
+  ASSERT_TRUE(StatusMessage().contains(waits)) << StatusMessage().toStdString();
+  const size_t before = Elements(0).size();
   Press(Qt::Key_Backspace);
-  EXPECT_TRUE(view->InstructionEditor().text().isEmpty());
-  EXPECT_FALSE(StatusMessage().contains(stillThere)) << StatusMessage().toStdString();
+  EXPECT_EQ(Elements(0).size(), before + 1);
+  EXPECT_FALSE(StatusMessage().contains(waits)) << StatusMessage().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eLineKey,
