@@ -641,13 +641,16 @@ bool ProgramPage::InsertNetworkBelow() {
   return true;
 }
 
-bool ProgramPage::ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstring& find, const std::wstring& replace) {
+bool ProgramPage::ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstring& find, const std::wstring& replace,
+                                   bool* found) {
+  if (found != nullptr) *found = false;
   const bool kindFits = (ViewState.ViewMode == 1 && hit.Kind == kSearchHitStlOperand) ||
                         (ViewState.ViewMode == 2 && hit.Kind == kSearchHitLadOperand);
   if (!kindFits || !InNetworks(hit.Network)) return false;
   Network copy = UndoLog.Networks[static_cast<size_t>(hit.Network)];
   ViewState.CurrentNetwork = hit.Network;
   if (!Network::ReplaceHit(copy, ViewState, hit, find, replace)) return false;
+  if (found != nullptr) *found = true;
   return RecordNetworkEdit(hit.Network, copy);
 }
 

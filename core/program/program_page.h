@@ -162,7 +162,11 @@ class ProgramPage {
   bool DeleteNetworks();
   bool InsertNetwork();
   bool InsertNetworkBelow();
-  bool ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstring& find, const std::wstring& replace);
+  // The hit's operand, when it shows `find`, becomes `replace`: true when the network changed.
+  // `found` (optional) says whether the operand showed `find`; one replaced by the very text it
+  // shows stays as it was, naming what it named.
+  bool ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstring& find, const std::wstring& replace,
+                        bool* found = nullptr);
   // The networks become those read from the text, the history is cleared and the text is
   // rewritten in normal form.
   void LoadFromText(std::wstring_view separator, std::wstring& text);

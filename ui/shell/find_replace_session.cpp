@@ -113,10 +113,10 @@ bool FindReplaceSession::ReplaceCurrent(Project& project, const std::wstring& fi
     ProgramSearchHit hit;
     if (SearchLocationToHit(index.SearchResults[index.CurrentResult].Location, key, hit)) {
       ProgramPage& page = project.Program.GetProgramPage(key);  // throws when the page is gone
-      if (page.ReplaceInNetwork(hit, find, replacement)) {
-        status = kSearchStatusReplaced;
-        replaced = true;
-      }
+      // An operand replaced by the text it shows is left as it was, and counts as replaced.
+      bool found = false;
+      replaced = page.ReplaceInNetwork(hit, find, replacement, &found);
+      if (found) status = kSearchStatusReplaced;
     }
   }
   Step(status, up);

@@ -77,7 +77,8 @@ class FindReplaceSession {
 
  private:
   Project* CurrentProjectOrNull() const;
-  // Replace steps 2 and 3 on the current result; true when the operand was replaced.
+  // Replace steps 2 and 3 on the current result; true when the program changed (an operand replaced
+  // by the text it shows is marked replaced and stays as it was).
   bool ReplaceCurrent(Project& project, const std::wstring& find, const std::wstring& replacement, bool up);
   void Step(const std::wstring& status, bool up);
   void ShowCurrent(FindStepOutcome& outcome) const;

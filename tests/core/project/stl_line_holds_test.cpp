@@ -370,7 +370,10 @@ TEST_F(StlLineHoldsTest, ReplacingAnOperandByTheTextItShowsKeepsWhatItNamed) {
         int key = -1;
         ProgramSearchHit hit;
         ASSERT_TRUE(SearchLocationToHit(index.SearchResults[i].Location, key, hit));
-        Page(key).ReplaceInNetwork(hit, find, i == 0 ? find : other);
+        // Replaced by its own text it counts as replaced and changes nothing.
+        bool found = false;
+        EXPECT_EQ(Page(key).ReplaceInNetwork(hit, find, i == 0 ? find : other, &found), i != 0);
+        EXPECT_TRUE(found);
       }
       ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
       const Lines resolved = Resolved(kMain);
