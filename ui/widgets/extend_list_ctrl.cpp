@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -176,12 +177,21 @@ std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool mor
   return L"\"" + text + L"\" was not entered: this is " + RowEndWords(stop, more);
 }
 
-std::wstring TextTypedWhileRefused(const std::wstring& text, const std::wstring& refused, const std::wstring& why) {
-  if (CurrentLanguage() == kLanguageChinese) {
-    return L"“" + text + L"”未输入：编辑框中仍是被拒绝的“" + refused + L"”，请改正，或按 Esc 放弃。" + why;
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& held, const std::wstring& refused,
+                                   const std::wstring& why) {
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring quoted;
+  for (const std::wstring& text : held) {
+    if (!quoted.empty()) quoted += chinese ? L"、" : L", ";
+    quoted += chinese ? L"“" + text + L"”" : L"\"" + text + L"\"";
   }
-  return L"\"" + text + L"\" was not entered: the editor still holds \"" + refused +
-         L"\", which was refused; correct it, or give it up with Escape. " + why;
+  if (chinese) {
+    return quoted + L"等待输入：被拒绝的“" + refused + L"”改正并输入，或放弃（Esc、单击别处）之后，将按键入的顺序输入。" +
+           why;
+  }
+  return quoted + (held.size() == 1 ? L" waits: it goes in" : L" wait: they go in, in order,") +
+         L" as typed once \"" + refused + L"\", which was refused, is corrected and entered, or given up (Escape, a " +
+         L"click elsewhere). " + why;
 }
 
 std::wstring TextTypedAfterRefusal(const std::wstring& text, const std::wstring& why) {
@@ -634,11 +644,16 @@ void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
 void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
   // A press that takes the cursor (or acts on its cell) ends a stop and takes its words back.
   const AtScopeEnd settle([this] { SettleStopWords(); });
+  ResumeTyping(true);  // what waited for a refused text, before the press acts
+  // The keys held after a refused text, set going by the focus this press took, met another
+  // refusal: it keeps the keys, and the press does nothing more.
+  if (std::exchange(pressMetRefusal_, false) && EditorKeptOpen()) return;
   if (event->button() == Qt::RightButton) return PressForMenu(event->position().toPoint());
   if (event->button() != Qt::LeftButton) return;
   // Taking the focus ends an open editor's edit (an open list closes, as a combo box does).
   const bool listWasOpen = !list_.isHidden();
   setFocus(Qt::MouseFocusReason);
+  pressMetRefusal_ = false;
   leftPressed_ = true;
   editPending_ = 0;
   dragSelecting_ = 0;
@@ -696,6 +711,7 @@ void CExtendListCtrl::PressForMenu(const QPoint& at) {
   // The press ends an open editor's edit as the left button's does; one kept open with a refused
   // value keeps the cursor on its cell.
   setFocus(Qt::MouseFocusReason);
+  pressMetRefusal_ = false;
   if (EditorKeptOpen()) return;
   const GridShape shape = Shape();
   int item = 0;
@@ -818,29 +834,134 @@ bool IsModifierKey(const QKeyEvent& key) {
                                   k == Qt::Key_Super_L || k == Qt::Key_Super_R || k == 0 || k == Qt::Key_unknown);
 }
 
+// Return, Tab, Shift+Tab and the cursor keys that leave an edit's text whatever the caret: the keys
+// that end a cell's edit and go on through the table.
+bool GoesOn(const QKeyEvent& key) {
+  const int move = MoveOfKey(key);
+  return IsEnterKey(key) || TabExitKey(key) != 0 || (move != kMoveNone && move != kMoveLeft && move != kMoveRight);
+}
+
+// The focus went where the user sent it (a click, the focus keys), not where a window or a
+// command put it.
+bool MovedByUser(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason;
+}
+
 }  // namespace
 
 bool CExtendListCtrl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &edit_ && refusalUntouched_ && EditorKeptOpen() && edit_.text().toStdWString() == refusedText_) {
-    if (event->type() == QEvent::KeyPress) {
+  if (watched != &edit_ || forwardingToEdit_) return QAbstractScrollArea::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
-      // Typed before the user touched the refused text: held back beside it, not written over it.
-      if (IsTypedText(key)) {
-        heldText_ += key.text().toStdWString();
-        SayStopWords(TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
-        return true;
+      if (HoldBack(key)) return true;
+      // Enter and the keys that go on enter the refused text again, Escape gives it up; any other
+      // key acts on it.
+      if (RefusedTextWaits() && !GoesOn(key) && key.key() != Qt::Key_Escape && !IsModifierKey(key)) {
+        LetRefusedTextBeEdited();
       }
-      // Enter and the keys that go on enter the text again, Escape gives it up; any other key acts
-      // on it.
-      const int move = MoveOfKey(key);
-      const bool entersOrGivesUp = IsEnterKey(key) || key.key() == Qt::Key_Escape || TabExitKey(key) != 0 ||
-                                   (move != kMoveNone && move != kMoveLeft && move != kMoveRight);
-      if (!entersOrGivesUp && !IsModifierKey(key)) LetRefusedTextBeEdited();
-    } else if (event->type() == QEvent::MouseButtonPress) {
-      LetRefusedTextBeEdited();
+      if (heldKeys_.empty() || replaying_) break;
+      // While keys are held, this one may end the pause (entering the corrected text, Escape): the
+      // edit takes it first, then what was held goes in.
+      ForwardToEdit(event);
+      ResumeTyping(false);
+      return true;
     }
+    case QEvent::MouseButtonPress:
+      if (RefusedTextWaits()) LetRefusedTextBeEdited();
+      break;
+    case QEvent::FocusOut:
+      // (Not the focus the edit gives back as it closes.)
+      if (EditorKeptOpen() && !edit_.IsNotifying()) return LeaveKeptEdit(*static_cast<QFocusEvent*>(event));
+      break;
+    default: break;
   }
   return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool CExtendListCtrl::RefusedTextWaits() const {
+  return refusalUntouched_ && EditorKeptOpen() && !edit_.isHidden() && edit_.text().toStdWString() == refusedText_;
+}
+
+bool CExtendListCtrl::HoldBack(const QKeyEvent& key) {
+  if (!RefusedTextWaits()) return false;
+  if (IsTypedText(key)) {
+    heldKeys_.push_back(HoldKey(key, false));
+  } else if (GoesOn(key) && !heldKeys_.empty()) {
+    heldKeys_.push_back(HoldKey(key, true));
+  } else {
+    return false;
+  }
+  SayHeldBack();
+  return true;
+}
+
+void CExtendListCtrl::SayHeldBack() {
+  const std::vector<std::wstring> held = HeldTexts(heldKeys_);
+  SayStopWords(held.empty() ? refusedWhy_ : TextTypedWhileRefused(held, refusedText_, refusedWhy_));
+}
+
+void CExtendListCtrl::ForwardToEdit(QEvent* event) {
+  forwardingToEdit_ = true;
+  QApplication::sendEvent(&edit_, event);
+  forwardingToEdit_ = false;
+}
+
+bool CExtendListCtrl::LeaveKeptEdit(QFocusEvent& event) {
+  const QPointer<QWidget> destination = QApplication::focusWidget();
+  const int horizontal = horizontalScrollBar()->value();
+  const int vertical = verticalScrollBar()->value();
+  userLeftEdit_ = MovedByUser(event.reason());
+  ForwardToEdit(&event);
+  userLeftEdit_ = false;
+  if (!replayDue_) return true;
+  ResumeTyping(true);
+  if (EditorKeptOpen()) {
+    // A text among the held keys was refused: it keeps the keys, and the press that took the focus
+    // (on its way, or gone to another window) ends nothing.
+    pressMetRefusal_ = true;
+    QTimer::singleShot(0, this, [this] { pressMetRefusal_ = false; });
+    return true;
+  }
+  // The rows stay where they were scrolled, so that the click lands where it was aimed.
+  horizontalScrollBar()->setValue(horizontal);
+  verticalScrollBar()->setValue(vertical);
+  viewport()->update();
+  if (!destination.isNull() && destination->isVisible() && QApplication::focusWidget() != destination) {
+    destination->setFocus(event.reason());
+  }
+  return true;
+}
+
+void CExtendListCtrl::ResumeTyping(bool endLastText) {
+  if (!replayDue_ || replaying_) return;
+  replayDue_ = false;
+  std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
+  if (const std::optional<HeldKey> first = std::exchange(refusingKey_, std::nullopt)) keys.insert(keys.begin(), *first);
+  const GridShape shape = Shape();
+  if (keys.empty() || shape.IsEmpty()) return;
+  // From the cell where they were typed.
+  grid_.PressCell(refusedCell_);
+  grid_.ClampFocusCell(shape);
+  grid_.ClampSelection(shape);
+  ScrollToFocusCell();
+  InvalidateGrid();
+  replaying_ = true;
+  for (const HeldKey& held : keys) {
+    QWidget* target = this;
+    if (!edit_.isHidden()) target = &edit_;
+    if (!list_.isHidden()) target = &list_;
+    QKeyEvent key(QEvent::KeyPress, held.Key, held.Modifiers, held.Text);
+    QApplication::sendEvent(target, &key);
+  }
+  replaying_ = false;
+  if (!endLastText || RefusalKeptIn(edit_)) return;
+  if (!edit_.isHidden()) {
+    edit_.EndAsFocusLoss();
+  } else if (!list_.isHidden()) {
+    list_.EndAsFocusLoss();
+  }
 }
 
 bool CExtendListCtrl::MoveFocus(int move) {
@@ -969,6 +1090,7 @@ bool CExtendListCtrl::ForwardKeyToOpenEditor(const QKeyEvent& key) {
 
 bool CExtendListCtrl::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
+    ResumeTyping(false);  // what waited for a refused text goes in before this key
     // An open editor takes every key, also one that reached the grid (the grid got the focus back
     // while the editor stayed open with a value the view refused).
     if (ForwardKeyToOpenEditor(*static_cast<QKeyEvent*>(event))) {
@@ -996,8 +1118,11 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
     // A cursor key with an editor open is one the editor let through (it moves nowhere in its
     // text): the edit ends as Enter ends it before the cursor moves, so that what was typed goes
     // to the cell the user saw it in. A text the view refuses keeps the editor, and the cursor
-    // stays with it.
-    if (EndOpenEditorAsEnter()) MoveByKey(move);
+    // stays with it. A corrected text entered so lets the keys held after it go first.
+    endingKey_ = HoldKey(*event, true);
+    const bool ended = EndOpenEditorAsEnter();
+    endingKey_.reset();
+    if (ended && !replayDue_) MoveByKey(move);
     return;
   }
   switch (event->key()) {
@@ -1199,19 +1324,35 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
 
 int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify) {
   const int exit = notify.exitKey;
+  const bool focusLost = controlId == kInplaceEditId && edit_.EndedByFocusLoss();
   // The window lost the activation (a message box came up): a refused text kept as it was stays,
   // with what was typed after it.
-  if (exit == kInplaceExitEnter && edit_.EndedByFocusLoss() && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
+  if (exit == kInplaceExitEnter && focusLost && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
+  // The edit held a refused text until now: once it closes, what was typed meanwhile goes in
+  // (ResumeTyping; the notification is still running now).
+  const bool paused = controlId == kInplaceEditId && EditorKeptOpen();
+  const bool resume = paused && !heldKeys_.empty();
+  // The key that goes on from the cell, which what is typed next follows.
+  std::optional<HeldKey> goOn = exit == kInplaceExitEnter && !focusLost ? endingKey_ : std::nullopt;
+  if (exit == kInplaceExitTab) goOn = HeldKey{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), true};
+  if (exit == kInplaceExitBacktab) goOn = HeldKey{Qt::Key_Backtab, Qt::ShiftModifier, QString(), true};
   editorKept_ = false;
-  if (exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) {
-    // Escape gave the text up: a refusal said of it, and what was typed after it, go with it.
+  // A click elsewhere gives up a refused text left as it was, as Escape does.
+  const bool givenUp =
+      paused && focusLost && userLeftEdit_ && notify.text != nullptr && std::wstring(notify.text) == refusedText_;
+  if ((exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) || givenUp) {
+    // The text given up: a refusal said of it goes with it, and what was typed after it goes in.
+    replayDue_ = resume;
     SettleStopWords();
     return 0;
   }
   const GridShape shape = Shape();
   const auto cell = CellOfListPosition(shape, notify.value1, notify.value2);
   // A cell that vanished while its editor was open (rows rebuilt meanwhile) takes nothing.
-  if (!cell || cell->line >= shape.linesPerRecord || cell->column >= shape.columnsPerGroup) return 0;
+  if (!cell || cell->line >= shape.linesPerRecord || cell->column >= shape.columnsPerGroup) {
+    replayDue_ = resume;
+    return 0;
+  }
   const GridCell c = *cell;
   const int kind = GetCellEditKind(c.record, c.group, c.line, c.column);
   bool keep = false;
@@ -1223,8 +1364,13 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   }
   if (keep) {
     editorKept_ = true;
+    refusedCell_ = c;
+    // The keys held follow the key that ended the text first refused; with none held yet, the key
+    // that entered it again.
+    if (!paused || (heldKeys_.empty() && goOn)) refusingKey_ = goOn;
     return 1;
   }
+  replayDue_ = resume;
   if (accepted) InvalidateGrid();
   if (lastRefusal_) {
     // A refused choice leaves its reason standing. After Tab the cursor stays with it, and a text
@@ -1233,7 +1379,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
     return 0;
   }
   SayCellHint(c);
-  if (exit != kInplaceExitEnter) {
+  if (exit != kInplaceExitEnter && !replayDue_) {
     // Tab goes on from the cell just edited: what is typed next goes to the new cell.
     grid_.focus = c;
     MoveTabFocus(exit == kInplaceExitTab);
@@ -1245,18 +1391,26 @@ void CExtendListCtrl::OnInplaceContextMenu(InplaceEditorState&, const QPoint& gl
 
 std::optional<KeptRefusal> CExtendListCtrl::RefusalKeptIn(const InplaceEditorState& editor) {
   if (&editor != &edit_ || !EditorKeptOpen() || edit_.text().toStdWString() != refusedText_) return std::nullopt;
-  KeptRefusal kept{refusedText_, {}};
-  if (!heldText_.empty()) kept.HeldBack.push_back(heldText_);
-  return kept;
+  return KeptRefusal{refusedText_, HeldTexts(heldKeys_)};
+}
+
+bool CExtendListCtrl::EndEditForCommand(InplaceEditorState& editor) {
+  bool closed = editor.EndAsFocusLoss();
+  if (replayDue_) {
+    ResumeTyping(true);
+    closed = !editor.IsOpen();
+  }
+  return closed;
 }
 
 void CExtendListCtrl::SayKeptRefusal(InplaceEditorState& editor) {
-  if (!RefusalKeptIn(editor)) return;
-  SayStopWords(heldText_.empty() ? refusedWhy_ : TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
+  if (RefusalKeptIn(editor)) SayHeldBack();
 }
 
 void CExtendListCtrl::DropKeptRefusal(InplaceEditorState& editor) {
-  heldText_.clear();
+  heldKeys_.clear();
+  refusingKey_.reset();
+  replayDue_ = false;
   editor.EndAsEscape();
 }
 
@@ -1296,7 +1450,8 @@ void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
   refusalUntouched_ = true;
   MarkEditRefused(message);
   edit_.selectAll();
-  SayStopWords(message);
+  // A correction refused again: what is held back stays quoted with it.
+  SayHeldBack();
   // A click elsewhere in the window took the keys: they come back to the edit once that click is
   // over.
   if (edit_.hasFocus()) return;
@@ -1318,13 +1473,7 @@ void CExtendListCtrl::MarkEditRefused(const std::wstring& why) {
   edit_.setToolTip(QString::fromStdWString(why));
 }
 
-void CExtendListCtrl::LetRefusedTextBeEdited() {
-  refusalUntouched_ = false;
-  if (heldText_.empty()) return;
-  // What was typed meanwhile is given up: the reason stands alone again.
-  heldText_.clear();
-  SayStopWords(refusedWhy_);
-}
+void CExtendListCtrl::LetRefusedTextBeEdited() { refusalUntouched_ = false; }
 
 bool IsGridViewFocused(const CExtendListCtrl* view) {
   if (view == nullptr) return false;

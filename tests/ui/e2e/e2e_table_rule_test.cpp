@@ -729,14 +729,15 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
        {{Locals::kColumnComment, L"cm4"}}, {L"cm5"},
        [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"cm5", GridStop::LineEnd, true); }},
       // A text the table refuses stays in its editor; what is typed on is held beside it, not
-      // written over it, and Escape gives both up.
-      {kChart, 3, 0, "Q9Z Down I1.0 Escape", 0, {{0, nullptr}}, {L"Q9Z", L"I1.0"},
+      // written over it. Escape gives the refused text up, the held one goes in as typed (over the
+      // cell Return entered), and a second Escape gives that up too.
+      {kChart, 3, 0, "Q9Z Return I1.0 Escape Escape", 0, {{0, nullptr}}, {L"Q9Z", L"I1.0"},
        [](CExtendListCtrl*) {
-         return TextTypedWhileRefused(L"I1.0", L"Q9Z", ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3)));
+         return TextTypedWhileRefused({L"I1.0"}, L"Q9Z", ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3)));
        }},
-      {kChart, 4, 0, "I0.0 Tab 1 Return 2 Escape", 2, {{0, L"I0.0"}}, {},
+      {kChart, 4, 0, "I0.0 Tab 1 Return 2 Escape Escape", 2, {{0, L"I0.0"}}, {},
        [](CExtendListCtrl*) {
-         return TextTypedWhileRefused(L"2", L"1",
+         return TextTypedWhileRefused({L"2"}, L"1",
                                       ChartValueRefusedMessage(ChartValueRefusal::Offline, L"1", L"I0.0", L""));
        }},
   };
@@ -934,7 +935,7 @@ TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   Enter();
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("I1")));
   const std::wstring why = ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3));
-  const std::wstring held = TextTypedWhileRefused(L"I1", L"Q9Z", why);
+  const std::wstring held = TextTypedWhileRefused({L"I1"}, L"Q9Z", why);
   ASSERT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
   fs::remove(File("refused.lqw"));
   Press(Qt::Key_S, Qt::ControlModifier);
