@@ -222,10 +222,7 @@ CExtendListCtrl::CExtendListCtrl(QWidget* parent) : QAbstractScrollArea(parent) 
   // A refused text stays red, with its reason as the tooltip, until it is changed.
   edit_.installEventFilter(this);
   edit_.setToolTipDuration(10000);
-  connect(&edit_, &QLineEdit::textEdited, this, [this] {
-    refusalUntouched_ = false;
-    MarkEditRefused(std::wstring());
-  });
+  connect(&edit_, &QLineEdit::textEdited, this, [this] { MarkEditRefused(std::wstring()); });
   // Scrolling with the bars first takes the focus, which makes an open editor commit; one kept
   // open with a text the view refused stays over its cell, and the bar does not move.
   for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
@@ -623,9 +620,7 @@ void CExtendListCtrl::SayStopWords(const std::wstring& text) {
 
 void CExtendListCtrl::SettleStopWords() {
   if (EditorKeptOpen() || TypingStop() != GridStop::None) return;
-  heldText_.clear();
-  heldWords_ = nullptr;
-  refusalUntouched_ = false;
+  ForgetHeldText();
   if (!std::exchange(stopWords_, false)) return;
   if (TableWords().SaidBy(this)) TableWords().Withdraw(this);
 }
@@ -653,7 +648,7 @@ void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
   // Taking the focus ends an open editor's edit (an open list closes, as a combo box does).
   const bool listWasOpen = !list_.isHidden();
   setFocus(Qt::MouseFocusReason);
-  pressMetRefusal_ = false;
+  if (std::exchange(pressMetRefusal_, false) && EditorKeptOpen()) return;
   leftPressed_ = true;
   editPending_ = 0;
   dragSelecting_ = 0;
@@ -827,25 +822,11 @@ GridMove MoveOfKey(const QKeyEvent& key) {
   }
 }
 
-// A key that only changes the keys after it (Shift, Ctrl, ...) and types nothing.
-bool IsModifierKey(const QKeyEvent& key) {
-  const int k = key.key();
-  return key.text().isEmpty() && ((k >= Qt::Key_Shift && k <= Qt::Key_ScrollLock) || k == Qt::Key_AltGr ||
-                                  k == Qt::Key_Super_L || k == Qt::Key_Super_R || k == 0 || k == Qt::Key_unknown);
-}
-
 // Return, Tab, Shift+Tab and the cursor keys that leave an edit's text whatever the caret: the keys
 // that end a cell's edit and go on through the table.
 bool GoesOn(const QKeyEvent& key) {
   const int move = MoveOfKey(key);
   return IsEnterKey(key) || TabExitKey(key) != 0 || (move != kMoveNone && move != kMoveLeft && move != kMoveRight);
-}
-
-// The focus went where the user sent it (a click, the focus keys), not where a window or a
-// command put it.
-bool MovedByUser(Qt::FocusReason reason) {
-  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason;
 }
 
 }  // namespace
@@ -855,12 +836,9 @@ bool CExtendListCtrl::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
+      // A key that edits the refused text or moves in it makes it the user's correction; Enter and
+      // the keys that go on, with nothing held, enter it again; Escape gives it up.
       if (HoldBack(key)) return true;
-      // Enter and the keys that go on enter the refused text again, Escape gives it up; any other
-      // key acts on it.
-      if (RefusedTextWaits() && !GoesOn(key) && key.key() != Qt::Key_Escape && !IsModifierKey(key)) {
-        LetRefusedTextBeEdited();
-      }
       if (heldKeys_.empty() || replaying_) break;
       // While keys are held, this one may end the pause (entering the corrected text, Escape): the
       // edit takes it first, then what was held goes in.
@@ -868,8 +846,14 @@ bool CExtendListCtrl::eventFilter(QObject* watched, QEvent* event) {
       ResumeTyping(false);
       return true;
     }
-    case QEvent::MouseButtonPress:
-      if (RefusedTextWaits()) LetRefusedTextBeEdited();
+    case QEvent::FocusIn:
+      // The keys back at a refused text (after a click elsewhere, a window, a command): it waits
+      // selected, as the refusal left it, and what is typed is held back again.
+      if (RefusalKeptIn(edit_) && !edit_.toolTip().isEmpty()) {
+        const bool handled = QAbstractScrollArea::eventFilter(watched, event);
+        edit_.selectAll();
+        return handled;
+      }
       break;
     case QEvent::FocusOut:
       // (Not the focus the edit gives back as it closes.)
@@ -881,7 +865,10 @@ bool CExtendListCtrl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CExtendListCtrl::RefusedTextWaits() const {
-  return refusalUntouched_ && EditorKeptOpen() && !edit_.isHidden() && edit_.text().toStdWString() == refusedText_;
+  // Still red (any edit takes the mark away) and all of it selected (a key or a press that moves
+  // in it takes the selection away).
+  return EditorKeptOpen() && !edit_.isHidden() && edit_.text().toStdWString() == refusedText_ &&
+         edit_.selectedText() == edit_.text() && !edit_.toolTip().isEmpty();
 }
 
 bool CExtendListCtrl::HoldBack(const QKeyEvent& key) {
@@ -893,14 +880,18 @@ bool CExtendListCtrl::HoldBack(const QKeyEvent& key) {
   } else {
     return false;
   }
+  replayNotes_.clear();
   SayHeldBack();
   return true;
 }
 
-void CExtendListCtrl::SayHeldBack() {
+std::wstring CExtendListCtrl::HeldBackWords() const {
   const std::vector<std::wstring> held = HeldTexts(heldKeys_);
-  SayStopWords(held.empty() ? refusedWhy_ : TextTypedWhileRefused(held, refusedText_, refusedWhy_));
+  const std::wstring words = held.empty() ? refusedWhy_ : TextTypedWhileRefused(held, refusedText_, refusedWhy_);
+  return replayNotes_.empty() ? words : replayNotes_ + L" " + words;
 }
+
+void CExtendListCtrl::SayHeldBack() { SayStopWords(HeldBackWords()); }
 
 void CExtendListCtrl::ForwardToEdit(QEvent* event) {
   forwardingToEdit_ = true;
@@ -912,16 +903,22 @@ bool CExtendListCtrl::LeaveKeptEdit(QFocusEvent& event) {
   const QPointer<QWidget> destination = QApplication::focusWidget();
   const int horizontal = horizontalScrollBar()->value();
   const int vertical = verticalScrollBar()->value();
-  userLeftEdit_ = MovedByUser(event.reason());
+  // A click, not a window or a command that took the focus (the edit keeps Tab for itself).
+  userLeftEdit_ = event.reason() == Qt::MouseFocusReason;
   ForwardToEdit(&event);
   userLeftEdit_ = false;
   if (!replayDue_) return true;
-  ResumeTyping(true);
+  const std::wstring notEntered = ResumeTyping(true);
+  // Once the click is over, the status bar says again what the held keys left (the press takes
+  // back what a table said): the texts among them that went nowhere, a text refused among them.
+  QTimer::singleShot(0, this, [this, notEntered] {
+    pressMetRefusal_ = false;
+    if (isVisible()) SayAfterReplay(notEntered);
+  });
+  // A text among them was refused: it keeps the keys, and the press that took the focus (on its
+  // way, or gone to another window) ends nothing.
   if (EditorKeptOpen()) {
-    // A text among the held keys was refused: it keeps the keys, and the press that took the focus
-    // (on its way, or gone to another window) ends nothing.
     pressMetRefusal_ = true;
-    QTimer::singleShot(0, this, [this] { pressMetRefusal_ = false; });
     return true;
   }
   // The rows stay where they were scrolled, so that the click lands where it was aimed.
@@ -934,13 +931,30 @@ bool CExtendListCtrl::LeaveKeptEdit(QFocusEvent& event) {
   return true;
 }
 
-void CExtendListCtrl::ResumeTyping(bool endLastText) {
-  if (!replayDue_ || replaying_) return;
+void CExtendListCtrl::SayAfterReplay(const std::wstring& notEntered) {
+  if (RefusalKeptIn(edit_)) return SayHeldBack();
+  if (notEntered.empty()) return;
+  // Quoted as long as a text held at an end of the table stands, else for a while.
+  if (!heldText_.empty()) return SayStopWords(notEntered);
+  SayInStatusBar(notEntered, 10000);
+}
+
+void CExtendListCtrl::ForgetHeldText() {
+  // The keys going in after a refused text ran on past a text that went nowhere, which the user
+  // never saw quoted: the status bar says so once they are in.
+  if (replaying_ && !heldText_.empty() && heldWords_) notEnteredInReplay_.push_back(heldWords_(heldText_));
+  heldText_.clear();
+  heldWords_ = nullptr;
+}
+
+std::wstring CExtendListCtrl::ResumeTyping(bool endLastText) {
+  if (!replayDue_ || replaying_) return {};
   replayDue_ = false;
+  replayNotes_.clear();
   std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
   if (const std::optional<HeldKey> first = std::exchange(refusingKey_, std::nullopt)) keys.insert(keys.begin(), *first);
   const GridShape shape = Shape();
-  if (keys.empty() || shape.IsEmpty()) return;
+  if (keys.empty() || shape.IsEmpty()) return {};
   // From the cell where they were typed.
   grid_.PressCell(refusedCell_);
   grid_.ClampFocusCell(shape);
@@ -955,13 +969,23 @@ void CExtendListCtrl::ResumeTyping(bool endLastText) {
     QKeyEvent key(QEvent::KeyPress, held.Key, held.Modifiers, held.Text);
     QApplication::sendEvent(target, &key);
   }
-  replaying_ = false;
-  if (!endLastText || RefusalKeptIn(edit_)) return;
-  if (!edit_.isHidden()) {
-    edit_.EndAsFocusLoss();
-  } else if (!list_.isHidden()) {
-    list_.EndAsFocusLoss();
+  if (endLastText && !RefusalKeptIn(edit_)) {
+    if (!edit_.isHidden()) {
+      edit_.EndAsFocusLoss();
+    } else if (!list_.isHidden()) {
+      list_.EndAsFocusLoss();
+    }
   }
+  replaying_ = false;
+  std::wstring notEntered;
+  for (const std::wstring& words : std::exchange(notEnteredInReplay_, {})) {
+    notEntered += (notEntered.empty() ? L"" : L" ") + words;
+  }
+  if (!heldText_.empty() && heldWords_) notEntered += (notEntered.empty() ? L"" : L" ") + heldWords_(heldText_);
+  // A text refused among them: they stand before its reason while it waits.
+  if (RefusalKeptIn(edit_)) replayNotes_ = notEntered;
+  SayAfterReplay(notEntered);
+  return notEntered;
 }
 
 bool CExtendListCtrl::MoveFocus(int move) {
@@ -1042,7 +1066,7 @@ GridStop CExtendListCtrl::TypingStop() {
 
 void CExtendListCtrl::SayStop(GridStop stop) {
   if (stop == GridStop::None || stop == GridStop::Held) return;
-  heldText_.clear();
+  ForgetHeldText();
   if (stop == GridStop::LastLine) {
     heldWords_ = [this](const std::wstring& text) { return TextTypedOnLastRow(text, HowToAddRowBelow()); };
     SayStopWords(TextLastRow(HowToAddRowBelow()));
@@ -1061,6 +1085,7 @@ void CExtendListCtrl::SayStop(GridStop stop) {
 
 void CExtendListCtrl::HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words) {
   grid_.HoldTyping();
+  ForgetHeldText();
   heldText_ = text;
   heldWords_ = std::move(words);
   // Nothing typed yet: what stands in the status bar stays until a text is.
@@ -1299,7 +1324,6 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
     ApplyEditorColour(&edit_, cell);
     editPalette_ = edit_.palette();
     edit_.setToolTip(QString());
-    refusalUntouched_ = false;
     // Opened by typing, the edit holds the typed characters in place of the cell's text, which
     // Escape and Undo give back.
     edit_.Open(0, 0, GetCellEditText(cell.record, cell.group, cell.line, cell.column), item, listColumn, r, typed);
@@ -1337,12 +1361,14 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   if (exit == kInplaceExitTab) goOn = HeldKey{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), true};
   if (exit == kInplaceExitBacktab) goOn = HeldKey{Qt::Key_Backtab, Qt::ShiftModifier, QString(), true};
   editorKept_ = false;
-  // A click elsewhere gives up a refused text left as it was, as Escape does.
-  const bool givenUp =
-      paused && focusLost && userLeftEdit_ && notify.text != nullptr && std::wstring(notify.text) == refusedText_;
+  // A click elsewhere gives up a refused text left as it was, as Escape does (not one refused
+  // among the keys held after another that this click gave up).
+  const bool givenUp = paused && focusLost && userLeftEdit_ && !pressMetRefusal_ && notify.text != nullptr &&
+                       std::wstring(notify.text) == refusedText_;
   if ((exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) || givenUp) {
     // The text given up: a refusal said of it goes with it, and what was typed after it goes in.
     replayDue_ = resume;
+    if (paused) replayNotes_.clear();
     SettleStopWords();
     return 0;
   }
@@ -1351,6 +1377,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   // A cell that vanished while its editor was open (rows rebuilt meanwhile) takes nothing.
   if (!cell || cell->line >= shape.linesPerRecord || cell->column >= shape.columnsPerGroup) {
     replayDue_ = resume;
+    if (paused) replayNotes_.clear();
     return 0;
   }
   const GridCell c = *cell;
@@ -1371,6 +1398,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
     return 1;
   }
   replayDue_ = resume;
+  if (paused) replayNotes_.clear();
   if (accepted) InvalidateGrid();
   if (lastRefusal_) {
     // A refused choice leaves its reason standing. After Tab the cursor stays with it, and a text
@@ -1409,6 +1437,7 @@ void CExtendListCtrl::SayKeptRefusal(InplaceEditorState& editor) {
 
 void CExtendListCtrl::DropKeptRefusal(InplaceEditorState& editor) {
   heldKeys_.clear();
+  replayNotes_.clear();
   refusingKey_.reset();
   replayDue_ = false;
   editor.EndAsEscape();
@@ -1433,8 +1462,7 @@ bool CExtendListCtrl::StoreCellValue(const GridCell& c, bool choice, const std::
 }
 
 void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
-  heldText_.clear();
-  heldWords_ = nullptr;
+  ForgetHeldText();
   if (!keep) {
     // Said until the cursor goes on (a refused choice, Delete): nothing typed waits for it.
     SayInStatusBar(message);
@@ -1447,7 +1475,6 @@ void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
   // where what is typed next is held back until the user touches it.
   refusedText_ = edit_.text().toStdWString();
   refusedWhy_ = message;
-  refusalUntouched_ = true;
   MarkEditRefused(message);
   edit_.selectAll();
   // A correction refused again: what is held back stays quoted with it.
@@ -1456,7 +1483,10 @@ void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
   // over.
   if (edit_.hasFocus()) return;
   QTimer::singleShot(0, this, [this] {
-    if (EditorKeptOpen() && !edit_.hasFocus() && isActiveWindow()) GiveKeyboardFocus(&edit_);
+    if (!EditorKeptOpen() || edit_.hasFocus() || !isActiveWindow()) return;
+    GiveKeyboardFocus(&edit_);
+    // Another table the click went to may have taken the words.
+    SayHeldBack();
   });
 }
 
@@ -1472,8 +1502,6 @@ void CExtendListCtrl::MarkEditRefused(const std::wstring& why) {
   edit_.setPalette(p);
   edit_.setToolTip(QString::fromStdWString(why));
 }
-
-void CExtendListCtrl::LetRefusedTextBeEdited() { refusalUntouched_ = false; }
 
 bool IsGridViewFocused(const CExtendListCtrl* view) {
   if (view == nullptr) return false;

@@ -343,16 +343,16 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // The edit's text colours: red, with the reason as its tooltip, while it holds a refused text;
   // as the cell gives them otherwise (an empty reason).
   void MarkEditRefused(const std::wstring& why);
-  // The user touched the refused text (a key that edits, a press on it): what is typed next goes
-  // into the edit as its correction, and the keys held meanwhile wait for it to be entered.
-  void LetRefusedTextBeEdited();
-  // The edit holds the refused text as the refusal left it, selected and untouched.
+  // The edit holds the refused text as the refusal left it, red and selected: what is typed now is
+  // held back. Once the user edits it or moves in it, what is typed goes into it as its correction,
+  // and the keys held meanwhile wait for it to be entered.
   bool RefusedTextWaits() const;
   // While the refused text waits, a typed character, and after one a key that goes on, is held
   // back and the status bar quotes the texts held; with nothing held, a key that goes on enters the
   // text again. True when the key was held.
   bool HoldBack(const QKeyEvent& key);
-  // The reason of the refusal in the status bar, with the texts held back after it.
+  // The reason of the refusal, with the texts held back after it; in the status bar.
+  std::wstring HeldBackWords() const;
   void SayHeldBack();
   // The event to the edit itself, past this control's filter.
   void ForwardToEdit(QEvent* event);
@@ -363,7 +363,13 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // Once the pause is over, the held keys go in, in order, through the keys of the grid and of its
   // editors, from the refused cell after the key that ended the refused text. `endLastText`: a
   // click or a command ended the pause, and enters the text typed last as it ends any editor.
-  void ResumeTyping(bool endLastText);
+  // Returns the words on the texts among them that went nowhere (quoted as not entered where the
+  // keys ran out of cells), which the status bar says before a text refused among them.
+  std::wstring ResumeTyping(bool endLastText);
+  // Those words in the status bar, before the reason of a text refused among the keys.
+  void SayAfterReplay(const std::wstring& notEntered);
+  // The text typed since the cursor stopped goes (the cursor moved on, another stop or refusal).
+  void ForgetHeldText();
   // An editor is open with a value the view refused, for the user to correct.
   bool EditorKeptOpen() const;
   // A key that reached the grid while an editor is open and does not have the focus goes to that
@@ -400,8 +406,6 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // The refused text kept in the edit, and why it was refused.
   std::wstring refusedText_;
   std::wstring refusedWhy_;
-  // The kept edit holds the refused text as it was refused: a text typed now is held back.
-  bool refusalUntouched_ = false;
   // The keys typed while the refused text waited (a key that goes on ends a text), and the key
   // that ended the refused text (Tab, Shift+Tab, a cursor key; none for Return or a click), which
   // the held keys followed; the cell of the refused text.
@@ -414,6 +418,10 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // going in now.
   bool replayDue_ = false;
   bool replaying_ = false;
+  // What the status bar said of the texts that went nowhere while the held keys went in; said
+  // before the reason of a text refused among them while it waits, until the user types on.
+  std::vector<std::wstring> notEnteredInReplay_;
+  std::wstring replayNotes_;
   // An event passed on to the edit by this control's filter.
   bool forwardingToEdit_ = false;
   // The edit is losing the focus by the user's own move (a click elsewhere).
