@@ -126,9 +126,10 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
 
 void CInplaceMultiLineEditBase::mousePressEvent(QMouseEvent* e) {
   QPlainTextEdit::mousePressEvent(e);
-  // The text control passes the middle button on, and the owner would take the focus (which
-  // ends the editor) before the release pastes into it.
-  if (e->button() == Qt::MiddleButton) e->accept();
+  // The text control passes the middle and the right button on, and the owner would take the
+  // focus (which ends the editor) before the release pastes into it or the context menu acts on
+  // its text.
+  if (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton) e->accept();
 }
 
 void CInplaceMultiLineEditBase::focusOutEvent(QFocusEvent* e) {
