@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,34 +38,52 @@ std::map<std::string, double> ReadCostTable(const std::string& path) {
   return table;
 }
 
-// Every test of the program, "Suite.Test", in the order gtest runs them.
+// A disabled test runs only when asked for by hand (another test may run one in a process of its
+// own): it is neither dealt out nor measured.
+bool IsDisabled(const std::string& suite, const std::string& test) {
+  for (const std::string& name : {suite, test}) {
+    if (name.rfind("DISABLED_", 0) == 0 || name.find("/DISABLED_") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Every test of the program that runs, "Suite.Test", in the order gtest runs them.
 std::vector<std::string> AllTestNames() {
   std::vector<std::string> names;
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
   for (int i = 0; i < unit.total_test_suite_count(); ++i) {
     const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
     for (int j = 0; j < suite.total_test_count(); ++j) {
-      names.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(j)->name());
+      const std::string test = suite.GetTestInfo(j)->name();
+      if (!IsDisabled(suite.name(), test)) names.push_back(std::string(suite.name()) + "." + test);
     }
   }
   return names;
 }
 
-double ProcessCpuSeconds() {
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
+
+// The CPU time of all the process's threads and of the processes it started and has waited for
+// (a peer, an X server, the test program run again on it).
+double CpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 + Seconds(children.ru_utime) +
+         Seconds(children.ru_stime);
 }
 
-// Appends each test's CPU time (of all the process's threads) to a file, a line written at once,
-// so that shards running side by side can append to the same file.
+// Appends each test's CPU time to a file, a line written at once, so that shards running side by
+// side can append to the same file.
 class CostRecorder : public ::testing::EmptyTestEventListener {
  public:
   explicit CostRecorder(std::string path) : path_(std::move(path)) {}
-  void OnTestStart(const ::testing::TestInfo&) override { start_ = ProcessCpuSeconds(); }
+  void OnTestStart(const ::testing::TestInfo&) override { start_ = CpuSeconds(); }
   void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (IsDisabled(info.test_suite_name(), info.name())) return;
     char line[1024];
-    const int length = std::snprintf(line, sizeof line, "%.2f %s.%s\n", ProcessCpuSeconds() - start_,
+    const int length = std::snprintf(line, sizeof line, "%.2f %s.%s\n", CpuSeconds() - start_,
                                      info.test_suite_name(), info.name());
     const int file = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (file < 0 || length <= 0) return;
