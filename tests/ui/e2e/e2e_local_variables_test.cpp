@@ -415,6 +415,11 @@ TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowe
   view = ClickTab(Subroutine());
   ASSERT_NE(view, nullptr);
   ClickHeader(view, 0);
+  // Ctrl+V right after the click, before the command states' timer has run: the shortcut brings
+  // them up to date itself, and never meets Paste disabled as it was for the table.
+  QAction* paste = frame_->Command(PvPaste);
+  ASSERT_NE(paste, nullptr);
+  paste->setEnabled(false);
   Press(Qt::Key_V, Qt::ControlModifier);
   ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"VW0"}));
