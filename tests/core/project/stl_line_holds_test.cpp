@@ -291,6 +291,67 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
   }
 }
 
+// The half of a direct swap (Bb typed over row 0's name) leaves #Aa held on row 0 and #Bb on row 1;
+// in the statement-list editor the user types over some characters, then the swap ends (Aa typed
+// over row 1's name). A token the user typed is written anew even with the text it showed: #Aa
+// names row 1, the Aa of now. A token left as it was keeps its hold: #Aa names row 0, Bb now.
+TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed) {
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
+  const std::wstring anew = L"#Aa=LW2";  // the variable named Aa when the swap ended
+  const std::wstring held = L"#Bb=LW0";  // the variable #Aa named before
+  struct Case {
+    const char* name;
+    bool moved;          // line 1 cut and pasted below line 2 through the editor's own clipboard
+    size_t line;         // the line typed in, after the move
+    std::wstring typed;  // '^' under each character typed
+    Lines resolved;
+  } cases[] = {
+      {"nothing typed", false, 1, L"", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"#Aa typed over itself", false, 1, L"      ^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"one letter of #Aa typed again", false, 1, L"        ^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"only the other operand typed", false, 1, L"           ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"the mnemonic typed", false, 1, L"^^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"spacing typed", false, 1, L"    ^^   ^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"#Bb typed over itself", false, 2, L"      ^^^", {held, L"VW0=VW0", held, L"VW2=VW2"}},
+      {"the whole line typed", false, 1, L"^^^^^^^^^^^^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"moved, then #Aa typed", true, 2, L"      ^^^", {anew, L"VW2=VW2", anew, L"VW0=VW0"}},
+      {"moved, then only the other operand typed", true, 2, L"           ^^^", {anew, L"VW2=VW2", held, L"VW0=VW0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    const SymbolTable& symbols = Current().Symbols;
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+    ProgramPage& page = Page(kMain);
+    ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+    ASSERT_TRUE(page.OpenTextEditorForTyping());
+    Lines lines = page.ViewState.StlEditor.Lines;
+    std::vector<StlLine> pasted;
+    if (c.moved) {
+      RememberStlTextCopy(Current().Program, kMain, lines, 1, 1, lines[1] + L"\n", {});
+      const std::wstring cut = lines[1];
+      lines.erase(lines.begin() + 1);
+      std::wstring insert;
+      ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, cut + L"\n", insert, pasted));
+      lines.insert(lines.begin() + 2, cut);
+    }
+    StlTypedTokens typed(lines.size());
+    std::vector<bool> characters;
+    for (const wchar_t mark : c.typed) characters.push_back(mark == L'^');
+    typed[c.line] = TypedStlTokens(lines[c.line], characters);
+    page.ApplyStlEdit(lines, pasted, typed);
+    page.CloseStlEditor();
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
+    Lines resolved = Resolved(kMain);
+    resolved.erase(resolved.begin());  // SM0.0
+    EXPECT_EQ(resolved, c.resolved);
+  }
+}
+
 // Where operands that showed one text held different things and the lines were changed, the
 // editor cannot tell which a token is: it is refused with a word, and stays so whatever the table
 // does, until written again.
