@@ -273,10 +273,16 @@ bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstri
     const Tokens tokens = TokenizeStlText(text);
     const std::vector<bool>& retyped = i < typed.size() ? typed[i] : noneTyped;
     const auto isTyped = [&](size_t token) { return token < retyped.size() && retyped[token]; };
+    bool anyTyped = false;
+    bool operandLeft = false;  // an operand token not typed
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      anyTyped = anyTyped || isTyped(k);
+      operandLeft = operandLeft || (k > 0 && !isTyped(k));
+    }
+    // A line whose operands were all typed takes no line it showed from the lines that show it.
     StlLine line;
     StlLine was;
-    const bool anyTyped = std::find(retyped.begin(), retyped.end(), true) != retyped.end();
-    const bool unchanged = sources.Unchanged(tokens, was);
+    const bool unchanged = (!anyTyped || operandLeft) && sources.Unchanged(tokens, was);
     if (unchanged && !anyTyped) {
       line = std::move(was);
       line.Comments = TypedComments(text);

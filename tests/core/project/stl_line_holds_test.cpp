@@ -352,6 +352,33 @@ TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed)
   }
 }
 
+// Two lines show the same text and hold different things (a deleted Aa's operand taken over by Bb
+// renamed Aa, and Bb's own). A line typed whole with that text above them is typed anew and takes
+// neither: each of the two goes on holding what it held when the row is renamed again.
+TEST_F(StlLineHoldsTest, ALineTypedWholeTakesNoneOfTheLinesThatShowItsText) {
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW0"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  const SymbolTable& symbols = Current().Symbols;
+  ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0);
+  ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
+  ProgramPage& page = Page(kMain);
+  ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+  ASSERT_TRUE(page.OpenTextEditorForTyping());
+  Lines lines = page.ViewState.StlEditor.Lines;
+  ASSERT_EQ(lines[1], lines[2]);
+  lines.insert(lines.begin() + 1, lines[1]);
+  StlTypedTokens typed(lines.size());
+  typed[1] = {true, true, true};
+  ASSERT_TRUE(page.ApplyStlEdit(lines, {}, typed));
+  page.CloseStlEditor();
+  ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Cc"));
+  EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Cc=LW0", L"VW0=VW0", L"#Aa=", L"VW0=VW0", L"#Cc=LW0", L"VW0=VW0"}));
+}
+
 // Where operands that showed one text held different things and the lines were changed, the
 // editor cannot tell which a token is: it is refused with a word, and stays so whatever the table
 // does, until written again.
