@@ -32,17 +32,28 @@ using Lines = std::vector<std::wstring>;
 
 class StlLineHoldsTest : public UnitOperandsFixture {
  protected:
-  // The network's statement-list editor opened, its lines edited, the edit applied (with the
-  // lines pasted into it) and the editor closed.
-  static void EditLines(int key, int network, const std::function<void(Lines&)>& edit,
-                        const std::vector<StlLine>& pasted = {}) {
+  // The network's statement-list editor opened, its lines edited (the edit also giving the lines
+  // it pasted into the editor and the tokens the user typed), the edit applied and the editor
+  // closed.
+  static void EditTyped(int key, int network,
+                        const std::function<void(Lines&, std::vector<StlLine>&, StlTypedTokens&)>& edit) {
     ProgramPage& page = Page(key);
     ASSERT_TRUE(page.SetSelection(network, network, 0, 0));
     ASSERT_TRUE(page.OpenTextEditorForTyping());
     Lines lines = page.ViewState.StlEditor.Lines;
-    edit(lines);
-    page.ApplyStlEdit(lines, pasted);
+    std::vector<StlLine> pasted;
+    StlTypedTokens typed;
+    edit(lines, pasted, typed);
+    page.ApplyStlEdit(lines, pasted, typed);
     page.CloseStlEditor();
+  }
+  // The same with nothing typed (and the lines pasted into the editor given).
+  static void EditLines(int key, int network, const std::function<void(Lines&)>& edit,
+                        const std::vector<StlLine>& pasted = {}) {
+    EditTyped(key, network, [&](Lines& lines, std::vector<StlLine>& into, StlTypedTokens&) {
+      edit(lines);
+      into = pasted;
+    });
   }
 
   // Lines first to last of the network's editor cut or copied through the editor's own clipboard:
@@ -326,25 +337,20 @@ TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed)
     ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
     const SymbolTable& symbols = Current().Symbols;
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
-    ProgramPage& page = Page(kMain);
-    ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
-    ASSERT_TRUE(page.OpenTextEditorForTyping());
-    Lines lines = page.ViewState.StlEditor.Lines;
-    std::vector<StlLine> pasted;
-    if (c.moved) {
-      RememberStlTextCopy(Current().Program, kMain, lines, 1, 1, lines[1] + L"\n", {});
-      const std::wstring cut = lines[1];
-      lines.erase(lines.begin() + 1);
-      std::wstring insert;
-      ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, cut + L"\n", insert, pasted));
-      lines.insert(lines.begin() + 2, cut);
-    }
-    StlTypedTokens typed(lines.size());
-    std::vector<bool> characters;
-    for (const wchar_t mark : c.typed) characters.push_back(mark == L'^');
-    typed[c.line] = TypedStlTokens(lines[c.line], characters);
-    page.ApplyStlEdit(lines, pasted, typed);
-    page.CloseStlEditor();
+    ASSERT_NO_FATAL_FAILURE(EditTyped(kMain, 0, [&](Lines& lines, std::vector<StlLine>& pasted, StlTypedTokens& typed) {
+      if (c.moved) {
+        RememberStlTextCopy(Current().Program, kMain, lines, 1, 1, lines[1] + L"\n", {});
+        const std::wstring cut = lines[1];
+        lines.erase(lines.begin() + 1);
+        std::wstring insert;
+        ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, cut + L"\n", insert, pasted));
+        lines.insert(lines.begin() + 2, cut);
+      }
+      std::vector<bool> characters;
+      for (const wchar_t mark : c.typed) characters.push_back(mark == L'^');
+      typed.resize(lines.size());
+      typed[c.line] = TypedStlTokens(lines[c.line], characters);
+    }));
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
     Lines resolved = Resolved(kMain);
     resolved.erase(resolved.begin());  // SM0.0
@@ -365,16 +371,12 @@ TEST_F(StlLineHoldsTest, ALineTypedWholeTakesNoneOfTheLinesThatShowItsText) {
   const SymbolTable& symbols = Current().Symbols;
   ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0);
   ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
-  ProgramPage& page = Page(kMain);
-  ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
-  ASSERT_TRUE(page.OpenTextEditorForTyping());
-  Lines lines = page.ViewState.StlEditor.Lines;
-  ASSERT_EQ(lines[1], lines[2]);
-  lines.insert(lines.begin() + 1, lines[1]);
-  StlTypedTokens typed(lines.size());
-  typed[1] = {true, true, true};
-  ASSERT_TRUE(page.ApplyStlEdit(lines, {}, typed));
-  page.CloseStlEditor();
+  ASSERT_NO_FATAL_FAILURE(EditTyped(kMain, 0, [](Lines& lines, std::vector<StlLine>&, StlTypedTokens& typed) {
+    ASSERT_EQ(lines[1], lines[2]);
+    lines.insert(lines.begin() + 1, lines[1]);
+    typed.resize(lines.size());
+    typed[1] = {true, true, true};
+  }));
   ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Cc"));
   EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Cc=LW0", L"VW0=VW0", L"#Aa=", L"VW0=VW0", L"#Cc=LW0", L"VW0=VW0"}));
 }

@@ -156,6 +156,25 @@ class E2eLocalVariables : public E2eWorkbench {
     QApplication::processEvents();
   }
 
+  // In statement list, SBR_0's NETWORK 0 typed as LD SM0.0 / MOVW #Aa, VW0 / MOVW #Bb, VW2 and
+  // NETWORK 1 as LD SM0.0; the first half of a swap (Bb typed over row 0's name) leaves both MOVW
+  // lines red; NETWORK 0's statement-list editor opened with the keyboard. The view, or null.
+  CProgramEditorMainView* HalfASwapThenEditNetwork0() {
+    CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+    if (view == nullptr || !Pick(CmdViewStl)) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    Line(QStringLiteral("LD SM0.0"));
+    Line(QStringLiteral("MOVW #Aa, VW0"));
+    Keys(QStringLiteral("MOVW #Bb, VW2"));
+    ClickIntoStlNetwork(view, 1);
+    Keys(QStringLiteral("LD SM0.0"));
+    NameInRow(0, QStringLiteral("Bb"));
+    view = ClickTab(Subroutine());
+    if (::testing::Test::HasFatalFailure() || view == nullptr) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
+  }
+
   // PLC > Compile All: the lines of the output pane.
   QString CompileAll() {
     NotifyMainFrame(EvOutputClear, intptr_t{0});
@@ -342,21 +361,8 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
 // Ctrl+V, and copied with Ctrl+C into NETWORK 1's editor; the second half of the swap ends it.
 // Every line moves the variable it moved before, under the name that variable now has.
 TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVariables) {
-  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW #Aa, VW0")));
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW #Bb, VW2")));
-  ClickIntoStlNetwork(view, 1);
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
-
-  view = ClickTab(Subroutine());
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   // The MOVW #Aa line selected whole (from the start of line 1 to the start of line 2), cut, and
   // pasted on a new line after the last.
   Press(Qt::Key_Home, Qt::ControlModifier);
@@ -393,21 +399,8 @@ TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVari
 // names what Aa names (nothing until the swap ends, then the variable that took the name); the
 // operands not typed keep their variables.
 TEST_F(E2eLocalVariables, AnOperandTypedAgainInTheStatementListEditorIsWrittenAnew) {
-  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW #Aa, VW0")));
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW #Bb, VW2")));
-  ClickIntoStlNetwork(view, 1);
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
-
-  view = ClickTab(Subroutine());
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   const auto selectFrom = [](int column, int count) {
     Press(Qt::Key_Home);
     for (int i = 0; i < column; ++i) Press(Qt::Key_Right);
@@ -446,21 +439,8 @@ TEST_F(E2eLocalVariables, AnOperandTypedAgainInTheStatementListEditorIsWrittenAn
 // A line whose operand was typed again, cut and pasted below the next line in the same editor,
 // goes on being the line typed: its #Aa names what Aa names once the swap ends.
 TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
-  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW #Aa, VW0")));
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW #Bb, VW2")));
-  ClickIntoStlNetwork(view, 1);
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
-
-  view = ClickTab(Subroutine());
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   // Line 1's last letter of #Aa typed again; the line cut whole and pasted after line 2.
   Press(Qt::Key_Home, Qt::ControlModifier);
   Press(Qt::Key_Down);
