@@ -13,11 +13,17 @@ endfunction()
 
 # Registers a GoogleTest program with CTest as a few shards rather than one CTest entry per test
 # case: every process start of a sanitizer build costs time, and shards still run in parallel.
-#   orvisto_add_gtest(target [SHARDS n] [ENVIRONMENT var=value ...])
+# With COSTS (a table of what each test costs, see tests/support/test_shards.h) a program whose
+# main calls testsupport::ShareOutTestsByCost deals its tests out so that the shards cost alike;
+# without, gtest deals them out in turn.
+#   orvisto_add_gtest(target [SHARDS n] [COSTS table] [ENVIRONMENT var=value ...])
 function(orvisto_add_gtest target)
-  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COSTS" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
+  endif()
+  if(ARG_COSTS)
+    list(APPEND ARG_ENVIRONMENT ORVISTO_TEST_COSTS=${ARG_COSTS})
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE 0 ${last})

@@ -135,7 +135,8 @@ void AppendOperandDisplay(const std::wstring& written, const OperandDef& slot, c
 
   const WrittenOperand read = ReadWrittenOperand(written, slot, page, ipAddress);
   if (read.kind == WrittenOperand::Address) {
-    AppendRun(text, runs, written, colour(read.symbol ? 3 : 0));
+    // An operand taken over by a variable reads as that variable and shows as it shows.
+    AppendRun(text, runs, ShownOperandText(written), colour(read.symbol ? 3 : 0));
     std::wstring value;
     const bool known = ReadCachedValueText(online, read.fields, read.address.groups != -1, slot.Const, value);
     std::wstring shown;

@@ -313,12 +313,13 @@ bool ProgramPage::RecordNetworkEdit(int index, const Network& copy) {
 }
 
 bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines,
-                                        const std::vector<std::wstring>* comment, const std::vector<StlLine>& pasted) {
+                                        const std::vector<std::wstring>* comment, const std::vector<StlLine>& pasted,
+                                        const StlTypedTokens& typed) {
   if (!IsCommentEditorOpen() || ViewState.ViewMode != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
-  ParseStlTextLines(copy.Lines, lines, ViewState, pasted);
+  ParseStlTextLines(copy.Lines, lines, ViewState, pasted, typed);
   if (comment != nullptr) copy.Comments = *comment;
   return RecordNetworkEdit(first, copy);
 }
@@ -353,13 +354,14 @@ void ProgramPage::OpenStlEditorAt(PagePoint point) {
   ViewState.StlEditor.Open = true;
 }
 
-bool ProgramPage::ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted) {
+bool ProgramPage::ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted,
+                               const StlTypedTokens& typed) {
   if (!IsStlEditorOpen()) return false;
   if (ViewModeChecked() != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
-  ParseStlTextLines(copy.Lines, textLines, ViewState, pasted);
+  ParseStlTextLines(copy.Lines, textLines, ViewState, pasted, typed);
   return RecordNetworkEdit(first, copy);
 }
 

@@ -122,9 +122,10 @@ class ProgramPage {
   void OpenStlEditorAt(PagePoint point);
   void CloseStlEditor();
   // The open statement-list editor's lines become its network's (ParseStlTextLines; `pasted`: the
-  // lines of the unit pasted into the editor from what a cut or copy remembered): one undo step,
-  // false when nothing changed.
-  bool ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted = {});
+  // lines of the unit pasted into the editor from what a cut or copy remembered; `typed`: the
+  // tokens the user typed): one undo step, false when nothing changed.
+  bool ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted = {},
+                    const StlTypedTokens& typed = {});
   void OpenOperandEditorAt(PagePoint point);
   void OpenOperandEditorAtCursor();
   // After an operand was written: the operand editor goes on to the next operand of the same
@@ -254,10 +255,10 @@ class ProgramPage {
   // The open comment editor's lines become the statement list of its network, whose comment
   // stays as it was: one undo step. False unless the comment editor is open on a statement-list
   // network in statement-list view.
-  // With `comment`, the network's comment becomes that in the same step; `pasted` as for
-  // ApplyStlEdit.
+  // With `comment`, the network's comment becomes that in the same step; `pasted` and `typed` as
+  // for ApplyStlEdit.
   bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines, const std::vector<std::wstring>* comment = nullptr,
-                             const std::vector<StlLine>& pasted = {});
+                             const std::vector<StlLine>& pasted = {}, const StlTypedTokens& typed = {});
 
  private:
   // Where MoveCursorAlongRung left the cursor, in the network it was taken in, with that

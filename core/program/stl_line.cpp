@@ -86,22 +86,43 @@ void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& 
   out = std::move(texts);
 }
 
-std::vector<std::wstring> TokenizeStlText(std::wstring_view text) {
+namespace {
+
+// Calls `token(start, end, text)` for each token of the text before its first "//", its text
+// without the binding marks it carries: a binding mark is nothing the user can type
+// (operand_binding.h), so a pasted one is dropped, and a token of marks only is none.
+template <class Token>
+void ForEachStlToken(std::wstring_view text, Token token) {
   const size_t comment = text.find(kCommentMark);
   const std::wstring_view body = comment == std::wstring_view::npos ? text : text.substr(0, comment);
-  std::vector<std::wstring> tokens;
   size_t i = 0;
   while (i < body.size()) {
     while (i < body.size() && IsStlSeparator(body[i])) ++i;
     const size_t start = i;
     while (i < body.size() && !IsStlSeparator(body[i])) ++i;
-    // A binding mark is nothing the user can type (operand_binding.h): a pasted one is dropped.
-    if (std::wstring token = WithoutBindingMarks(body.substr(start, i - start)); !token.empty()) {
-      tokens.push_back(std::move(token));
+    if (std::wstring shown = WithoutBindingMarks(body.substr(start, i - start)); !shown.empty()) {
+      token(start, i, std::move(shown));
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::wstring> TokenizeStlText(std::wstring_view text) {
+  std::vector<std::wstring> tokens;
+  ForEachStlToken(text, [&](size_t, size_t, std::wstring shown) { tokens.push_back(std::move(shown)); });
   if (tokens.empty()) tokens.emplace_back();
   return tokens;
+}
+
+std::vector<bool> TypedStlTokens(std::wstring_view text, const std::vector<bool>& typedCharacters) {
+  std::vector<bool> typed;
+  ForEachStlToken(text, [&](size_t start, size_t end, const std::wstring&) {
+    bool any = false;
+    for (size_t i = start; i < end && i < typedCharacters.size() && !any; ++i) any = typedCharacters[i];
+    typed.push_back(any);
+  });
+  return typed;
 }
 
 bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {
@@ -238,23 +259,42 @@ class EditSources {
 }  // namespace
 
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
-                       const PageViewState& page, const std::vector<StlLine>& pasted) {
+                       const PageViewState& page, const std::vector<StlLine>& pasted, const StlTypedTokens& typed) {
   // The editor shows each operand as it shows: one held on its variable shows only the name the
   // variable had (operand_binding.h). A line left as it showed, wherever it went, is the line it
-  // was; in a line typed anew (or changed), a token that an operand showed keeps what it held.
+  // was; in a line typed anew (or changed), a token that an operand showed keeps what it held,
+  // unless the user typed it: what the user writes anew names what it names now.
   EditSources sources(lines, pasted);
   std::vector<StlLine> parsed;
   parsed.reserve(textLines.size());
-  for (const std::wstring& text : textLines) {
-    const std::wstring typed = WithoutBindingMarks(text);
-    const Tokens tokens = TokenizeStlText(typed);
+  const std::vector<bool> noneTyped;
+  for (size_t i = 0; i < textLines.size(); ++i) {
+    const std::wstring text = WithoutBindingMarks(textLines[i]);
+    const Tokens tokens = TokenizeStlText(text);
+    const std::vector<bool>& retyped = i < typed.size() ? typed[i] : noneTyped;
+    const auto isTyped = [&](size_t token) { return token < retyped.size() && retyped[token]; };
+    bool anyTyped = false;
+    bool operandLeft = false;  // an operand token not typed
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      anyTyped = anyTyped || isTyped(k);
+      operandLeft = operandLeft || (k > 0 && !isTyped(k));
+    }
+    // A line whose operands were all typed takes no line it showed from the lines that show it.
     StlLine line;
-    if (sources.Unchanged(tokens, line)) {
-      line.Comments = TypedComments(typed);
+    StlLine was;
+    const bool unchanged = (!anyTyped || operandLeft) && sources.Unchanged(tokens, was);
+    if (unchanged && !anyTyped) {
+      line = std::move(was);
+      line.Comments = TypedComments(text);
     } else {
-      if (!ParseStlLine(typed, line, page)) SplitStlLinePlain(typed, line);
+      if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
       for (size_t k = 0; k < line.Operands.size() && k + 1 < tokens.size(); ++k) {
-        sources.Kept(tokens[k + 1], line.Operands[k]);
+        if (isTyped(k + 1)) continue;
+        if (unchanged && k < was.Operands.size()) {
+          line.Operands[k] = was.Operands[k];
+        } else {
+          sources.Kept(tokens[k + 1], line.Operands[k]);
+        }
       }
     }
     parsed.push_back(std::move(line));

@@ -46,6 +46,16 @@ void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& 
 // one empty token.
 std::vector<std::wstring> TokenizeStlText(std::wstring_view text);
 
+// Which tokens of each line of a statement-list editor's text the user typed (one entry per text
+// line; in a line, one per token of TokenizeStlText, the mnemonic first): a token any of whose
+// characters came from the keyboard or the input method in that editing session, rather than
+// being there when the editor opened or coming in by a paste of what the unit's cut or copy
+// remembered. A line without an entry, or past the entries, typed none.
+using StlTypedTokens = std::vector<std::vector<bool>>;
+// The tokens of one text line the user typed, given which of its characters were typed (one flag
+// per character of `text`; characters past the flags were not).
+std::vector<bool> TypedStlTokens(std::wstring_view text, const std::vector<bool>& typedCharacters);
+
 // Parses one typed line against the current project's instruction definitions and operand
 // formats. The text after the first "//" is appended to the line's comments before anything is
 // checked, so it stays even when the parse fails. False (mnemonic and operands untouched) when
@@ -63,9 +73,13 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line);
 // tokens that an operand of those lines showed keeps what that operand held, so that it goes on
 // naming what it named. Where operands that showed one text held different things, the editor
 // cannot know which one the token is: it is refused until written again (MarkUnsureOperand),
-// never named by its text. Always true.
+// never named by its text. A token the user typed (`typed`) is written anew, whatever it shows: it
+// is read as typed, by what it names now; the other tokens of its line keep what they held, those
+// of a line that showed the same tokens as that line's operands did, any other as above. Always
+// true.
 bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
-                       const PageViewState& page, const std::vector<StlLine>& pasted = {});
+                       const PageViewState& page, const std::vector<StlLine>& pasted = {},
+                       const StlTypedTokens& typed = {});
 
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes
 // `replace` (ReplaceShownOperand: replaced by the text it shows, it stays as it was).

@@ -49,7 +49,12 @@ class UseBatch {
   void Record(const CrossReferKey& key, CrossReferLocation location, const std::wstring& context,
               const std::wstring& format, std::wstring held = {}) {
     keys_.push_back(key);
-    uses_.push_back(CrossReferUse{std::move(location), context, format, std::move(held)});
+    // Filled in place: a use is moved often enough on its way into the map.
+    CrossReferUse& use = uses_.emplace_back();
+    use.Location = std::move(location);
+    use.Context = context;
+    use.Format = format;
+    use.Held = std::move(held);
   }
 
   // Each use goes after every use of an equal operand already in the map, and the batch's uses
@@ -84,9 +89,9 @@ class UseBatch {
 // (CrossReferUse): after every address, by the row it holds on to (a variable that cannot be
 // named has no address either), then the others; a bare address a variable was laid over under
 // that address. False, nothing recorded, for any other operand. `format`: the slot's, when the
-// instruction is known.
+// instruction is known. `location` is taken only when the operand is recorded.
 bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const SymbolScope& scope,
-                const std::wstring& text, const std::wstring* format, CrossReferLocation location,
+                const std::wstring& text, const std::wstring* format, CrossReferLocation& location,
                 const std::wstring& context) {
   if (!HasRefusingBinding(text)) return false;
   const OperandBinding binding = ReadOperandBinding(text);
@@ -133,11 +138,12 @@ void RecordOperand(UseBatch& batch, const Project& project, int unitKey, const S
 
 void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int networkIndex,
                       const Network& network, const SymbolScope& scope) {
+  std::vector<const FunStlRecord*> definitions;  // one buffer for every line
   for (size_t l = 0; l < network.Lines.size(); ++l) {
     const StlLine& line = network.Lines[l];
+    if (line.Operands.empty()) continue;
     std::wstring mnemonic = line.Mnemonic;
     ReplacePageNameByAddress(project.Program.SubroutineTable, mnemonic);
-    std::vector<const FunStlRecord*> definitions;
     FindStlInstructionDefs(project.Instructions, mnemonic, line.Operands.size(), definitions);
     const FunStlRecord* chosen = definitions.size() == 1 ? definitions.front() : nullptr;
     if (definitions.size() > 1) {
@@ -155,12 +161,14 @@ void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int 
 
 void RecordLadNetwork(UseBatch& batch, const Project& project, int unitKey, int networkIndex,
                       const Network& network, const SymbolScope& scope) {
+  std::vector<const FunLadRecord*> definitions;  // one buffer for every element
   for (const LadElement& element : network.Grid.Elements) {
+    // Lines and elements without operands use nothing.
+    if (element.OperandId.empty() && element.OperandIn.empty() && element.OperandOut.empty()) continue;
     std::wstring name = element.Name;
     ReplacePageNameByReferenceName(project.Program.SubroutineTable, name);
     const LadElementKey elementKey{element.Kind, name, element.OperandId.size(), element.OperandIn.size(),
                                    element.OperandOut.size()};
-    std::vector<const FunLadRecord*> definitions;
     FindLadElementDefs(project.Instructions, elementKey, definitions);
     const FunLadRecord* chosen = definitions.size() == 1 ? definitions.front() : nullptr;
     if (definitions.size() > 1) {

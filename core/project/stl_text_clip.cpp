@@ -68,7 +68,8 @@ std::vector<StlLine> LinesForAnotherUnit(const ProgramBlock& program, int key, c
 }  // namespace
 
 void RememberStlTextCopy(ProgramBlock& program, int key, const std::vector<std::wstring>& editorLines, size_t first,
-                         size_t last, std::wstring text, const std::vector<StlLine>& pasted) {
+                         size_t last, std::wstring text, const std::vector<StlLine>& pasted,
+                         const StlTypedTokens& typed) {
   for (const int unit : program.ListProgramBlockKeys()) program.GetProgramPage(unit).UndoLog.ClippedText = {};
   if (program.FindProgramPage(key) == nullptr) return;
   ProgramPage& page = program.GetProgramPage(key);
@@ -80,7 +81,7 @@ void RememberStlTextCopy(ProgramBlock& program, int key, const std::vector<std::
   Network lines;
   lines.Kind = kNetworkStl;
   lines.Lines = page.Networks()[static_cast<size_t>(index)].Lines;
-  ParseStlTextLines(lines.Lines, editorLines, page.ViewState, pasted);
+  ParseStlTextLines(lines.Lines, editorLines, page.ViewState, pasted, typed);
   lines.Lines.erase(lines.Lines.begin() + static_cast<std::ptrdiff_t>(last) + 1, lines.Lines.end());
   lines.Lines.erase(lines.Lines.begin(), lines.Lines.begin() + static_cast<std::ptrdiff_t>(first));
   StlTextClipMemo& memo = page.UndoLog.ClippedText;

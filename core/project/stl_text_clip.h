@@ -21,10 +21,12 @@ class ProgramBlock;
 
 // A cut or copy in the statement-list editor open on the page of the unit with the key: `text`
 // goes on the clipboard, taken from lines `first` to `last` of `editorLines` (the editor's text;
-// `pasted` as for ParseStlTextLines). The unit remembers those lines as the page would hold them,
-// and every other unit forgets what it remembered. Nothing when the editor is not open there.
+// `pasted` and `typed` as for ParseStlTextLines). The unit remembers those lines as the page would
+// hold them, and every other unit forgets what it remembered. Nothing when the editor is not open
+// there.
 void RememberStlTextCopy(ProgramBlock& program, int key, const std::vector<std::wstring>& editorLines, size_t first,
-                         size_t last, std::wstring text, const std::vector<StlLine>& pasted);
+                         size_t last, std::wstring text, const std::vector<StlLine>& pasted,
+                         const StlTypedTokens& typed = {});
 
 // A paste of `text` into a text editor of the unit with the key: what goes in (`insert`) and the
 // lines it adds to those the edit was pasted from (appended to `pasted`). False, both untouched,

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/test_shards.h"
+
 namespace {
 
 // Each test starts without a window layout left by an earlier one.
@@ -26,5 +28,6 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profiles.path());
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProfile);
+  testsupport::ShareOutTestsByCost();
   return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -201,6 +202,8 @@ bool CMainFrame::OnCreate() {
   UpdateCaption();
   UpdateCommandStates();
   updateTimer_.start();
+  // A shortcut acts on the command states of the moment it is pressed (eventFilter).
+  qApp->installEventFilter(this);
   return true;
 }
 
@@ -1261,6 +1264,17 @@ CommandReach CMainFrame::ReachOfCommand(int offset) const {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The commands' states follow the focus and the selection on a timer; a key that may be a
+  // shortcut (Ctrl+V right after a click on a network) brings them up to date first, so that it
+  // never meets the state of the window the keys were in a moment before.
+  if (event->type() == QEvent::ShortcutOverride && updateTimer_.isActive()) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    const QString text = key.text();
+    const bool typing = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                        text.size() == 1 && text[0].isPrint();
+    if (!typing) UpdateCommandStates();
+    return false;
+  }
   // A child window closes only once the text of an open in-place editor is in the project; a
   // refused one in it keeps it open unless the user agrees to drop it.
   auto* child = qobject_cast<QMdiSubWindow*>(watched);

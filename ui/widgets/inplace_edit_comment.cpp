@@ -1,8 +1,12 @@
 #include "ui/widgets/inplace_edit_comment.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -13,6 +17,20 @@
 #include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
+
+namespace {
+
+// The format with the typed mark set or cleared.
+QTextCharFormat Marked(QTextCharFormat format, bool typed) {
+  if (typed) {
+    format.setProperty(CInplaceMultiLineEditBase::kTypedProperty, true);
+  } else {
+    format.clearProperty(CInplaceMultiLineEditBase::kTypedProperty);
+  }
+  return format;
+}
+
+}  // namespace
 
 CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
     : QPlainTextEdit(parent), InplaceEditorState(this) {
@@ -27,8 +45,98 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
 
 void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text) {
   quiet_ = true;
+  // The text goes in in the caret's character format, which must not be the typed one.
+  QTextCursor cursor = textCursor();
+  cursor.clearSelection();
+  cursor.setCharFormat(QTextCharFormat());
+  setTextCursor(cursor);
   setPlainText(QString::fromStdWString(text));
   quiet_ = false;
+}
+
+std::vector<bool> CInplaceMultiLineEditBase::TypedUnits() const {
+  const QTextDocument& text = *document();
+  std::vector<bool> units(static_cast<size_t>(std::max(0, text.characterCount() - 1)), false);
+  for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().boolProperty(kTypedProperty)) continue;
+      const size_t end = std::min(units.size(), static_cast<size_t>(fragment.position() + fragment.length()));
+      for (size_t i = static_cast<size_t>(fragment.position()); i < end; ++i) units[i] = true;
+    }
+  }
+  return units;
+}
+
+std::vector<std::vector<bool>> CInplaceMultiLineEditBase::TypedCharacters() const {
+  // One flag per character as Text() gives it: a surrogate pair is one.
+  const QString text = toPlainText();
+  const std::vector<bool> units = TypedUnits();
+  const auto typed = [&](qsizetype i) { return static_cast<size_t>(i) < units.size() && units[static_cast<size_t>(i)]; };
+  std::vector<std::vector<bool>> lines(1);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n') {
+      lines.emplace_back();
+      continue;
+    }
+    bool any = typed(i);
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) any = typed(++i) || any;
+    lines.back().push_back(any);
+  }
+  return lines;
+}
+
+void CInplaceMultiLineEditBase::InsertTyped(QTextCursor& cursor, const QString& text) {
+  cursor.insertText(text, Marked(cursor.charFormat(), true));
+}
+
+void CInplaceMultiLineEditBase::InsertMarked(const QString& text, const std::vector<bool>& typed, bool allTyped) {
+  QTextCursor cursor = textCursor();
+  const QTextCharFormat format = cursor.charFormat();
+  cursor.beginEditBlock();
+  if (typed.size() != static_cast<size_t>(text.size())) {
+    cursor.insertText(text, Marked(format, allTyped));
+  } else {
+    for (qsizetype start = 0; start < text.size();) {
+      const bool mark = typed[static_cast<size_t>(start)];
+      qsizetype end = start;
+      while (end < text.size() && typed[static_cast<size_t>(end)] == mark) ++end;
+      cursor.insertText(text.mid(start, end - start), Marked(format, mark));
+      start = end;
+    }
+  }
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+}
+
+bool CInplaceMultiLineEditBase::TypesText(const QKeyEvent& e) {
+  // As the text control decides whether a key inserts its text.
+  const QString text = e.text();
+  if (text.isEmpty()) return false;
+  const QChar c = text.front();
+  if (c.category() == QChar::Other_Format) return true;
+  if (e.modifiers() == Qt::ControlModifier || e.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier)) return false;
+  return c.isPrint() || c == u'\t' || c.category() == QChar::Other_PrivateUse ||
+         (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
+void CInplaceMultiLineEditBase::MarkTypedBeforeCaret(const QString& text) {
+  const int end = textCursor().position();
+  const int start = end - static_cast<int>(text.size());
+  if (text.isEmpty() || start < 0) return;
+  QTextCursor range(document());
+  range.setPosition(start);
+  range.setPosition(end, QTextCursor::KeepAnchor);
+  if (range.selectedText() != text) return;
+  const QTextBlock block = document()->findBlock(start);
+  bool marked = true;
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd() && marked; ++it) {
+    const QTextFragment fragment = it.fragment();
+    marked = fragment.position() >= end || fragment.position() + fragment.length() <= start ||
+             fragment.charFormat().boolProperty(kTypedProperty);
+  }
+  if (marked) return;
+  range.mergeCharFormat(Marked(QTextCharFormat(), true));
 }
 
 void CInplaceMultiLineEditBase::Open(int x, int y, const std::wstring& text, const Rect& r) {
@@ -120,15 +228,46 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
       break;
     default: break;
   }
+  if (TypesText(*e) && !isReadOnly()) {
+    // The key's text goes in in the typed format, so that what is typed key after key stays one
+    // undo step as the text control makes it. The format of the text to come is the caret's only
+    // without a selection: one typed over is taken out first, in the same undo step.
+    QTextCursor cursor = textCursor();
+    const QTextCharFormat typed = Marked(cursor.charFormat(), true);
+    const bool over = cursor.hasSelection();
+    if (over) {
+      cursor.beginEditBlock();
+      cursor.removeSelectedText();
+      setTextCursor(cursor);
+    }
+    setCurrentCharFormat(typed);
+    QPlainTextEdit::keyPressEvent(e);
+    MarkTypedBeforeCaret(e->text());
+    if (over) cursor.endEditBlock();
+    e->accept();
+    return;
+  }
   QPlainTextEdit::keyPressEvent(e);
   e->accept();
 }
 
+void CInplaceMultiLineEditBase::inputMethodEvent(QInputMethodEvent* e) {
+  const QString committed = e->commitString();
+  if (committed.isEmpty() || isReadOnly()) return QPlainTextEdit::inputMethodEvent(e);
+  // The text the input method commits goes in marked typed, in one undo step.
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  QPlainTextEdit::inputMethodEvent(e);
+  MarkTypedBeforeCaret(committed);
+  cursor.endEditBlock();
+}
+
 void CInplaceMultiLineEditBase::mousePressEvent(QMouseEvent* e) {
   QPlainTextEdit::mousePressEvent(e);
-  // The text control passes the middle button on, and the owner would take the focus (which
-  // ends the editor) before the release pastes into it.
-  if (e->button() == Qt::MiddleButton) e->accept();
+  // The text control passes the middle and the right button on, and the owner would take the
+  // focus (which ends the editor) before the release pastes into it or the context menu acts on
+  // its text.
+  if (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton) e->accept();
 }
 
 void CInplaceMultiLineEditBase::focusOutEvent(QFocusEvent* e) {
@@ -153,13 +292,25 @@ bool CInplaceMultiLineEditBase::canInsertFromMimeData(const QMimeData* source) c
 
 void CInplaceMultiLineEditBase::insertFromMimeData(const QMimeData* source) {
   if (isReadOnly() || !canInsertFromMimeData(source)) return;
-  insertPlainText(TextOffered ? QString::fromStdWString(TextOffered(source->text().toStdWString())) : source->text());
+  // A text the owner does not vouch for is the user's own, as if typed; one it vouches for is
+  // not, except what the user typed in the text the editor itself took.
+  std::wstring insert;
+  const bool vouched = TextOffered && TextOffered(source->text().toStdWString(), insert);
+  const QString text = vouched ? QString::fromStdWString(insert) : source->text();
+  InsertMarked(text, vouched && text == takenText_ ? takenTyped_ : std::vector<bool>(), !vouched);
   ensureCursorVisible();
 }
 
 QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
   QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
   const QTextCursor cursor = textCursor();
+  if (data != nullptr && cursor.hasSelection()) {
+    takenText_ = data->text();
+    const std::vector<bool> units = TypedUnits();
+    const auto first = units.begin() + std::min<std::ptrdiff_t>(cursor.selectionStart(), std::ssize(units));
+    const auto last = units.begin() + std::min<std::ptrdiff_t>(cursor.selectionEnd(), std::ssize(units));
+    takenTyped_.assign(first, last);
+  }
   if (data != nullptr && TextTaken && cursor.hasSelection()) {
     const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
     const QTextBlock end = document()->findBlock(cursor.selectionEnd());

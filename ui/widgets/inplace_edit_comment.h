@@ -7,12 +7,19 @@
 // to the owner, which scrolls, and the right button shows the owner's context menu; the middle
 // button stays with the editor, which pastes the X selection where it is released. Values 1 and
 // 2 are always 0.
+//
+// The editor knows which characters the user typed in this editing session (keys, the input
+// method) as opposed to those that were there when it opened or came in by a paste the owner
+// vouches for: each character carries the mark in its format, so that the text keeps it through
+// later edits and Undo and Redo give it back with the text they give back.
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextFormat>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/widgets/inplace_notify.h"
 
@@ -34,10 +41,20 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   void RunTextCommand(InplaceTextCommand command) override;
 
   // The owner's part in the editor's own cut, copy and drag of text (the text taken, and the
-  // first and last line of the editor's text it is taken from), and in a paste or drop (what goes
-  // in for the text offered). Unset, the text goes as it is.
+  // first and last line of the editor's text it is taken from), and in a paste or drop: true when
+  // the owner vouches for the text offered (its own cut or copy remembered it), `insert` being
+  // what goes in for it; false when the text goes in as the user's own, as if typed. Unset, the
+  // text goes in as it is, as typed.
   std::function<void(const std::wstring& text, int firstLine, int lastLine)> TextTaken;
-  std::function<std::wstring(const std::wstring& text)> TextOffered;
+  std::function<bool(const std::wstring& text, std::wstring& insert)> TextOffered;
+
+  // The character format property that marks a typed character.
+  static constexpr int kTypedProperty = QTextFormat::UserProperty + 1;
+  // Which characters of each line of Text() (lines cut at "\n") the user typed.
+  std::vector<std::vector<bool>> TypedCharacters() const;
+  // `text` goes in at the cursor as typed by the user (the owner passes on a key that opened the
+  // editor).
+  static void InsertTyped(QTextCursor& cursor, const QString& text);
 
  protected:
   explicit CInplaceMultiLineEditBase(QWidget* parent);
@@ -48,6 +65,7 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
 
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -62,9 +80,23 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  // A key that the text control takes as text to insert.
+  static bool TypesText(const QKeyEvent& event);
+  // The text just gone in before the caret (a key's, the input method's) marked typed.
+  void MarkTypedBeforeCaret(const QString& text);
+  // Which characters of the document's plain text are typed, one flag per UTF-16 unit.
+  std::vector<bool> TypedUnits() const;
+  // `text` in at the caret, over the selection, marked typed where `typed` says (one flag per
+  // UTF-16 unit, or none: all as `allTyped`), as one undo step.
+  void InsertMarked(const QString& text, const std::vector<bool>& typed, bool allTyped);
+
   std::wstring openingText_;
   int lineCount_ = 0;
   bool quiet_ = false;
+  // What the editor's own cut, copy or drag last took, and which of its characters were typed: a
+  // paste of that same text the owner vouches for gives them back as they were.
+  mutable QString takenText_;
+  mutable std::vector<bool> takenTyped_;
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

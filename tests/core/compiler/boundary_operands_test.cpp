@@ -6,10 +6,11 @@
 // refusal that names the operand as typed, and no path ends the workbench. A refusal lists every
 // address of the operand's spelling that the instruction takes there, whichever definition of its
 // name takes it, and says why where its list holds the address typed. The lines of one type and
-// language are compiled together, one network each, by one Compile All. A table of operands that
-// are names (symbols, local variables, names the program does not know), index registers written
-// with their digit, digit groups that end at an area's end and the IPv4 operand in hexadecimal
-// goes through the same paths and a ladder page of the same networks, with the texts each says.
+// language are tried in parts by instruction name; those of a part are compiled together, one
+// network each, by one Compile All. A table of operands that are names (symbols, local variables,
+// names the program does not know), index registers written with their digit, digit groups that
+// end at an area's end and the IPv4 operand in hexadecimal goes through the same paths and a
+// ladder page of the same networks, with the texts each says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +188,7 @@ std::vector<std::wstring> BoundaryTexts(const MemoryAreaManager& map, const Oper
 
 // One instruction with one operand at a boundary: its text, the operand tried and where it stands.
 struct Probe {
+  std::wstring name;     // the instruction's name
   std::wstring line;     // as typed: "NAME  A, B" for the statement list, "NAME A, B" for a cell
   std::wstring operand;  // the operand tried
   std::wstring place;    // the name, the operand's position and the other operands
@@ -247,7 +249,7 @@ class ProbeMaker {
         operands[j] = L"_";
         const std::wstring place = Joined(name, L" ", operands);
         operands[j] = text;
-        probes.push_back({Joined(name, gap, operands), text, place});
+        probes.push_back({name, Joined(name, gap, operands), text, place});
       }
     }
   }
@@ -305,6 +307,19 @@ std::vector<Probe> LadderProbes(const InstructionLibrary& library, const MemoryA
     maker.Add(def.Name, L" ", slots, ipAddress ? 0 : -1, probes);
   }
   return probes;
+}
+
+// The probes of one of `parts` parts: the instruction names in the order they come take turns,
+// so that every probe of a name (of each of its definitions) is in the same part, where a
+// refusal is compared with what the other probes of its instruction took.
+std::vector<Probe> PartOf(const std::vector<Probe>& probes, int part, int parts) {
+  std::map<std::wstring, int> partOfName;
+  std::vector<Probe> kept;
+  for (const Probe& probe : probes) {
+    const auto [name, added] = partOfName.emplace(probe.name, static_cast<int>(partOfName.size()) % parts);
+    if (name->second == part) kept.push_back(probe);
+  }
+  return kept;
 }
 
 // ---------------------------------------------------------------- what a refusal lists
@@ -427,15 +442,21 @@ std::map<int, std::wstring> NetworkErrors(const std::vector<std::wstring>& lines
   return errors;
 }
 
-// Each shipped type in each language, the statement list and the ladder cells apart: a test
-// apiece, which the test's shards share out. The project of the type, with an interrupt routine
-// INT1 for the routines named.
-class BoundaryOperands : public ::testing::TestWithParam<std::tuple<std::string, int>> {
+// Each shipped type in each language, the statement list and the ladder cells apart, and each of
+// those in parts by instruction name: a test apiece, which the test's shards share out. The
+// project of the type, with an interrupt routine INT1 for the routines named.
+constexpr int kProbeParts = 3;
+
+class BoundaryOperands : public ::testing::TestWithParam<std::tuple<std::string, int, int>> {
  protected:
   void SetUp() override {
     shipped_ = std::make_unique<testsupport::ShippedEnvironment>(std::get<0>(GetParam()), std::get<1>(GetParam()));
     CurrentProject().Program.FillDefaultProgramBlocks();
     CurrentProject().Program.AddInterrupt();
+  }
+  // This test's part of the probes.
+  static std::vector<Probe> Part(const std::vector<Probe>& probes) {
+    return PartOf(probes, std::get<2>(GetParam()), kProbeParts);
   }
 
  private:
@@ -450,7 +471,7 @@ TEST_P(BoundaryOperands, StatementListLinesCompileOrAreRefusedNamingTheOperand) 
 
   // Typed as statement list, each line is shown, its operand in red where it is refused; Compile
   // All of all the lines, one network each, refuses those lines and names their operand there.
-  const std::vector<Probe> lines = StatementListProbes(project.Instructions, map);
+  const std::vector<Probe> lines = Part(StatementListProbes(project.Instructions, map));
   std::vector<bool> red(lines.size());
   std::wstring text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -495,7 +516,7 @@ TEST_P(BoundaryOperands, LadderCellsShowWhatTheyRefuseNamingTheOperand) {
 
   // Typed into a ladder cell: the element is placed with what the editor says of its operands,
   // which names the operand it shows in red, or says nothing and shows none in red.
-  const std::vector<Probe> cells = LadderProbes(project.Instructions, map);
+  const std::vector<Probe> cells = Part(LadderProbes(project.Instructions, map));
   std::vector<std::wstring> explanations;
   for (const Probe& probe : cells) {
     SCOPED_TRACE(U(probe.line));
@@ -807,11 +828,13 @@ TEST(WrittenOperands, AnIpv4AddressCompilesAlikeInEveryForm) {
 
 INSTANTIATE_TEST_SUITE_P(Catalog, BoundaryOperands,
                          ::testing::Combine(::testing::ValuesIn(testsupport::ShippedTypeNames()),
-                                            ::testing::Values(kLanguageEnglish, kLanguageChinese)),
-                         [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+                                            ::testing::Values(kLanguageEnglish, kLanguageChinese),
+                                            ::testing::Range(0, kProbeParts)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, int, int>>& info) {
                            const ::testing::TestParamInfo<std::string> type(std::get<0>(info.param), info.index);
                            return testsupport::ShippedTypeTestName(type) +
-                                  (std::get<1>(info.param) == kLanguageChinese ? "_Chinese" : "_English");
+                                  (std::get<1>(info.param) == kLanguageChinese ? "_Chinese" : "_English") + "_Part" +
+                                  std::to_string(std::get<2>(info.param));
                          });
 
 }  // namespace

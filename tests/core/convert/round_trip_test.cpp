@@ -195,16 +195,21 @@ RoundTripResult CheckRoundTrip(const InstructionLibrary& library, const Vocabula
   return result;
 }
 
-// Runs the round trip over `cases` generated networks; reports the first few failures and the
-// number of failures of each class.
+// Runs the round trip over part `part` of `parts` of the `cases` networks generated from the seed
+// (every part draws the networks before its own, so that the parts together check the same
+// networks one run would); reports the first few failures and the number of failures of each
+// class.
 void RunProperty(const InstructionLibrary& library, const Vocabulary& vocabulary, std::uint32_t seed, int cases,
-                 const GeneratorLimits& limits) {
+                 const GeneratorLimits& limits, int part, int parts) {
   NetworkGenerator generator(vocabulary, seed);
+  const int first = cases * part / parts;
+  const int end = cases * (part + 1) / parts;
   int failures = 0;
   int refused = 0;
   std::map<std::string, int> classes;
-  for (int i = 0; i < cases; ++i) {
+  for (int i = 0; i < end; ++i) {
     const std::vector<StlLine> lines = generator.Next(limits);
+    if (i < first) continue;
     const RoundTripResult result = CheckRoundTrip(library, vocabulary, lines, generator.MayBeRefused());
     refused += result.refused ? 1 : 0;
     if (result.ok) continue;
@@ -213,9 +218,9 @@ void RunProperty(const InstructionLibrary& library, const Vocabulary& vocabulary
   }
   std::string summary;
   for (const auto& [what, count] : classes) summary += "\n  " + std::to_string(count) + " x " + what;
-  EXPECT_EQ(failures, 0) << "of " << cases << " networks:" << summary;
+  EXPECT_EQ(failures, 0) << "of " << end - first << " networks:" << summary;
   // The networks without a ladder stay a few.
-  EXPECT_LT(refused, cases / 8);
+  EXPECT_LT(refused, (end - first) / 8);
 }
 
 std::vector<StlLine> Lines(const std::vector<std::wstring>& texts) {
@@ -254,18 +259,30 @@ std::vector<StlLine> Lines(const std::vector<std::wstring>& texts) {
 // networks go through the converter in the benchmark.
 constexpr GeneratorLimits kPropertyLimits{3, 3, 16};
 
-TEST(RoundTrip, GeneratedTypeANetworks) { RunProperty(TypeA(), TypeAVocabulary(), 20261210u, 1000, kPropertyLimits); }
+// Each run of generated networks in parts, a test apiece, which the test's shards share out.
+constexpr int kPropertyParts = 4;
 
-TEST(RoundTrip, MoreGeneratedTypeANetworks) { RunProperty(TypeA(), TypeAVocabulary(), 4711u, 1000, kPropertyLimits); }
+class GeneratedRoundTrip : public ::testing::TestWithParam<int> {
+ protected:
+  static void Run(const InstructionLibrary& library, const Vocabulary& vocabulary, std::uint32_t seed, int cases) {
+    RunProperty(library, vocabulary, seed, cases, kPropertyLimits, GetParam(), kPropertyParts);
+  }
+};
 
-TEST(RoundTrip, GeneratedTypeFxNetworks) { RunProperty(TypeFx(), TypeFxVocabulary(), 977u, 600, kPropertyLimits); }
+TEST_P(GeneratedRoundTrip, TypeANetworks) { Run(TypeA(), TypeAVocabulary(), 20261210u, 1000); }
+
+TEST_P(GeneratedRoundTrip, MoreTypeANetworks) { Run(TypeA(), TypeAVocabulary(), 4711u, 1000); }
+
+TEST_P(GeneratedRoundTrip, TypeFxNetworks) { Run(TypeFx(), TypeFxVocabulary(), 977u, 600); }
 
 // Multi-output boxes with three power inputs (an up-down counter) beside those with two.
-TEST(RoundTrip, GeneratedNetworksWithThreeInputCounters) {
+TEST_P(GeneratedRoundTrip, NetworksWithThreeInputCounters) {
   Vocabulary vocabulary = TypeAVocabulary();
   vocabulary.multiOutputs.push_back({L"CTUD", 2, 3});
-  RunProperty(TypeAWithUpDownCounter(), vocabulary, 1414u, 400, kPropertyLimits);
+  Run(TypeAWithUpDownCounter(), vocabulary, 1414u, 400);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, GeneratedRoundTrip, ::testing::Range(0, kPropertyParts));
 
 // Lists already in the converter's form come back line for line, and their ladders cell for
 // cell.

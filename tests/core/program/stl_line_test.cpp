@@ -35,6 +35,29 @@ TEST(StlLineText, TokenisingTreatsEverySeparatorRunAsOne) {
   for (const Case& c : cases) EXPECT_EQ(Brenno::TokenizeStlText(c.text), c.tokens) << c.text.size();
 }
 
+// A token is typed when any of its characters is; typed separators and comments type no token.
+TEST(StlLineText, ATokenIsTypedWhenAnyOfItsCharactersIs) {
+  struct Case {
+    std::wstring text;
+    std::wstring typed;  // '^' under each typed character
+    std::vector<bool> tokens;
+  } cases[] = {
+      {L"MOVW  #Aa, VW0", L"      ^^^     ", {false, true, false}},
+      {L"MOVW  #Aa, VW0", L"    ^^   ^^   ", {false, false, false}},  // spacing
+      {L"MOVW  #Aa, VW0", L"        ^     ", {false, true, false}},   // one letter
+      {L"MOVW  #Aa, VW0", L"^            ^", {true, false, true}},
+      {L"MOVW  #Aa, VW0", L"^", {true, false, false}},                // flags shorter than the text
+      {L"LD  I0.0  //I0.0", L"          ^^^^^^", {false, false}},     // the comment
+      {L"LD  I0.0", L"   ^^^^^^", {false, true}},                // a token of marks only is none
+      {L"", L"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<bool> typed;
+    for (const wchar_t mark : c.typed) typed.push_back(mark == L'^');
+    EXPECT_EQ(Brenno::TypedStlTokens(c.text, typed), c.tokens) << c.typed.size();
+  }
+}
+
 TEST(StlLineText, FormatsTokensOperandsAndComment) {
   struct Case {
     StlLine line;

@@ -110,12 +110,16 @@ TEST(ConstantNames, TheSymbolTableRefusesANameThatReadsAsAConstant) {
       {kFx, L"Face", true, true},  {kFx, L"X000", false, false}, {kCm3, L"K10", true, true},
       {kCm3, L"Head", true, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + U(c.name));
-    testsupport::ShippedEnvironment shipped(c.type, kLanguageEnglish);
+  // The names of each type against that type's memory map, loaded once.
+  for (const char* type : {kFx, kCm3}) {
+    testsupport::ShippedEnvironment shipped(type, kLanguageEnglish);
     const MemoryAreaManager& memory = CurrentProject().MemoryAreas;
-    EXPECT_EQ(IsValidGlobalSymbolName(c.name, memory), c.global);
-    EXPECT_EQ(IsValidSymbolName(c.name, memory), c.local);
+    for (const Case& c : cases) {
+      if (std::string(c.type) != type) continue;
+      SCOPED_TRACE(std::string(c.type) + " " + U(c.name));
+      EXPECT_EQ(IsValidGlobalSymbolName(c.name, memory), c.global);
+      EXPECT_EQ(IsValidSymbolName(c.name, memory), c.local);
+    }
   }
 
   for (const int language : {kLanguageEnglish, kLanguageChinese}) {

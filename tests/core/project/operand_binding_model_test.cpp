@@ -10,7 +10,7 @@
 // undone and redone; networks copied, cut and pasted through the clipboard block and as text,
 // ladder elements copied and cut and pasted, within a unit and into another; statement-list lines
 // edited in a network's editor (spacing, another operand, lines added, lines swapped, split and
-// joined), cut in one network's editor and pasted in another's, copied and pasted through the
+// joined, an operand typed again over itself), cut in one network's editor and pasted in another's, copied and pasted through the
 // editor's own clipboard within a unit and into another (a table edit sometimes made while the line
 // is on the clipboard); operands replaced by Find/Replace, by the text they show or by another; view
 // and addressing switched; the project saved and opened again.
@@ -35,7 +35,8 @@
 //   those operands that showed the token named different things, the editor cannot know which it
 //   is: the operand may then be refused for good, until written again; and where two lines showed
 //   the same text, either may have become either. Nothing else is allowed: an operand is never
-//   named by the text it showed;
+//   named by the text it showed, unless the user typed it: a token whose characters the editor saw
+//   typed is written anew, and reads as its text typed there would;
 // - Find/Replace leaves an operand replaced by the text it shows as it was; one replaced by another
 //   text reads as that text typed there.
 // Every 20 steps Compile All refuses the program when an operand is refused, and otherwise
@@ -134,6 +135,10 @@ struct Ref {
   bool marked = false;  // Bare: refused for a variable laid over it
   bool operator==(const Ref&) const = default;
 };
+
+// Whether the two name the same: a variable's operands by their variable alone (the name one shows
+// while its variable is not whole is the name it had last).
+bool SameMeaning(const Ref& a, const Ref& b) { return a.kind == Ref::Var && b.kind == Ref::Var ? a.id == b.id : a == b; }
 
 std::string RefText(const Ref& ref) {
   static const char* const kinds[] = {"var", "gone", "bare", "foreign", "unsure", "name", "other"};
@@ -883,11 +888,13 @@ class BindingModel {
   // ---- statement-list line edits
 
   // One operand of a line as the editor will hold it: its text, and whether it was carried from a
-  // line the edit started from (what it names) or typed.
+  // line the edit started from (what it names) or typed, and whether the editor saw the user type
+  // its characters over it (it is then written anew, whatever it shows and named).
   struct Token {
     std::wstring text;
     bool typed = false;
     Ref ref;
+    bool anew = false;
   };
   // A line of the editor's text as edited.
   struct EditedLine {
@@ -976,15 +983,30 @@ class BindingModel {
       sources.push_back(Source{ShownTokens(pasted[i]), pasted[i].Operands, pastedModel[i].refs});
     }
     std::vector<std::wstring> texts;
+    StlTypedTokens typed;
     log += "unit " + std::to_string(unit.key) + ": " + what + " in network " + std::to_string(n) + ":";
     for (const EditedLine& line : edited) {
       texts.push_back(line.text);
       log += " [" + U(line.text) + "]";
+      std::vector<bool>& anew = typed.emplace_back(1 + line.tokens.size(), false);
+      for (size_t k = 0; k < line.tokens.size(); ++k) anew[k + 1] = line.tokens[k].anew;
     }
     log += "\n";
-    const bool changed = page.ApplyStlEdit(texts, pasted);
+    const bool changed = page.ApplyStlEdit(texts, pasted, typed);
     page.CloseStlEditor();
-    if (!changed) return;
+    if (!changed) {
+      // Nothing changed: each operand typed again read as it named already.
+      for (const EditedLine& line : edited) {
+        for (const Token& token : line.tokens) {
+          if (!token.anew) continue;
+          const Ref read = TypedText(unit, token.text);
+          EXPECT_TRUE(SameMeaning(read, token.ref)) << U(token.text) << " typed again reads " << RefText(read) << ", not "
+                                         << RefText(token.ref) << "\n"
+                                         << log << Describe(unit);
+        }
+      }
+      return;
+    }
     const std::vector<StlLine>& after = page.Networks()[static_cast<size_t>(n)].Lines;
     ASSERT_EQ(after.size(), edited.size()) << log;
     NetworkModel next{{}, false};
@@ -1020,7 +1042,9 @@ class BindingModel {
     }
     const Ref unsure{Ref::Unsure, -1, {}, shown};
     std::vector<Ref> allowed;
-    if (!token.typed) {
+    if (token.anew) {
+      allowed.push_back(TypedText(unit, shown));
+    } else if (!token.typed) {
       allowed.push_back(token.ref);
       if (named.size() > 1) allowed.push_back(unsure);
     } else if (named.empty() || plain) {
@@ -1032,7 +1056,7 @@ class BindingModel {
     }
     // A line that shows what another line showed may have become that one.
     for (const Source& source : sources) {
-      if (source.tokens == tokens && k < source.refs.size()) allowed.push_back(source.refs[k]);
+      if (!token.anew && source.tokens == tokens && k < source.refs.size()) allowed.push_back(source.refs[k]);
     }
     Ref observed = TypedText(unit, shown);
     if (ReadOperandBinding(stored).Kind == OperandBindingKind::Unsure) {
@@ -1047,6 +1071,7 @@ class BindingModel {
         }
       }
     }
+    if (token.anew && SameMeaning(observed, allowed.front())) observed = allowed.front();
     std::string may;
     for (const Ref& ref : allowed) may += " " + RefText(ref);
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), observed), allowed.end())
@@ -1065,7 +1090,7 @@ class BindingModel {
 
   // Statement list: a network's lines edited in its editor: the spacing changed, the destination
   // of a move written anew (of every move), a blank line added, two moves swapped, a move split in
-  // two, two moves joined into one.
+  // two, two moves joined into one, an operand of a move typed again over itself.
   void EditLine(UnitModel& unit, std::string& log) {
     std::optional<OpenedLines> opened = OpenAnyLines(unit);
     if (!opened) return;
@@ -1074,7 +1099,7 @@ class BindingModel {
     std::vector<EditedLine> edited;
     for (size_t i = 0; i < lines.size(); ++i) edited.push_back(Kept(unit, lines[i], model.lines[i]));
     const auto typedFor = [&](const std::wstring& op, const wchar_t* global) { return TypedFor(unit, op, global); };
-    int edit = Pick(7);
+    int edit = Pick(8);
     if (moves.empty() && edit != 2) edit = 0;
     if (moves.size() < 2 && (edit == 3 || edit == 5 || edit == 6)) edit = 1;
     std::string what;
@@ -1114,6 +1139,11 @@ class BindingModel {
         edited[i] = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"108"));
       }
       what = "every destination written";
+    } else if (edit == 7) {
+      // Typed again with the very text it shows, it reads as that text typed.
+      const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
+      edited[i].tokens[static_cast<size_t>(Pick(2))].anew = true;
+      what = "operand typed again";
     } else {
       const size_t i = moves.front();
       const size_t j = moves.back();

@@ -97,16 +97,21 @@ int OtherType(int type) {
   return type == kDataTypeInt ? kDataTypeDint : kDataTypeInt;
 }
 
-// Whether each instruction of the page is shown with an operand in red, in the order of OperandTexts.
-std::vector<bool> RedInstructions(const ProgramPage& page) {
-  std::vector<bool> red;
+// How each instruction of the page is drawn, in the order of OperandTexts: its text (a ladder
+// element's operands one after another) and whether an operand is in red.
+struct Drawn {
+  std::wstring text;
+  bool red = false;
+};
+std::vector<Drawn> DrawnInstructions(const ProgramPage& page) {
+  std::vector<Drawn> drawn;
   OnlineCacheSnapshot offline;
   for (const Network& network : page.Networks()) {
     if (network.Kind == kNetworkStl) {
       for (const StlLine& line : network.Lines) {
         StlLineView view;
         BuildStlLineView(line, page.ViewState, offline, view);
-        red.push_back(testsupport::MarksError(view.Runs));
+        drawn.push_back(Drawn{view.Text, testsupport::MarksError(view.Runs)});
       }
       continue;
     }
@@ -114,13 +119,22 @@ std::vector<bool> RedInstructions(const ProgramPage& page) {
       if (!element.InCell || element.Kind == kLadKindLine) continue;
       ElementDisplay display;
       BuildElementDisplay(element, page.ViewState, offline, display);
-      bool marked = false;
+      Drawn& shown = drawn.emplace_back();
       for (const auto* list : {&display.OperandId, &display.OperandIn, &display.OperandOut}) {
-        for (const OperandDisplay& shown : *list) marked |= testsupport::MarksError(shown.Runs);
+        for (const OperandDisplay& operand : *list) {
+          shown.text += operand.Text + L" ";
+          shown.red |= testsupport::MarksError(operand.Runs);
+        }
       }
-      red.push_back(marked);
     }
   }
+  return drawn;
+}
+
+// Whether each instruction of the page is shown with an operand in red, in the order of OperandTexts.
+std::vector<bool> RedInstructions(const ProgramPage& page) {
+  std::vector<bool> red;
+  for (const Drawn& drawn : DrawnInstructions(page)) red.push_back(drawn.red);
   return red;
 }
 
@@ -1082,6 +1096,14 @@ TEST_F(OperandNamesTest, ADeletedVariablesOperandsWaitForAWholeVariableGivenItsN
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
     EXPECT_EQ(first(), symbolic ? L"#Aa=LW2" : L"LW2=LW2");
     EXPECT_EQ(CompileProgram().errors.size(), 0u);
+    // It is drawn as the variable's operands are, without what it holds.
+    const std::wstring taker = symbolic ? L"#Aa" : L"LW2";
+    const auto drawnAsTaker = [&] {
+      const std::wstring drawn = DrawnInstructions(Page(kMain))[1].text;
+      EXPECT_EQ(drawn.find(kOperandBindingMark), std::wstring::npos) << U(drawn);
+      EXPECT_NE(drawn.find(taker), std::wstring::npos) << U(drawn);
+    };
+    drawnAsTaker();
     // Taken over, the operand goes through the other view and addressing as it is.
     ProgramBlock& program = Current().Program;
     CompileReport silent(false);
@@ -1092,6 +1114,7 @@ TEST_F(OperandNamesTest, ADeletedVariablesOperandsWaitForAWholeVariableGivenItsN
       ShowProgramSymbols(program);
     }
     EXPECT_EQ(first(), symbolic ? L"#Aa=LW2" : L"LW2=LW2");
+    drawnAsTaker();
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Cc"));
     EXPECT_EQ(first(), L"#Aa=");
     EXPECT_EQ(Resolved(kMain)[7], symbolic ? L"#Cc=LW2" : L"LW2=LW2");

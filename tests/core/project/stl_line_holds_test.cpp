@@ -32,17 +32,28 @@ using Lines = std::vector<std::wstring>;
 
 class StlLineHoldsTest : public UnitOperandsFixture {
  protected:
-  // The network's statement-list editor opened, its lines edited, the edit applied (with the
-  // lines pasted into it) and the editor closed.
-  static void EditLines(int key, int network, const std::function<void(Lines&)>& edit,
-                        const std::vector<StlLine>& pasted = {}) {
+  // The network's statement-list editor opened, its lines edited (the edit also giving the lines
+  // it pasted into the editor and the tokens the user typed), the edit applied and the editor
+  // closed.
+  static void EditTyped(int key, int network,
+                        const std::function<void(Lines&, std::vector<StlLine>&, StlTypedTokens&)>& edit) {
     ProgramPage& page = Page(key);
     ASSERT_TRUE(page.SetSelection(network, network, 0, 0));
     ASSERT_TRUE(page.OpenTextEditorForTyping());
     Lines lines = page.ViewState.StlEditor.Lines;
-    edit(lines);
-    page.ApplyStlEdit(lines, pasted);
+    std::vector<StlLine> pasted;
+    StlTypedTokens typed;
+    edit(lines, pasted, typed);
+    page.ApplyStlEdit(lines, pasted, typed);
     page.CloseStlEditor();
+  }
+  // The same with nothing typed (and the lines pasted into the editor given).
+  static void EditLines(int key, int network, const std::function<void(Lines&)>& edit,
+                        const std::vector<StlLine>& pasted = {}) {
+    EditTyped(key, network, [&](Lines& lines, std::vector<StlLine>& into, StlTypedTokens&) {
+      edit(lines);
+      into = pasted;
+    });
   }
 
   // Lines first to last of the network's editor cut or copied through the editor's own clipboard:
@@ -289,6 +300,85 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
       if (door != PasteIntoSbr0) EXPECT_TRUE(CompileProgram().errors.empty());
     }
   }
+}
+
+// The half of a direct swap (Bb typed over row 0's name) leaves #Aa held on row 0 and #Bb on row 1;
+// in the statement-list editor the user types over some characters, then the swap ends (Aa typed
+// over row 1's name). A token the user typed is written anew even with the text it showed: #Aa
+// names row 1, the Aa of now. A token left as it was keeps its hold: #Aa names row 0, Bb now.
+TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed) {
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
+  const std::wstring anew = L"#Aa=LW2";  // the variable named Aa when the swap ended
+  const std::wstring held = L"#Bb=LW0";  // the variable #Aa named before
+  struct Case {
+    const char* name;
+    bool moved;          // line 1 cut and pasted below line 2 through the editor's own clipboard
+    size_t line;         // the line typed in, after the move
+    std::wstring typed;  // '^' under each character typed
+    Lines resolved;
+  } cases[] = {
+      {"nothing typed", false, 1, L"", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"#Aa typed over itself", false, 1, L"      ^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"one letter of #Aa typed again", false, 1, L"        ^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"only the other operand typed", false, 1, L"           ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"the mnemonic typed", false, 1, L"^^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"spacing typed", false, 1, L"    ^^   ^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"#Bb typed over itself", false, 2, L"      ^^^", {held, L"VW0=VW0", held, L"VW2=VW2"}},
+      {"the whole line typed", false, 1, L"^^^^^^^^^^^^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"moved, then #Aa typed", true, 2, L"      ^^^", {anew, L"VW2=VW2", anew, L"VW0=VW0"}},
+      {"moved, then only the other operand typed", true, 2, L"           ^^^", {anew, L"VW2=VW2", held, L"VW0=VW0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    const SymbolTable& symbols = Current().Symbols;
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+    ASSERT_NO_FATAL_FAILURE(EditTyped(kMain, 0, [&](Lines& lines, std::vector<StlLine>& pasted, StlTypedTokens& typed) {
+      if (c.moved) {
+        RememberStlTextCopy(Current().Program, kMain, lines, 1, 1, lines[1] + L"\n", {});
+        const std::wstring cut = lines[1];
+        lines.erase(lines.begin() + 1);
+        std::wstring insert;
+        ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, cut + L"\n", insert, pasted));
+        lines.insert(lines.begin() + 2, cut);
+      }
+      std::vector<bool> characters;
+      for (const wchar_t mark : c.typed) characters.push_back(mark == L'^');
+      typed.resize(lines.size());
+      typed[c.line] = TypedStlTokens(lines[c.line], characters);
+    }));
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
+    Lines resolved = Resolved(kMain);
+    resolved.erase(resolved.begin());  // SM0.0
+    EXPECT_EQ(resolved, c.resolved);
+  }
+}
+
+// Two lines show the same text and hold different things (a deleted Aa's operand taken over by Bb
+// renamed Aa, and Bb's own). A line typed whole with that text above them is typed anew and takes
+// neither: each of the two goes on holding what it held when the row is renamed again.
+TEST_F(StlLineHoldsTest, ALineTypedWholeTakesNoneOfTheLinesThatShowItsText) {
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW0"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  const SymbolTable& symbols = Current().Symbols;
+  ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0);
+  ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
+  ASSERT_NO_FATAL_FAILURE(EditTyped(kMain, 0, [](Lines& lines, std::vector<StlLine>&, StlTypedTokens& typed) {
+    ASSERT_EQ(lines[1], lines[2]);
+    lines.insert(lines.begin() + 1, lines[1]);
+    typed.resize(lines.size());
+    typed[1] = {true, true, true};
+  }));
+  ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Cc"));
+  EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Cc=LW0", L"VW0=VW0", L"#Aa=", L"VW0=VW0", L"#Cc=LW0", L"VW0=VW0"}));
 }
 
 // Where operands that showed one text held different things and the lines were changed, the

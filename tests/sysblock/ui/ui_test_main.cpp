@@ -2,6 +2,7 @@
 // ui_test_support.h), so that a test run on its own can first see the editor make its own.
 #include <gtest/gtest.h>
 
+#include "support/test_shards.h"
 #include "ui_test_support.h"
 
 namespace corvell::test {
@@ -21,6 +22,7 @@ QApplication& EnsureApplication() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+  testsupport::ShareOutTestsByCost();
   const int result = RUN_ALL_TESTS();
   delete corvell::test::application;
   return result;

@@ -528,18 +528,21 @@ TEST_F(E2eKeyRule, ATypedElementReplacesWhatStandsAtTheCursorWithAWord) {
 }
 
 // The rule itself: seeded random sequences of typed text, Enter, Tab, Escape, arrows, clicks and
-// the commands that change what the view shows. Afterwards every text typed is found in the saved
-// project, in an open editor, in a message the user was shown or in the status bar's word, unless
-// Escape gave it up.
-TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
+// the commands that change what the view shows, a few sessions of one seed each. Afterwards every
+// text typed is found in the saved project, in an open editor, in a message the user was shown or
+// in the status bar's word, unless Escape gave it up.
+class E2eKeyRuleSession : public E2eKeyRule, public ::testing::WithParamInterface<int> {};
+
+TEST_P(E2eKeyRuleSession, EveryTypedTextEndsSomewhereTheUserSaw) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
   MessagesTakeTheFocus();
   facade_.chosenPath = File("random.lqw");
-  std::mt19937 random(20261211u);
+  const unsigned seed = 20261211u + static_cast<unsigned>(GetParam());
+  std::mt19937 random(seed);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (int step = 0; step < 300 && !HasFatalFailure(); ++step) {
+  for (int step = 0; step < 100 && !HasFatalFailure(); ++step) {
     const int what = pick(100);
     if (what < 30) {
       // A text in one of the forms a user types: a contact, a coil, an operand, a line of
@@ -583,7 +586,7 @@ TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
     // What the status bar says of the step (a refused text, say) the user saw.
     seen_ += StatusMessage().toStdWString() + L"\n";
     // The keys never go nowhere.
-    ASSERT_NE(KeyboardTarget(), nullptr) << "step " << step;
+    ASSERT_NE(KeyboardTarget(), nullptr) << "seed " << seed << " step " << step;
   }
   seen_ += OpenEditorTexts() + StatusMessage().toStdWString();
   // Save runs beside a refused text left in its editor (what else is open goes in first); Open
@@ -594,6 +597,8 @@ TEST_F(E2eKeyRule, EveryTypedTextEndsSomewhereTheUserSaw) {
   NoteMessages();
   ExpectEveryTypedTextFound(ProjectTexts());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, E2eKeyRuleSession, ::testing::Range(0, 3));
 
 // The number of seeds the whole-workbench rule test runs: ORVISTO_RULE_SEEDS when it is set (a run
 // by hand over many seeds), else a few.

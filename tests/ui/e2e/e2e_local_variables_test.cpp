@@ -156,6 +156,25 @@ class E2eLocalVariables : public E2eWorkbench {
     QApplication::processEvents();
   }
 
+  // In statement list, SBR_0's NETWORK 0 typed as LD SM0.0 / MOVW #Aa, VW0 / MOVW #Bb, VW2 and
+  // NETWORK 1 as LD SM0.0; the first half of a swap (Bb typed over row 0's name) leaves both MOVW
+  // lines red; NETWORK 0's statement-list editor opened with the keyboard. The view, or null.
+  CProgramEditorMainView* HalfASwapThenEditNetwork0() {
+    CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+    if (view == nullptr || !Pick(CmdViewStl)) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    Line(QStringLiteral("LD SM0.0"));
+    Line(QStringLiteral("MOVW #Aa, VW0"));
+    Keys(QStringLiteral("MOVW #Bb, VW2"));
+    ClickIntoStlNetwork(view, 1);
+    Keys(QStringLiteral("LD SM0.0"));
+    NameInRow(0, QStringLiteral("Bb"));
+    view = ClickTab(Subroutine());
+    if (::testing::Test::HasFatalFailure() || view == nullptr) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
+  }
+
   // PLC > Compile All: the lines of the output pane.
   QString CompileAll() {
     NotifyMainFrame(EvOutputClear, intptr_t{0});
@@ -342,21 +361,8 @@ TEST_F(E2eLocalVariables, CutAndPastedWhileRedTheCodeKeepsItsVariables) {
 // Ctrl+V, and copied with Ctrl+C into NETWORK 1's editor; the second half of the swap ends it.
 // Every line moves the variable it moved before, under the name that variable now has.
 TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVariables) {
-  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOVW #Aa, VW0")));
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW #Bb, VW2")));
-  ClickIntoStlNetwork(view, 1);
-  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("LD SM0.0")));
-  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
-
-  view = ClickTab(Subroutine());
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   // The MOVW #Aa line selected whole (from the start of line 1 to the start of line 2), cut, and
   // pasted on a new line after the last.
   Press(Qt::Key_Home, Qt::ControlModifier);
@@ -387,6 +393,77 @@ TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVari
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// In statement list, the first half of a swap leaves #Aa and #Bb red. In NETWORK 0's statement-list
+// editor #Aa is selected and typed again with the same text, the other operand of #Bb's line is
+// typed again, and #Bb is typed over and taken back with Undo. The #Aa typed is written anew: it
+// names what Aa names (nothing until the swap ends, then the variable that took the name); the
+// operands not typed keep their variables.
+TEST_F(E2eLocalVariables, AnOperandTypedAgainInTheStatementListEditorIsWrittenAnew) {
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  const auto selectFrom = [](int column, int count) {
+    Press(Qt::Key_Home);
+    for (int i = 0; i < column; ++i) Press(Qt::Key_Right);
+    for (int i = 0; i < count; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+  };
+  // Line 1, "MOVW  #Aa, VW0": #Aa typed over itself.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  selectFrom(6, 3);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("#Aa")));
+  // Line 2, "MOVW  #Bb, VW2": VW2 typed again; #Bb typed over itself, then Undo.
+  Press(Qt::Key_Down);
+  selectFrom(11, 3);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("VW2")));
+  selectFrom(6, 3);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("#Bb")));
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Bb, VW2");
+  ClickIntoStlNetwork(view, 1);
+
+  // SBR_0 has no Aa while both rows bear Bb.
+  QString output = CompileAll();
+  EXPECT_TRUE(output.contains(QStringLiteral("SBR_0 has no variable Aa"))) << output.toStdString();
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  // Row 0 (LW0) is Bb now, row 1 (LW2) Aa: the #Aa typed names row 1, the #Bb not typed row 1 too.
+  EXPECT_EQ(Lines(SubroutinePage(), 0),
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Aa, VW0", L"MOVW #Aa, VW2"}));
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(Lines(SubroutinePage(), 0),
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW2, VW0", L"MOVW LW2, VW2"}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// A line whose operand was typed again, cut and pasted below the next line in the same editor,
+// goes on being the line typed: its #Aa names what Aa names once the swap ends.
+TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  // Line 1's last letter of #Aa typed again; the line cut whole and pasted after line 2.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  for (int i = 0; i < 9; ++i) Press(Qt::Key_Right);
+  Press(Qt::Key_Backspace);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("a")));
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Down, Qt::ShiftModifier);
+  Press(Qt::Key_X, Qt::ControlModifier);
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Enter();
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Bb, VW2\nMOVW  #Aa, VW0\n");
+  ClickIntoStlNetwork(view, 1);
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(Lines(SubroutinePage(), 0),
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW2, VW2", L"MOVW LW2, VW0", L""}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+}
+
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V
 // into SBR_0, which has a Sa of its own: there the box reads #Aa, as the network showed when it was
 // copied, which SBR_0 does not have: red, and Compile All refuses it. Pasted back into MAIN, it
@@ -415,6 +492,11 @@ TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowe
   view = ClickTab(Subroutine());
   ASSERT_NE(view, nullptr);
   ClickHeader(view, 0);
+  // Ctrl+V right after the click, before the command states' timer has run: the shortcut brings
+  // them up to date itself, and never meets Paste disabled as it was for the table.
+  QAction* paste = frame_->Command(PvPaste);
+  ASSERT_NE(paste, nullptr);
+  paste->setEnabled(false);
   Press(Qt::Key_V, Qt::ControlModifier);
   ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"VW0"}));

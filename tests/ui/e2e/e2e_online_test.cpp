@@ -185,6 +185,22 @@ TEST_F(E2eOnline, DownloadConnectWatchTheChartAndDisconnect) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// The communication state at the moment a window is hidden.
+class CommStateWhenHidden : public QObject {
+ public:
+  explicit CommStateWhenHidden(const AppEnvironment& env) : env_(env) {}
+  int State = -1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) State = env_.CommState.load();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const AppEnvironment& env_;
+};
+
 TEST_F(E2eOnline, ConnectToAnotherProgramThenExitWhileOnline) {
   Start();
   LinkToTheTcpPlc();
@@ -202,12 +218,15 @@ TEST_F(E2eOnline, ConnectToAnotherProgramThenExitWhileOnline) {
   const size_t before = plc_.Requests().size();
   ASSERT_TRUE(WaitFor([&] { return plc_.Requests().size() > before + 2; })) << RequestCodes();
 
-  // File > Exit while online: the monitor is stopped and the window closes once offline; the
-  // workbench then ends while the monitor may still be reporting its last tick.
+  // File > Exit while online: the monitor is stopped and the window closes once offline, however
+  // soon the monitor stops; the workbench then ends while the monitor may still be reporting its
+  // last tick.
+  CommStateWhenHidden hidden(Env());
+  frame_->installEventFilter(&hidden);
   ASSERT_TRUE(Pick(CmdFileExit));
-  EXPECT_TRUE(frame_->isVisible());
-  ASSERT_TRUE(WaitFor([&] { return !frame_->isVisible(); }));
-  EXPECT_EQ(Env().CommState.load(), CommOffline);
+  ASSERT_TRUE(WaitFor([&] { return !frame_->isVisible(); })) << RequestCodes();
+  frame_->removeEventFilter(&hidden);
+  EXPECT_EQ(hidden.State, CommOffline);
   EXPECT_EQ(app_.ExitInstance(), 0);
   EXPECT_EQ(facade_.asked.size(), 1u);  // nothing changed, nothing to save
 }

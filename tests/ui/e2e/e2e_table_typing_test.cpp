@@ -44,12 +44,14 @@ namespace Brenno::e2e {
 namespace {
 
 // The number of seeds: ORVISTO_TABLE_SEEDS when it is set (a run by hand over many seeds), else
-// two, one in each language.
+// four, two in each language. Each seed is a session of its own, short enough for a test apiece;
+// a typist's habit at an end of a table comes every tenth step, each of them five times a session.
 int TableTypingSeeds() {
   const char* text = std::getenv("ORVISTO_TABLE_SEEDS");
   const int seeds = text != nullptr ? std::atoi(text) : 0;
-  return seeds > 0 ? seeds : 2;
+  return seeds > 0 ? seeds : 4;
 }
+constexpr int kTableTypingSteps = 250;
 
 class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface<int> {
  protected:
@@ -596,10 +598,10 @@ TEST_P(E2eTableTyping, EveryTextTypedIsKeptOrGivenUpByTheUser) {
     ASSERT_NE(Grid(target), nullptr) << target;
     pointed_[target] = true;
   }
-  for (int step = 0; step < 500 && !HasFatalFailure(); ++step) {
+  for (int step = 0; step < kTableTypingSteps && !HasFatalFailure(); ++step) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
-    if (step % 25 == 24) {
-      ASSERT_NO_FATAL_FAILURE(TypeAtAnEnd(step / 25 % 5));
+    if (step % 10 == 9) {
+      ASSERT_NO_FATAL_FAILURE(TypeAtAnEnd(step / 10 % 5));
       continue;
     }
     if (step % 25 == 12) {

@@ -2,6 +2,8 @@
 // and that the owner's answer decides whether it closes.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -165,6 +167,97 @@ TEST_F(InplaceEditorTest, MultiLineEditorLeavesAtItsEdgesAndGrows) {
   EXPECT_EQ(owner.received[0].exitKey, 27);
   EXPECT_EQ(owner.received[0].text, L"one\ntwo");
   EXPECT_TRUE(edit.isHidden());
+}
+
+// The multi-line editor marks each character the user typed (keys, the input method), apart from
+// those it opened with and those of a paste its owner vouches for; Undo and Redo give the marks
+// back with the text, and the editor's own cut comes back in with its marks.
+TEST_F(InplaceEditorTest, MultiLineEditorKnowsWhichCharactersWereTyped) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  // The owner vouches for every text but "VW6".
+  edit.TextOffered = [](const std::wstring& text, std::wstring& insert) {
+    insert = text;
+    return text != L"VW6";
+  };
+  edit.Open(0, 0, L"LD  SM0.0\nMOVW  #Aa, VW0", Rect{10, 100, 410, 130});
+  edit.setFocus();
+  // The text, each run of typed characters in brackets.
+  const auto marked = [&] {
+    const std::wstring text = edit.Text();
+    const std::vector<std::vector<bool>> typed = edit.TypedCharacters();
+    std::wstring out;
+    size_t line = 0;
+    size_t column = 0;
+    bool in = false;
+    for (const wchar_t c : text) {
+      const bool mark = c != L'\n' && line < typed.size() && column < typed[line].size() && typed[line][column];
+      if (mark != in) out += mark ? L'[' : L']';
+      in = mark;
+      out += c;
+      if (c == L'\n') {
+        ++line;
+        column = 0;
+      } else {
+        ++column;
+      }
+    }
+    return in ? out + L']' : out;
+  };
+  const auto select = [&](int from, int to) {
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+  };
+  const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  #Aa, VW0");
+
+  // #Aa typed over itself; Undo gives back the text it was, not typed; Redo types it again.
+  select(16, 19);
+  Type(&edit, QStringLiteral("#Aa"));
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW0");
+  ctrl(Qt::Key_Z);
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  #Aa, VW0");
+  edit.RunTextCommand(InplaceTextCommand::Redo);
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW0");
+
+  // Keys typed one after another at the caret are one undo step, as without the marks.
+  select(9, 9);
+  Type(&edit, QStringLiteral(" x"));
+  EXPECT_EQ(marked(), L"LD  SM0.0[ x]\nMOVW  [#Aa], VW0");
+  ctrl(Qt::Key_Z);
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW0");
+
+  // Pasted: what the owner vouches for goes in as it was, anything else as typed.
+  QApplication::clipboard()->setText(QStringLiteral("VW4"));
+  select(21, 24);
+  ctrl(Qt::Key_V);
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW4");
+  QApplication::clipboard()->setText(QStringLiteral("VW6"));
+  select(21, 24);
+  ctrl(Qt::Key_V);
+  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], [VW6]");
+
+  // The editor's own cut, pasted back, keeps its marks.
+  select(9, 24);
+  ctrl(Qt::Key_X);
+  EXPECT_EQ(marked(), L"LD  SM0.0");
+  select(0, 0);
+  ctrl(Qt::Key_V);
+  EXPECT_EQ(marked(), L"\nMOVW  [#Aa], [VW6]LD  SM0.0");
+
+  // The input method's text is typed.
+  select(0, 0);
+  QInputMethodEvent input;
+  input.setCommitString(QStringLiteral("NOT"));
+  QApplication::sendEvent(&edit, &input);
+  EXPECT_EQ(marked(), L"[NOT]\nMOVW  [#Aa], [VW6]LD  SM0.0");
+
+  // Opened again with the caret after a typed character, the editor's text is typed nowhere.
+  select(3, 3);
+  edit.Open(0, 0, L"LD  SM0.1", Rect{10, 100, 410, 130});
+  EXPECT_EQ(marked(), L"LD  SM0.1");
 }
 
 TEST_F(InplaceEditorTest, SingleLineOpensAtTheGivenTop) {

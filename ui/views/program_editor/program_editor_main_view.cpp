@@ -140,6 +140,16 @@ std::vector<std::wstring> TypedTexts(std::vector<std::wstring> held) {
   return held;
 }
 
+// Which tokens of the text editor's lines (its text as SplitEditorText cuts it) the user typed.
+StlTypedTokens TypedTokensOf(const CInplaceMultiLineEditBase& editor, const std::vector<std::wstring>& lines) {
+  const std::vector<std::vector<bool>> characters = editor.TypedCharacters();
+  StlTypedTokens typed;
+  for (size_t i = 0; i < lines.size() && i < characters.size(); ++i) {
+    typed.push_back(TypedStlTokens(lines[i], characters[i]));
+  }
+  return typed;
+}
+
 std::vector<std::wstring> SplitEditorText(const std::wstring& text) {
   // The editors give "\n" line ends; "\r\n" counts as one as well.
   std::vector<std::wstring> lines;
@@ -963,7 +973,7 @@ bool CProgramEditorMainView::TypeIntoTextEditor(wchar_t ch) {
   QTextCursor cursor = editor->textCursor();
   cursor.movePosition(QTextCursor::End);
   if (!cursor.block().text().isEmpty()) cursor.insertBlock();
-  cursor.insertText(QString(QChar(ch)));
+  CInplaceMultiLineEditBase::InsertTyped(cursor, QString(QChar(ch)));
   editor->setTextCursor(cursor);
   return true;
 }
@@ -1056,13 +1066,12 @@ void CProgramEditorMainView::OpenElementList(int kind) {
 void CProgramEditorMainView::ConnectTextClipboard() {
   stlEdit_.TextTaken = [this](const std::wstring& text, int first, int last) {
     if (!PageExists() || first < 0 || last < first) return;
-    RememberStlTextCopy(CurrentProject().Program, blockKey_, SplitEditorText(stlEdit_.Text()),
-                        static_cast<size_t>(first), static_cast<size_t>(last), text, pastedLines_);
+    const std::vector<std::wstring> lines = SplitEditorText(stlEdit_.Text());
+    RememberStlTextCopy(CurrentProject().Program, blockKey_, lines, static_cast<size_t>(first),
+                        static_cast<size_t>(last), text, pastedLines_, TypedTokensOf(stlEdit_, lines));
   };
-  const auto offered = [this](const std::wstring& text) {
-    std::wstring insert = text;
-    if (PageExists()) RecallStlTextCopy(CurrentProject().Program, blockKey_, text, insert, pastedLines_);
-    return insert;
+  const auto offered = [this](const std::wstring& text, std::wstring& insert) {
+    return PageExists() && RecallStlTextCopy(CurrentProject().Program, blockKey_, text, insert, pastedLines_);
   };
   stlEdit_.TextOffered = offered;
   // Lines pasted into the comment of a network with no program yet may become its program.
@@ -1681,18 +1690,19 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
       }
       bool changed = false;
       const Network was = page.Networks()[static_cast<size_t>(network)];
+      const StlTypedTokens typed = TypedTokensOf(editor, lines);
       if (comment && CommentHoldsProgram(lines)) {
         // No question stops the keys: the lines go into the program, in a step after the one
         // that keeps them as the comment, so that Edit > Undo gives them back as typed.
         const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
         page.ApplyCommentEdit(lines);
-        changed = page.ApplyCommentAsProgram(lines, &before, pastedLines_);
+        changed = page.ApplyCommentAsProgram(lines, &before, pastedLines_, typed);
         if (changed) {
           SayInStatusBar(TextCommentMovedToProgram(network));
           PromiseUndo(TextCommentMovedToProgram(network));
         }
       } else {
-        changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines, pastedLines_);
+        changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines, pastedLines_, typed);
       }
       // A token the edit could not tell apart is refused: the status bar says which, and why.
       if (const std::wstring unsure = DescribeUnsureOperands(was, page.Networks()[static_cast<size_t>(network)], network);

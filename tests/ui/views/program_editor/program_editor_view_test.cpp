@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTextCursor>
 
 #include "core/link/comm_state.h"
@@ -310,6 +311,12 @@ TEST_F(ProgramEditorViewTest, StatementListEditorAppliesItsLinesWhenLeft) {
   editor.setPlainText(QStringLiteral("LD I0.0\n= Q0.0"));
   QApplication::processEvents();
   EXPECT_GT(editor.height(), height);
+  // The right button on the editor shows the view's menu over it, for its text: it stays open.
+  QTest::mouseClick(editor.viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(page.IsStlEditorOpen());
+  EXPECT_TRUE(editor.isVisible());
   const size_t steps = page.UndoLog.Steps.size();
   view->setFocus();
   QApplication::processEvents();
