@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -45,7 +46,8 @@ namespace {
 
 // The number of seeds: ORVISTO_TABLE_SEEDS when it is set (a run by hand over many seeds), else
 // four, two in each language. Each seed is a session of its own, short enough for a test apiece;
-// a typist's habit at an end of a table comes every tenth step, each of them five times a session.
+// a typist's habit at an end of a table comes every tenth step, each of them five times a session,
+// and typing on after a refused text every twenty-fifth.
 int TableTypingSeeds() {
   const char* text = std::getenv("ORVISTO_TABLE_SEEDS");
   const int seeds = text != nullptr ? std::atoi(text) : 0;
@@ -353,13 +355,17 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     next_ += 2;
     if (holds) {
       ++typedWhileRefused_;
+      // (Texts of a pause over are no longer held.)
+      std::erase_if(heldRun_, [this](size_t i) { return !texts_[i].Live || !texts_[i].Held; });
+      if (heldRun_.empty()) keyHeld_ = false;
       if (keyHeld_) {
         for (const size_t before : heldRun_) texts_[before].OverBy = texts_.size();
         heldRun_.clear();
         keyHeld_ = false;
       }
       heldRun_.push_back(texts_.size());
-    } else {
+    } else if (std::none_of(texts_.begin(), texts_.end(), [](const Text& t) { return t.Live && t.Held; })) {
+      // (A correction typed meanwhile leaves the keys held as they were.)
       heldRun_.clear();
       keyHeld_ = false;
     }
