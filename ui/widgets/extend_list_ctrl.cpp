@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -176,12 +177,21 @@ std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool mor
   return L"\"" + text + L"\" was not entered: this is " + RowEndWords(stop, more);
 }
 
-std::wstring TextTypedWhileRefused(const std::wstring& text, const std::wstring& refused, const std::wstring& why) {
-  if (CurrentLanguage() == kLanguageChinese) {
-    return L"“" + text + L"”未输入：编辑框中仍是被拒绝的“" + refused + L"”，请改正，或按 Esc 放弃。" + why;
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& held, const std::wstring& refused,
+                                   const std::wstring& why) {
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring quoted;
+  for (const std::wstring& text : held) {
+    if (!quoted.empty()) quoted += chinese ? L"、" : L", ";
+    quoted += chinese ? L"“" + text + L"”" : L"\"" + text + L"\"";
   }
-  return L"\"" + text + L"\" was not entered: the editor still holds \"" + refused +
-         L"\", which was refused; correct it, or give it up with Escape. " + why;
+  if (chinese) {
+    return quoted + L"等待输入：被拒绝的“" + refused + L"”改正并输入，或放弃（Esc、单击别处）之后，将按键入的顺序输入。" +
+           why;
+  }
+  return quoted + (held.size() == 1 ? L" waits: it goes in" : L" wait: they go in, in order,") +
+         L" as typed once \"" + refused + L"\", which was refused, is corrected and entered, or given up (Escape, a " +
+         L"click elsewhere). " + why;
 }
 
 std::wstring TextTypedAfterRefusal(const std::wstring& text, const std::wstring& why) {
@@ -212,10 +222,7 @@ CExtendListCtrl::CExtendListCtrl(QWidget* parent) : QAbstractScrollArea(parent) 
   // A refused text stays red, with its reason as the tooltip, until it is changed.
   edit_.installEventFilter(this);
   edit_.setToolTipDuration(10000);
-  connect(&edit_, &QLineEdit::textEdited, this, [this] {
-    refusalUntouched_ = false;
-    MarkEditRefused(std::wstring());
-  });
+  connect(&edit_, &QLineEdit::textEdited, this, [this] { MarkEditRefused(std::wstring()); });
   // Scrolling with the bars first takes the focus, which makes an open editor commit; one kept
   // open with a text the view refused stays over its cell, and the bar does not move.
   for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
@@ -613,9 +620,7 @@ void CExtendListCtrl::SayStopWords(const std::wstring& text) {
 
 void CExtendListCtrl::SettleStopWords() {
   if (EditorKeptOpen() || TypingStop() != GridStop::None) return;
-  heldText_.clear();
-  heldWords_ = nullptr;
-  refusalUntouched_ = false;
+  ForgetHeldText();
   if (!std::exchange(stopWords_, false)) return;
   if (TableWords().SaidBy(this)) TableWords().Withdraw(this);
 }
@@ -634,11 +639,16 @@ void CExtendListCtrl::scrollContentsBy(int dx, int dy) {
 void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
   // A press that takes the cursor (or acts on its cell) ends a stop and takes its words back.
   const AtScopeEnd settle([this] { SettleStopWords(); });
+  ResumeTyping(true);  // what waited for a refused text, before the press acts
+  // The keys held after a refused text, set going by the focus this press took, met another
+  // refusal: it keeps the keys, and the press does nothing more.
+  if (std::exchange(pressMetRefusal_, false) && EditorKeptOpen()) return;
   if (event->button() == Qt::RightButton) return PressForMenu(event->position().toPoint());
   if (event->button() != Qt::LeftButton) return;
   // Taking the focus ends an open editor's edit (an open list closes, as a combo box does).
   const bool listWasOpen = !list_.isHidden();
   setFocus(Qt::MouseFocusReason);
+  if (std::exchange(pressMetRefusal_, false) && EditorKeptOpen()) return;
   leftPressed_ = true;
   editPending_ = 0;
   dragSelecting_ = 0;
@@ -696,6 +706,7 @@ void CExtendListCtrl::PressForMenu(const QPoint& at) {
   // The press ends an open editor's edit as the left button's does; one kept open with a refused
   // value keeps the cursor on its cell.
   setFocus(Qt::MouseFocusReason);
+  pressMetRefusal_ = false;
   if (EditorKeptOpen()) return;
   const GridShape shape = Shape();
   int item = 0;
@@ -811,36 +822,170 @@ GridMove MoveOfKey(const QKeyEvent& key) {
   }
 }
 
-// A key that only changes the keys after it (Shift, Ctrl, ...) and types nothing.
-bool IsModifierKey(const QKeyEvent& key) {
-  const int k = key.key();
-  return key.text().isEmpty() && ((k >= Qt::Key_Shift && k <= Qt::Key_ScrollLock) || k == Qt::Key_AltGr ||
-                                  k == Qt::Key_Super_L || k == Qt::Key_Super_R || k == 0 || k == Qt::Key_unknown);
+// Return, Tab, Shift+Tab and the cursor keys that leave an edit's text whatever the caret: the keys
+// that end a cell's edit and go on through the table.
+bool GoesOn(const QKeyEvent& key) {
+  const int move = MoveOfKey(key);
+  return IsEnterKey(key) || TabExitKey(key) != 0 || (move != kMoveNone && move != kMoveLeft && move != kMoveRight);
 }
 
 }  // namespace
 
 bool CExtendListCtrl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &edit_ && refusalUntouched_ && EditorKeptOpen() && edit_.text().toStdWString() == refusedText_) {
-    if (event->type() == QEvent::KeyPress) {
+  if (watched != &edit_ || forwardingToEdit_) return QAbstractScrollArea::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
       const auto& key = *static_cast<QKeyEvent*>(event);
-      // Typed before the user touched the refused text: held back beside it, not written over it.
-      if (IsTypedText(key)) {
-        heldText_ += key.text().toStdWString();
-        SayStopWords(TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
-        return true;
-      }
-      // Enter and the keys that go on enter the text again, Escape gives it up; any other key acts
-      // on it.
-      const int move = MoveOfKey(key);
-      const bool entersOrGivesUp = IsEnterKey(key) || key.key() == Qt::Key_Escape || TabExitKey(key) != 0 ||
-                                   (move != kMoveNone && move != kMoveLeft && move != kMoveRight);
-      if (!entersOrGivesUp && !IsModifierKey(key)) LetRefusedTextBeEdited();
-    } else if (event->type() == QEvent::MouseButtonPress) {
-      LetRefusedTextBeEdited();
+      // A key that edits the refused text or moves in it makes it the user's correction; Enter and
+      // the keys that go on, with nothing held, enter it again; Escape gives it up.
+      if (HoldBack(key)) return true;
+      if (heldKeys_.empty() || replaying_) break;
+      // While keys are held, this one may end the pause (entering the corrected text, Escape): the
+      // edit takes it first, then what was held goes in.
+      ForwardToEdit(event);
+      ResumeTyping(false);
+      return true;
     }
+    case QEvent::FocusIn:
+      // The keys back at a refused text (after a click elsewhere, a window, a command): it waits
+      // selected, as the refusal left it, and what is typed is held back again.
+      if (RefusalKeptIn(edit_) && !edit_.toolTip().isEmpty()) {
+        const bool handled = QAbstractScrollArea::eventFilter(watched, event);
+        edit_.selectAll();
+        return handled;
+      }
+      break;
+    case QEvent::FocusOut:
+      // (Not the focus the edit gives back as it closes.)
+      if (EditorKeptOpen() && !edit_.IsNotifying()) return LeaveKeptEdit(*static_cast<QFocusEvent*>(event));
+      break;
+    default: break;
   }
   return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool CExtendListCtrl::RefusedTextWaits() const {
+  // Still red (any edit takes the mark away) and all of it selected (a key or a press that moves
+  // in it takes the selection away).
+  return EditorKeptOpen() && !edit_.isHidden() && edit_.text().toStdWString() == refusedText_ &&
+         edit_.selectedText() == edit_.text() && !edit_.toolTip().isEmpty();
+}
+
+bool CExtendListCtrl::HoldBack(const QKeyEvent& key) {
+  if (!RefusedTextWaits()) return false;
+  if (IsTypedText(key)) {
+    heldKeys_.push_back(HoldKey(key, false));
+  } else if (GoesOn(key) && !heldKeys_.empty()) {
+    heldKeys_.push_back(HoldKey(key, true));
+  } else {
+    return false;
+  }
+  replayNotes_.clear();
+  SayHeldBack();
+  return true;
+}
+
+std::wstring CExtendListCtrl::HeldBackWords() const {
+  const std::vector<std::wstring> held = HeldTexts(heldKeys_);
+  const std::wstring words = held.empty() ? refusedWhy_ : TextTypedWhileRefused(held, refusedText_, refusedWhy_);
+  return replayNotes_.empty() ? words : replayNotes_ + L" " + words;
+}
+
+void CExtendListCtrl::SayHeldBack() { SayStopWords(HeldBackWords()); }
+
+void CExtendListCtrl::ForwardToEdit(QEvent* event) {
+  forwardingToEdit_ = true;
+  QApplication::sendEvent(&edit_, event);
+  forwardingToEdit_ = false;
+}
+
+bool CExtendListCtrl::LeaveKeptEdit(QFocusEvent& event) {
+  const QPointer<QWidget> destination = QApplication::focusWidget();
+  const int horizontal = horizontalScrollBar()->value();
+  const int vertical = verticalScrollBar()->value();
+  // A click, not a window or a command that took the focus (the edit keeps Tab for itself).
+  userLeftEdit_ = event.reason() == Qt::MouseFocusReason;
+  ForwardToEdit(&event);
+  userLeftEdit_ = false;
+  if (!replayDue_) return true;
+  const std::wstring notEntered = ResumeTyping(true);
+  // Once the click is over, the status bar says again what the held keys left (the press takes
+  // back what a table said): the texts among them that went nowhere, a text refused among them.
+  QTimer::singleShot(0, this, [this, notEntered] {
+    pressMetRefusal_ = false;
+    if (isVisible()) SayAfterReplay(notEntered);
+  });
+  // A text among them was refused: it keeps the keys, and the press that took the focus (on its
+  // way, or gone to another window) ends nothing.
+  if (EditorKeptOpen()) {
+    pressMetRefusal_ = true;
+    return true;
+  }
+  // The rows stay where they were scrolled, so that the click lands where it was aimed.
+  horizontalScrollBar()->setValue(horizontal);
+  verticalScrollBar()->setValue(vertical);
+  viewport()->update();
+  if (!destination.isNull() && destination->isVisible() && QApplication::focusWidget() != destination) {
+    destination->setFocus(event.reason());
+  }
+  return true;
+}
+
+void CExtendListCtrl::SayAfterReplay(const std::wstring& notEntered) {
+  if (RefusalKeptIn(edit_)) return SayHeldBack();
+  if (notEntered.empty()) return;
+  // Quoted as long as a text held at an end of the table stands, else for a while.
+  if (!heldText_.empty()) return SayStopWords(notEntered);
+  SayInStatusBar(notEntered, 10000);
+}
+
+void CExtendListCtrl::ForgetHeldText() {
+  // The keys going in after a refused text ran on past a text that went nowhere, which the user
+  // never saw quoted: the status bar says so once they are in.
+  if (replaying_ && !heldText_.empty() && heldWords_) notEnteredInReplay_.push_back(heldWords_(heldText_));
+  heldText_.clear();
+  heldWords_ = nullptr;
+}
+
+std::wstring CExtendListCtrl::ResumeTyping(bool endLastText) {
+  if (!replayDue_ || replaying_) return {};
+  replayDue_ = false;
+  replayNotes_.clear();
+  std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
+  if (const std::optional<HeldKey> first = std::exchange(refusingKey_, std::nullopt)) keys.insert(keys.begin(), *first);
+  const GridShape shape = Shape();
+  if (keys.empty() || shape.IsEmpty()) return {};
+  // From the cell where they were typed.
+  grid_.PressCell(refusedCell_);
+  grid_.ClampFocusCell(shape);
+  grid_.ClampSelection(shape);
+  ScrollToFocusCell();
+  InvalidateGrid();
+  replaying_ = true;
+  for (const HeldKey& held : keys) {
+    QWidget* target = this;
+    if (!edit_.isHidden()) target = &edit_;
+    if (!list_.isHidden()) target = &list_;
+    QKeyEvent key(QEvent::KeyPress, held.Key, held.Modifiers, held.Text);
+    QApplication::sendEvent(target, &key);
+  }
+  if (endLastText && !RefusalKeptIn(edit_)) {
+    if (!edit_.isHidden()) {
+      edit_.EndAsFocusLoss();
+    } else if (!list_.isHidden()) {
+      list_.EndAsFocusLoss();
+    }
+  }
+  replaying_ = false;
+  std::wstring notEntered;
+  for (const std::wstring& words : std::exchange(notEnteredInReplay_, {})) {
+    notEntered += (notEntered.empty() ? L"" : L" ") + words;
+  }
+  if (!heldText_.empty() && heldWords_) notEntered += (notEntered.empty() ? L"" : L" ") + heldWords_(heldText_);
+  // A text refused among them: they stand before its reason while it waits.
+  if (RefusalKeptIn(edit_)) replayNotes_ = notEntered;
+  SayAfterReplay(notEntered);
+  return notEntered;
 }
 
 bool CExtendListCtrl::MoveFocus(int move) {
@@ -921,7 +1066,7 @@ GridStop CExtendListCtrl::TypingStop() {
 
 void CExtendListCtrl::SayStop(GridStop stop) {
   if (stop == GridStop::None || stop == GridStop::Held) return;
-  heldText_.clear();
+  ForgetHeldText();
   if (stop == GridStop::LastLine) {
     heldWords_ = [this](const std::wstring& text) { return TextTypedOnLastRow(text, HowToAddRowBelow()); };
     SayStopWords(TextLastRow(HowToAddRowBelow()));
@@ -940,6 +1085,7 @@ void CExtendListCtrl::SayStop(GridStop stop) {
 
 void CExtendListCtrl::HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words) {
   grid_.HoldTyping();
+  ForgetHeldText();
   heldText_ = text;
   heldWords_ = std::move(words);
   // Nothing typed yet: what stands in the status bar stays until a text is.
@@ -969,6 +1115,7 @@ bool CExtendListCtrl::ForwardKeyToOpenEditor(const QKeyEvent& key) {
 
 bool CExtendListCtrl::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
+    ResumeTyping(false);  // what waited for a refused text goes in before this key
     // An open editor takes every key, also one that reached the grid (the grid got the focus back
     // while the editor stayed open with a value the view refused).
     if (ForwardKeyToOpenEditor(*static_cast<QKeyEvent*>(event))) {
@@ -996,8 +1143,11 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
     // A cursor key with an editor open is one the editor let through (it moves nowhere in its
     // text): the edit ends as Enter ends it before the cursor moves, so that what was typed goes
     // to the cell the user saw it in. A text the view refuses keeps the editor, and the cursor
-    // stays with it.
-    if (EndOpenEditorAsEnter()) MoveByKey(move);
+    // stays with it. A corrected text entered so lets the keys held after it go first.
+    endingKey_ = HoldKey(*event, true);
+    const bool ended = EndOpenEditorAsEnter();
+    endingKey_.reset();
+    if (ended && !replayDue_) MoveByKey(move);
     return;
   }
   switch (event->key()) {
@@ -1174,7 +1324,6 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
     ApplyEditorColour(&edit_, cell);
     editPalette_ = edit_.palette();
     edit_.setToolTip(QString());
-    refusalUntouched_ = false;
     // Opened by typing, the edit holds the typed characters in place of the cell's text, which
     // Escape and Undo give back.
     edit_.Open(0, 0, GetCellEditText(cell.record, cell.group, cell.line, cell.column), item, listColumn, r, typed);
@@ -1199,19 +1348,38 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
 
 int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify) {
   const int exit = notify.exitKey;
+  const bool focusLost = controlId == kInplaceEditId && edit_.EndedByFocusLoss();
   // The window lost the activation (a message box came up): a refused text kept as it was stays,
   // with what was typed after it.
-  if (exit == kInplaceExitEnter && edit_.EndedByFocusLoss() && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
+  if (exit == kInplaceExitEnter && focusLost && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
+  // The edit held a refused text until now: once it closes, what was typed meanwhile goes in
+  // (ResumeTyping; the notification is still running now).
+  const bool paused = controlId == kInplaceEditId && EditorKeptOpen();
+  const bool resume = paused && !heldKeys_.empty();
+  // The key that goes on from the cell, which what is typed next follows.
+  std::optional<HeldKey> goOn = exit == kInplaceExitEnter && !focusLost ? endingKey_ : std::nullopt;
+  if (exit == kInplaceExitTab) goOn = HeldKey{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), true};
+  if (exit == kInplaceExitBacktab) goOn = HeldKey{Qt::Key_Backtab, Qt::ShiftModifier, QString(), true};
   editorKept_ = false;
-  if (exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) {
-    // Escape gave the text up: a refusal said of it, and what was typed after it, go with it.
+  // A click elsewhere gives up a refused text left as it was, as Escape does (not one refused
+  // among the keys held after another that this click gave up).
+  const bool givenUp = paused && focusLost && userLeftEdit_ && !pressMetRefusal_ && notify.text != nullptr &&
+                       std::wstring(notify.text) == refusedText_;
+  if ((exit != kInplaceExitEnter && exit != kInplaceExitTab && exit != kInplaceExitBacktab) || givenUp) {
+    // The text given up: a refusal said of it goes with it, and what was typed after it goes in.
+    replayDue_ = resume;
+    if (paused) replayNotes_.clear();
     SettleStopWords();
     return 0;
   }
   const GridShape shape = Shape();
   const auto cell = CellOfListPosition(shape, notify.value1, notify.value2);
   // A cell that vanished while its editor was open (rows rebuilt meanwhile) takes nothing.
-  if (!cell || cell->line >= shape.linesPerRecord || cell->column >= shape.columnsPerGroup) return 0;
+  if (!cell || cell->line >= shape.linesPerRecord || cell->column >= shape.columnsPerGroup) {
+    replayDue_ = resume;
+    if (paused) replayNotes_.clear();
+    return 0;
+  }
   const GridCell c = *cell;
   const int kind = GetCellEditKind(c.record, c.group, c.line, c.column);
   bool keep = false;
@@ -1223,8 +1391,14 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   }
   if (keep) {
     editorKept_ = true;
+    refusedCell_ = c;
+    // The keys held follow the key that ended the text first refused; with none held yet, the key
+    // that entered it again.
+    if (!paused || (heldKeys_.empty() && goOn)) refusingKey_ = goOn;
     return 1;
   }
+  replayDue_ = resume;
+  if (paused) replayNotes_.clear();
   if (accepted) InvalidateGrid();
   if (lastRefusal_) {
     // A refused choice leaves its reason standing. After Tab the cursor stays with it, and a text
@@ -1233,7 +1407,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
     return 0;
   }
   SayCellHint(c);
-  if (exit != kInplaceExitEnter) {
+  if (exit != kInplaceExitEnter && !replayDue_) {
     // Tab goes on from the cell just edited: what is typed next goes to the new cell.
     grid_.focus = c;
     MoveTabFocus(exit == kInplaceExitTab);
@@ -1245,18 +1419,27 @@ void CExtendListCtrl::OnInplaceContextMenu(InplaceEditorState&, const QPoint& gl
 
 std::optional<KeptRefusal> CExtendListCtrl::RefusalKeptIn(const InplaceEditorState& editor) {
   if (&editor != &edit_ || !EditorKeptOpen() || edit_.text().toStdWString() != refusedText_) return std::nullopt;
-  KeptRefusal kept{refusedText_, {}};
-  if (!heldText_.empty()) kept.HeldBack.push_back(heldText_);
-  return kept;
+  return KeptRefusal{refusedText_, HeldTexts(heldKeys_)};
+}
+
+bool CExtendListCtrl::EndEditForCommand(InplaceEditorState& editor) {
+  bool closed = editor.EndAsFocusLoss();
+  if (replayDue_) {
+    ResumeTyping(true);
+    closed = !editor.IsOpen();
+  }
+  return closed;
 }
 
 void CExtendListCtrl::SayKeptRefusal(InplaceEditorState& editor) {
-  if (!RefusalKeptIn(editor)) return;
-  SayStopWords(heldText_.empty() ? refusedWhy_ : TextTypedWhileRefused(heldText_, refusedText_, refusedWhy_));
+  if (RefusalKeptIn(editor)) SayHeldBack();
 }
 
 void CExtendListCtrl::DropKeptRefusal(InplaceEditorState& editor) {
-  heldText_.clear();
+  heldKeys_.clear();
+  replayNotes_.clear();
+  refusingKey_.reset();
+  replayDue_ = false;
   editor.EndAsEscape();
 }
 
@@ -1279,8 +1462,7 @@ bool CExtendListCtrl::StoreCellValue(const GridCell& c, bool choice, const std::
 }
 
 void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
-  heldText_.clear();
-  heldWords_ = nullptr;
+  ForgetHeldText();
   if (!keep) {
     // Said until the cursor goes on (a refused choice, Delete): nothing typed waits for it.
     SayInStatusBar(message);
@@ -1293,15 +1475,18 @@ void CExtendListCtrl::SayRefusal(const std::wstring& message, bool keep) {
   // where what is typed next is held back until the user touches it.
   refusedText_ = edit_.text().toStdWString();
   refusedWhy_ = message;
-  refusalUntouched_ = true;
   MarkEditRefused(message);
   edit_.selectAll();
-  SayStopWords(message);
+  // A correction refused again: what is held back stays quoted with it.
+  SayHeldBack();
   // A click elsewhere in the window took the keys: they come back to the edit once that click is
   // over.
   if (edit_.hasFocus()) return;
   QTimer::singleShot(0, this, [this] {
-    if (EditorKeptOpen() && !edit_.hasFocus() && isActiveWindow()) GiveKeyboardFocus(&edit_);
+    if (!EditorKeptOpen() || edit_.hasFocus() || !isActiveWindow()) return;
+    GiveKeyboardFocus(&edit_);
+    // Another table the click went to may have taken the words.
+    SayHeldBack();
   });
 }
 
@@ -1316,14 +1501,6 @@ void CExtendListCtrl::MarkEditRefused(const std::wstring& why) {
   }
   edit_.setPalette(p);
   edit_.setToolTip(QString::fromStdWString(why));
-}
-
-void CExtendListCtrl::LetRefusedTextBeEdited() {
-  refusalUntouched_ = false;
-  if (heldText_.empty()) return;
-  // What was typed meanwhile is given up: the reason stands alone again.
-  heldText_.clear();
-  SayStopWords(refusedWhy_);
 }
 
 bool IsGridViewFocused(const CExtendListCtrl* view) {

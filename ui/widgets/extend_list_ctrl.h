@@ -48,8 +48,13 @@
 // scroll; the editor never stays over another row. A view that cannot take a value says why with
 // ReportRefusedEdit: no message box stops the keys; the status bar says why, and a refused text
 // stays in its editor, red and selected with the reason as its tooltip, keeping the keys and the
-// cursor until the user corrects it or gives it up (Escape). A text typed before the user touches
-// the refused one is held back and quoted in the status bar, never written over it. Double clicks
+// cursor until the user corrects it or gives it up (Escape, a click elsewhere). A refusal pauses
+// the typing: what is typed before the user touches the refused text (characters, and after them
+// the keys that go on) is held back and quoted in the status bar, never written over it; once the
+// text is corrected and entered, or given up, the held keys go in, in order, as if typed then
+// from the refused cell after the key that ended it (a comment typed after the Tab that was
+// refused goes into the next cell); a text refused among them pauses again, holding the rest. A
+// click that gives the text up first lets the held keys go in where they were typed. Double clicks
 // do nothing here. The right button's press
 // on a cell or a row header outside the selection takes the cursor there (inside, the selection
 // stays), and its release, on the grid or on an open editor, shows the view's context menu
@@ -74,6 +79,7 @@
 
 #include "core/env/utilities.h"
 #include "ui/widgets/grid_focus.h"
+#include "ui/widgets/held_keys.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_list.h"
 #include "ui/widgets/inplace_notify.h"
@@ -231,6 +237,9 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // A refused text kept in the edit as it was: a command runs beside it or asks to drop it (with
   // what was typed after it), and the status bar keeps saying both.
   std::optional<KeptRefusal> RefusalKeptIn(const InplaceEditorState& editor) override;
+  // The edit ends as the loss of the focus ends it; a corrected text entered so lets the keys held
+  // after it go in before the command, the text typed last entered too.
+  bool EndEditForCommand(InplaceEditorState& editor) override;
   void SayKeptRefusal(InplaceEditorState& editor) override;
   void DropKeptRefusal(InplaceEditorState& editor) override;
 
@@ -243,7 +252,7 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
 
  protected:
   bool event(QEvent* event) override;
-  // The keys and presses on the edit while it holds a refused text the user has not touched.
+  // The keys, presses and the loss of the focus of the edit while it holds a refused text.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -334,9 +343,33 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // The edit's text colours: red, with the reason as its tooltip, while it holds a refused text;
   // as the cell gives them otherwise (an empty reason).
   void MarkEditRefused(const std::wstring& why);
-  // The user touched the refused text (a key that edits, a press on it): what is typed next goes
-  // into the edit, and the text held meanwhile is given up.
-  void LetRefusedTextBeEdited();
+  // The edit holds the refused text as the refusal left it, red and selected: what is typed now is
+  // held back. Once the user edits it or moves in it, what is typed goes into it as its correction,
+  // and the keys held meanwhile wait for it to be entered.
+  bool RefusedTextWaits() const;
+  // While the refused text waits, a typed character, and after one a key that goes on, is held
+  // back and the status bar quotes the texts held; with nothing held, a key that goes on enters the
+  // text again. True when the key was held.
+  bool HoldBack(const QKeyEvent& key);
+  // The reason of the refusal, with the texts held back after it; in the status bar.
+  std::wstring HeldBackWords() const;
+  void SayHeldBack();
+  // The event to the edit itself, past this control's filter.
+  void ForwardToEdit(QEvent* event);
+  // The edit that holds a refused text loses the focus: a click elsewhere (or another move of the
+  // user's) gives a text left as it was up, the held keys going in where they were typed before
+  // the focus goes where the click sent it; a corrected text is entered, or refused again.
+  bool LeaveKeptEdit(QFocusEvent& event);
+  // Once the pause is over, the held keys go in, in order, through the keys of the grid and of its
+  // editors, from the refused cell after the key that ended the refused text. `endLastText`: a
+  // click or a command ended the pause, and enters the text typed last as it ends any editor.
+  // Returns the words on the texts among them that went nowhere (quoted as not entered where the
+  // keys ran out of cells), which the status bar says before a text refused among them.
+  std::wstring ResumeTyping(bool endLastText);
+  // Those words in the status bar, before the reason of a text refused among the keys.
+  void SayAfterReplay(const std::wstring& notEntered);
+  // The text typed since the cursor stopped goes (the cursor moved on, another stop or refusal).
+  void ForgetHeldText();
   // An editor is open with a value the view refused, for the user to correct.
   bool EditorKeptOpen() const;
   // A key that reached the grid while an editor is open and does not have the focus goes to that
@@ -357,8 +390,8 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // index of that choice.
   std::wstring choiceTyped_;
   int choiceIndex_ = -1;
-  // The text typed since the cursor stopped (TypingStop), or since a refused text was kept in its
-  // edit, not entered, and what the status bar says of it.
+  // The text typed since the cursor stopped (TypingStop), not entered, and what the status bar
+  // says of it.
   std::wstring heldText_;
   std::function<std::wstring(const std::wstring&)> heldWords_;
   // The status bar shows the words of a stop or of a refused text kept in its edit.
@@ -373,8 +406,28 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // The refused text kept in the edit, and why it was refused.
   std::wstring refusedText_;
   std::wstring refusedWhy_;
-  // The kept edit holds the refused text as it was refused: a text typed now is held back.
-  bool refusalUntouched_ = false;
+  // The keys typed while the refused text waited (a key that goes on ends a text), and the key
+  // that ended the refused text (Tab, Shift+Tab, a cursor key; none for Return or a click), which
+  // the held keys followed; the cell of the refused text.
+  std::vector<HeldKey> heldKeys_;
+  std::optional<HeldKey> refusingKey_;
+  GridCell refusedCell_;
+  // The cursor key that is ending the open editor.
+  std::optional<HeldKey> endingKey_;
+  // The pause is over (the refused text entered or given up): the held keys go in; they are
+  // going in now.
+  bool replayDue_ = false;
+  bool replaying_ = false;
+  // What the status bar said of the texts that went nowhere while the held keys went in; said
+  // before the reason of a text refused among them while it waits, until the user types on.
+  std::vector<std::wstring> notEnteredInReplay_;
+  std::wstring replayNotes_;
+  // An event passed on to the edit by this control's filter.
+  bool forwardingToEdit_ = false;
+  // The edit is losing the focus by the user's own move (a click elsewhere).
+  bool userLeftEdit_ = false;
+  // The held keys the focus change of a press set going met a refusal: that press ends nothing.
+  bool pressMetRefusal_ = false;
   // The edit's palette as the cell gave it at opening.
   QPalette editPalette_;
   // Set while a key goes on to the open editor.
@@ -408,9 +461,10 @@ std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std
 std::wstring TextRowEnd(GridStop stop, bool more);
 // ... and of a text typed then, not entered.
 std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool more);
-// A text typed while the edit holds the text `refused`, which the table refused for `why`: it was
-// not entered.
-std::wstring TextTypedWhileRefused(const std::wstring& text, const std::wstring& refused, const std::wstring& why);
+// The texts typed while the edit holds the text `refused`, which the table refused for `why`: they
+// wait, and go in as typed once it is corrected or given up.
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& held, const std::wstring& refused,
+                                   const std::wstring& why);
 // A text typed on a choice cell after the choice it had made was refused for `why`.
 std::wstring TextTypedAfterRefusal(const std::wstring& text, const std::wstring& why);
 // ... and when the column that takes it cannot take it now, `why` (WhyCellsTakeNoValueNow).

@@ -729,14 +729,15 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
        {{Locals::kColumnComment, L"cm4"}}, {L"cm5"},
        [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"cm5", GridStop::LineEnd, true); }},
       // A text the table refuses stays in its editor; what is typed on is held beside it, not
-      // written over it, and Escape gives both up.
-      {kChart, 3, 0, "Q9Z Down I1.0 Escape", 0, {{0, nullptr}}, {L"Q9Z", L"I1.0"},
+      // written over it. Escape gives the refused text up, the held one goes in as typed (over the
+      // cell Return entered), and a second Escape gives that up too.
+      {kChart, 3, 0, "Q9Z Return I1.0 Escape Escape", 0, {{0, nullptr}}, {L"Q9Z", L"I1.0"},
        [](CExtendListCtrl*) {
-         return TextTypedWhileRefused(L"I1.0", L"Q9Z", ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3)));
+         return TextTypedWhileRefused({L"I1.0"}, L"Q9Z", ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3)));
        }},
-      {kChart, 4, 0, "I0.0 Tab 1 Return 2 Escape", 2, {{0, L"I0.0"}}, {},
+      {kChart, 4, 0, "I0.0 Tab 1 Return 2 Escape Escape", 2, {{0, L"I0.0"}}, {},
        [](CExtendListCtrl*) {
-         return TextTypedWhileRefused(L"2", L"1",
+         return TextTypedWhileRefused({L"2"}, L"1",
                                       ChartValueRefusedMessage(ChartValueRefusal::Offline, L"1", L"I0.0", L""));
        }},
   };
@@ -927,14 +928,14 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
 // A text the table refuses stays in its editor with the reason in the status bar: Ctrl+S saves
 // beside it (the refused text is not in the project) and the words stay, with what was typed
 // after it; Exit asks first, and No keeps everything as it was. Corrected, the next Ctrl+S saves
-// it.
+// it, what was typed after it going in first.
 TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   ASSERT_NO_FATAL_FAILURE(StartSaved("refused.lqw"));
   ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("Q9Z")));
   Enter();
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("I1")));
   const std::wstring why = ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3));
-  const std::wstring held = TextTypedWhileRefused(L"I1", L"Q9Z", why);
+  const std::wstring held = TextTypedWhileRefused({L"I1"}, L"Q9Z", why);
   ASSERT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
   fs::remove(File("refused.lqw"));
   Press(Qt::Key_S, Qt::ControlModifier);
@@ -952,14 +953,130 @@ TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   EXPECT_TRUE(Asked(L"\u201CI1\u201D"));
   EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
   EXPECT_EQ(Chart()->InplaceEdit().text(), QStringLiteral("Q9Z"));
-  // Corrected (End lets the keys into the refused text), the next Ctrl+S saves it.
+  // Corrected (End lets the keys into the refused text), the next Ctrl+S saves it; the text held
+  // after it then goes in as typed, over the cell Return entered, where "I1" is refused in turn
+  // and waits in its editor beside the save.
   Press(Qt::Key_End);
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Backspace);
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("Q0.1")));
   Press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_FALSE(Env().Modified.load());
   EXPECT_EQ(GetChartAddress(Current().StatusChart, Chart()->PageKey(), 0, 0), L"Q0.1");
+  EXPECT_EQ(Chart()->InplaceEdit().text(), QStringLiteral("I1"));
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
+            ChartAddressRefusedMessage(L"I1", ListChartAddressExamples(3)));
   EXPECT_EQ(facade_.asked.size(), 1u);
+}
+
+// A text the table refuses pauses the typing: the texts typed on before the user touches it, and
+// the keys that go on after them, are held back and quoted. Once the refused text is corrected and
+// entered, or given up with Escape or a click elsewhere, they go in as typed then, from the refused
+// cell after the key that ended it, each text to the cell its keys reach; a text refused among
+// them pauses again, holding the rest. A command that takes the table away asks first, naming the
+// texts held, and Yes drops them with the refused text. In the status chart and the program units'
+// table, the keys where the keyboard sends them.
+TEST_P(E2eTableRule, KeysTypedAfterARefusedCellTextGoInOnceItIsCorrectedOrGivenUp) {
+  ASSERT_NO_FATAL_FAILURE(StartSaved("held.lqw"));
+  if (!Chart()->isVisible()) ASSERT_TRUE(Pick(CmdFrameStatusChart));
+  CStatusChartView* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  const std::map<std::string, Qt::Key> named = {{"Tab", Qt::Key_Tab},       {"Down", Qt::Key_Down},
+                                                {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
+                                                {"End", Qt::Key_End},       {"Bs", Qt::Key_Backspace}};
+  // The keys of `keys`; "Click+n" clicks the cell n rows below `row`.
+  const auto typeKeys = [&](CExtendListCtrl& grid, int row, int column, const char* keys) {
+    for (const QString& part : QString::fromLatin1(keys).split(QLatin1Char(' '))) {
+      if (part.startsWith(QLatin1String("Click+"))) {
+        // As the mouse clicks: the press takes the focus first.
+        const Rect r = grid.GetSubItemRect(row + part.mid(6).toInt(), column + 1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+      } else if (const auto key = named.find(part.toStdString()); key != named.end()) {
+        Press(key->second);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(TypeText(part));
+      }
+    }
+  };
+  const auto why = [](const wchar_t* address) {
+    return ChartAddressRefusedMessage(address, ListChartAddressExamples(3));
+  };
+  struct Case {
+    int row;           // the address clicked first; -1: the keys go on from the case before
+    const char* keys;  // Q9Z is refused; End Bs Bs Bs and an address correct it
+    std::map<int, std::wstring> addresses;  // the rows' addresses after (in the chart)
+    std::wstring said;                      // the status bar after, when it quotes texts held
+  };
+  const std::vector<Case> cases = {
+      // Corrected and entered: the held addresses go to the rows Down reaches.
+      {0, "Q9Z Down I0.2 Down I0.3 End Bs Bs Bs Q0.0 Return Return", {{0, L"Q0.0"}, {1, L"I0.2"}, {2, L"I0.3"}}, {}},
+      // Given up with Escape: the held address goes on to the row below.
+      {4, "Q9Z Down I0.4 Escape Return", {{4, L""}, {5, L"I0.4"}}, {}},
+      // Given up by a click: the held addresses go in where they were typed, then the cursor
+      // goes where the click was aimed.
+      {8, "Q9Z Down I0.5 Down I0.6 Click+5", {{8, L""}, {9, L"I0.5"}, {10, L"I0.6"}, {13, L""}}, {}},
+      // Refused again among the held keys: the rest is held, quoted with the new refusal.
+      {16, "Q9Z Down Q8Z Down I0.7 End Bs Bs Bs Q1.0 Return", {{16, L"Q1.0"}, {17, L""}},
+       TextTypedWhileRefused({L"I0.7"}, L"Q8Z", why(L"Q8Z"))},
+      {-1, "Escape Return", {{17, L""}, {18, L"I0.7"}}, {}},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    if (c.row >= 0) {
+      row = c.row;
+      chart->verticalScrollBar()->setValue(row);
+      ClickGridCell(*chart, row, 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(typeKeys(*chart, row, 0, c.keys));
+    for (const auto& [at, text] : c.addresses) {
+      EXPECT_EQ(GetChartAddress(Current().StatusChart, chart->PageKey(), at, 0), text) << at;
+    }
+    if (!c.said.empty()) {
+      EXPECT_EQ(StatusMessage().toStdWString(), c.said);
+    }
+  }
+  EXPECT_EQ(chart->FocusCell(), (GridCell{18, 0, 0, 0}));
+  EXPECT_TRUE(facade_.asked.empty());
+
+  // The program units: a name refused, Tab, a comment typed and Return, all held; corrected, the
+  // name is taken and the comment goes on from the address to the Comment column.
+  ASSERT_TRUE(Pick(CmdViewFunctionSymbol));
+  auto* frame = dynamic_cast<CSymbolFunFrm*>(frame_->ChildFrame(ChildFrameKind::FunctionSymbols));
+  ASSERT_NE(frame, nullptr);
+  CSymbolFunView* units = frame->View();
+  int unit = 0;
+  while (unit < units->GetRecordCount() && CellText(units, unit, FunSymbolTable::kColumnSymbol) != L"SBR_0") ++unit;
+  ASSERT_LT(unit, units->GetRecordCount());
+  const int key = units->Rows().KeyOfRecord(unit);
+  ClickGridCell(*units, unit, FunSymbolTable::kColumnSymbol);
+  ASSERT_NO_FATAL_FAILURE(typeKeys(*units, unit, FunSymbolTable::kColumnSymbol, "7up Tab cmA Return"));
+  EXPECT_EQ(units->InplaceEdit().text(), QStringLiteral("7up"));
+  EXPECT_NE(StatusMessage().toStdWString().find(PickText(L"\"cmA\"", L"“cmA”")), std::wstring::npos);
+  ASSERT_NO_FATAL_FAILURE(typeKeys(*units, unit, FunSymbolTable::kColumnSymbol, "End Bs Bs Bs Fill Return"));
+  EXPECT_EQ(Current().Program.GetBlockName(key), L"Fill");
+  EXPECT_EQ(Current().Program.GetBlockComment(key), L"cmA");
+  EXPECT_EQ(units->FocusCell(), (GridCell{unit, 0, 0, FunSymbolTable::kColumnComment}));
+  EXPECT_TRUE(units->InplaceEdit().isHidden());
+
+  // A command that takes the chart away asks, naming the two texts held: No keeps them, Yes drops
+  // them with the refused text, and nothing of them goes in.
+  if (!Chart()->isVisible()) ASSERT_TRUE(Pick(CmdFrameStatusChart));
+  chart->verticalScrollBar()->setValue(20);
+  ClickGridCell(*chart, 20, 0);
+  ASSERT_NO_FATAL_FAILURE(typeKeys(*chart, 20, 0, "Q9Z Down I1.0 Down I1.1"));
+  facade_.answers = {kIdNo};
+  Pick(CmdFileNew);
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(Asked(PickText(L"2 texts typed after it were held back", L"在它之后键入的 2 个文本暂缓输入")))
+      << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(Asked(L"\u201CI1.0\u201D") && Asked(L"\u201CI1.1\u201D"));
+  EXPECT_EQ(chart->InplaceEdit().text(), QStringLiteral("Q9Z"));
+  facade_.answers = {kIdYes, kIdNo};
+  ASSERT_TRUE(Pick(CmdFileNew));
+  EXPECT_TRUE(Chart()->InplaceEdit().isHidden());
+  for (int at = 20; at < 23; ++at) EXPECT_EQ(GetChartAddress(Current().StatusChart, Chart()->PageKey(), at, 0), L"");
 }
 
 // Point by point in the program view: typed without Return, the element text is selected from

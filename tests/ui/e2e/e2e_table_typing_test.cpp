@@ -4,16 +4,25 @@
 // with the keys that go on through a table (Up, Down, Tab, Shift+Tab), Left, Right, Return,
 // Escape, clicks, Undo and Save, each key where the keyboard sends it.
 //
+// The typist goes on typing after a text the table refuses, now and then without looking: what is
+// typed while the refused text waits is held back, quoted in the status bar, and goes in once the
+// refused text is corrected and entered or given up (Escape, a click elsewhere).
+//
 // The test keeps its own account of every text typed. After every step each text is in a cell,
 // in an open editor or in the status bar. It may leave them only when the user gives it up:
-// Escape or Undo in the editor that holds it; any key or click after the status bar quoted it as
-// not entered; a message that quotes it. A text in a cell may leave it only when the user types
-// over that cell with the cursor put there by a click, by a key that moved it or by Return: never
-// after a key that goes on and stayed on the cell just entered, and never from a text typed on
-// another cell. At the end every text not given up is in the saved project, or still in view.
+// Escape or Undo in the editor that holds it, a click elsewhere while it waits there refused; any
+// key or click after the status bar quoted it as not entered; a message that quotes it. A text
+// typed while a refused text waits is quoted as held, and nothing the user does but a message
+// that quotes it drops it: it waits quoted until it goes into a cell or an editor, or is quoted
+// as not entered where its keys ran out of cells. A text in a cell may leave it only when the
+// user types over that cell with the cursor put there by a click, by a key that moved it or by
+// Return, or a held text goes over it: never after a key that goes on and stayed on the cell just
+// entered, and never from a text typed on another cell. At the end every text not given up is in
+// the saved project, or still in view.
 #include <QScrollBar>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -37,7 +46,8 @@ namespace {
 
 // The number of seeds: ORVISTO_TABLE_SEEDS when it is set (a run by hand over many seeds), else
 // four, two in each language. Each seed is a session of its own, short enough for a test apiece;
-// a typist's habit at an end of a table comes every tenth step, each of them five times a session.
+// a typist's habit at an end of a table comes every tenth step, each of them five times a session,
+// and typing on after a refused text every twenty-fifth.
 int TableTypingSeeds() {
   const char* text = std::getenv("ORVISTO_TABLE_SEEDS");
   const int seeds = text != nullptr ? std::atoi(text) : 0;
@@ -55,6 +65,11 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   struct Text {
     std::wstring Mark;  // the text itself: no other text holds it
     bool Live = true;   // not given up
+    bool Held = false;  // typed while a refused text waited, and not gone in since
+    bool Noted = false;     // held, then quoted as not entered where its keys ran out of cells
+    // Held, and held after it a key that goes on or Return and then texts, the first of them this
+    // one: one of those may go over it as they go in (0 for none).
+    size_t OverBy = 0;
   };
   // A cell of a table, and the marks its text holds.
   struct CellKey {
@@ -86,8 +101,23 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   int typedAtEnds_ = 0;
   int typedOnVarType_ = 0;
   int typedOverCells_ = 0;
+  int typedWhileRefused_ = 0;
+  int heldEntered_ = 0;  // texts held that went into cells
+  // The texts held since the last key held (a key that goes on or Return), and whether one was
+  // held after them.
+  std::vector<size_t> heldRun_;
+  bool keyHeld_ = false;
 
   CExtendListCtrl* Grid(int target) { return TableGrid(target); }
+  // The text the table refused and keeps in its edit as the refusal left it, selected, where a
+  // text typed now is held back; empty for none.
+  std::wstring RefusedTextWaiting(int target) {
+    CExtendListCtrl* grid = Grid(target);
+    if (grid == nullptr) return {};
+    const CExtendInplaceEdit& edit = grid->InplaceEdit();
+    if (!grid->RefusalKeptIn(edit) || edit.selectedText() != edit.text() || edit.toolTip().isEmpty()) return {};
+    return edit.text().toStdWString();
+  }
   // The table that has the keys (its grid or one of its editors); -1 for none.
   int KeysTarget() { return TableHolding(KeyboardTarget()); }
   static bool EditorOpen(const CExtendListCtrl& grid) {
@@ -132,20 +162,25 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
 
   // ---- The account.
 
-  // Every non-empty cell of the tables, open editor and the status bar, with the texts they hold.
-  std::map<std::wstring, Where> Locate() {
-    std::vector<std::pair<CellKey, std::wstring>> cells;
+  // The text of every non-empty cell of the tables.
+  std::map<CellKey, std::wstring> CellTexts() {
+    std::map<CellKey, std::wstring> cells;
     for (int target = 0; target < kTargetCount; ++target) {
       CExtendListCtrl& grid = *Grid(target);
       for (int record = 0; record < grid.GetRecordCount(); ++record) {
         for (int group = 0; group < grid.GetGroupCount(); ++group) {
           for (int column = 0; column < grid.GetColumnsPerGroup(); ++column) {
             std::wstring text = CellText(grid, record, group, column);
-            if (!text.empty()) cells.push_back({CellKey{target, record, group, column}, std::move(text)});
+            if (!text.empty()) cells[CellKey{target, record, group, column}] = std::move(text);
           }
         }
       }
     }
+    return cells;
+  }
+  // Every non-empty cell of the tables (`cells`), open editor and the status bar, with the texts
+  // they hold.
+  std::map<std::wstring, Where> Locate(const std::map<CellKey, std::wstring>& cells) {
     std::wstring editors;
     for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
       if (!editor->IsOpen()) continue;
@@ -169,33 +204,118 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   // Runs the step, then holds every text to the account: where it was before and is now, and
   // what the step did; `typed` is the text the step typed, if any.
   void Step(Act act, const std::function<void()>& step, const std::wstring& typed = {}) {
-    const std::map<std::wstring, Where> before = Locate();
+    const std::map<std::wstring, Where> before = Locate(CellTexts());
+    // The texts held back before the step: the only ones that may go over a cell's text without a
+    // key of the step typing them there.
+    std::set<std::wstring> heldBefore;
+    for (const Text& text : texts_) {
+      if (text.Live && text.Held) heldBefore.insert(text.Mark);
+    }
+    // The refused texts kept in their edits unchanged, and the cells of the open edits.
+    std::wstring refused;
+    std::vector<std::pair<std::wstring, CellKey>> edits;
+    for (int target = 0; target < kTargetCount; ++target) {
+      CExtendListCtrl& grid = *Grid(target);
+      if (const auto kept = grid.RefusalKeptIn(grid.InplaceEdit())) refused += kept->Text + L"\n";
+      if (!grid.InplaceEdit().isVisible() || !grid.HasFocusCell()) continue;
+      const GridCell at = grid.FocusCell();
+      edits.emplace_back(grid.InplaceEdit().text().toStdWString(), CellKey{target, at.record, at.group, at.column});
+    }
     const size_t asked = facade_.asked.size();
     step();
     QApplication::processEvents();
     QApplication::processEvents();
     std::wstring said;
     for (size_t i = asked; i < facade_.asked.size(); ++i) said += facade_.asked[i].Text + L"\n";
-    const std::map<std::wstring, Where> after = Locate();
+    const std::map<CellKey, std::wstring> cells = CellTexts();
+    const std::map<std::wstring, Where> after = Locate(cells);
+    const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
+    const bool notEntered = status.find(PickText(L"was not entered", L"未输入")) != std::wstring::npos;
+    // No table has an editor open: no refused text waits, and none is being corrected.
+    bool editing = false;
+    for (int target = 0; target < kTargetCount; ++target) editing = editing || EditorOpen(*Grid(target));
+    // A text held after `held` went into a cell (over it, maybe).
+    const auto goneOverBy = [&](const Text& held) {
+      for (size_t i = held.OverBy; held.OverBy != 0 && i < texts_.size(); ++i) {
+        const auto where = after.find(texts_[i].Mark);
+        if (where != after.end() && !where->second.Cells.empty()) return true;
+      }
+      return false;
+    };
+    // Held texts that went over a cell's text.
+    const auto heldGoneOver = [&](const std::set<CellKey>& was) {
+      for (const CellKey& key : was) {
+        const auto cell = cells.find(key);
+        if (cell == cells.end()) continue;
+        for (const std::wstring& held : heldBefore) {
+          if (cell->second.find(held) != std::wstring::npos) return true;
+        }
+      }
+      return false;
+    };
+    // A held text gone into an edit over a cell, as typed there then (the held keys put the cursor
+    // there): the cell's text may leave once it is entered.
+    for (int target = 0; target < kTargetCount; ++target) {
+      CExtendListCtrl& grid = *Grid(target);
+      if (!grid.InplaceEdit().isVisible() || !grid.HasFocusCell()) continue;
+      const std::wstring edited = grid.InplaceEdit().text().toStdWString();
+      const GridCell at = grid.FocusCell();
+      const auto cell = cells.find(CellKey{target, at.record, at.group, at.column});
+      if (cell == cells.end()) continue;
+      for (const std::wstring& held : heldBefore) {
+        if (edited.find(held) == std::wstring::npos) continue;
+        for (const Text& old : texts_) {
+          if (cell->second.find(old.Mark) != std::wstring::npos) typedOver_.insert(old.Mark);
+        }
+      }
+    }
     for (Text& text : texts_) {
       if (!text.Live) continue;
       const Where& now = after.at(text.Mark);
+      const bool quotedInMessage = said.find(text.Mark) != std::wstring::npos;
+      if (text.Held) {
+        // Held after a refused text: it waits quoted until it goes in, whatever the user does
+        // (only a question that quotes it may drop it); where its keys ran out of cells it is
+        // quoted as not entered, as any text typed there.
+        text.Noted = now.Cells.empty() && !now.Editor && now.Status && notEntered;
+        if (!now.Cells.empty()) ++heldEntered_;
+        if (!now.Cells.empty() || now.Editor || text.Noted) text.Held = false;
+        if (now.Anywhere()) {
+          // Once the refused text is entered or given up, what was held after it has gone in.
+          EXPECT_TRUE(!text.Held || editing)
+              << "held text not entered after the refusal ended: " << platform::ToUtf8Lossy(text.Mark);
+          continue;
+        }
+        EXPECT_TRUE(quotedInMessage || goneOverBy(text)) << "held text lost: " << platform::ToUtf8Lossy(text.Mark);
+        text.Live = false;
+        continue;
+      }
+      // The note on a held text that went nowhere goes with the user's next step.
+      if (text.Noted && !now.Anywhere()) {
+        text.Live = false;
+        continue;
+      }
       // Quoted as not entered, and the user did something else than type on: given up.
       if (act != Act::Typed && now.Status && now.Cells.empty() && !now.Editor) {
         text.Live = false;
         continue;
       }
       if (now.Anywhere()) continue;
-      const bool quotedInMessage = said.find(text.Mark) != std::wstring::npos;
       const auto was = before.find(text.Mark);
       bool givenUp = false;
       if (was == before.end() || !was->second.Anywhere()) {
         // Typed now: a refusal said in a message is the least.
         givenUp = text.Mark == typed && quotedInMessage;
       } else if (!was->second.Cells.empty()) {
-        givenUp = typedOver_.count(text.Mark) != 0;
+        givenUp = typedOver_.count(text.Mark) != 0 || heldGoneOver(was->second.Cells);
       } else if (was->second.Editor) {
-        givenUp = act == Act::Escape || act == Act::Undo || quotedInMessage;
+        // A click elsewhere gives up a refused text kept as the refusal left it, as Escape does.
+        const bool keptRefused = refused.find(text.Mark) != std::wstring::npos;
+        givenUp = act == Act::Escape || act == Act::Undo || quotedInMessage || (act == Act::Click && keptRefused);
+        // Entered, the keys held after it went on over its cell (Return left the cursor there).
+        for (const auto& [edited, cell] : edits) {
+          if (edited.find(text.Mark) != std::wstring::npos && heldGoneOver({cell})) givenUp = true;
+        }
       } else {
         // Quoted in the status bar as not entered, until the user does anything but type.
         givenUp = act != Act::Typed;
@@ -208,15 +328,21 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   // ---- The steps.
 
   // A text where the keys go, with letters the cell that takes it takes; nothing where no text goes.
-  void TypeSomething() {
+  // `headlong`: typed on without a look at a refused text waiting. `slip`: typed after the text by a
+  // slip of the hand, it makes the cell refuse the text; it is no part of the text's mark, and
+  // taking it back (Backspace) corrects the text.
+  void TypeSomething(bool headlong = false, const std::wstring& slip = {}) {
     const int target = KeysTarget();
     if (target < 0) return;
     CExtendListCtrl& grid = *Grid(target);
     if (!grid.HasFocusCell()) return;
     const GridCell at = grid.FocusCell();
     const bool open = EditorOpen(grid);
+    // A refused text waits: now and then the typist goes on without looking, and the text is held.
+    const std::wstring refused = RefusedTextWaiting(target);
+    const bool holds = !refused.empty() && (headlong || Draw(2) == 0);
     // In an open edit the text goes on at its end: a text is never split in its middle.
-    if (grid.InplaceEdit().isVisible()) Press(Qt::Key_End);
+    if (grid.InplaceEdit().isVisible() && !holds) Press(Qt::Key_End);
     GridCell taker = at;
     const auto takesText = [&grid](const GridCell& c) {
       return grid.GetCellEditKind(c.record, c.group, c.line, c.column) == CellEditText;
@@ -227,14 +353,37 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     }
     const std::wstring text = Letters(target, taker.column) + std::to_wstring(next_);
     next_ += 2;
-    texts_.push_back({text});
+    if (holds) {
+      ++typedWhileRefused_;
+      // (Texts of a pause over are no longer held.)
+      std::erase_if(heldRun_, [this](size_t i) { return !texts_[i].Live || !texts_[i].Held; });
+      if (heldRun_.empty()) keyHeld_ = false;
+      if (keyHeld_) {
+        for (const size_t before : heldRun_) texts_[before].OverBy = texts_.size();
+        heldRun_.clear();
+        keyHeld_ = false;
+      }
+      heldRun_.push_back(texts_.size());
+    } else if (std::none_of(texts_.begin(), texts_.end(), [](const Text& t) { return t.Live && t.Held; })) {
+      // (A correction typed meanwhile leaves the keys held as they were.)
+      heldRun_.clear();
+      keyHeld_ = false;
+    }
+    texts_.push_back({text, true, holds});
     const bool pointed = pointed_[target];
     const std::wstring held = CellText(grid, at.record, at.group, at.column);
     const std::wstring takerHeld = CellText(grid, taker.record, taker.group, taker.column);
     if (!open && !pointed) ++typedAtEnds_;
     if (target == kLocals && at.column == ProgramVarTable::kColumnArea) ++typedOnVarType_;
     if (!open && takesText(at) && !held.empty() && pointed) ++typedOverCells_;
-    ASSERT_NO_FATAL_FAILURE(Step(Act::Typed, [&] { Keys(QString::fromStdWString(text)); }, text));
+    ASSERT_NO_FATAL_FAILURE(Step(Act::Typed, [&] { Keys(QString::fromStdWString(text + slip)); }, text));
+    if (holds) {
+      // Held beside the refused text, which stays as it was; the status bar quotes both.
+      const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
+      EXPECT_EQ(grid.InplaceEdit().text().toStdWString(), refused);
+      EXPECT_NE(status.find(text), std::wstring::npos) << platform::ToUtf8Lossy(status);
+      EXPECT_NE(status.find(refused), std::wstring::npos) << platform::ToUtf8Lossy(status);
+    }
     if (open) return;
     const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
     if (!pointed) {
@@ -266,6 +415,8 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   static constexpr KeyStroke kDown{Qt::Key_Down, Qt::NoModifier, Act::GoOn};
   static constexpr KeyStroke kTab{Qt::Key_Tab, Qt::NoModifier, Act::GoOn};
   static constexpr KeyStroke kBacktab{Qt::Key_Backtab, Qt::ShiftModifier, Act::GoOn};
+  static constexpr KeyStroke kReturn{Qt::Key_Return, Qt::NoModifier, Act::Return};
+  static constexpr KeyStroke kEscape{Qt::Key_Escape, Qt::NoModifier, Act::Escape};
 
   // A key that moves the cursor or goes on (one drawn, or the one given); for Up, Down, Tab and
   // Shift+Tab the cursor is where the user put it only when it moved.
@@ -285,6 +436,11 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const KeyStroke& key = given != nullptr ? *given : keys[Draw(static_cast<int>(std::size(keys)))];
     CExtendListCtrl* grid = target >= 0 ? Grid(target) : nullptr;
     const GridCell from = grid != nullptr ? grid->FocusCell() : GridCell{};
+    // After a text held beside a refused text, a key that goes on (or Return) is held too.
+    if (target >= 0 && !RefusedTextWaiting(target).empty() && !heldRun_.empty() &&
+        (key.Kind == Act::GoOn || key.Kind == Act::Return)) {
+      keyHeld_ = true;
+    }
     const bool open = grid != nullptr && EditorOpen(*grid);
     // In an open edit Left and Right move in its text: at its ends they leave it for the next cell.
     if (grid != nullptr && grid->InplaceEdit().isVisible() && key.Kind == Act::Move) {
@@ -313,12 +469,25 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const int column = columns[static_cast<size_t>(Draw(static_cast<int>(columns.size())))];
     ASSERT_NO_FATAL_FAILURE(ClickCell(target, record, column));
   }
+  // As the mouse clicks: the press takes the focus first.
   void ClickCell(int target, int record, int column) {
     CExtendListCtrl& grid = *Grid(target);
+    // Its window first: a command, which enters a text typed into an open editor (a step of its
+    // own then: a text refused so is given up by the click).
+    bool editing = false;
+    for (int table = 0; table < kTargetCount; ++table) editing = editing || EditorOpen(*Grid(table));
+    if (editing) ASSERT_NO_FATAL_FAILURE(Step(Act::Command, [&] { BringTableToFront(target); }));
     ASSERT_NO_FATAL_FAILURE(Step(Act::Click, [&] {
-      BringTableToFront(target);
+      if (!editing) BringTableToFront(target);
       if (record < grid.TopIndex() || record >= grid.TopIndex() + 5) grid.verticalScrollBar()->setValue(record);
-      ClickGridCell(grid, record, column);
+      // The columns turned to it too (the rows may have been scrolled sideways to a cell).
+      Rect r = grid.GetSubItemRect(record, column + 1);
+      if (r.left < 0 || r.right > grid.viewport()->width()) {
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->value() + r.left);
+        r = grid.GetSubItemRect(record, column + 1);
+      }
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }));
     pointed_[target] = true;
   }
@@ -343,6 +512,44 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     if (keys[pattern] != nullptr) {
       ASSERT_NO_FATAL_FAILURE(PressKey(keys[pattern]));
       ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    }
+  }
+
+  // Now and then the typist goes on without a look after a text the status chart refuses: a value
+  // (it takes none offline) or an address with a slip of the hand. A text, a key that goes on,
+  // another text, all held while the refused text waits; then the typist corrects the address
+  // (Backspace takes the slip back, Return), gives the text up with Escape or clicks elsewhere.
+  void TypeOnAfterARefusal() {
+    const int records = Grid(kChart)->GetRecordCount();
+    if (records == 0) return;
+    // (Not while an editor is open: a text refused before would take the keys.)
+    for (int target = 0; target < kTargetCount; ++target) {
+      if (EditorOpen(*Grid(target))) return;
+    }
+    const bool address = Draw(3) != 0;
+    const int record = Draw(std::min(records, 4));
+    ASSERT_NO_FATAL_FAILURE(ClickCell(kChart, record, address ? 0 : 2));
+    ASSERT_NO_FATAL_FAILURE(TypeSomething(false, address ? L"Z" : L""));
+    const KeyStroke* ends[] = {&kReturn, &kDown, &kTab};
+    ASSERT_NO_FATAL_FAILURE(PressKey(ends[Draw(3)]));
+    const std::wstring refused = RefusedTextWaiting(kChart);
+    if (refused.empty()) return;
+    const bool slipped = address && refused == texts_.back().Mark + L"Z";
+    ASSERT_NO_FATAL_FAILURE(TypeSomething(true));
+    const KeyStroke* goOn[] = {&kDown, &kTab, &kUp, &kBacktab, &kReturn};
+    ASSERT_NO_FATAL_FAILURE(PressKey(goOn[Draw(5)]));
+    ASSERT_NO_FATAL_FAILURE(TypeSomething(true));
+    switch (slipped ? Draw(3) : 1 + Draw(2)) {
+      case 0:
+        ASSERT_NO_FATAL_FAILURE(Step(Act::Return, [] {
+          Press(Qt::Key_End);
+          Press(Qt::Key_Backspace);
+          Press(Qt::Key_Return);
+        }));
+        pointed_[kChart] = true;
+        break;
+      case 1: ASSERT_NO_FATAL_FAILURE(PressKey(&kEscape)); break;
+      default: ASSERT_NO_FATAL_FAILURE(ClickCell(kChart, std::min(record + 6, records - 1), Draw(2) * 2)); break;
     }
   }
 
@@ -403,6 +610,10 @@ TEST_P(E2eTableTyping, EveryTextTypedIsKeptOrGivenUpByTheUser) {
       ASSERT_NO_FATAL_FAILURE(TypeAtAnEnd(step / 10 % 5));
       continue;
     }
+    if (step % 25 == 12) {
+      ASSERT_NO_FATAL_FAILURE(TypeOnAfterARefusal());
+      continue;
+    }
     const int what = Draw(100);
     if (what < 36) {
       ASSERT_NO_FATAL_FAILURE(TypeSomething());
@@ -418,18 +629,22 @@ TEST_P(E2eTableTyping, EveryTextTypedIsKeptOrGivenUpByTheUser) {
   EXPECT_GT(typedAtEnds_, 0);
   EXPECT_GT(typedOnVarType_, 0);
   EXPECT_GT(typedOverCells_, 0);
+  EXPECT_GT(typedWhileRefused_, 0);
+  EXPECT_GT(heldEntered_, 0);
   // What is in view at the end; then the editors are given up, the project saved and read back.
-  const std::map<std::wstring, Where> inView = Locate();
+  const std::map<std::wstring, Where> inView = Locate(CellTexts());
   for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
     if (editor->IsOpen()) Key(editor->Widget(), Qt::Key_Escape);
   }
   ASSERT_TRUE(Pick(CmdFileSave));
   ASSERT_FALSE(Env().Modified.load());
+  // Escape gave up the refused texts: what was held after them went in, and is saved or in view.
+  const std::map<std::wstring, Where> inViewAfter = Locate(CellTexts());
   OpenProjectAsCurrent(File("tables.lqw"));
   const std::wstring saved = SavedTexts();
   for (const Text& text : texts_) {
     if (!text.Live) continue;
-    const Where& where = inView.at(text.Mark);
+    const Where& where = text.Held ? inViewAfter.at(text.Mark) : inView.at(text.Mark);
     EXPECT_TRUE(saved.find(text.Mark) != std::wstring::npos || where.Editor || where.Status)
         << "not saved: " << platform::ToUtf8Lossy(text.Mark);
   }

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "core/link/comm_state.h"
@@ -724,10 +725,11 @@ TEST(ExtendListCtrlTyping, ATextACellDoesNotTakeChoosesOrGoesWhereItIsTaken) {
 
 // A value the view refuses opens no message box. A refused text stays in its editor, red and
 // selected, the reason its tooltip and in the status bar, keeping the keys and the cursor: what is
-// typed before the user touches it is held back and quoted there, never written over it; Return,
-// Tab, the arrows, a click elsewhere say it again; a key that edits it lets the next text in; a
-// text the view takes, or Escape, ends it and the words go. A refused choice closes its list, the
-// cell keeping what it held; a text typed on after it waits beside the reason.
+// typed before the user touches it is held back and quoted there, never written over it; with
+// nothing held, Tab and the arrows say it again; a key that edits it lets the next text in as its
+// correction while the held text waits; once the correction is taken, or the text given up with
+// Escape, the held text goes in as typed. A refused choice closes its list, the cell keeping what
+// it held; a text typed on after it waits beside the reason.
 TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfterItIsLost) {
   shelltest::ScriptedMessageFacade messages;
   QMainWindow frame;
@@ -749,7 +751,7 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   };
   CExtendInplaceEdit& edit = grid.InplaceEdit();
   const std::wstring refused = L"cannot take bad";
-  const std::wstring heldXy = TextTypedWhileRefused(L"xy", L"bad", refused);
+  const std::wstring heldXy = TextTypedWhileRefused({L"xy"}, L"bad", refused);
   grid.texts[{1, 0, 0, 0}] = L"kept";
   Click(grid.viewport(), at(1, 0));
   typeKeys("bad");
@@ -760,51 +762,57 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   EXPECT_EQ(edit.toolTip().toStdWString(), refused);
   EXPECT_NE(edit.palette().color(QPalette::Text), grid.palette().color(QPalette::Text));
   EXPECT_EQ(said(), refused);
-  EXPECT_EQ(heldXy, L"\"xy\" was not entered: the editor still holds \"bad\", which was refused; correct it, or "
-                    L"give it up with Escape. cannot take bad");
-  // Typed on at once: held back, the refused text standing as it was.
-  typeKeys("xy");
-  EXPECT_EQ(edit.text(), QStringLiteral("bad"));
-  EXPECT_EQ(said(), heldXy);
-  // Tab, Down and a click on another cell say the reason again and move nothing; the click's keys
-  // come back to the edit.
-  for (const char* key : {"Tab", "Down", "Click"}) {
+  EXPECT_EQ(heldXy, L"\"xy\" waits: it goes in as typed once \"bad\", which was refused, is corrected and entered, "
+                    L"or given up (Escape, a click elsewhere). cannot take bad");
+  // With nothing held, Tab and Down say the reason again and move nothing.
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Down}) {
     SCOPED_TRACE(key);
-    if (std::string(key) == "Tab") Key(QApplication::focusWidget(), Qt::Key_Tab);
-    if (std::string(key) == "Down") Key(QApplication::focusWidget(), Qt::Key_Down);
-    if (std::string(key) == "Click") Click(grid.viewport(), at(3, 0));
+    Key(QApplication::focusWidget(), key);
     QApplication::processEvents();
     EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 0, 0}));
     ASSERT_TRUE(edit.isVisible());
     EXPECT_TRUE(edit.hasFocus());
     EXPECT_EQ(edit.text(), QStringLiteral("bad"));
     EXPECT_EQ(said(), refused);
-    typeKeys("xy");
-    EXPECT_EQ(said(), heldXy);
   }
-  // A key that edits it gives up what was held; the next text goes in, and is taken.
+  // Typed on at once: held back, the refused text standing as it was.
+  typeKeys("xy");
+  EXPECT_EQ(edit.text(), QStringLiteral("bad"));
+  EXPECT_EQ(said(), heldXy);
+  // A key that edits it lets the next text in as its correction; the held text waits, quoted.
   Key(&edit, Qt::Key_End);
-  EXPECT_EQ(said(), refused);
   Key(&edit, Qt::Key_Backspace);
   typeKeys("dge");
   EXPECT_EQ(edit.text(), QStringLiteral("badge"));
   EXPECT_TRUE(edit.toolTip().isEmpty());
   EXPECT_EQ(edit.palette().color(QPalette::Text), grid.palette().color(QPalette::Text));
+  EXPECT_EQ(said(), heldXy);
+  // Taken, the held text goes in as typed after the Down that entered the text again: on the line
+  // below, its edit open with it.
   Key(&edit, Qt::Key_Return);
-  EXPECT_TRUE(edit.isHidden());
   EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"badge");
+  ASSERT_TRUE(edit.isVisible());
+  EXPECT_EQ(edit.text(), QStringLiteral("xy"));
+  EXPECT_EQ(grid.FocusCell(), (GridCell{1, 0, 1, 0}));
   EXPECT_EQ(said(), L"");
+  Key(&edit, Qt::Key_Escape);
+  EXPECT_TRUE(edit.isHidden());
+  EXPECT_TRUE((grid.texts[{1, 0, 1, 0}]).empty());
 
-  // Escape gives the refused text up, and its words go with it.
+  // Escape gives the refused text up, its words going with it, and lets the held text in.
   Type(&grid, "b");
   typeKeys("ad");
   Key(&edit, Qt::Key_Return);
   typeKeys("q");
   EXPECT_NE(said().find(L"\"q\""), std::wstring::npos);
   Key(&edit, Qt::Key_Escape);
-  EXPECT_TRUE(edit.isHidden());
-  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"badge");
+  ASSERT_TRUE(edit.isVisible());
+  EXPECT_EQ(edit.text(), QStringLiteral("q"));
   EXPECT_EQ(said(), L"");
+  Key(&edit, Qt::Key_Escape);
+  EXPECT_TRUE(edit.isHidden());
+  EXPECT_TRUE((grid.texts[{1, 0, 1, 0}]).empty());
+  EXPECT_EQ((grid.texts[{1, 0, 0, 0}]), L"badge");
 
   // A refused choice: the list closes, the cell keeps its choice, and a text typed on after the
   // letters that chose it waits beside the reason, out of the cell that takes texts.
@@ -836,6 +844,73 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   EXPECT_TRUE(edit.isHidden());
   EXPECT_TRUE((grid.texts[{3, 0, 0, 0}]).empty());
   EXPECT_TRUE(messages.asked.empty());
+}
+
+// A refusal pauses the typing. The keys typed while the refused text waits (characters, and after
+// them the keys that go on) go in once the user corrects the text and enters it, or gives it up:
+// in order, as if typed then, from the refused cell after the key that ended it, each to the cell
+// its keys reach. A click that gives the text up lets them in where they were typed, enters the
+// text typed last, and then takes the cursor where it was aimed. A text refused among them pauses
+// again, holding the rest.
+TEST(ExtendListCtrlTyping, TheKeysTypedWhileARefusedTextWaitsGoInOnceItIsCorrectedOrGivenUp) {
+  struct Case {
+    const char* keys;  // from a click on record 1's first cell: the refused text, its key, the keys held,
+                       // and how the pause ends (End, Bs and letters correct it; Click4: record 4)
+    std::map<Key4, std::wstring> texts;  // every cell that holds a text after
+    GridCell focus;
+    const wchar_t* open;  // the text of the edit left open; null: none
+    std::vector<std::wstring> held;  // the texts still held after (the refused text waits)
+  };
+  const std::vector<Case> cases = {
+      {"bad Tab xy Tab zw", {}, {1, 0, 0, 0}, L"bad", {L"xy", L"zw"}},
+      {"bad Tab xy Tab zw End Bs dge Return", {{{1, 0, 0, 0}, L"badge"}, {{1, 1, 0, 0}, L"xy"}}, {1, 0, 1, 0}, L"zw", {}},
+      {"bad Tab xy Tab zw End Bs dge Tab", {{{1, 0, 0, 0}, L"badge"}, {{1, 1, 0, 0}, L"xy"}}, {1, 0, 1, 0}, L"zw", {}},
+      {"bad Tab xy Tab zw Escape", {{{1, 1, 0, 0}, L"xy"}}, {1, 0, 1, 0}, L"zw", {}},
+      {"bad Tab xy Tab zw Click4", {{{1, 1, 0, 0}, L"xy"}, {{1, 0, 1, 0}, L"zw"}}, {4, 0, 0, 0}, nullptr, {}},
+      {"bad Tab Click4", {}, {4, 0, 0, 0}, nullptr, {}},
+      {"bad Down xy Escape", {}, {1, 0, 1, 0}, L"xy", {}},
+      {"bad Tab xy Tab bad Tab zw End Bs dge Return", {{{1, 0, 0, 0}, L"badge"}, {{1, 1, 0, 0}, L"xy"}}, {1, 0, 1, 0},
+       L"bad", {L"zw"}},
+      {"bad Tab xy Tab bad Tab zw End Bs dge Return Escape", {{{1, 0, 0, 0}, L"badge"}, {{1, 1, 0, 0}, L"xy"}},
+       {1, 1, 1, 0}, L"zw", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    QMainWindow frame;
+    frame.resize(520, 300);
+    TestGrid grid;
+    grid.columnsPerGroup = 1;  // text cells only: Tab goes from (1,0,0) to (1,1,0), (1,0,1), (1,1,1)
+    grid.refusedText = L"bad";
+    ASSERT_TRUE(grid.Create(&frame, 7));
+    grid.setGeometry(0, 0, 520, 260);
+    ShowActive(frame);
+    Click(grid.viewport(), CellCentre(grid, 1, 0));
+    const std::map<std::string, Qt::Key> keys = {{"Tab", Qt::Key_Tab},       {"Down", Qt::Key_Down},
+                                                 {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
+                                                 {"End", Qt::Key_End},       {"Bs", Qt::Key_Backspace}};
+    std::istringstream words(c.keys);
+    for (std::string word; words >> word;) {
+      if (word == "Click4") {
+        Click(grid.viewport(), CellCentre(grid, 4, 0));
+      } else if (keys.count(word) != 0) {
+        Key(QApplication::focusWidget(), keys.at(word));
+      } else {
+        for (const char ch : word) Type(QApplication::focusWidget(), QString(QChar(ch)));
+      }
+      QApplication::processEvents();
+    }
+    std::map<Key4, std::wstring> texts;
+    for (const auto& [cell, text] : grid.texts) {
+      if (!text.empty()) texts[cell] = text;
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(grid.FocusCell(), c.focus);
+    const CExtendInplaceEdit& edit = grid.InplaceEdit();
+    EXPECT_EQ(edit.isVisible() ? edit.text().toStdWString() : L"(closed)", c.open != nullptr ? c.open : L"(closed)");
+    const std::optional<KeptRefusal> kept = grid.RefusalKeptIn(edit);
+    EXPECT_EQ(kept ? kept->HeldBack : std::vector<std::wstring>{}, c.held);
+    if (!c.held.empty()) EXPECT_EQ(StatusText(frame), TextTypedWhileRefused(c.held, L"bad", L"cannot take bad"));
+  }
 }
 
 // Down, Page Down, Ctrl+End and Tab on the last row, Up, Page Up, Ctrl+Home on the first and

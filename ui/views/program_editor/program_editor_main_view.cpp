@@ -1190,18 +1190,7 @@ bool CProgramEditorMainView::RefusedTextWaits() const {
 
 void CProgramEditorMainView::GiveUpRefusedText() { refusedText_.clear(); }
 
-std::vector<std::wstring> CProgramEditorMainView::HeldTexts() const {
-  std::vector<std::wstring> texts(1);
-  for (const HeldKey& key : heldKeys_) {
-    if (key.Enter) {
-      texts.emplace_back();
-    } else {
-      texts.back() += key.Text.toStdWString();
-    }
-  }
-  std::erase(texts, std::wstring());
-  return texts;
-}
+std::vector<std::wstring> CProgramEditorMainView::HeldTexts() const { return Brenno::HeldTexts(heldKeys_); }
 
 void CProgramEditorMainView::SayHeldBack() {
   const std::wstring why = instructionEdit_.toolTip().toStdWString();
@@ -1220,9 +1209,9 @@ bool CProgramEditorMainView::HoldBack(const QKeyEvent& key) {
     // Return with nothing held tries the refused text again; after a held text it ends that text,
     // and a second one ends nothing.
     if (heldKeys_.empty()) return false;
-    if (!heldKeys_.back().Enter) heldKeys_.push_back(HeldKey{key.key(), key.modifiers(), text, true});
+    if (!heldKeys_.back().EndsText) heldKeys_.push_back(HoldKey(key, true));
   } else if (text.size() == 1 && text[0].isPrint()) {
-    heldKeys_.push_back(HeldKey{key.key(), key.modifiers(), text, false});
+    heldKeys_.push_back(HoldKey(key, false));
   } else {
     return false;  // Escape, Backspace, the arrows: they correct the refused text or give it up
   }

@@ -55,6 +55,7 @@
 #include "ui/shell/main_frame_commands.h"
 #include "ui/views/program_editor/program_clip_records.h"
 #include "ui/views/program_editor/program_editor_rules.h"
+#include "ui/widgets/held_keys.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_edit_comment.h"
 #include "ui/widgets/inplace_list.h"
@@ -387,13 +388,7 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The text the user was last told is refused; given up without a word when the editor then
   // loses the focus unchanged (a click elsewhere), as Escape gives it up.
   std::wstring refusedText_;
-  // The keys typed while the refused text waited, not entered yet.
-  struct HeldKey {
-    int Key = 0;
-    Qt::KeyboardModifiers Modifiers;
-    QString Text;
-    bool Enter = false;
-  };
+  // The keys typed while the refused text waited, not entered yet (Return ends a text).
   std::vector<HeldKey> heldKeys_;
   // The pause is over (the refused text placed or given up): the held keys go in.
   bool replayDue_ = false;
