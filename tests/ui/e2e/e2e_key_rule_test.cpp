@@ -13,8 +13,11 @@
 #include <QStatusBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <tuple>
 
 #include "core/env/language.h"
 #include "core/project/data_block_table.h"
@@ -619,6 +622,45 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
 
   // The tables count from 1, after the program view.
   CExtendListCtrl* Grid(int target) { return target == kProgram ? nullptr : TableGrid(target - 1); }
+  // The text of every table cell that holds one, by table, record, group and column.
+  std::map<std::tuple<int, int, int, int>, std::wstring> TableCells() {
+    std::map<std::tuple<int, int, int, int>, std::wstring> cells;
+    for (int target = kSymbols; target < kTargetCount; ++target) {
+      CExtendListCtrl* grid = Grid(target);
+      for (int record = 0; grid != nullptr && record < grid->GetRecordCount(); ++record) {
+        for (int group = 0; group < grid->GetGroupCount(); ++group) {
+          for (int column = 0; column < grid->GetColumnsPerGroup(); ++column) {
+            std::wstring text = grid->GetCellEditText(record, group, 0, column);
+            if (!text.empty()) cells[{target, record, group, column}] = std::move(text);
+          }
+        }
+      }
+    }
+    return cells;
+  }
+  // A table editor is open: keys held after a text refused there may go in during the next step.
+  bool TableEditorOpen() {
+    for (int target = kSymbols; target < kTargetCount; ++target) {
+      if (Grid(target) != nullptr && Grid(target)->InplaceEdit().IsOpen()) return true;
+    }
+    return false;
+  }
+  // Keys held after a refused text go in as typed then once it is corrected or given up, in a step
+  // that types nothing: a text of theirs that went over a cell typed over what the cell held, as
+  // the user's keys did when they were typed.
+  void NoteTypedOverByHeldKeys(const std::map<std::tuple<int, int, int, int>, std::wstring>& before) {
+    std::wstring was;
+    for (const auto& [cell, text] : before) was += text + L"\n";
+    for (const auto& [cell, now] : TableCells()) {
+      const auto old = before.find(cell);
+      if (old == before.end() || old->second == now) continue;
+      const std::wstring& text = now;
+      const bool heldTextWentIn = std::any_of(typed_.begin(), typed_.end(), [&](const Typed& typed) {
+        return text.find(typed.Mark) != std::wstring::npos && was.find(typed.Mark) == std::wstring::npos;
+      });
+      if (heldTextWentIn) seen_ += old->second + L"\n";
+    }
+  }
   // The table the widget belongs to (the grid, its viewport or one of its editors), or kProgram.
   int TargetOf(const QWidget* widget) { return TableHolding(widget) + 1; }
   // The columns of a table that take typed text, each with the letters of its texts.
@@ -728,10 +770,17 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
   void ClickSomewhere() {
     const int target = Draw(kTargetCount + 1);
     if (target == kTargetCount) return ClickTreePage();
+    // The command that brings the window forward, and a click on a tab on the way, may enter what
+    // an open editor held: what the status bar said of that the user saw before the next click.
     BringToFront(target);
+    seen_ += StatusMessage().toStdWString() + L"\n";
     if (target == kProgram) {
       // The cells of the main program's page.
-      if (Pane()->ActiveView() == nullptr || Pane()->ActiveView()->BlockKey() != 0) ClickTab(0);
+      if (Pane()->ActiveView() == nullptr || Pane()->ActiveView()->BlockKey() != 0) {
+        ClickTab(0);
+        QApplication::processEvents();
+        seen_ += StatusMessage().toStdWString() + L"\n";
+      }
       CProgramEditorMainView* view = Pane()->ActiveView();
       if (view == nullptr || view->BlockKey() != 0) return;
       const int network = Draw(4);
@@ -836,6 +885,9 @@ TEST_P(E2eWorkbenchRule, EveryTypedTextEndsSomewhereTheUserSaw) {
   for (int target = kSymbols; target < kTargetCount; ++target) ASSERT_NE(Grid(target), nullptr) << target;
   for (int step = 0; step < 250 && !HasFatalFailure(); ++step) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
+    const size_t typedBefore = typed_.size();
+    const bool replayMayCome = TableEditorOpen();
+    const auto cellsBefore = replayMayCome ? TableCells() : decltype(TableCells()){};
     const int what = Draw(100);
     if (what < 30) {
       ASSERT_NO_FATAL_FAILURE(TypeSomething());
@@ -861,14 +913,27 @@ TEST_P(E2eWorkbenchRule, EveryTypedTextEndsSomewhereTheUserSaw) {
     QApplication::processEvents();
     // What the status bar says of the step (a refused text, say) the user saw.
     seen_ += StatusMessage().toStdWString() + L"\n";
+    if (replayMayCome && typed_.size() == typedBefore) NoteTypedOverByHeldKeys(cellsBefore);
     // The keys never go nowhere.
     ASSERT_NE(KeyboardTarget(), nullptr);
   }
   // What the editors still hold was seen; Escape gives it up, and Exit's question is answered Yes.
-  seen_ += OpenEditorTexts();
-  for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
-    if (editor->IsOpen()) Key(editor->Widget(), Qt::Key_Escape);
+  // Escape on a refused text lets the keys held after it go on, and a text refused among them
+  // opens an editor again: Escape again until none is open.
+  for (int round = 0; round < 20; ++round) {
+    seen_ += OpenEditorTexts() + StatusMessage().toStdWString() + L"\n";
+    bool open = false;
+    for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
+      if (!editor->IsOpen()) continue;
+      open = true;
+      Key(editor->Widget(), Qt::Key_Escape);
+      QApplication::processEvents();
+      break;
+    }
+    if (!open) break;
   }
+  seen_ += StatusMessage().toStdWString() + L"\n";
+  for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) ASSERT_FALSE(editor->IsOpen());
   facade_.answers = {kIdYes};
   ASSERT_TRUE(Pick(CmdFileExit));
   ASSERT_FALSE(frame_->isVisible());
