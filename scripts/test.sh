@@ -17,7 +17,7 @@ if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "
   rm -rf "$build"
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DCMAKE_C_FLAGS_DEBUG=-g1 -DORVISTO_TESTS=ON -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DORVISTO_TESTS=ON -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON -DORVISTO_FUZZ_HARNESSES=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
@@ -26,11 +26,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
 
 # Fuzz harnesses: each runs for FUZZ_SECONDS (default 10).
-fuzz=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELEASE="-O1 -gline-tables-only" \
-  -DORVISTO_FUZZ=ON -DORVISTO_WERROR=ON >/dev/null
-cmake --build "$fuzz" -j "$jobs"
+# The harnesses were built with the tests, on the same sanitized code.
+fuzz=$build
 seconds=${FUZZ_SECONDS:-10}
 export fuzz seconds
 # One harness per core at a time; each writes its own log and corpus.
