@@ -131,6 +131,8 @@ bool EndOpenEditing(const CommandReach& reach) {
   for (InplaceEditorState* editor : InplaceEditorState::AllEditors()) {
     if (editor != focused && editor->IsOpen()) open.emplace_back(editor->Widget());
   }
+  // A text entered for the command was refused (and is kept for correction).
+  bool refusedNow = false;
   for (const QPointer<QWidget>& widget : open) {
     // Ending one editor may have closed or destroyed another (its owner rebuilt).
     InplaceEditorState* editor = widget.isNull() ? nullptr : EditorOfWidget(widget.data());
@@ -147,9 +149,11 @@ bool EndOpenEditing(const CommandReach& reach) {
       if (owner->EndEditForCommand(*editor)) continue;
       kept = owner->RefusalKeptIn(*editor);
       if (!kept) return false;
+      refusedNow = true;
     }
     if (!reach.TakesAway(*editor)) {
-      if (keptBefore) owner->SayKeptRefusal(*editor);
+      // The words of a refusal kept from before give way to those of a text refused just now.
+      if (keptBefore && !refusedNow) owner->SayKeptRefusal(*editor);
       continue;
     }
     if (MessageBoxYesNo(TextAskDropRefusal(*kept), kMessageIconQuestion | kMessageDefaultNo) != kMessageResultYes) {

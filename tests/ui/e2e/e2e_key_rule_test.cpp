@@ -745,6 +745,16 @@ class E2eWorkbenchRule : public E2eKeyRule, public ::testing::WithParamInterface
     ASSERT_NO_FATAL_FAILURE(TypeAndNote(text, text, overSelection));
   }
 
+  // The project tree's current item is a page's.
+  bool OnTreePage() {
+    CProjectManagerView* tree = frame_->ProjectManagerPane()->View();
+    for (const TreeItemKind folder : {TreeItemKind::ProgramBlockFolder, TreeItemKind::DataBlockFolder,
+                                      TreeItemKind::VariableSymbolFolder, TreeItemKind::StatusChartFolder}) {
+      const QTreeWidgetItem* item = tree->FixedItem(folder);
+      if (item != nullptr && tree->currentItem() != nullptr && tree->currentItem()->parent() == item) return true;
+    }
+    return false;
+  }
   // A click on the item of a page in the project tree (one already selected only takes the keys,
   // as a click there would start renaming it a moment later); then, half the time, F2 starts
   // renaming it.
@@ -893,7 +903,9 @@ TEST_P(E2eWorkbenchRule, EveryTypedTextEndsSomewhereTheUserSaw) {
       ASSERT_NO_FATAL_FAILURE(TypeSomething());
     } else if (what < 42) {
       ToTheEnd();
-      Enter();
+      // Return on an item of the project tree that is no page opens a dialog (the system block,
+      // the PLC type), which this test does not answer.
+      if (KeyboardTarget() != frame_->ProjectManagerPane()->View() || OnTreePage()) Enter();
     } else if (what < 46) {
       ToTheEnd();
       Press(Qt::Key_Tab);
