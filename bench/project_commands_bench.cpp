@@ -93,6 +93,10 @@
 #include "core/project/operand_names.h"
 #include "core/project/environment_loader.h"
 #include "core/project/project.h"
+#if __has_include("core/program/stl_text_tags.h")
+#include "core/program/stl_text_tags.h"
+#include "core/project/stl_text_clip.h"
+#endif
 #include "core/project/project_commands.h"
 #include "core/project/project_file.h"
 #include "core/project/project_list.h"
@@ -546,7 +550,12 @@ StlUnit::StlUnit() {
   texts.resize(1000);
   Brenno::Network network;
   network.Kind = Brenno::kNetworkStl;
+#ifdef ORVISTO_BENCH_TAGGED_STL
+  network.Lines.resize(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) Brenno::ReadStlLine(texts[i], network.Lines[i], page.ViewState);
+#else
   Brenno::ParseStlTextLines(network.Lines, texts, page.ViewState);
+#endif
   page.UndoLog.Networks = {network};
   page.UndoLog.ClearHistory();
 }
@@ -566,7 +575,27 @@ void EditStlEnds(int key, bool there) {
   std::vector<std::wstring> lines = page.ViewState.StlEditor.Lines;
   lines.front() = there ? L"LD  I15.7" : L"LD  I15.6";
   lines.back() = there ? L"=  Q15.7" : L"=  Q15.6";
+#ifdef ORVISTO_BENCH_TAGGED_STL
+  // The editor's text with the tags of its characters (the lines typed over carry none).
+  std::vector<std::vector<uint64_t>> tags = page.ViewState.StlEditor.Tags;
+  tags.front().assign(lines.front().size(), Brenno::kUntagged);
+  tags.back().assign(lines.back().size(), Brenno::kUntagged);
+  std::wstring text;
+  Brenno::StlTextTags textTags;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) {
+      text += L'\n';
+      textTags.push_back(Brenno::kUntagged);
+    }
+    text += lines[i];
+    textTags.insert(textTags.end(), tags[i].begin(), tags[i].end());
+  }
+  if (!page.ApplyStlEdit(Brenno::ReadTaggedStlText(Brenno::CurrentProject(), key, text, textTags))) {
+    Fail("the statement-list edit changed nothing");
+  }
+#else
   if (!page.ApplyStlEdit(lines)) Fail("the statement-list edit changed nothing");
+#endif
   page.CloseStlEditor();
 }
 

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio
   fonts-wqy-microhei
-  xvfb xclip  # one window test pastes through the X selections on an X server of its own
+  xvfb xclip xdotool  # window tests on an X server of their own: the X selections, keys sent through it
 )
 
 missing=()

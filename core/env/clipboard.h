@@ -13,6 +13,9 @@ namespace Brenno {
 
 // Name under which the workbench's private clipboard format is registered.
 inline constexpr const char* kPrivateClipboardFormatName = "BRENNO";
+// The format of what goes beside a statement-list text on the clipboard and the X selection: where
+// its characters came from (stl_text_clip.h).
+inline constexpr const char* kStlTextPayloadFormat = "application/x-orvisto-stl-origins";
 
 class ClipboardService {
  public:
@@ -23,6 +26,13 @@ class ClipboardService {
   virtual bool PutText(const std::wstring& text) = 0;
   // The clipboard's Unicode text; nullopt when none is offered or the clipboard cannot be read.
   virtual std::optional<std::wstring> GetText() = 0;
+  // Empties the clipboard and puts the text with the payload beside it (kStlTextPayloadFormat).
+  virtual bool PutTextWithPayload(const std::wstring& text, const std::vector<uint8_t>& payload) {
+    (void)payload;
+    return PutText(text);
+  }
+  // The payload beside the clipboard's text; nullopt when there is none.
+  virtual std::optional<std::vector<uint8_t>> GetTextPayload() { return std::nullopt; }
 
   // Whether the private format could be registered (its id is not 0).
   virtual bool HasPrivateFormat() const = 0;

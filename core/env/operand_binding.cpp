@@ -1,6 +1,7 @@
 #include "core/env/operand_binding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Brenno {
 
@@ -14,6 +15,16 @@ constexpr wchar_t kForeignTag = L'?';
 constexpr wchar_t kUnsureTag = L'%';
 constexpr wchar_t kBeforeReopenTag = L'o';
 constexpr wchar_t kUnvouchedTag = L'x';
+constexpr wchar_t kAnotherProjectTag = L'p';
+
+// What an altered operand was changed from, by the letter after its "%".
+constexpr std::pair<wchar_t, OperandBindingKind> kAlteredLetters[] = {
+    {L'r', OperandBindingKind::Row},
+    {L'g', OperandBindingKind::Gone},
+    {L'b', OperandBindingKind::Bare},
+    {L'f', OperandBindingKind::Foreign},
+    {L'u', OperandBindingKind::Unsure},
+};
 
 // A row number of at most six digits; -1 for anything else.
 int ReadRow(std::wstring_view digits) {
@@ -61,8 +72,20 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
     binding.Kind = OperandBindingKind::Foreign;
     if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
     if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;
+    if (tag.size() == 2 && tag[1] == kAnotherProjectTag) binding.Origin = ForeignOrigin::AnotherProject;
   } else if (tag.size() == 1 && tag[0] == kUnsureTag) {
     binding.Kind = OperandBindingKind::Unsure;
+  } else if (!tag.empty() && tag[0] == kUnsureTag) {
+    // "%" + what it was changed from (+ the row it held on) + "=" + what that showed; an unknown
+    // letter reads as not told apart.
+    binding.Kind = OperandBindingKind::Altered;
+    binding.Was = OperandBindingKind::Unsure;
+    for (const auto& [letter, kind] : kAlteredLetters) {
+      if (tag[1] == letter) binding.Was = kind;
+    }
+    const size_t equals = std::min(tag.find(L'=', 2), tag.size());
+    if (binding.Was == OperandBindingKind::Row) binding.Row = ReadRow(tag.substr(2, equals - 2));
+    binding.WasShown = tag.substr(std::min(equals + 1, tag.size()));
   } else if (!tag.empty() && tag[0] == kGoneTag) {
     // "-", "-name@row" or "-name~row".
     binding.Kind = OperandBindingKind::Gone;
@@ -137,9 +160,37 @@ std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin) {
   std::wstring tag{kForeignTag};
   if (origin == ForeignOrigin::BeforeReopen) tag += kBeforeReopenTag;
   if (origin == ForeignOrigin::Unvouched) tag += kUnvouchedTag;
+  if (origin == ForeignOrigin::AnotherProject) tag += kAnotherProjectTag;
   return Marked(shown, tag);
 }
 
 std::wstring MarkUnsureOperand(std::wstring_view shown) { return Marked(shown, {kUnsureTag}); }
+
+std::wstring MarkAlteredOperand(std::wstring_view shown, std::wstring_view from) {
+  const OperandBinding was = ReadOperandBinding(from);
+  OperandBindingKind kind = was.Kind;
+  switch (kind) {
+    case OperandBindingKind::Dormant: kind = OperandBindingKind::Row; break;
+    case OperandBindingKind::Taken: kind = OperandBindingKind::Gone; break;
+    case OperandBindingKind::Altered: kind = was.Was; break;
+    case OperandBindingKind::None: kind = OperandBindingKind::Unsure; break;
+    default: break;
+  }
+  // What an altered operand showed is what the first operand it came from showed.
+  const std::wstring_view first = was.Kind == OperandBindingKind::Altered ? was.WasShown : was.Shown;
+  return MarkAlteredOperand(shown, kind, kind == OperandBindingKind::Row ? was.Row : -1, first);
+}
+
+std::wstring MarkAlteredOperand(std::wstring_view shown, OperandBindingKind was, int row, std::wstring_view wasShown) {
+  wchar_t letter = L'u';
+  for (const auto& [l, k] : kAlteredLetters) {
+    if (k == was) letter = l;
+  }
+  std::wstring tag{kUnsureTag, letter};
+  if (was == OperandBindingKind::Row && row >= 0) tag += std::to_wstring(row);
+  tag += L'=';
+  tag += wasShown;
+  return Marked(shown, tag);
+}
 
 }  // namespace Brenno

@@ -27,9 +27,19 @@
 //   that remembered what it named went with the project);
 // - "?x": the same for one pasted from a clipboard block that carried a mark no copy of this
 //   workbench vouches for (another program wrote it);
+// - "?p": the same for one copied in another project (another file, or another run of the
+//   workbench);
 // - "%": an operand of a statement-list line edited in its editor whose text two operands showed
-//   that named different things, so that the editor cannot tell which one the line kept; nothing
-//   takes it over until it is written again.
+//   that named different things, so that the editor cannot tell which one the line kept (written
+//   by earlier releases); nothing takes it over until it is written again;
+// - "%" + a letter (+ a row) + "=" + a text: an operand of a statement-list line whose characters came in part
+//   from an operand that could not be named (held on a row, of a deleted variable, a bare address
+//   laid over, pasted from elsewhere), changed by the user (a character typed or deleted, the token
+//   split or joined) into a text that names no variable that can be used. The letter says what the
+//   operand it came from was ("r" held on a row, "g" of a deleted variable, "b" a bare address
+//   laid over, "f" pasted from elsewhere, "u" not told apart), the row the one held on a row held
+//   on (kept up to date as the table changes, none once that row is deleted), the text what that
+//   operand showed. Nothing takes it over until it is written again.
 //
 // The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
 // quotes it in a message uses the shown text; the program editor's own clipboard block carries at
@@ -55,6 +65,7 @@ enum class OperandBindingKind {
   Bare,     // a bare local address a variable was laid over
   Foreign,  // pasted where what it named could not be told (ForeignOrigin)
   Unsure,   // a statement-list line's operand whose text two operands showed that named different things
+  Altered,  // a statement-list operand changed by the user from one that could not be named (Was)
 };
 
 // Where an operand of kind Foreign came from.
@@ -62,14 +73,20 @@ enum class ForeignOrigin {
   AnotherUnit,   // "?"
   BeforeReopen,  // "?o"
   Unvouched,     // "?x"
+  AnotherProject,  // "?p"
 };
 
 struct OperandBinding {
   OperandBindingKind Kind = OperandBindingKind::None;
-  int Row = -1;                // Row: the row held; Taken and Dormant: the row that took it over
+  int Row = -1;                // Row: the row held; Taken and Dormant: the row that took it over;
+                               // Altered from Row: the row that one held on, or -1
   std::wstring_view Shown;     // the text shown, a leading "&" or "*" included
   std::wstring_view GoneName;  // Gone, Taken and Dormant: the deleted variable's name
   ForeignOrigin Origin = ForeignOrigin::AnotherUnit;  // Foreign
+  // Altered: what the operand it was changed from was (Row, Gone, Bare, Foreign or Unsure), and
+  // what that operand showed.
+  OperandBindingKind Was = OperandBindingKind::None;
+  std::wstring_view WasShown;
 };
 
 // The binding of an operand text; kind None (Shown the whole text) for a text without the mark.
@@ -106,6 +123,12 @@ std::wstring MarkTakenOperand(std::wstring_view shown, std::wstring_view goneNam
 std::wstring MarkBareOperand(std::wstring_view shown);
 std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin = ForeignOrigin::AnotherUnit);
 std::wstring MarkUnsureOperand(std::wstring_view shown);
+// `shown` changed by the user from the operand `from`, which could not be named (a refusing
+// binding, or one taken over: HasOperandBinding).
+std::wstring MarkAlteredOperand(std::wstring_view shown, std::wstring_view from);
+// The same from its parts: what it was changed from, the row that held on (Row; -1: none) and
+// what that showed.
+std::wstring MarkAlteredOperand(std::wstring_view shown, OperandBindingKind was, int row, std::wstring_view wasShown);
 
 // Runs `read` on what a live operand shows and puts its tag back after the result; runs it on the
 // text itself otherwise. `read` takes a std::wstring& and returns bool.

@@ -192,6 +192,18 @@ bool GetClipboardText(std::wstring& text) {
   return true;
 }
 
+bool PutClipboardTextWithPayload(const std::wstring& text, const std::vector<uint8_t>& payload) {
+  ClipboardService* clipboard = InstalledClipboardService();
+  return clipboard != nullptr && clipboard->PutTextWithPayload(text, payload);
+}
+
+std::vector<uint8_t> GetClipboardTextPayload() {
+  ClipboardService* clipboard = InstalledClipboardService();
+  if (clipboard == nullptr) return {};
+  std::optional<std::vector<uint8_t>> payload = clipboard->GetTextPayload();
+  return payload ? std::move(*payload) : std::vector<uint8_t>();
+}
+
 bool PutClipboardBlock(const std::vector<uint8_t>& bytes) {
   ClipboardService* clipboard = InstalledClipboardService();
   if (clipboard == nullptr || !clipboard->HasPrivateFormat()) return false;

@@ -105,6 +105,10 @@ bool ParseLeadingInt(int base, std::wstring_view text, int& value, size_t* consu
 // four return false when no service is installed. They belong to the UI thread.
 bool PutClipboardText(const std::wstring& text);
 bool GetClipboardText(std::wstring& text);
+// The text with a payload beside it (ClipboardService::PutTextWithPayload), and that payload
+// (empty when there is none).
+bool PutClipboardTextWithPayload(const std::wstring& text, const std::vector<uint8_t>& payload);
+std::vector<uint8_t> GetClipboardTextPayload();
 // The private block is a 4-byte little-endian length n followed by the n bytes.
 bool PutClipboardBlock(const std::vector<uint8_t>& bytes);
 // Refuses (false, vector unchanged) a block shorter than four bytes or one whose stated length

@@ -287,7 +287,7 @@ bool Network::ParseTextLines(const PageViewState& page, Network& net, const std:
       continue;
     }
     StlLine line;
-    if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
+    ReadStlLine(text, line, page);
     statements.push_back(std::move(line));
   }
   net.Lines = std::move(statements);

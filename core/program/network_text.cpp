@@ -26,7 +26,7 @@ bool IsNetworkHeaderLine(std::wstring_view line) {
 }
 
 void NetworksToText(std::wstring& text, const PageViewState& page, std::wstring_view separator,
-                    const std::vector<Network>& networks) {
+                    const std::vector<Network>& networks, std::vector<size_t>* lineStarts) {
   std::wstring out;
   for (const Network& net : networks) {
     out += L"NETWORK";
@@ -40,6 +40,7 @@ void NetworksToText(std::wstring& text, const PageViewState& page, std::wstring_
       for (const StlLine& line : net.Lines) {
         std::wstring lineText;
         FormatStlLine(line, lineText);
+        if (lineStarts != nullptr) lineStarts->push_back(out.size());
         out += lineText;
         out += separator;
       }

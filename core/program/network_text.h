@@ -16,8 +16,9 @@ namespace Brenno {
 // The upper-cased line contains "NETWORK" and has no "//" or "NETWORK" before the first "//".
 bool IsNetworkHeaderLine(std::wstring_view line);
 
+// `lineStarts` (optional) gets where each statement-list line written begins in the text, in order.
 void NetworksToText(std::wstring& text, const PageViewState& page, std::wstring_view separator,
-                    const std::vector<Network>& networks);
+                    const std::vector<Network>& networks, std::vector<size_t>* lineStarts = nullptr);
 
 // Splits the text at every separator (empty pieces kept; an empty text gives no networks). A
 // header on the first line is skipped; every further header starts a new network. Every

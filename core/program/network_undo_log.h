@@ -14,6 +14,7 @@
 
 #include "core/env/clipboard.h"
 #include "core/program/network.h"
+#include "core/program/stl_text_tags.h"
 
 namespace Brenno {
 
@@ -66,17 +67,6 @@ struct NetworkClipMemo {
   void CatchUp();
 };
 
-// What the page's statement-list editor last cut or copied: the text it put on the clipboard, and
-// the lines of the page that text was taken from (in one statement-list network, one line per
-// line of the text) with what each of their operands showed then. A paste of that same text into
-// a statement-list editor takes these lines' operands instead of reading what they show anew
-// (stl_text_clip.h).
-struct StlTextClipMemo {
-  std::wstring Text;
-  std::vector<Network> Lines;  // none, or the one network
-  std::vector<std::vector<std::wstring>> Shown;
-};
-
 class NetworkUndoLog {
  public:
   // The page's current networks, in display order.
@@ -88,7 +78,8 @@ class NetworkUndoLog {
   // Kept beside the history, so that every edit that rewrites the page's operands rewrites these
   // as well; not part of the page's content (neither stored nor compared).
   NetworkClipMemo Clipped;
-  StlTextClipMemo ClippedText;
+  // The lines the characters of the page's statement-list editors were shown for.
+  StlTextOrigins TextOrigins;
 
   // Applies the step (its indices fixed up first), drops the redo tail and appends it. True.
   bool PushStep(NetworkUndoStep step);
@@ -132,7 +123,7 @@ void ForEachPageNetwork(Log& log, Visit visit) {
 
 // Every network the log holds, as the page's operands: those of the page, then those last put on
 // the clipboard (brought up to date first, and kept as copied, where they may be rewritten) and the
-// lines its statement-list editor last cut or copied.
+// lines the characters of its statement-list editors were shown for.
 template <class Log, class Visit>
 void ForEachLoggedNetwork(Log& log, Visit visit) {
   ForEachPageNetwork(log, visit);
@@ -142,7 +133,7 @@ void ForEachLoggedNetwork(Log& log, Visit visit) {
     log.Clipped.CatchUp();
     for (auto& network : log.Clipped.ToRewrite()) visit(network);
   }
-  for (auto& network : log.ClippedText.Lines) visit(network);
+  visit(log.TextOrigins.Lines);
 }
 
 // Every network the log holds, and what the page put on the clipboard both as the page holds it
@@ -156,7 +147,7 @@ void ForEachNetworkOfAnyUnit(NetworkUndoLog& log, Visit visit) {
   if (log.Clipped.AsCopied) {
     for (Network& network : *log.Clipped.AsCopied) visit(network);
   }
-  for (Network& network : log.ClippedText.Lines) visit(network);
+  visit(log.TextOrigins.Lines);
 }
 
 }  // namespace Brenno

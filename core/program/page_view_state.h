@@ -30,6 +30,9 @@ struct TextEditorState {
   Rect Area;
   PagePoint Point;
   std::vector<std::wstring> Lines;
+  // The statement-list editor: where each character of each line came from when it opened
+  // (stl_text_tags.h); empty for the comment editor.
+  std::vector<std::vector<uint64_t>> Tags;
   bool operator==(const TextEditorState&) const = default;
 };
 

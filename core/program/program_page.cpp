@@ -312,14 +312,12 @@ bool ProgramPage::RecordNetworkEdit(int index, const Network& copy) {
   return ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(index, before, MakeSingleNetworkVector(copy)));
 }
 
-bool ProgramPage::ApplyCommentAsProgram(const std::vector<std::wstring>& lines,
-                                        const std::vector<std::wstring>* comment, const std::vector<StlLine>& pasted,
-                                        const StlTypedTokens& typed) {
+bool ProgramPage::ApplyCommentAsProgram(std::vector<StlLine> lines, const std::vector<std::wstring>* comment) {
   if (!IsCommentEditorOpen() || ViewState.ViewMode != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
-  ParseStlTextLines(copy.Lines, lines, ViewState, pasted, typed);
+  copy.Lines = std::move(lines);
   if (comment != nullptr) copy.Comments = *comment;
   return RecordNetworkEdit(first, copy);
 }
@@ -350,18 +348,17 @@ void ProgramPage::OpenStlEditorAt(PagePoint point) {
   ViewState.CursorRow = 0;
   ViewState.StlEditor.Area = body;
   ViewState.StlEditor.Point = point;
-  StlLinesToText(ViewState.StlEditor.Lines, net.Lines);
+  TagStlLines(UndoLog.TextOrigins, net.Lines, ViewState.StlEditor.Lines, ViewState.StlEditor.Tags);
   ViewState.StlEditor.Open = true;
 }
 
-bool ProgramPage::ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted,
-                               const StlTypedTokens& typed) {
+bool ProgramPage::ApplyStlEdit(std::vector<StlLine> lines) {
   if (!IsStlEditorOpen()) return false;
   if (ViewModeChecked() != 1) return false;
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
-  ParseStlTextLines(copy.Lines, textLines, ViewState, pasted, typed);
+  copy.Lines = std::move(lines);
   return RecordNetworkEdit(first, copy);
 }
 
@@ -446,7 +443,7 @@ void ProgramPage::OpenStlEditorOn(int index, bool atBottom) {
   ViewState.CurrentNetwork = index;
   CloseCommentEditor();
   const Rect body = Network::BodyRect(net, ViewState, 0, top);
-  StlLinesToText(ViewState.StlEditor.Lines, net.Lines);
+  TagStlLines(UndoLog.TextOrigins, net.Lines, ViewState.StlEditor.Lines, ViewState.StlEditor.Tags);
   ViewState.StlEditor.Open = true;
   ViewState.StlEditor.Area = Network::BodyRect(net, ViewState, 0, top);
   ViewState.StlEditor.Point = atBottom ? PagePoint{body.left + 1, body.bottom - 1} : PagePoint{body.left + 1, body.top + 1};

@@ -121,11 +121,9 @@ class ProgramPage {
   bool ApplyCommentEdit(const std::vector<std::wstring>& lines);
   void OpenStlEditorAt(PagePoint point);
   void CloseStlEditor();
-  // The open statement-list editor's lines become its network's (ParseStlTextLines; `pasted`: the
-  // lines of the unit pasted into the editor from what a cut or copy remembered; `typed`: the
-  // tokens the user typed): one undo step, false when nothing changed.
-  bool ApplyStlEdit(const std::vector<std::wstring>& textLines, const std::vector<StlLine>& pasted = {},
-                    const StlTypedTokens& typed = {});
+  // The lines read from the open statement-list editor's text (stl_text_clip.h) become its
+  // network's: one undo step, false when nothing changed.
+  bool ApplyStlEdit(std::vector<StlLine> lines);
   void OpenOperandEditorAt(PagePoint point);
   void OpenOperandEditorAtCursor();
   // After an operand was written: the operand editor goes on to the next operand of the same
@@ -252,13 +250,11 @@ class ProgramPage {
   // after they were placed take the subroutine's operands now (FitCallBoxesToSubroutines), as one
   // undo step; true when the network changed. `kept` receives the boxes that stay as they were.
   bool FitSelectedCallBoxes(std::vector<CallBoxKept>& kept);
-  // The open comment editor's lines become the statement list of its network, whose comment
-  // stays as it was: one undo step. False unless the comment editor is open on a statement-list
-  // network in statement-list view.
-  // With `comment`, the network's comment becomes that in the same step; `pasted` and `typed` as
-  // for ApplyStlEdit.
-  bool ApplyCommentAsProgram(const std::vector<std::wstring>& lines, const std::vector<std::wstring>* comment = nullptr,
-                             const std::vector<StlLine>& pasted = {}, const StlTypedTokens& typed = {});
+  // The lines read from the open comment editor's text (stl_text_clip.h) become the statement list
+  // of its network, whose comment stays as it was: one undo step. False unless the comment editor
+  // is open on a statement-list network in statement-list view. With `comment`, the network's
+  // comment becomes that in the same step.
+  bool ApplyCommentAsProgram(std::vector<StlLine> lines, const std::vector<std::wstring>* comment = nullptr);
 
  private:
   // Where MoveCursorAlongRung left the cursor, in the network it was taken in, with that

@@ -46,31 +46,72 @@ void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& 
 
 bool StlLinesEqual(const StlLine& a, const StlLine& b) {
   return a.Mnemonic == b.Mnemonic && a.Variant == b.Variant && a.Operands == b.Operands &&
-         a.Comments == b.Comments;
+         a.Comments == b.Comments && a.Spacing == b.Spacing;
 }
 
 void DestroyStlLine(StlLine& line) {
   std::wstring().swap(line.Mnemonic);
   std::vector<std::wstring>().swap(line.Operands);
   std::vector<std::wstring>().swap(line.Comments);
+  std::vector<std::wstring>().swap(line.Spacing);
 }
 
 void DestroyStlLines(std::vector<StlLine>& lines, size_t first, size_t last) {
   for (size_t i = first; i < last && i < lines.size(); ++i) DestroyStlLine(lines[i]);
 }
 
-bool FormatStlLine(const StlLine& line, std::wstring& text) {
-  std::wstring out;
-  ComposeIndexedName(out, line.Mnemonic, line.Variant);
-  for (size_t i = 0; i < line.Operands.size(); ++i) {
-    out += i == 0 ? L"  " : L", ";
-    out += ShownOperandText(line.Operands[i]);
+namespace {
+
+// Separator i of the normal form of the line (before its token i; the last one before the
+// comment): "  " after the mnemonic, ", " between operands, "  " before the comment of a line with
+// a mnemonic.
+std::wstring_view NormalSpacing(const StlLine& line, size_t i) {
+  const size_t tokens = 1 + line.Operands.size();
+  if (i == 0) return {};
+  if (i == tokens) return !line.Comments.empty() && !line.Mnemonic.empty() ? std::wstring_view(L"  ") : std::wstring_view();
+  return i == 1 ? std::wstring_view(L"  ") : std::wstring_view(L", ");
+}
+
+// The text form of the line into `out`, calling `span(start, end)` for each token.
+template <class Span>
+void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
+  out.clear();
+  const size_t tokens = 1 + line.Operands.size();
+  const bool spaced = !line.Mnemonic.empty() && line.Spacing.size() == tokens + 1;
+  const auto gap = [&](size_t i) { out += spaced ? std::wstring_view(line.Spacing[i]) : NormalSpacing(line, i); };
+  gap(0);
+  size_t start = out.size();
+  out += line.Mnemonic;
+  if (line.Variant != 0) {
+    out += L'#';
+    out += std::to_wstring(line.Variant);
   }
+  span(start, out.size());
+  for (size_t i = 0; i < line.Operands.size(); ++i) {
+    gap(i + 1);
+    start = out.size();
+    out += std::wstring_view(line.Operands[i]).substr(0, line.Operands[i].find(kOperandBindingMark));
+    span(start, out.size());
+  }
+  gap(tokens);
   if (!line.Comments.empty()) {
-    if (!line.Mnemonic.empty()) out += L"  ";
     out += kCommentMark;
     out += line.Comments.front();
   }
+}
+
+}  // namespace
+
+void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans) {
+  spans.clear();
+  std::wstring out;
+  FormatStlLineInto(line, out, [&](size_t start, size_t end) { spans.push_back(StlTokenSpan{start, end}); });
+  text = std::move(out);
+}
+
+bool FormatStlLine(const StlLine& line, std::wstring& text) {
+  std::wstring out;
+  FormatStlLineInto(line, out, [](size_t, size_t) {});
   text = std::move(out);
   return true;
 }
@@ -115,16 +156,6 @@ std::vector<std::wstring> TokenizeStlText(std::wstring_view text) {
   return tokens;
 }
 
-std::vector<bool> TypedStlTokens(std::wstring_view text, const std::vector<bool>& typedCharacters) {
-  std::vector<bool> typed;
-  ForEachStlToken(text, [&](size_t start, size_t end, const std::wstring&) {
-    bool any = false;
-    for (size_t i = start; i < end && i < typedCharacters.size() && !any; ++i) any = typedCharacters[i];
-    typed.push_back(any);
-  });
-  return typed;
-}
-
 bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {
   const size_t comment = text.find(kCommentMark);
   if (comment != std::wstring_view::npos) line.Comments.emplace_back(text.substr(comment + kCommentMark.size()));
@@ -156,151 +187,37 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
 }
 
 void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
-  std::vector<std::wstring> tokens = TokenizeStlText(text);
+  std::vector<std::wstring> tokens;
+  std::vector<std::wstring> spacing;
+  size_t end = 0;  // where the last token ended
+  ForEachStlToken(text, [&](size_t start, size_t stop, std::wstring shown) {
+    spacing.push_back(WithoutBindingMarks(text.substr(end, start - end)));
+    tokens.push_back(std::move(shown));
+    end = stop;
+  });
+  if (tokens.empty()) tokens.emplace_back();
   SplitMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+  line.Spacing.clear();
+  if (spacing.empty()) return;
+  spacing.push_back(WithoutBindingMarks(text.substr(end, std::min(text.find(kCommentMark), text.size()) - end)));
+  // Separators as the normal form writes them are not kept: the line is written so anyway.
+  for (size_t i = 0; i < spacing.size(); ++i) {
+    if (spacing[i] != NormalSpacing(line, i)) {
+      line.Spacing = std::move(spacing);
+      return;
+    }
+  }
 }
 
-namespace {
-
-using Tokens = std::vector<std::wstring>;
-
-struct TokensHash {
-  size_t operator()(const Tokens& tokens) const {
-    size_t hash = tokens.size();
-    for (const std::wstring& token : tokens) hash = hash * 1000003u ^ std::hash<std::wstring>{}(token);
-    return hash;
-  }
-};
-
-// The comment a typed line gives its line, as ParseStlLine reads it.
-std::vector<std::wstring> TypedComments(std::wstring_view text) {
-  const size_t comment = text.find(kCommentMark);
-  if (comment == std::wstring_view::npos) return {};
-  return {std::wstring(text.substr(comment + kCommentMark.size()))};
+void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {
+  if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
 }
 
-// The lines a statement-list edit starts from (the network's lines, then the lines pasted into
-// the editor from what a cut or copy of the unit remembered), as the editor showed them: by their
-// tokens, and each operand by the text it showed.
-class EditSources {
- public:
-  EditSources(const std::vector<StlLine>& lines, const std::vector<StlLine>& pasted) {
-    sources_.reserve(lines.size() + pasted.size());
-    for (const StlLine& line : lines) sources_.push_back(&line);
-    for (const StlLine& line : pasted) sources_.push_back(&line);
-    lines_.reserve(sources_.size());
-    for (uint32_t i = 0; i < sources_.size(); ++i) {
-      std::wstring text;
-      FormatStlLine(*sources_[i], text);
-      lines_[TokenizeStlText(text)].Members.push_back(i);
-      for (const std::wstring& operand : sources_[i]->Operands) {
-        const std::wstring_view shown = std::wstring_view(operand).substr(0, operand.find(kOperandBindingMark));
-        const auto [at, added] = operands_.try_emplace(shown, Shown{&operand, false});
-        if (!added && *at->second.Text != operand) at->second.Twofold = true;
-      }
-    }
-  }
-
-  // The line a typed line that shows these tokens leaves as it was: a line that shows them and no
-  // typed line took yet, the first such in order; else a copy of the lines that show them, each
-  // operand as they hold it, refused where they hold it differently. False when no line shows
-  // them.
-  bool Unchanged(const Tokens& tokens, StlLine& line) {
-    const auto found = lines_.find(tokens);
-    if (found == lines_.end()) return false;
-    Alike& alike = found->second;
-    if (alike.Next < alike.Members.size()) {
-      line = *sources_[alike.Members[alike.Next++]];
-      return true;
-    }
-    line = *sources_[alike.Members.front()];
-    for (size_t k = 0; k < line.Operands.size(); ++k) {
-      for (const uint32_t member : alike.Members) {
-        const std::vector<std::wstring>& operands = sources_[member]->Operands;
-        if (k < operands.size() && operands[k] != line.Operands[k]) {
-          line.Operands[k] = MarkUnsureOperand(ShownOperandText(line.Operands[k]));
-          break;
-        }
-      }
-    }
-    return true;
-  }
-
-  // The operand a token of a line typed anew keeps: what every operand that showed that text
-  // held, or the token refused when they held different things; false when none showed it, or
-  // all of them named by their text what the token names typed.
-  bool Kept(const std::wstring& token, std::wstring& operand) const {
-    const auto found = operands_.find(std::wstring_view(token));
-    if (found == operands_.end()) return false;
-    if (found->second.Twofold) {
-      operand = MarkUnsureOperand(token);
-      return true;
-    }
-    if (!HasOperandBinding(*found->second.Text)) return false;
-    operand = *found->second.Text;
-    return true;
-  }
-
- private:
-  struct Alike {
-    std::vector<uint32_t> Members;  // in order
-    size_t Next = 0;                // the first member no typed line took yet
-  };
-  struct Shown {
-    const std::wstring* Text;  // the first operand that showed it
-    bool Twofold;              // another one that showed it held something else
-  };
-  std::vector<const StlLine*> sources_;
-  std::unordered_map<Tokens, Alike, TokensHash> lines_;
-  std::unordered_map<std::wstring_view, Shown> operands_;
-};
-
-}  // namespace
-
-bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
-                       const PageViewState& page, const std::vector<StlLine>& pasted, const StlTypedTokens& typed) {
-  // The editor shows each operand as it shows: one held on its variable shows only the name the
-  // variable had (operand_binding.h). A line left as it showed, wherever it went, is the line it
-  // was; in a line typed anew (or changed), a token that an operand showed keeps what it held,
-  // unless the user typed it: what the user writes anew names what it names now.
-  EditSources sources(lines, pasted);
-  std::vector<StlLine> parsed;
-  parsed.reserve(textLines.size());
-  const std::vector<bool> noneTyped;
-  for (size_t i = 0; i < textLines.size(); ++i) {
-    const std::wstring text = WithoutBindingMarks(textLines[i]);
-    const Tokens tokens = TokenizeStlText(text);
-    const std::vector<bool>& retyped = i < typed.size() ? typed[i] : noneTyped;
-    const auto isTyped = [&](size_t token) { return token < retyped.size() && retyped[token]; };
-    bool anyTyped = false;
-    bool operandLeft = false;  // an operand token not typed
-    for (size_t k = 0; k < tokens.size(); ++k) {
-      anyTyped = anyTyped || isTyped(k);
-      operandLeft = operandLeft || (k > 0 && !isTyped(k));
-    }
-    // A line whose operands were all typed takes no line it showed from the lines that show it.
-    StlLine line;
-    StlLine was;
-    const bool unchanged = (!anyTyped || operandLeft) && sources.Unchanged(tokens, was);
-    if (unchanged && !anyTyped) {
-      line = std::move(was);
-      line.Comments = TypedComments(text);
-    } else {
-      if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
-      for (size_t k = 0; k < line.Operands.size() && k + 1 < tokens.size(); ++k) {
-        if (isTyped(k + 1)) continue;
-        if (unchanged && k < was.Operands.size()) {
-          line.Operands[k] = was.Operands[k];
-        } else {
-          sources.Kept(tokens[k + 1], line.Operands[k]);
-        }
-      }
-    }
-    parsed.push_back(std::move(line));
-  }
-  lines = std::move(parsed);
-  return true;
+std::vector<StlTokenSpan> StlTokenSpans(std::wstring_view text) {
+  std::vector<StlTokenSpan> spans;
+  ForEachStlToken(text, [&](size_t start, size_t end, const std::wstring&) { spans.push_back(StlTokenSpan{start, end}); });
+  return spans;
 }
 
 bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,

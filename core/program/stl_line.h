@@ -27,17 +27,29 @@ struct StlLine {
   std::vector<std::wstring> Operands;
   // The line comment; only the first entry is written and shown.
   std::vector<std::wstring> Comments;
+  // A line no instruction definition reads keeps the separators the user typed: before its first
+  // token, after each token, the last one running up to the comment (one more than the tokens).
+  // Empty for any other line, which is written in the normal form.
+  std::vector<std::wstring> Spacing;
 };
 
-// Mnemonic, variant, operand list and comment list all equal.
+// Mnemonic, variant, operand list, comment list and spacing all equal.
 bool StlLinesEqual(const StlLine& a, const StlLine& b);
 inline bool operator==(const StlLine& a, const StlLine& b) { return StlLinesEqual(a, b); }
 
 void DestroyStlLine(StlLine& line);
 void DestroyStlLines(std::vector<StlLine>& lines, size_t first, size_t last);
 
-// Text form of one line: "LD  I0.0", "A  I0.0, I0.1  //why", "//only a comment". Always true.
+// Text form of one line: "LD  I0.0", "A  I0.0, I0.1  //why", "//only a comment"; a line no
+// definition reads with the separators it was typed with. Always true.
 bool FormatStlLine(const StlLine& line, std::wstring& text);
+// The same, with where each token stands in the text: [start, end) of the mnemonic, then of each
+// operand.
+struct StlTokenSpan {
+  size_t Start = 0;
+  size_t End = 0;
+};
+void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans);
 // Replaces `out` with the text form of every line.
 void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& lines);
 
@@ -46,15 +58,9 @@ void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& 
 // one empty token.
 std::vector<std::wstring> TokenizeStlText(std::wstring_view text);
 
-// Which tokens of each line of a statement-list editor's text the user typed (one entry per text
-// line; in a line, one per token of TokenizeStlText, the mnemonic first): a token any of whose
-// characters came from the keyboard or the input method in that editing session, rather than
-// being there when the editor opened or coming in by a paste of what the unit's cut or copy
-// remembered. A line without an entry, or past the entries, typed none.
-using StlTypedTokens = std::vector<std::vector<bool>>;
-// The tokens of one text line the user typed, given which of its characters were typed (one flag
-// per character of `text`; characters past the flags were not).
-std::vector<bool> TypedStlTokens(std::wstring_view text, const std::vector<bool>& typedCharacters);
+// Where each token of the text stands (TokenizeStlText's tokens, in order; none for a text
+// without any).
+std::vector<StlTokenSpan> StlTokenSpans(std::wstring_view text);
 
 // Parses one typed line against the current project's instruction definitions and operand
 // formats. The text after the first "//" is appended to the line's comments before anything is
@@ -62,25 +68,11 @@ std::vector<bool> TypedStlTokens(std::wstring_view text, const std::vector<bool>
 // the text has no token or no definition matches the mnemonic and operand count.
 bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The fallback when ParseStlLine fails: the first token becomes mnemonic and variant, the
-// other tokens the operands, exactly as typed.
+// other tokens the operands, exactly as typed, and the separators between them are kept as typed
+// (Spacing) where they are not those of the normal form.
 void SplitStlLinePlain(std::wstring_view text, StlLine& line);
-// Replaces the lines by one line per text line, the texts read without any binding mark they
-// carry. The text lines are the editor's lines as edited, from the lines given and `pasted` (lines
-// of the unit pasted into the editor from what its cut or copy remembered): a text line that
-// shows what one of those lines showed (the spacing and the comment aside) is that line, wherever
-// it went, its comment as typed (a line shown twice as often as before is a copy of it); any
-// other text line is parsed (or split plainly when the parse fails), and each of its operand
-// tokens that an operand of those lines showed keeps what that operand held, so that it goes on
-// naming what it named. Where operands that showed one text held different things, the editor
-// cannot know which one the token is: it is refused until written again (MarkUnsureOperand),
-// never named by its text. A token the user typed (`typed`) is written anew, whatever it shows: it
-// is read as typed, by what it names now; the other tokens of its line keep what they held, those
-// of a line that showed the same tokens as that line's operands did, any other as above. Always
-// true.
-bool ParseStlTextLines(std::vector<StlLine>& lines, const std::vector<std::wstring>& textLines,
-                       const PageViewState& page, const std::vector<StlLine>& pasted = {},
-                       const StlTypedTokens& typed = {});
-
+// ParseStlLine, else SplitStlLinePlain.
+void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes
 // `replace` (ReplaceShownOperand: replaced by the text it shows, it stays as it was).
 bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,

@@ -116,6 +116,9 @@ bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const Symb
     what = PickText(L"pasted from another program unit", L"从另一程序单元粘贴");
   } else if (binding.Kind == OperandBindingKind::Unsure) {
     what = PickText(L"which variable it names is not known", L"无法判断其指向的变量");
+  } else if (binding.Kind == OperandBindingKind::Altered) {
+    what = PickText(L"changed from ", L"由 ") + std::wstring(binding.WasShown) +
+           PickText(L", to be written again", L" 改写而来，须重新写入");
   } else {
     what = PickText(L"its variable was deleted", L"其变量已删除");
   }

@@ -160,6 +160,15 @@ class LocalVarFollower {
         now = shown;
         return true;
       }
+      case OperandBindingKind::Altered: {
+        // Changed from an operand held on a row: the row it names in its refusal moves with the
+        // variable, and goes with it.
+        if (binding.Was != OperandBindingKind::Row || binding.Row < 0) return false;
+        const int row = binding.Row;
+        const int at = row < static_cast<int>(afterOf_.size()) ? afterOf_[static_cast<size_t>(row)] : -1;
+        now = MarkAlteredOperand(binding.Shown, binding.Was, at, binding.WasShown);
+        return now != body;
+      }
       case OperandBindingKind::Foreign:
       case OperandBindingKind::Unsure:
         return false;
@@ -462,10 +471,8 @@ void SymbolEditScope::FollowLocalVars() {
       }
     });
   }
-  // The lines the statement-list editor last cut or copied, few, follow at once.
-  for (Network& network : log.ClippedText.Lines) {
-    ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
-  }
+  // The lines the characters of the statement-list editors came from follow at once.
+  ForEachOperandText(log.TextOrigins.Lines, [&](std::wstring& text) { follower.Follow(text); });
   if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {
     LastNote() = note + PickText(L". Write the variable or another address there.", L"。请在该处改写为该变量或其他地址。");

@@ -53,12 +53,15 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
   DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
   DecodeStringList("#2", buffer, records, line.Operands);
   DecodeStringList("#3", buffer, records, line.Comments);
+  // The separators of a line no definition reads, as typed (none in files of earlier releases).
+  DecodeStringList("#4", buffer, records, line.Spacing);
 }
 
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
   EncodeStringList(bytes, "#2", line.Operands);
   EncodeStringList(bytes, "#3", line.Comments);
+  EncodeStringList(bytes, "#4", line.Spacing);
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
@@ -282,6 +283,10 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
           return PickText(L"it was pasted from a clipboard entry that this workbench did not copy, which cannot tell "
                           L"what it named; write it again",
                           L"它是从并非本工作台复制的剪贴板内容粘贴过来的，无法得知它指向什么；请重新写入");
+        case ForeignOrigin::AnotherProject:
+          return PickText(L"it was pasted from another project, where it named no variable that could be used; "
+                          L"write it again",
+                          L"它是从另一项目粘贴过来的，在那里它未指向可用的变量；请重新写入");
         case ForeignOrigin::AnotherUnit:
           break;
       }
@@ -290,6 +295,33 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
                       L"它是从另一程序单元粘贴过来的，在那里它未指向可用的变量；请重新写入");
     case OperandBindingKind::Unsure:
       return UnsureOperandWord();
+    case OperandBindingKind::Altered: {
+      // What the operand it was changed from was.
+      std::wstring was;
+      switch (binding.Was) {
+        case OperandBindingKind::Row:
+          was = inTable(binding.Row)
+                    ? PickText(L"held on ", L"保持于") + LocalRowPlace(project, pageKey, *locals, static_cast<size_t>(binding.Row), true)
+                    : PickText(L"held on a row since deleted", L"保持于一个后来被删除的行");
+          break;
+        case OperandBindingKind::Gone:
+          was = PickText(L"the operand of a deleted variable", L"已删除变量的操作数");
+          break;
+        case OperandBindingKind::Bare:
+          was = PickText(L"a bare address a variable was laid over", L"裸地址，其上已有变量");
+          break;
+        case OperandBindingKind::Foreign:
+          was = PickText(L"pasted where what it named could not be told", L"粘贴而来，其所指无从得知");
+          break;
+        default:
+          was = PickText(L"whose variable could not be told", L"无法判断其指向的变量");
+          break;
+      }
+      const std::wstring from(binding.WasShown);
+      return chinese ? L"它在语句表编辑器中由 " + from + L"（" + was + L"）改写而来，且未指向可用的变量；请重新写入"
+                     : L"it was changed in the statement-list editor from " + from + L" (" + was +
+                           L") and names no variable that can be used; write it again";
+    }
     case OperandBindingKind::Bare: {
       // The variable now over the address, as the table places it.
       const std::wstring address(shown);
@@ -312,23 +344,30 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
 
 }  // namespace
 
-std::wstring DescribeUnsureOperands(const Network& before, const Network& after, int network) {
-  const auto unsure = [](const Network& lines) {
-    std::vector<std::wstring> shown;
+std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, const Network& before,
+                                        const Network& after, int network) {
+  const auto refused = [](const Network& lines) {
+    std::vector<std::wstring> texts;
     ForEachOperandText(lines, [&](const std::wstring& text) {
-      if (ReadOperandBinding(text).Kind == OperandBindingKind::Unsure) shown.push_back(ShownOperandText(text));
+      const OperandBindingKind kind = ReadOperandBinding(text).Kind;
+      if (kind == OperandBindingKind::Unsure || kind == OperandBindingKind::Altered) texts.push_back(text);
     });
-    return shown;
+    std::sort(texts.begin(), texts.end());
+    return texts;
   };
-  const std::vector<std::wstring> was = unsure(before);
-  std::vector<std::wstring> now = unsure(after);
-  if (now.size() <= was.size()) return {};
-  std::sort(now.begin(), now.end());
-  now.erase(std::unique(now.begin(), now.end()), now.end());
-  std::wstring names;
-  for (const std::wstring& shown : now) names += (names.empty() ? L"" : PickText(L", ", L"、")) + shown;
-  return PickText(L"NETWORK ", L"网络 ") + std::to_wstring(network) + PickText(L": ", L"：") + names +
-         PickText(L" refused: ", L" 被拒绝：") + UnsureOperandWord();
+  const std::vector<std::wstring> was = refused(before);
+  const std::vector<std::wstring> now = refused(after);
+  std::vector<std::wstring> added;
+  std::set_difference(now.begin(), now.end(), was.begin(), was.end(), std::back_inserter(added));
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  std::wstring words;
+  for (const std::wstring& text : added) {
+    if (!words.empty()) words += PickText(L"; ", L"；");
+    words += ShownOperandText(text) + PickText(L" refused: ", L" 被拒绝：") +
+             DescribeBoundOperand(project, pageKey, ReadOperandBinding(text));
+  }
+  if (words.empty()) return {};
+  return PickText(L"NETWORK ", L"网络 ") + std::to_wstring(network) + PickText(L": ", L"：") + words;
 }
 
 std::wstring LocalRowPlace(const Project& project, int pageKey, const LocalVarTable& locals, size_t row, bool withUnit) {

@@ -35,10 +35,12 @@ struct Network;
 std::wstring LocalRowPlace(const Project& project, int pageKey, const std::vector<VarEntry>& locals, std::size_t row,
                            bool withUnit);
 
-// What a statement-list edit of the network of that number said of the operands it left refused
-// because the editor could not tell which operand each was (OperandBindingKind::Unsure): which,
-// and why. Empty when the edit left no more of them than there were.
-std::wstring DescribeUnsureOperands(const Network& before, const Network& after, int network);
+// What a statement-list edit of the network of that number (of the unit with the key) says of the
+// operands it left refused until written again (OperandBindingKind::Altered, Unsure): which, and
+// why ("NETWORK 0: #A refused: it was changed ... from #Aa (held on ...) ..."). Empty when the edit
+// left none that were not there before.
+std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, const Network& before,
+                                        const Network& after, int network);
 
 // The refusal of the operand `written` (as typed, "&" or "*" in front kept) of operand slot
 // `index` of the instruction on the page with the key (-1: none), its whole line

@@ -1,37 +1,58 @@
-// The statement-list editor's own cut, copy and paste of lines. The clipboard carries only the
-// text the editor shows; the unit whose editor cut or copied it remembers the lines the text came
-// from as the page holds them (StlTextClipMemo, which every edit of the unit's operands keeps up
-// to date), and a paste of that same text takes them:
-// - into the unit they came from, the text goes in as those lines show now, and each line or
-//   operand token left as it showed goes on naming what it named (ParseStlTextLines);
-// - into another unit, the text goes in as it was copied; an operand that could not be named
-//   where it was copied (held on a row, of a deleted variable, a bare address laid over) is
-//   refused there until it is written again, and any other reads as typed there.
+// The text of a statement-list editor read back into lines, and the tags of its characters
+// (stl_text_tags.h) carried through the clipboard and the X selection.
+//
+// Reading: each line is read as typed (ParseStlLine; a line no definition reads keeps its tokens
+// and separators as typed). Then each operand token whose characters all carry the tag of one
+// operand, and show what that operand shows now, is that operand, whatever it holds (a variable's
+// row, a deleted variable's name, a bare address laid over, a paste from elsewhere): it names what
+// it named, wherever its characters went. A line all of whose tokens are so, of one line the unit
+// remembers and in its order, is that line. Any other operand token is written anew: it reads as
+// its text typed there, except that one with a character from an operand that could not be named
+// (HasOperandBinding) whose text names nothing an operand can use (NamesUsableOperand) is refused
+// until it is written again (MarkAlteredOperand), never named by its text later.
+//
+// The clipboard: a copy or cut of the editor's text puts the text and, beside it, a payload with
+// the tags of its characters, what the tagged operands showed and whether they could be named,
+// and where it was copied (the run of the workbench, the program, the unit, the project file).
+// A paste reads the payload, not any memo: a selection made meanwhile changes nothing.
+// - into the unit it came from, in the same opening of the project: the characters keep their
+//   tags, and an operand copied whole shows what it shows now (the table may have changed since);
+// - into another unit, or after the project was opened again, or from another project: the text
+//   goes in as it was copied; an operand that could not be named where it was copied is refused
+//   until written again (MarkForeignOperand), and any other reads as typed there;
+// - a text without a payload, or whose payload is not its own, goes in untagged, as typed.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/program/stl_line.h"
+#include "core/program/network.h"
+#include "core/program/stl_text_tags.h"
 
 namespace Brenno {
 
+class Project;
 class ProgramBlock;
 
-// A cut or copy in the statement-list editor open on the page of the unit with the key: `text`
-// goes on the clipboard, taken from lines `first` to `last` of `editorLines` (the editor's text;
-// `pasted` and `typed` as for ParseStlTextLines). The unit remembers those lines as the page would
-// hold them, and every other unit forgets what it remembered. Nothing when the editor is not open
-// there.
-void RememberStlTextCopy(ProgramBlock& program, int key, const std::vector<std::wstring>& editorLines, size_t first,
-                         size_t last, std::wstring text, const std::vector<StlLine>& pasted,
-                         const StlTypedTokens& typed = {});
+// The lines of `text` (the editor's text of the unit with the key, lines cut at "\n", one tag per
+// character).
+std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wstring_view text,
+                                       const StlTextTags& tags);
 
-// A paste of `text` into a text editor of the unit with the key: what goes in (`insert`) and the
-// lines it adds to those the edit was pasted from (appended to `pasted`). False, both untouched,
-// when no unit remembers that text.
-bool RecallStlTextCopy(const ProgramBlock& program, int key, const std::wstring& text, std::wstring& insert,
-                       std::vector<StlLine>& pasted);
+// The payload of a copy of `text` (one tag per character) from an editor of the unit with the key.
+std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, std::wstring_view text,
+                                        const StlTextTags& tags);
+
+// What a paste of `text`, with `payload` beside it on the clipboard (empty: none), puts into an
+// editor of the unit with the key: `insert` (line ends "\n") and the tag of each of its characters.
+void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
+                      std::wstring& insert, StlTextTags& tags);
+
+// Text Mode > Copy of the networks of the unit with the key: their text form (NetworksToText, with
+// the page's view) and the payload that tags its statement-list lines as the editor does.
+std::vector<uint8_t> MakeNetworkTextPayload(ProgramBlock& program, int key, const std::vector<Network>& networks,
+                                            std::wstring_view separator, std::wstring& text);
 
 }  // namespace Brenno

@@ -161,6 +161,14 @@ const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& t
   return FindLocalBy<&VarEntry::Address>(scope.Locals, address);
 }
 
+bool NamesUsableOperand(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
+  std::wstring name = HasOperandPrefix(text) ? text.substr(1) : text;
+  if (name.empty()) return false;
+  if (name.front() == L'#') return FindLocalBy<&VarEntry::Name>(scope.Locals, std::wstring_view(name).substr(1)) != nullptr;
+  if (FindGlobalBy(table, name, &VarEntry::Name) != nullptr || FindLocalByBareName(scope, name) != nullptr) return true;
+  return IsConstantOf(scope, name) || NormalizeAddress(scope.MemoryAreas, name);
+}
+
 bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const SymbolScope& scope) {
   if (text.empty()) return false;
   if (NormalizeAddress(scope.MemoryAreas, text)) {

@@ -61,6 +61,12 @@ bool LookupSymbolName(std::wstring& text, const SymbolScope& scope, const Symbol
 // (any form the memory map accepts) no global symbol has; null for any other text.
 const VarEntry* FindNamedLocalVar(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope);
 
+// Whether an operand text (after a leading "&" or "*") names what an operand can use: a complete
+// global symbol or local variable ("#name" among the local variables only), an address of the
+// memory map or a constant of the PLC. False for a name that names nothing so (no such symbol or
+// variable, or its name twice or no longer valid).
+bool NamesUsableOperand(const std::wstring& text, const SymbolTable& table, const SymbolScope& scope);
+
 // The global symbol, else the local variable of `locals`, that an operand text names (after a
 // leading "&" or "*"; "#name" among the local variables only) while its table marks the name
 // invalid, so that no lookup turns the text into an address; null when there is none. `local`

@@ -22,8 +22,18 @@ class MemoryClipboard : public Brenno::ClipboardService {
   bool PutText(const std::wstring& value) override {
     if (open_fails) return false;
     block.reset();
+    payload.reset();
     text = value;
     return true;
+  }
+  bool PutTextWithPayload(const std::wstring& value, const std::vector<uint8_t>& beside) override {
+    if (!PutText(value)) return false;
+    if (!beside.empty()) payload = beside;
+    return true;
+  }
+  std::optional<std::vector<uint8_t>> GetTextPayload() override {
+    if (open_fails) return std::nullopt;
+    return payload;
   }
   std::optional<std::wstring> GetText() override {
     if (open_fails) return std::nullopt;
@@ -33,6 +43,7 @@ class MemoryClipboard : public Brenno::ClipboardService {
   bool PutPrivateBlock(const std::vector<uint8_t>& value) override {
     if (open_fails) return false;
     text.reset();
+    payload.reset();
     block = value;
     return true;
   }
@@ -44,6 +55,7 @@ class MemoryClipboard : public Brenno::ClipboardService {
   // What the clipboard holds; tests may also plant data "from another program" here.
   std::optional<std::wstring> text;
   std::optional<std::vector<uint8_t>> block;
+  std::optional<std::vector<uint8_t>> payload;
   bool open_fails = false;
   bool private_format = true;
 };

@@ -531,8 +531,8 @@ class Renderer {
     return true;
   }
 
-  // In that statement list, the held #Cc of the move as a line edit leaves it when two operands
-  // that named different variables showed #Cc: red, and the status bar says why.
+  // In that statement list, the held #Cc of the move changed in the statement-list editor into a
+  // text that names nothing: red, and the status bar says why.
   static bool ShowUnsureOperand(AppEnvironment& env, CMainFrame* frame) {
     Project& project = env.ProjectList.back();
     ProgramBlock& program = project.Program;
@@ -544,9 +544,10 @@ class Renderer {
     const Network before = page.Networks()[0];
     Network after = before;
     std::wstring& held = after.Lines[1].Operands.front();
-    held = MarkUnsureOperand(ShownOperandText(held));
+    held = MarkAlteredOperand(ShownOperandText(held) + L"x", held);
     page.UndoLog.Networks[0] = after;
-    frame->statusBar()->showMessage(QString::fromStdWString(DescribeUnsureOperands(before, after, 0)));
+    frame->statusBar()->showMessage(
+        QString::fromStdWString(DescribeEditRefusedOperands(project, key, before, after, 0)));
     Settle();
     return true;
   }

@@ -10,6 +10,8 @@ class QtClipboardService : public ClipboardService {
  public:
   bool PutText(const std::wstring& text) override;
   std::optional<std::wstring> GetText() override;
+  bool PutTextWithPayload(const std::wstring& text, const std::vector<uint8_t>& payload) override;
+  std::optional<std::vector<uint8_t>> GetTextPayload() override;
   bool HasPrivateFormat() const override { return true; }
   bool PutPrivateBlock(const std::vector<uint8_t>& block) override;
   std::optional<std::vector<uint8_t>> GetPrivateBlock() override;

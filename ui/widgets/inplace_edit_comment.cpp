@@ -14,20 +14,61 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 
+#include "core/env/clipboard.h"
 #include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
 
 namespace {
 
-// The format with the typed mark set or cleared.
-QTextCharFormat Marked(QTextCharFormat format, bool typed) {
-  if (typed) {
-    format.setProperty(CInplaceMultiLineEditBase::kTypedProperty, true);
+// The format with the tag (0: none).
+QTextCharFormat Tagged(QTextCharFormat format, uint64_t tag) {
+  if (tag != 0) {
+    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, QVariant::fromValue<qulonglong>(tag));
   } else {
-    format.clearProperty(CInplaceMultiLineEditBase::kTypedProperty);
+    format.clearProperty(CInplaceMultiLineEditBase::kTagProperty);
   }
   return format;
+}
+
+uint64_t TagOf(const QTextCharFormat& format) {
+  return format.property(CInplaceMultiLineEditBase::kTagProperty).toULongLong();
+}
+
+// Tags per UTF-16 unit of `text` from tags per character of its std::wstring (a character outside
+// the basic plane is two units with its tag); none when the counts do not match.
+std::vector<uint64_t> UnitTagsOf(const QString& text, const std::vector<uint64_t>& tags) {
+  std::vector<uint64_t> units;
+  units.reserve(static_cast<size_t>(text.size()));
+  size_t character = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++character) {
+    if (character >= tags.size()) return {};
+    units.push_back(tags[character]);
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      units.push_back(tags[character]);
+      ++i;
+    }
+  }
+  return character == tags.size() ? units : std::vector<uint64_t>();
+}
+
+// The reverse: one tag per character, the first unit's.
+std::vector<uint64_t> CharacterTagsOf(const QString& text, const std::vector<uint64_t>& units) {
+  std::vector<uint64_t> tags;
+  tags.reserve(units.size());
+  for (qsizetype i = 0; i < text.size() && static_cast<size_t>(i) < units.size(); ++i) {
+    tags.push_back(units[static_cast<size_t>(i)]);
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  }
+  return tags;
+}
+
+// The plain text of a selection, lines ended with "\n".
+QString PlainOf(const QTextCursor& cursor) {
+  QString text = cursor.selectedText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  text.replace(QChar::LineSeparator, u'\n');
+  return text;
 }
 
 }  // namespace
@@ -43,65 +84,73 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
   hide();
 }
 
-void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text) {
+void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags) {
   quiet_ = true;
-  // The text goes in in the caret's character format, which must not be the typed one.
+  // The text goes in in the caret's character format, which must carry no tag.
   QTextCursor cursor = textCursor();
   cursor.clearSelection();
   cursor.setCharFormat(QTextCharFormat());
   setTextCursor(cursor);
-  setPlainText(QString::fromStdWString(text));
+  const QString plain = QString::fromStdWString(text);
+  setPlainText(plain);
+  const std::vector<uint64_t> units = UnitTagsOf(plain, tags);
+  if (std::any_of(units.begin(), units.end(), [](uint64_t tag) { return tag != 0; })) {
+    // The tags are part of the text opened, not an edit Undo could take back.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor range(document());
+    for (size_t start = 0; start < units.size();) {
+      size_t end = start;
+      while (end < units.size() && units[end] == units[start]) ++end;
+      if (units[start] != 0) {
+        range.setPosition(static_cast<int>(start));
+        range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+        range.setCharFormat(Tagged(QTextCharFormat(), units[start]));
+      }
+      start = end;
+    }
+    document()->setUndoRedoEnabled(true);
+  }
   quiet_ = false;
 }
 
-std::vector<bool> CInplaceMultiLineEditBase::TypedUnits() const {
+std::vector<uint64_t> CInplaceMultiLineEditBase::UnitTags(int start, int end) const {
   const QTextDocument& text = *document();
-  std::vector<bool> units(static_cast<size_t>(std::max(0, text.characterCount() - 1)), false);
-  for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+  end = std::clamp(end, 0, std::max(0, text.characterCount() - 1));
+  start = std::clamp(start, 0, end);
+  std::vector<uint64_t> units(static_cast<size_t>(end - start), 0);
+  for (QTextBlock block = text.findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (!fragment.charFormat().boolProperty(kTypedProperty)) continue;
-      const size_t end = std::min(units.size(), static_cast<size_t>(fragment.position() + fragment.length()));
-      for (size_t i = static_cast<size_t>(fragment.position()); i < end; ++i) units[i] = true;
+      const uint64_t tag = TagOf(fragment.charFormat());
+      if (tag == 0) continue;
+      const int from = std::max(start, fragment.position());
+      const int to = std::min(end, fragment.position() + fragment.length());
+      for (int i = from; i < to; ++i) units[static_cast<size_t>(i - start)] = tag;
     }
   }
   return units;
 }
 
-std::vector<std::vector<bool>> CInplaceMultiLineEditBase::TypedCharacters() const {
-  // One flag per character as Text() gives it: a surrogate pair is one.
-  const QString text = toPlainText();
-  const std::vector<bool> units = TypedUnits();
-  const auto typed = [&](qsizetype i) { return static_cast<size_t>(i) < units.size() && units[static_cast<size_t>(i)]; };
-  std::vector<std::vector<bool>> lines(1);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') {
-      lines.emplace_back();
-      continue;
-    }
-    bool any = typed(i);
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) any = typed(++i) || any;
-    lines.back().push_back(any);
-  }
-  return lines;
+std::vector<uint64_t> CInplaceMultiLineEditBase::Tags() const {
+  return CharacterTagsOf(toPlainText(), UnitTags(0, document()->characterCount()));
 }
 
 void CInplaceMultiLineEditBase::InsertTyped(QTextCursor& cursor, const QString& text) {
-  cursor.insertText(text, Marked(cursor.charFormat(), true));
+  cursor.insertText(text, Tagged(cursor.charFormat(), 0));
 }
 
-void CInplaceMultiLineEditBase::InsertMarked(const QString& text, const std::vector<bool>& typed, bool allTyped) {
+void CInplaceMultiLineEditBase::InsertTagged(const QString& text, const std::vector<uint64_t>& unitTags) {
   QTextCursor cursor = textCursor();
-  const QTextCharFormat format = cursor.charFormat();
+  const QTextCharFormat format = Tagged(cursor.charFormat(), 0);
   cursor.beginEditBlock();
-  if (typed.size() != static_cast<size_t>(text.size())) {
-    cursor.insertText(text, Marked(format, allTyped));
+  if (unitTags.size() != static_cast<size_t>(text.size())) {
+    cursor.insertText(text, format);
   } else {
     for (qsizetype start = 0; start < text.size();) {
-      const bool mark = typed[static_cast<size_t>(start)];
+      const uint64_t tag = unitTags[static_cast<size_t>(start)];
       qsizetype end = start;
-      while (end < text.size() && typed[static_cast<size_t>(end)] == mark) ++end;
-      cursor.insertText(text.mid(start, end - start), Marked(format, mark));
+      while (end < text.size() && unitTags[static_cast<size_t>(end)] == tag) ++end;
+      cursor.insertText(text.mid(start, end - start), Tagged(format, tag));
       start = end;
     }
   }
@@ -120,7 +169,7 @@ bool CInplaceMultiLineEditBase::TypesText(const QKeyEvent& e) {
          (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
-void CInplaceMultiLineEditBase::MarkTypedBeforeCaret(const QString& text) {
+void CInplaceMultiLineEditBase::UntagBeforeCaret(const QString& text) {
   const int end = textCursor().position();
   const int start = end - static_cast<int>(text.size());
   if (text.isEmpty() || start < 0) return;
@@ -129,20 +178,22 @@ void CInplaceMultiLineEditBase::MarkTypedBeforeCaret(const QString& text) {
   range.setPosition(end, QTextCursor::KeepAnchor);
   if (range.selectedText() != text) return;
   const QTextBlock block = document()->findBlock(start);
-  bool marked = true;
-  for (QTextBlock::iterator it = block.begin(); !it.atEnd() && marked; ++it) {
+  bool untagged = true;
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd() && untagged; ++it) {
     const QTextFragment fragment = it.fragment();
-    marked = fragment.position() >= end || fragment.position() + fragment.length() <= start ||
-             fragment.charFormat().boolProperty(kTypedProperty);
+    untagged = fragment.position() >= end || fragment.position() + fragment.length() <= start ||
+               TagOf(fragment.charFormat()) == 0;
   }
-  if (marked) return;
-  range.mergeCharFormat(Marked(QTextCharFormat(), true));
+  if (untagged) return;
+  range.setCharFormat(Tagged(range.charFormat(), 0));
 }
 
-void CInplaceMultiLineEditBase::Open(int x, int y, const std::wstring& text, const Rect& r) {
+void CInplaceMultiLineEditBase::Open(int x, int y, const std::wstring& text, const Rect& r,
+                                     const std::vector<uint64_t>& tags) {
   openingText_ = text;
+  openingTags_ = tags;
   StoreOpening(x, y, 0, 0, r);
-  SetTextQuietly(text);
+  SetTextQuietly(text, tags);
   ShowAt(r, false);
   lineCount_ = document()->blockCount();
 }
@@ -154,11 +205,12 @@ void CInplaceMultiLineEditBase::Commit() {
 
 void CInplaceMultiLineEditBase::ResetEditor() {
   openingText_.clear();
+  openingTags_.clear();
   ClearState();
   lineCount_ = 0;
   ReturnFocusToOwner(this, NotifyOwner());
   hide();
-  SetTextQuietly(std::wstring());
+  SetTextQuietly(std::wstring(), {});
   setGeometry(0, 0, 0, 0);
 }
 
@@ -216,7 +268,7 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
   }
   switch (e->key()) {
     case Qt::Key_Escape:
-      SetTextQuietly(openingText_);
+      SetTextQuietly(openingText_, openingTags_);
       return EndEdit(kInplaceExitEscape, e);
     case Qt::Key_Up:
       if (!cursor.hasSelection() && cursor.blockNumber() == 0) return EndEdit(kInplaceExitUp, e);
@@ -229,11 +281,11 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
     default: break;
   }
   if (TypesText(*e) && !isReadOnly()) {
-    // The key's text goes in in the typed format, so that what is typed key after key stays one
-    // undo step as the text control makes it. The format of the text to come is the caret's only
-    // without a selection: one typed over is taken out first, in the same undo step.
+    // The key's text goes in untagged, so that what is typed key after key stays one undo step as
+    // the text control makes it. The format of the text to come is the caret's only without a
+    // selection: one typed over is taken out first, in the same undo step.
     QTextCursor cursor = textCursor();
-    const QTextCharFormat typed = Marked(cursor.charFormat(), true);
+    const QTextCharFormat typed = Tagged(cursor.charFormat(), 0);
     const bool over = cursor.hasSelection();
     if (over) {
       cursor.beginEditBlock();
@@ -242,7 +294,7 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
     }
     setCurrentCharFormat(typed);
     QPlainTextEdit::keyPressEvent(e);
-    MarkTypedBeforeCaret(e->text());
+    UntagBeforeCaret(e->text());
     if (over) cursor.endEditBlock();
     e->accept();
     return;
@@ -254,11 +306,12 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
 void CInplaceMultiLineEditBase::inputMethodEvent(QInputMethodEvent* e) {
   const QString committed = e->commitString();
   if (committed.isEmpty() || isReadOnly()) return QPlainTextEdit::inputMethodEvent(e);
-  // The text the input method commits goes in marked typed, in one undo step.
+  // The text the input method commits goes in untagged, in one undo step.
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
+  setCurrentCharFormat(Tagged(cursor.charFormat(), 0));
   QPlainTextEdit::inputMethodEvent(e);
-  MarkTypedBeforeCaret(committed);
+  UntagBeforeCaret(committed);
   cursor.endEditBlock();
 }
 
@@ -292,31 +345,40 @@ bool CInplaceMultiLineEditBase::canInsertFromMimeData(const QMimeData* source) c
 
 void CInplaceMultiLineEditBase::insertFromMimeData(const QMimeData* source) {
   if (isReadOnly() || !canInsertFromMimeData(source)) return;
-  // A text the owner does not vouch for is the user's own, as if typed; one it vouches for is
-  // not, except what the user typed in the text the editor itself took.
-  std::wstring insert;
-  const bool vouched = TextOffered && TextOffered(source->text().toStdWString(), insert);
-  const QString text = vouched ? QString::fromStdWString(insert) : source->text();
-  InsertMarked(text, vouched && text == takenText_ ? takenTyped_ : std::vector<bool>(), !vouched);
+  const QString offered = source->text();
+  const QString format = QString::fromLatin1(kStlTextPayloadFormat);
+  if (!ReadPaste) {
+    InsertTagged(offered, {});
+  } else {
+    std::vector<uint8_t> payload;
+    if (source->hasFormat(format)) {
+      const QByteArray bytes = source->data(format);
+      payload.assign(bytes.begin(), bytes.end());
+    }
+    std::wstring insert;
+    std::vector<uint64_t> tags;
+    ReadPaste(offered.toStdWString(), payload, insert, tags);
+    const QString text = QString::fromStdWString(insert);
+    InsertTagged(text, UnitTagsOf(text, tags));
+  }
   ensureCursorVisible();
 }
 
 QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
-  QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
+  // The text taken and, beside it, what its characters carry: the owner's payload, made from the
+  // tags of the characters taken and nothing else.
   const QTextCursor cursor = textCursor();
-  if (data != nullptr && cursor.hasSelection()) {
-    takenText_ = data->text();
-    const std::vector<bool> units = TypedUnits();
-    const auto first = units.begin() + std::min<std::ptrdiff_t>(cursor.selectionStart(), std::ssize(units));
-    const auto last = units.begin() + std::min<std::ptrdiff_t>(cursor.selectionEnd(), std::ssize(units));
-    takenTyped_.assign(first, last);
-  }
-  if (data != nullptr && TextTaken && cursor.hasSelection()) {
-    const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
-    const QTextBlock end = document()->findBlock(cursor.selectionEnd());
-    // A selection that ends where a line begins takes nothing of that line.
-    const int last = end.blockNumber() - (cursor.selectionEnd() == end.position() && end.blockNumber() > first ? 1 : 0);
-    TextTaken(data->text().toStdWString(), first, last);
+  if (!cursor.hasSelection()) return nullptr;
+  auto* data = new QMimeData;
+  const QString text = PlainOf(cursor);
+  data->setText(text);
+  if (MakePayload) {
+    const std::vector<uint64_t> taken = UnitTags(cursor.selectionStart(), cursor.selectionEnd());
+    const std::vector<uint8_t> payload = MakePayload(text.toStdWString(), CharacterTagsOf(text, taken));
+    if (!payload.empty()) {
+      data->setData(QString::fromLatin1(kStlTextPayloadFormat),
+                    QByteArray(reinterpret_cast<const char*>(payload.data()), static_cast<qsizetype>(payload.size())));
+    }
   }
   return data;
 }

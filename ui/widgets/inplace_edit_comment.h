@@ -8,10 +8,13 @@
 // button stays with the editor, which pastes the X selection where it is released. Values 1 and
 // 2 are always 0.
 //
-// The editor knows which characters the user typed in this editing session (keys, the input
-// method) as opposed to those that were there when it opened or came in by a paste the owner
-// vouches for: each character carries the mark in its format, so that the text keeps it through
-// later edits and Undo and Redo give it back with the text they give back.
+// Each character carries a tag in its format: where it came from (the owner gives the tags of the
+// text it opens with, and of what a paste puts in; core/program/stl_text_tags.h). A character the
+// user types (a key, the input method) carries none. The text control keeps the tags through every
+// edit, Undo and Redo; the editor's own cut, copy and drag put a payload with the tags beside the
+// text (the owner makes it), on the clipboard and the X selection alike, and a paste or drop hands
+// the text and its payload to the owner, which says what goes in with which tags. Nothing is
+// remembered between a copy and a paste: a selection made meanwhile changes nothing.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -32,7 +35,9 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   static constexpr int kLineHeight = 13;
   static constexpr int kExtraHeight = 4;
 
-  void Open(int originX, int originY, const std::wstring& text, const Rect& rect);
+  // `tags`: one per character of `text` (none: all untagged).
+  void Open(int originX, int originY, const std::wstring& text, const Rect& rect,
+            const std::vector<uint64_t>& tags = {});
   const std::wstring& OpeningText() const { return openingText_; }
   int LineCount() const { return lineCount_; }
   // The editor's text.
@@ -40,20 +45,21 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   bool TakesTextCommands() const override { return true; }
   void RunTextCommand(InplaceTextCommand command) override;
 
-  // The owner's part in the editor's own cut, copy and drag of text (the text taken, and the
-  // first and last line of the editor's text it is taken from), and in a paste or drop: true when
-  // the owner vouches for the text offered (its own cut or copy remembered it), `insert` being
-  // what goes in for it; false when the text goes in as the user's own, as if typed. Unset, the
-  // text goes in as it is, as typed.
-  std::function<void(const std::wstring& text, int firstLine, int lastLine)> TextTaken;
-  std::function<bool(const std::wstring& text, std::wstring& insert)> TextOffered;
+  // The owner's part in the editor's own cut, copy and drag: the payload to put beside the text
+  // taken (one tag per character of it; empty: none). And in a paste or drop: what goes in for
+  // the text offered, with the payload offered beside it (empty: none), and the tag of each
+  // character of it. Unset, nothing goes beside the text, and a paste goes in untagged.
+  std::function<std::vector<uint8_t>(const std::wstring& text, const std::vector<uint64_t>& tags)> MakePayload;
+  std::function<void(const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
+                     std::vector<uint64_t>& tags)>
+      ReadPaste;
 
-  // The character format property that marks a typed character.
-  static constexpr int kTypedProperty = QTextFormat::UserProperty + 1;
-  // Which characters of each line of Text() (lines cut at "\n") the user typed.
-  std::vector<std::vector<bool>> TypedCharacters() const;
-  // `text` goes in at the cursor as typed by the user (the owner passes on a key that opened the
-  // editor).
+  // The character format property that holds a character's tag.
+  static constexpr int kTagProperty = QTextFormat::UserProperty + 1;
+  // The tag of each character of Text() (0: none).
+  std::vector<uint64_t> Tags() const;
+  // `text` goes in at the cursor untagged, as typed by the user (the owner passes on a key that
+  // opened the editor).
   static void InsertTyped(QTextCursor& cursor, const QString& text);
 
  protected:
@@ -61,7 +67,6 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   void Commit() override;
   void ResetEditor() override;
   void OnTextChanged();
-  void SetTextQuietly(const std::wstring& text);
 
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -82,21 +87,18 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
  private:
   // A key that the text control takes as text to insert.
   static bool TypesText(const QKeyEvent& event);
-  // The text just gone in before the caret (a key's, the input method's) marked typed.
-  void MarkTypedBeforeCaret(const QString& text);
-  // Which characters of the document's plain text are typed, one flag per UTF-16 unit.
-  std::vector<bool> TypedUnits() const;
-  // `text` in at the caret, over the selection, marked typed where `typed` says (one flag per
-  // UTF-16 unit, or none: all as `allTyped`), as one undo step.
-  void InsertMarked(const QString& text, const std::vector<bool>& typed, bool allTyped);
+  // The text just gone in before the caret (a key's, the input method's) left untagged.
+  void UntagBeforeCaret(const QString& text);
+  // The tag of each UTF-16 unit of the document's plain text from position `start` to `end`.
+  std::vector<uint64_t> UnitTags(int start, int end) const;
+  // `text` in at the caret, over the selection, each UTF-16 unit with its tag, as one undo step.
+  void InsertTagged(const QString& text, const std::vector<uint64_t>& unitTags);
+  void SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags);
 
   std::wstring openingText_;
+  std::vector<uint64_t> openingTags_;
   int lineCount_ = 0;
   bool quiet_ = false;
-  // What the editor's own cut, copy or drag last took, and which of its characters were typed: a
-  // paste of that same text the owner vouches for gives them back as they were.
-  mutable QString takenText_;
-  mutable std::vector<bool> takenTyped_;
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

@@ -173,24 +173,35 @@ TEST(ProgramPageLadder, LadderCommandsNeedTheLadderViewACursorAndALadderNetwork)
 
 class ProgramPageStl : public programtest::ProjectFixture {};
 
+// Lines typed in the statement-list editor, read as the page reads them.
+std::vector<Brenno::StlLine> Read(const ProgramPage& page, const std::vector<std::wstring>& texts) {
+  std::vector<Brenno::StlLine> lines(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) Brenno::ReadStlLine(texts[i], lines[i], page.ViewState);
+  return lines;
+}
+
 TEST_F(ProgramPageStl, StatementListEditorParsesOneUndoStep) {
   ProgramPage page = MakePage(2, 1, Brenno::kNetworkStl);
   const int network0Body = 17 + 17 + 17;  // page header, network header, comment box
   page.OpenStlEditorAt(PagePoint{40, network0Body + 3});
   ASSERT_TRUE(page.IsStlEditorOpen());
   EXPECT_EQ(page.ViewState.SelectionFirst, 0);
-  EXPECT_TRUE(page.ApplyStlEdit({L"LD I0.0", L"= Q0.0", L"BOGUS 1"}));
+  EXPECT_TRUE(page.ApplyStlEdit(Read(page, {L"LD I0.0", L"= Q0.0", L"BOGUS 1"})));
   ASSERT_EQ(page.Networks()[0].Lines.size(), 3u);
   EXPECT_EQ(page.Networks()[0].Lines[1].Mnemonic, L"=");
   EXPECT_EQ(page.Networks()[0].Lines[2].Operands, std::vector<std::wstring>{L"1"});
   EXPECT_EQ(page.UndoLog.Steps.size(), 1u);
-  EXPECT_FALSE(page.ApplyStlEdit({L"LD  I0.0", L"=  Q0.0", L"BOGUS  1"}));
+  // The same lines again (a readable line respaced) change nothing; a line no definition reads
+  // keeps the separators typed.
+  EXPECT_FALSE(page.ApplyStlEdit(Read(page, {L"LD  I0.0", L"=  Q0.0", L"BOGUS 1"})));
   EXPECT_EQ(page.UndoLog.Steps.size(), 1u);
+  EXPECT_TRUE(page.ApplyStlEdit(Read(page, {L"LD  I0.0", L"=  Q0.0", L"BOGUS  1"})));
+  EXPECT_EQ(page.UndoLog.Steps.size(), 2u);
 }
 
 TEST_F(ProgramPageStl, TextClipboardInBothViews) {
   ProgramPage page = MakePage(3, 1, Brenno::kNetworkStl);
-  page.UndoLog.Networks[1].Lines = {Brenno::StlLine{L"LD", 0, {L"I0.0"}, {}}};
+  page.UndoLog.Networks[1].Lines = {Brenno::StlLine{L"LD", 0, {L"I0.0"}, {}, {}}};
   page.SetSelection(1, 2, 0, 0);
   std::wstring text;
   page.CopyNetworksAsText(text, L"\r\n");
@@ -219,14 +230,14 @@ TEST_F(ProgramPageStl, StatementListTypedAsACommentGoesIntoTheProgram) {
   ProgramPage page = MakePage(2, 1, Brenno::kNetworkStl);
   page.OpenCommentEditorAt(PagePoint{40, 17 + 17 + 3});
   ASSERT_TRUE(page.IsCommentEditorOpen());
-  EXPECT_TRUE(page.ApplyCommentAsProgram({L"LD I0.0", L"= Q0.0"}));
+  EXPECT_TRUE(page.ApplyCommentAsProgram(Read(page, {L"LD I0.0", L"= Q0.0"})));
   ASSERT_EQ(page.Networks()[0].Lines.size(), 2u);
   EXPECT_EQ(page.Networks()[0].Lines[1].Mnemonic, L"=");
   EXPECT_EQ(page.Networks()[0].Comments, std::vector<std::wstring>{L"0"});  // the comment stays
   EXPECT_EQ(page.UndoLog.Steps.size(), 1u);
   // Only from an open comment editor.
   page.CloseCommentEditor();
-  EXPECT_FALSE(page.ApplyCommentAsProgram({L"LD I0.1"}));
+  EXPECT_FALSE(page.ApplyCommentAsProgram(Read(page, {L"LD I0.1"})));
 }
 
 TEST(ProgramPageLadder, PlacementsSayWhatTheyReplaceAndWhatTheyRemoveBesideTheirOwnCells) {

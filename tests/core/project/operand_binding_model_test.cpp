@@ -9,11 +9,15 @@
 // networks typed with variables, bare local addresses and global addresses; networks removed,
 // undone and redone; networks copied, cut and pasted through the clipboard block and as text,
 // ladder elements copied and cut and pasted, within a unit and into another; statement-list lines
-// edited in a network's editor (spacing, another operand, lines added, lines swapped, split and
-// joined, an operand typed again over itself), cut in one network's editor and pasted in another's, copied and pasted through the
-// editor's own clipboard within a unit and into another (a table edit sometimes made while the line
-// is on the clipboard); operands replaced by Find/Replace, by the text they show or by another; view
-// and addressing switched; the project saved and opened again.
+// edited in a network's editor as the user edits them (spacing, another operand, lines added,
+// lines swapped, split and joined, an operand typed again over itself, a character of an operand
+// deleted or typed again, a piece of an operand copied over another, a twin line typed and moved
+// above, an operand split by a line end in one opening of the editor and joined in the next), cut
+// in one network's editor and pasted in another's, copied and pasted through the editor's own
+// clipboard within a unit and into another (a table edit made, or the project saved and opened
+// again, while the line is on the clipboard), networks copied in Text Mode and pasted into an
+// editor; operands replaced by Find/Replace, by the text they show or by another; view and
+// addressing switched; the project saved and opened again.
 //
 // What the model holds of an operand:
 // - a variable's operand names its variable wherever the table moves it: while the variable is
@@ -29,14 +33,15 @@
 //   into another unit, one that was refused where it was copied stays refused for good, and any
 //   other reads there as its text typed there would;
 // - a local address typed where a whole variable lies exactly is that variable's operand;
-// - in a statement-list editor, an operand token the user left as it showed names what it named
-//   wherever its line goes (swapped, moved into another network, split, joined, copied); so does
-//   a token typed that shows what an operand of the lines edited (or pasted) showed. Where two of
-//   those operands that showed the token named different things, the editor cannot know which it
-//   is: the operand may then be refused for good, until written again; and where two lines showed
-//   the same text, either may have become either. Nothing else is allowed: an operand is never
-//   named by the text it showed, unless the user typed it: a token whose characters the editor saw
-//   typed is written anew, and reads as its text typed there would;
+// - in a statement-list editor the model follows each character to the operand it came from: a
+//   token all of whose characters came from one operand, showing it unchanged, names what that
+//   operand named, wherever its characters went (within the editor, through its clipboard into
+//   the same unit); any other token is written anew and reads as its text typed there would,
+//   except that one with a character from an operand the workbench held with a mark whose text
+//   names nothing usable is refused for good, until written again. Into another unit, or after
+//   the project was opened again, a pasted operand that was refused where it was copied is refused
+//   for good, and any other reads as typed there. A token is never named by the text it showed
+//   when its characters came whole from an operand;
 // - Find/Replace leaves an operand replaced by the text it shows as it was; one replaced by another
 //   text reads as that text typed there.
 // Every 20 steps Compile All refuses the program when an operand is refused, and otherwise
@@ -71,6 +76,7 @@
 #include "core/project/program_search.h"
 #include "core/project/project_file.h"
 #include "core/project/stl_text_clip.h"
+#include "tagged_stl_editor.h"
 #include "core/project/symbol_resolution.h"
 #include "platform/text_codec.h"
 #include "support/memory_clipboard.h"
@@ -135,16 +141,6 @@ struct Ref {
   bool marked = false;  // Bare: refused for a variable laid over it
   bool operator==(const Ref&) const = default;
 };
-
-// Whether the two name the same: a variable's operands by their variable alone (the name one shows
-// while its variable is not whole is the name it had last).
-bool SameMeaning(const Ref& a, const Ref& b) { return a.kind == Ref::Var && b.kind == Ref::Var ? a.id == b.id : a == b; }
-
-std::string RefText(const Ref& ref) {
-  static const char* const kinds[] = {"var", "gone", "bare", "foreign", "unsure", "name", "other"};
-  return std::string(kinds[ref.kind]) + "(" + std::to_string(ref.id) + " " + U(ref.name) + " " + U(ref.text) +
-         (ref.marked ? " marked)" : ")");
-}
 
 // A statement-list line as the model holds it: its instruction and what each operand is. A blank
 // line has neither.
@@ -492,7 +488,7 @@ class BindingModel {
     for (ProgramModel& state : unit.states) follow(state);
     if (clip_.unit == unit.key) follow(clip_.networks);
     if (lineClip_.unit == unit.key) {
-      for (Ref& ref : lineClip_.line.refs) Follow(ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced);
+      for (Source& source : lineClip_.sources) Follow(source.ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced);
     }
   }
 
@@ -724,8 +720,8 @@ class BindingModel {
     ProgramBlock& program = Current().Program;
     if (text) {
       std::wstring copied;
-      page.CopyNetworksAsText(copied, L"\r\n");
-      ASSERT_TRUE(PutClipboardText(copied));
+      const std::vector<uint8_t> payload = MakeNetworkTextPayload(program, unit.key, networks, L"\r\n", copied);
+      ASSERT_TRUE(PutClipboardTextWithPayload(copied, payload));
       RememberClippedText(program, unit.key, networks, copied);
     } else {
       StreamBytes block = MakeClipNetworksBlock(networks, first);
@@ -885,281 +881,434 @@ class BindingModel {
     unit.Push(std::move(next));
   }
 
-  // ---- statement-list line edits
+  // ---- statement-list line edits, made in a network's editor as the user makes them
 
-  // One operand of a line as the editor will hold it: its text, and whether it was carried from a
-  // line the edit started from (what it names) or typed, and whether the editor saw the user type
-  // its characters over it (it is then written anew, whatever it shows and named).
+  // Where characters of the editor came from: an operand the edit started from or one pasted in,
+  // what it showed, what it names, and whether the workbench holds it with a mark (the model's own
+  // reading, Held) and refused it where it was copied (for a paste elsewhere).
+  struct Source {
+    std::wstring shown;
+    Ref ref;
+    bool held = false;
+    bool refused = false;
+  };
+  // An operand of the editor's text: its characters, each with the source it came from (-1: typed,
+  // or from text that carried nothing).
   struct Token {
     std::wstring text;
-    bool typed = false;
-    Ref ref;
-    bool anew = false;
+    std::vector<int> from;
   };
-  // A line of the editor's text as edited.
   struct EditedLine {
-    std::wstring text;
     std::wstring op;
     std::vector<Token> tokens;
   };
-  // A line the edit starts from (of the network, or pasted): its tokens as the editor shows them,
-  // its operands as stored, and what the model says they name.
-  struct Source {
-    std::vector<std::wstring> tokens;
-    std::vector<std::wstring> stored;
-    std::vector<Ref> refs;
+  // The editor open on a network of a unit, with the model of its text.
+  struct Session {
+    UnitModel* unit = nullptr;
+    int n = -1;
+    unittest::TaggedStlEditor editor;
+    std::vector<Source> sources;
+    std::vector<EditedLine> lines;
+  };
+  // What the editor's own clipboard holds: whole lines or a piece of one token, their sources, the
+  // unit copied from and whether the project was opened again since.
+  struct LineClipModel {
+    int unit = -1;
+    bool reopened = false;
+    unittest::TaggedStlEditor::Clip clip;
+    std::vector<Source> sources;
+    std::vector<EditedLine> lines;  // whole lines (the clip ends with a line end)
+    Token piece;                    // or a piece of a token
   };
 
-  static std::vector<std::wstring> ShownTokens(const StlLine& line) {
-    std::wstring text;
-    FormatStlLine(line, text);
-    return TokenizeStlText(text);
+  // The model's own reading of whether the workbench stores an operand with a mark: a variable's
+  // while it cannot be named, a deleted one's (taken over or not), a bare address laid over, one
+  // pasted from elsewhere or refused for good.
+  bool Held(const UnitModel& unit, const Ref& ref) const {
+    switch (ref.kind) {
+      case Ref::Var: return Expected(unit, ref).second.empty();
+      case Ref::Gone:
+      case Ref::Foreign:
+      case Ref::Unsure: return true;
+      case Ref::Bare: return ref.marked;
+      default: return false;
+    }
+  }
+  bool Refused(const UnitModel& unit, const Ref& ref) const {
+    return ref.kind != Ref::NameRef && ref.kind != Ref::Other && Expected(unit, ref).second.empty();
   }
 
-  // The network's model, its lines as its page shows them, with the editor open on it; false when
-  // it is no statement-list network of operands the model holds.
-  bool OpenLines(UnitModel& unit, int n, NetworkModel& model, std::vector<std::wstring>& lines) {
+  Source SourceOf(const UnitModel& unit, const Ref& ref) const {
+    return Source{Written(unit, ref), ref, Held(unit, ref), Refused(unit, ref)};
+  }
+
+  // A token whose characters all came from one source, showing it unchanged, names what that
+  // source names. Any other is written anew: read as its text typed there, unless one of its
+  // characters came from a held operand and its text names nothing usable: refused for good.
+  Ref Settled(const UnitModel& unit, const Session& session, const Token& token) const {
+    const int first = token.from.empty() ? -1 : token.from.front();
+    const bool one = first >= 0 && std::all_of(token.from.begin(), token.from.end(), [&](int f) { return f == first; });
+    if (one && session.sources[static_cast<size_t>(first)].shown == token.text) {
+      return session.sources[static_cast<size_t>(first)].ref;
+    }
+    const Ref typed = TypedText(unit, token.text);
+    const bool held = std::any_of(token.from.begin(), token.from.end(),
+                                  [&](int f) { return f >= 0 && session.sources[static_cast<size_t>(f)].held; });
+    if (held && Expected(unit, typed).second.empty()) return Ref{Ref::Unsure, -1, {}, token.text};
+    return typed;
+  }
+
+  // The network's editor opened (its model brought in line with what the page shows); false, the
+  // editor closed, when it is no statement-list network of operands the model holds.
+  bool Open(UnitModel& unit, int n, Session& session) {
     ProgramPage& page = Page(unit);
     const Network& network = page.Networks()[static_cast<size_t>(n)];
-    model = unit.Now()[static_cast<size_t>(n)];
+    NetworkModel model = unit.Now()[static_cast<size_t>(n)];
     if (model.empty || network.Kind != kNetworkStl) return false;
     Resync(model, network);
     if (model.lines.size() != network.Lines.size()) return false;
-    EXPECT_TRUE(page.SetSelection(n, n, 0, 0));
-    EXPECT_TRUE(page.OpenTextEditorForTyping());
-    lines = page.ViewState.StlEditor.Lines;
-    return lines.size() == model.lines.size();
+    session = Session{&unit, n, {}, {}, {}};
+    if (!session.editor.Open(unit.key, n)) return false;
+    for (const LineModel& line : model.lines) {
+      EditedLine& edited = session.lines.emplace_back();
+      edited.op = line.op;
+      for (const Ref& ref : line.refs) {
+        session.sources.push_back(SourceOf(unit, ref));
+        const std::wstring& shown = session.sources.back().shown;
+        edited.tokens.push_back(Token{shown, std::vector<int>(shown.size(), static_cast<int>(session.sources.size() - 1))});
+      }
+    }
+    return session.editor.Lines().size() == session.lines.size();
   }
 
-  Token Carried(const UnitModel& unit, const Ref& ref) const { return Token{Written(unit, ref), false, ref}; }
-
-  // A network of the unit picked at random and opened so, in statement-list view, with which of
-  // its lines are moves; none, the editor closed, when it is none the edits take.
-  struct OpenedLines {
-    int n = -1;
-    NetworkModel model;
-    std::vector<std::wstring> lines;
-    std::vector<size_t> moves;
-  };
-  std::optional<OpenedLines> OpenAnyLines(UnitModel& unit) {
+  // A network of the unit at random, opened; none when it is none the edits take.
+  std::optional<Session> OpenAny(UnitModel& unit) {
     if (!Stl() || Page(unit).NetworkCount() == 0) return std::nullopt;
-    OpenedLines opened;
-    opened.n = Pick(Page(unit).NetworkCount());
-    if (!OpenLines(unit, opened.n, opened.model, opened.lines)) {
+    Session session;
+    if (!Open(unit, Pick(Page(unit).NetworkCount()), session)) {
       Page(unit).CloseStlEditor();
       return std::nullopt;
     }
-    for (size_t i = 0; i < opened.lines.size(); ++i) {
-      if (IsMove(opened.model.lines[i])) opened.moves.push_back(i);
-    }
-    return opened;
+    return session;
   }
 
-  EditedLine Kept(const UnitModel& unit, const std::wstring& text, const LineModel& line) const {
-    EditedLine kept{text, line.op, {}};
-    for (const Ref& ref : line.refs) kept.tokens.push_back(Carried(unit, ref));
-    return kept;
-  }
-
-  // A move typed with these two operands.
-  static EditedLine Move(const std::wstring& op, const Token& from, const Token& to) {
-    return EditedLine{op + L"  " + from.text + L", " + to.text, op, {from, to}};
-  }
-
-  // The edit applied (`pasted`: lines pasted into the editor, with what the model says their
-  // operands name) and each operand settled: it must be one of the outcomes the model allows, and
-  // the model takes the one observed.
-  void ApplyLineEdit(UnitModel& unit, int n, const std::vector<EditedLine>& edited, const std::string& what,
-                     const std::vector<StlLine>& pasted, const std::vector<LineModel>& pastedModel, std::string& log) {
-    ProgramPage& page = Page(unit);
-    NetworkModel model = unit.Now()[static_cast<size_t>(n)];
-    Resync(model, page.Networks()[static_cast<size_t>(n)]);
-    std::vector<Source> sources;
-    const std::vector<StlLine>& before = page.Networks()[static_cast<size_t>(n)].Lines;
-    for (size_t i = 0; i < before.size() && i < model.lines.size(); ++i) {
-      sources.push_back(Source{ShownTokens(before[i]), before[i].Operands, model.lines[i].refs});
-    }
-    for (size_t i = 0; i < pasted.size() && i < pastedModel.size(); ++i) {
-      sources.push_back(Source{ShownTokens(pasted[i]), pasted[i].Operands, pastedModel[i].refs});
-    }
-    std::vector<std::wstring> texts;
-    StlTypedTokens typed;
-    log += "unit " + std::to_string(unit.key) + ": " + what + " in network " + std::to_string(n) + ":";
-    for (const EditedLine& line : edited) {
-      texts.push_back(line.text);
-      log += " [" + U(line.text) + "]";
-      std::vector<bool>& anew = typed.emplace_back(1 + line.tokens.size(), false);
-      for (size_t k = 0; k < line.tokens.size(); ++k) anew[k + 1] = line.tokens[k].anew;
-    }
+  // The editor closed: its text read back, and each operand as the model settles it.
+  void Close(Session& session, const std::string& what, std::string& log) {
+    UnitModel& unit = *session.unit;
+    log += "unit " + std::to_string(unit.key) + ": " + what + " in network " + std::to_string(session.n) + ":";
+    for (const std::wstring& line : session.editor.Lines()) log += " [" + U(line) + "]";
     log += "\n";
-    const bool changed = page.ApplyStlEdit(texts, pasted, typed);
-    page.CloseStlEditor();
-    if (!changed) {
-      // Nothing changed: each operand typed again read as it named already.
-      for (const EditedLine& line : edited) {
-        for (const Token& token : line.tokens) {
-          if (!token.anew) continue;
-          const Ref read = TypedText(unit, token.text);
-          EXPECT_TRUE(SameMeaning(read, token.ref)) << U(token.text) << " typed again reads " << RefText(read) << ", not "
-                                         << RefText(token.ref) << "\n"
-                                         << log << Describe(unit);
-        }
-      }
-      return;
-    }
-    const std::vector<StlLine>& after = page.Networks()[static_cast<size_t>(n)].Lines;
-    ASSERT_EQ(after.size(), edited.size()) << log;
+    ASSERT_EQ(session.editor.Lines().size(), session.lines.size()) << log;
     NetworkModel next{{}, false};
-    for (size_t i = 0; i < edited.size(); ++i) {
-      const EditedLine& line = edited[i];
-      ASSERT_EQ(after[i].Operands.size(), line.tokens.size()) << log;
-      std::vector<std::wstring> tokens = {line.op};
-      for (const Token& token : line.tokens) tokens.push_back(token.text);
+    for (const EditedLine& line : session.lines) {
       LineModel& settled = next.lines.emplace_back();
       settled.op = line.op;
-      for (size_t k = 0; k < line.tokens.size(); ++k) {
-        settled.refs.push_back(Settle(unit, line.tokens[k], tokens, k, after[i].Operands[k], sources, log));
-      }
+      for (const Token& token : line.tokens) settled.refs.push_back(Settled(unit, session, token));
     }
+    const bool changed = session.editor.Close();
     ProgramModel state = unit.Now();
-    state[static_cast<size_t>(n)] = std::move(next);
-    unit.Push(std::move(state));
+    state[static_cast<size_t>(session.n)] = std::move(next);
+    if (changed) {
+      unit.Push(std::move(state));
+    } else {
+      unit.Now() = std::move(state);
+    }
   }
 
-  // What one operand of an edited line may be, and what it is: the model's outcome observed.
-  Ref Settle(const UnitModel& unit, const Token& token, const std::vector<std::wstring>& tokens, size_t k,
-             const std::wstring& stored, const std::vector<Source>& sources, const std::string& log) const {
-    const std::wstring& shown = tokens[k + 1];
-    // What the operands that showed the token named.
-    std::vector<Ref> named;
-    bool plain = true;
-    for (const Source& source : sources) {
-      for (size_t m = 0; m < source.stored.size() && m < source.refs.size(); ++m) {
-        if (ShownOperandText(source.stored[m]) != shown) continue;
-        plain &= !HasOperandBinding(source.stored[m]);
-        if (std::find(named.begin(), named.end(), source.refs[m]) == named.end()) named.push_back(source.refs[m]);
-      }
-    }
-    const Ref unsure{Ref::Unsure, -1, {}, shown};
-    std::vector<Ref> allowed;
-    if (token.anew) {
-      allowed.push_back(TypedText(unit, shown));
-    } else if (!token.typed) {
-      allowed.push_back(token.ref);
-      if (named.size() > 1) allowed.push_back(unsure);
-    } else if (named.empty() || plain) {
-      allowed.push_back(TypedText(unit, shown));
-      allowed.insert(allowed.end(), named.begin(), named.end());
-    } else {
-      allowed = named;
-      if (named.size() > 1) allowed.push_back(unsure);
-    }
-    // A line that shows what another line showed may have become that one.
-    for (const Source& source : sources) {
-      if (!token.anew && source.tokens == tokens && k < source.refs.size()) allowed.push_back(source.refs[k]);
-    }
-    Ref observed = TypedText(unit, shown);
-    if (ReadOperandBinding(stored).Kind == OperandBindingKind::Unsure) {
-      observed = unsure;
-    } else {
-      bool found = false;
-      for (const Source& source : sources) {
-        for (size_t m = 0; m < source.stored.size() && m < source.refs.size(); ++m) {
-          if (source.stored[m] != stored || found) continue;
-          observed = source.refs[m];
-          found = std::find(allowed.begin(), allowed.end(), observed) != allowed.end();
-        }
-      }
-    }
-    if (token.anew && SameMeaning(observed, allowed.front())) observed = allowed.front();
-    std::string may;
-    for (const Ref& ref : allowed) may += " " + RefText(ref);
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), observed), allowed.end())
-        << "operand " << U(shown) << " is " << U(stored) << " = " << RefText(observed) << "; the model allows" << may
-        << "\n"
-        << log << Describe(unit);
-    return observed;
+  // The editor left with nothing changed.
+  static void Leave(Session& s) { s.editor.Close(); }
+
+  // ---- the edits, each made in the editor and in the model alike
+
+  std::pair<size_t, size_t> TokenSpan(const Session& s, size_t line, size_t k) const { return s.editor.TokenAt(line, k + 1); }
+
+  void WriteToken(Session& s, size_t line, size_t k, const std::wstring& text) {
+    const auto [start, end] = TokenSpan(s, line, k);
+    s.editor.Type(start, end, text);
+    s.lines[line].tokens[k] = Token{text, std::vector<int>(text.size(), -1)};
   }
+
+  void SwapLines(Session& s, size_t i, size_t j) {
+    if (i > j) std::swap(i, j);
+    s.editor.MoveLine(j, i);
+    s.editor.MoveLine(i + 1, j);
+    std::swap(s.lines[i], s.lines[j]);
+  }
+
+  // A token piece of token k of the line (the first `length` characters) on the editor's clipboard.
+  LineClipModel CopyPiece(const Session& s, size_t line, size_t k, size_t length) const {
+    const auto [start, end] = TokenSpan(s, line, k);
+    LineClipModel clip;
+    clip.unit = s.unit->key;
+    clip.clip = s.editor.Copy(start, start + length);
+    clip.sources = s.sources;
+    const Token& token = s.lines[line].tokens[k];
+    clip.piece = Token{token.text.substr(0, length), {token.from.begin(), token.from.begin() + static_cast<std::ptrdiff_t>(length)}};
+    (void)end;
+    return clip;
+  }
+
+  // Whole lines first to last (without the last line's end).
+  LineClipModel CopyLines(const Session& s, size_t first, size_t last) const {
+    LineClipModel clip;
+    clip.unit = s.unit->key;
+    clip.clip = s.editor.Copy(s.editor.LineStart(first), s.editor.LineEnd(last));
+    clip.sources = s.sources;
+    clip.lines.assign(s.lines.begin() + static_cast<std::ptrdiff_t>(first), s.lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    return clip;
+  }
+
+  // What a clip's characters come from in the session it is pasted into: the sources it brings,
+  // added to the session's, as the workbench takes them (`from` of the clip to `from` there).
+  std::vector<int> Bring(Session& s, const LineClipModel& clip) {
+    const bool home = clip.unit == s.unit->key && !clip.reopened;
+    std::vector<int> map(clip.sources.size(), -1);
+    for (size_t i = 0; i < clip.sources.size(); ++i) {
+      Source source = clip.sources[i];
+      if (home) {
+        source.shown = Written(*s.unit, source.ref);
+        source.held = Held(*s.unit, source.ref);
+      } else if (source.refused) {
+        source = Source{source.shown, Ref{Ref::Foreign, -1, {}, source.shown}, true, true};
+      } else {
+        continue;
+      }
+      s.sources.push_back(source);
+      map[i] = static_cast<int>(s.sources.size() - 1);
+    }
+    return map;
+  }
+  Token Brought(const Token& token, const std::vector<int>& map) const {
+    Token out = token;
+    for (int& f : out.from) f = f >= 0 ? map[static_cast<size_t>(f)] : -1;
+    return out;
+  }
+
+  // Whole lines pasted where line `at` begins.
+  void PasteLines(Session& s, size_t at, const LineClipModel& clip) {
+    const std::vector<int> map = Bring(s, clip);
+    std::vector<EditedLine> lines;
+    for (const EditedLine& line : clip.lines) {
+      EditedLine& pasted = lines.emplace_back();
+      pasted.op = line.op;
+      for (const Token& token : line.tokens) {
+        Token brought = Brought(token, map);
+        // Pasted home, an operand copied whole shows what it shows now.
+        const int first = brought.from.empty() ? -1 : brought.from.front();
+        const bool home = clip.unit == s.unit->key && !clip.reopened;
+        if (home && first >= 0 && std::all_of(brought.from.begin(), brought.from.end(), [&](int f) { return f == first; }) &&
+            token.text == clip.sources[static_cast<size_t>(token.from.front())].shown) {
+          brought.text = s.sources[static_cast<size_t>(first)].shown;
+          brought.from.assign(brought.text.size(), first);
+        }
+        pasted.tokens.push_back(brought);
+      }
+    }
+    if (at >= s.lines.size()) {
+      s.editor.Type(s.editor.Text().size(), s.editor.Text().size(), L"\n");
+      s.editor.Paste(s.editor.Text().size(), clip.clip);
+    } else {
+      const size_t start = s.editor.LineStart(at);
+      const size_t length = s.editor.Paste(start, clip.clip);
+      s.editor.Type(start + length, start + length, L"\n");
+    }
+    s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(std::min(at, s.lines.size())), lines.begin(), lines.end());
+  }
+
+  // A token piece pasted over token k of the line.
+  void PastePiece(Session& s, size_t line, size_t k, const LineClipModel& clip) {
+    const std::vector<int> map = Bring(s, clip);
+    const auto [start, end] = TokenSpan(s, line, k);
+    s.editor.Paste(start, end, clip.clip);
+    s.lines[line].tokens[k] = Brought(clip.piece, map);
+  }
+
+  // ---- the steps
 
   // A destination typed for a move: a variable, a local address or a global one.
-  Token TypedFor(const UnitModel& unit, const std::wstring& op, const wchar_t* global) {
+  std::wstring TypedFor(const UnitModel& unit, const std::wstring& op, const wchar_t* global) {
     const int width = op == L"MOVB" ? 1 : op == L"MOVW" ? 2 : 3;
     const std::wstring prefix = width == 1 ? L"VB" : width == 2 ? L"VW" : L"VD";
-    return Token{Written(unit, Typed(unit, width, prefix + global)), true, {}};
+    return Written(unit, Typed(unit, width, prefix + global));
   }
 
-  // Statement list: a network's lines edited in its editor: the spacing changed, the destination
-  // of a move written anew (of every move), a blank line added, two moves swapped, a move split in
-  // two, two moves joined into one, an operand of a move typed again over itself.
-  void EditLine(UnitModel& unit, std::string& log) {
-    std::optional<OpenedLines> opened = OpenAnyLines(unit);
-    if (!opened) return;
-    const auto& [n, model, lines, moves] = *opened;
-    ProgramPage& page = Page(unit);
-    std::vector<EditedLine> edited;
-    for (size_t i = 0; i < lines.size(); ++i) edited.push_back(Kept(unit, lines[i], model.lines[i]));
-    const auto typedFor = [&](const std::wstring& op, const wchar_t* global) { return TypedFor(unit, op, global); };
-    int edit = Pick(8);
-    if (moves.empty() && edit != 2) edit = 0;
-    if (moves.size() < 2 && (edit == 3 || edit == 5 || edit == 6)) edit = 1;
-    std::string what;
-    if (edit == 0) {
-      // Other spacing: one blank after the mnemonic, none or two after each comma.
-      for (EditedLine& line : edited) {
-        std::wstring& text = line.text;
-        const size_t gap = text.find(L"  ");
-        if (gap != std::wstring::npos) text.replace(gap, 2, L" ");
-        for (size_t comma = text.find(L", "); comma != std::wstring::npos; comma = text.find(L", ", comma + 1)) {
-          text.replace(comma, 2, Pick(2) == 0 ? L"," : L",   ");
-        }
-      }
-      what = "respaced";
-    } else if (edit == 1) {
-      const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
-      const LineModel& line = model.lines[i];
-      edited[i] = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"104"));
-      what = "destination written";
-    } else if (edit == 2) {
-      edited.insert(Pick(2) == 0 ? edited.begin() : edited.end(), EditedLine{});
-      what = "blank line";
-    } else if (edit == 3) {
-      std::swap(edited[moves.front()], edited[moves.back()]);
-      what = "moves swapped";
-    } else if (edit == 4) {
-      const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
-      const LineModel& line = model.lines[i];
-      const EditedLine first = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"120"));
-      const EditedLine second = Move(line.op, typedFor(line.op, L"124"), Carried(unit, line.refs[1]));
-      edited[i] = first;
-      edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
-      what = "move split";
-    } else if (edit == 6) {
-      for (const size_t i : moves) {
-        const LineModel& line = model.lines[i];
-        edited[i] = Move(line.op, Carried(unit, line.refs[0]), typedFor(line.op, L"108"));
-      }
-      what = "every destination written";
-    } else if (edit == 7) {
-      // Typed again with the very text it shows, it reads as that text typed.
-      const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
-      edited[i].tokens[static_cast<size_t>(Pick(2))].anew = true;
-      what = "operand typed again";
-    } else {
-      const size_t i = moves.front();
-      const size_t j = moves.back();
-      if (model.lines[i].op != model.lines[j].op) return page.CloseStlEditor();
-      edited[i] = Move(model.lines[i].op, Carried(unit, model.lines[i].refs[0]), Carried(unit, model.lines[j].refs[1]));
-      edited.erase(edited.begin() + static_cast<std::ptrdiff_t>(j));
-      what = "moves joined";
+  static std::vector<size_t> Moves(const Session& s) {
+    std::vector<size_t> moves;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      if (s.lines[i].op.starts_with(L"MOV") && s.lines[i].tokens.size() == 2) moves.push_back(i);
     }
-    ASSERT_NO_FATAL_FAILURE(ApplyLineEdit(unit, n, edited, what, {}, {}, log));
+    return moves;
+  }
+  size_t AnyOf(const std::vector<size_t>& list) { return list[static_cast<size_t>(Pick(static_cast<int>(list.size())))]; }
+
+  // Where a token may lose its last character and still be an operand of its slot: a name of two
+  // characters or more after its "#", an address ending in two digits.
+  static bool Shortens(const std::wstring& text) {
+    if (text.size() >= 3 && text.front() == L'#') return true;
+    return text.size() >= 4 && iswdigit(text[text.size() - 1]) && iswdigit(text[text.size() - 2]);
   }
 
-  // A network of the unit a line of a move can go into, or -1: one whose first line is a load;
-  // most often one with an operand that shows what an operand of the line shows.
-  int TargetNetwork(UnitModel& unit, const std::vector<std::wstring>& shown) {
+  // Statement list: a network's lines edited in its editor.
+  void EditLine(UnitModel& unit, std::string& log) {
+    std::optional<Session> opened = OpenAny(unit);
+    if (!opened) return;
+    Session& s = *opened;
+    const std::vector<size_t> moves = Moves(s);
+    int edit = Pick(13);
+    if (moves.empty() && edit != 2) edit = 0;
+    if (moves.size() < 2 && (edit == 3 || edit == 5 || edit == 6 || edit == 10)) edit = 1;
+    std::string what;
+    switch (edit) {
+      case 0: {
+        // Other spacing: the separators typed anew.
+        for (size_t line = 0; line < s.lines.size(); ++line) {
+          for (size_t k = s.lines[line].tokens.size(); k > 0; --k) {
+            const size_t end = s.editor.TokenAt(line, k).first;
+            const size_t start = s.editor.TokenAt(line, k - 1).second;
+            s.editor.Type(start, end, Pick(2) == 0 ? L" " : L" ,\t");
+          }
+        }
+        what = "respaced";
+        break;
+      }
+      case 1: {
+        const size_t i = AnyOf(moves);
+        WriteToken(s, i, 1, TypedFor(unit, s.lines[i].op, L"104"));
+        what = "destination written";
+        break;
+      }
+      case 2: {
+        const bool first = Pick(2) == 0;
+        s.editor.Type(first ? 0 : s.editor.Text().size(), first ? 0 : s.editor.Text().size(), L"\n");
+        s.lines.insert(first ? s.lines.begin() : s.lines.end(), EditedLine{});
+        what = "blank line";
+        break;
+      }
+      case 3:
+        SwapLines(s, moves.front(), moves.back());
+        what = "moves swapped";
+        break;
+      case 4: {
+        // A move split in two: the line copied below itself, the destination of the one and the
+        // source of the other written anew.
+        const size_t i = AnyOf(moves);
+        const LineClipModel line = CopyLines(s, i, i);
+        PasteLines(s, i + 1, line);
+        WriteToken(s, i, 1, TypedFor(unit, s.lines[i].op, L"120"));
+        WriteToken(s, i + 1, 0, TypedFor(unit, s.lines[i].op, L"124"));
+        what = "move split";
+        break;
+      }
+      case 5: {
+        // Two moves joined: the second's destination pasted over the first's, the second gone.
+        const size_t i = moves.front();
+        const size_t j = moves.back();
+        if (s.lines[i].op != s.lines[j].op) return Leave(s);
+        PastePiece(s, i, 1, CopyPiece(s, j, 1, s.lines[j].tokens[1].text.size()));
+        s.editor.Erase(s.editor.LineStart(j), std::min(s.editor.LineEnd(j) + 1, s.editor.Text().size()));
+        if (j + 1 == s.lines.size()) s.editor.Erase(s.editor.Text().size() - 1, s.editor.Text().size());
+        s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(j));
+        what = "moves joined";
+        break;
+      }
+      case 6:
+        for (const size_t i : moves) WriteToken(s, i, 1, TypedFor(unit, s.lines[i].op, L"108"));
+        what = "every destination written";
+        break;
+      case 7: {
+        // Typed again with the very text it shows, it reads as that text typed.
+        const size_t i = AnyOf(moves);
+        const size_t k = static_cast<size_t>(Pick(2));
+        WriteToken(s, i, k, s.lines[i].tokens[k].text);
+        what = "operand typed again";
+        break;
+      }
+      case 8:
+      case 9: {
+        // A character of an operand deleted (BackSpace, Delete), or typed again over itself.
+        const size_t i = AnyOf(moves);
+        const size_t k = static_cast<size_t>(Pick(2));
+        Token& token = s.lines[i].tokens[k];
+        const size_t start = TokenSpan(s, i, k).first;
+        if (edit == 8) {
+          if (!Shortens(token.text)) return Leave(s);
+          s.editor.Erase(start + token.text.size() - 1, start + token.text.size());
+          token.text.pop_back();
+          token.from.pop_back();
+          what = "a character deleted";
+        } else {
+          const size_t at = static_cast<size_t>(Pick(static_cast<int>(token.text.size())));
+          s.editor.Type(start + at, start + at + 1, token.text.substr(at, 1));
+          token.from[at] = -1;
+          what = "a character typed again";
+        }
+        break;
+      }
+      case 10: {
+        // A piece of one operand (all but its last character) copied over another of a move alike.
+        const size_t i = AnyOf(moves);
+        const size_t j = AnyOf(moves);
+        const size_t k = static_cast<size_t>(Pick(2));
+        const size_t m = static_cast<size_t>(Pick(2));
+        const Token& token = s.lines[i].tokens[k];
+        if (s.lines[i].op != s.lines[j].op || !Shortens(token.text)) return Leave(s);
+        PastePiece(s, j, m, CopyPiece(s, i, k, token.text.size() - 1));
+        what = "a piece of an operand copied over another";
+        break;
+      }
+      case 11: {
+        // A line typed whole with the text of another, and moved above it.
+        const size_t i = AnyOf(moves);
+        const std::wstring text = s.editor.Lines()[i];
+        s.editor.Type(s.editor.LineEnd(i), s.editor.LineEnd(i), L"\n" + text);
+        EditedLine twin = s.lines[i];
+        for (Token& token : twin.tokens) token.from.assign(token.text.size(), -1);
+        s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, twin);
+        s.editor.MoveLine(i + 1, i);
+        std::swap(s.lines[i], s.lines[i + 1]);
+        what = "a twin line typed and moved above";
+        break;
+      }
+      default: {
+        // An operand split by a line end, the editor left, opened again and the line end deleted.
+        // A name whose first part names nothing: the first part then shows as typed, whatever it
+        // is read as.
+        const size_t i = AnyOf(moves);
+        Token token = s.lines[i].tokens[0];
+        if (token.text.size() < 3 || token.text.front() != L'#') return Leave(s);
+        const size_t at = token.text.size() - 1;
+        if (!Expected(unit, TypedText(unit, token.text.substr(0, at))).second.empty()) return Leave(s);
+        const size_t start = TokenSpan(s, i, 0).first;
+        s.editor.Type(start + at, start + at, L"\n");
+        // The halves: the first an operand of a line no definition reads, the second that line's
+        // instruction; the other operand goes with it.
+        Token first{token.text.substr(0, at), {token.from.begin(), token.from.begin() + static_cast<std::ptrdiff_t>(at)}};
+        Token second{token.text.substr(at), {token.from.begin() + static_cast<std::ptrdiff_t>(at), token.from.end()}};
+        EditedLine upper{s.lines[i].op, {first}};
+        EditedLine lower{second.text, {s.lines[i].tokens[1]}};
+        s.lines[i] = upper;
+        s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lower);
+        ASSERT_NO_FATAL_FAILURE(Close(s, "operand split", log));
+        Session again;
+        ASSERT_TRUE(Open(unit, s.n, again)) << log;
+        // The first half is the operand it was read as; the second half came as an instruction.
+        const size_t end = again.editor.LineEnd(i);
+        again.editor.Erase(end, end + 1);
+        Token joined = again.lines[i].tokens[0];
+        joined.text += second.text;
+        joined.from.resize(joined.text.size(), -1);
+        again.lines[i] = EditedLine{s.lines[i].op, {joined, again.lines[i + 1].tokens[0]}};
+        again.lines.erase(again.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        ASSERT_NO_FATAL_FAILURE(Close(again, "operand joined again", log));
+        return;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(Close(s, what, log));
+  }
+
+  // A network of the unit a line of a move can go into, or -1: one whose first line is a load.
+  int TargetNetwork(UnitModel& unit) {
     std::vector<int> targets;
-    std::vector<int> alike;
     const std::vector<Network>& networks = Page(unit).Networks();
     for (size_t n = 0; n < networks.size(); ++n) {
       const NetworkModel& model = unit.Now()[n];
@@ -1168,75 +1317,86 @@ class BindingModel {
         continue;
       }
       targets.push_back(static_cast<int>(n));
-      ForEachOperandText(networks[n], [&](const std::wstring& text) {
-        if (std::find(shown.begin(), shown.end(), ShownOperandText(text)) != shown.end()) alike.push_back(static_cast<int>(n));
-      });
     }
-    const std::vector<int>& from = !alike.empty() && Pick(3) > 0 ? alike : targets;
-    return from.empty() ? -1 : from[static_cast<size_t>(Pick(static_cast<int>(from.size())))];
+    return targets.empty() ? -1 : targets[static_cast<size_t>(Pick(static_cast<int>(targets.size())))];
   }
 
   // Statement list: a move cut in one network's editor and pasted in another's of the unit, or
   // copied and pasted into any network of any unit, through the editor's own clipboard; sometimes
-  // a table edit of the unit is made while it is on the clipboard.
+  // a table edit of the unit is made, or the project saved and opened again, while it is on the
+  // clipboard. Or a network copied in Text Mode and pasted into a network's editor.
   void MoveOrCopyLine(UnitModel& unit, std::string& log) {
-    std::optional<OpenedLines> opened = OpenAnyLines(unit);
+    std::optional<Session> opened = OpenAny(unit);
     if (!opened) return;
-    const auto& [n, model, lines, moves] = *opened;
-    ProgramPage& page = Page(unit);
-    if (moves.empty()) return page.CloseStlEditor();
-    const size_t i = moves[static_cast<size_t>(Pick(static_cast<int>(moves.size())))];
-    const bool cut = Pick(2) == 0;
-    const std::wstring text = lines[i];
-    RememberStlTextCopy(Current().Program, unit.key, lines, i, i, text, {});
-    lineClip_ = LineClipModel{unit.key, model.lines[i], {}};
-    for (const Ref& ref : model.lines[i].refs) lineClip_.shown.push_back(Written(unit, ref));
-    log += "unit " + std::to_string(unit.key) + (cut ? ": cut" : ": copy") + " line " + std::to_string(i) +
-           " of network " + std::to_string(n) + " [" + U(text) + "]\n";
-    if (cut) {
-      std::vector<EditedLine> edited;
-      for (size_t j = 0; j < lines.size(); ++j) {
-        if (j != i) edited.push_back(Kept(unit, lines[j], model.lines[j]));
-      }
-      ASSERT_NO_FATAL_FAILURE(ApplyLineEdit(unit, n, edited, "line cut", {}, {}, log));
+    Session& s = *opened;
+    const std::vector<size_t> moves = Moves(s);
+    const bool textMode = Pick(4) == 0;
+    if (moves.empty() && !textMode) return Leave(s);
+    const bool cut = !textMode && Pick(2) == 0;
+    if (textMode) {
+      s.editor.Close();
+      ProgramPage& page = Page(unit);
+      ASSERT_TRUE(page.SetSelection(s.n, s.n + 1, -1, -1));
+      std::vector<Network> networks;
+      page.CopyNetworks(networks);
+      lineClip_ = LineClipModel{unit.key, false, {}, s.sources, s.lines, {}};
+      lineClip_.clip.payload = MakeNetworkTextPayload(Current().Program, unit.key, networks, L"\r\n", lineClip_.clip.text);
+      log += "unit " + std::to_string(unit.key) + ": Text Mode copy of network " + std::to_string(s.n) + "\n";
     } else {
-      page.CloseStlEditor();
-    }
-    if (Pick(3) == 0) {
-      const int edit = Pick(3);
-      if (edit == 0) Rename(unit, log);
-      if (edit == 1) Swap(unit, log);
-      if (edit == 2) InsertRow(unit, log);
-    }
-    UnitModel& into = cut ? unit : units_[static_cast<size_t>(Pick(static_cast<int>(units_.size())))];
-    const int m = TargetNetwork(into, lineClip_.shown);
-    if (m < 0) return;
-    NetworkModel target;
-    std::vector<std::wstring> targetLines;
-    if (!OpenLines(into, m, target, targetLines)) return Page(into).CloseStlEditor();
-    std::wstring insert;
-    std::vector<StlLine> pasted;
-    ASSERT_TRUE(RecallStlTextCopy(Current().Program, into.key, text, insert, pasted)) << log;
-    ASSERT_EQ(pasted.size(), 1u);
-    // Into the unit it was copied from, each operand as it shows now; into another, as it showed
-    // when copied: refused there for good where it was refused here, else typed there.
-    LineModel line = lineClip_.line;
-    EditedLine added{insert, line.op, {}};
-    for (size_t k = 0; k < line.refs.size(); ++k) {
-      if (into.key == unit.key) {
-        added.tokens.push_back(Carried(into, line.refs[k]));
-        continue;
+      const size_t i = AnyOf(moves);
+      lineClip_ = CopyLines(s, i, i);
+      log += "unit " + std::to_string(unit.key) + (cut ? ": cut" : ": copy") + " line " + std::to_string(i) +
+             " of network " + std::to_string(s.n) + " [" + U(s.editor.Lines()[i]) + "]\n";
+      if (cut) {
+        s.editor.Erase(s.editor.LineStart(i), std::min(s.editor.LineEnd(i) + 1, s.editor.Text().size()));
+        if (i + 1 == s.lines.size()) s.editor.Erase(s.editor.Text().size() - 1, s.editor.Text().size());
+        s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(i));
+        ASSERT_NO_FATAL_FAILURE(Close(s, "line cut", log));
+      } else {
+        s.editor.Close();
       }
-      line.refs[k] = IntoAnotherUnit(unit, into, line.refs[k], lineClip_.shown[k]);
-      added.tokens.push_back(Token{lineClip_.shown[k], line.refs[k].kind != Ref::Foreign, line.refs[k]});
     }
+    const int meanwhile = Pick(6);
+    if (meanwhile == 0) Rename(unit, log);
+    if (meanwhile == 1) Swap(unit, log);
+    if (meanwhile == 2) InsertRow(unit, log);
+    if (meanwhile == 3) SaveAndOpen(log);
+    UnitModel& into = cut ? unit : units_[static_cast<size_t>(Pick(static_cast<int>(units_.size())))];
+    const int m = TargetNetwork(into);
+    if (m < 0) return;
+    Session target;
+    if (!Open(into, m, target)) return Page(into).CloseStlEditor();
+    if (textMode) {
+      // The whole text pasted at the end, the NETWORK line taken out again: the lines follow, and
+      // the blank line the text ends with.
+      const size_t at = target.lines.size();
+      target.editor.Type(target.editor.Text().size(), target.editor.Text().size(), L"\n");
+      target.editor.Paste(target.editor.Text().size(), lineClip_.clip);
+      target.editor.Erase(target.editor.LineStart(at), target.editor.LineStart(at + 1));
+      const std::vector<int> map = Bring(target, lineClip_);
+      for (const EditedLine& line : lineClip_.lines) {
+        EditedLine& pasted = target.lines.emplace_back();
+        pasted.op = line.op;
+        for (const Token& token : line.tokens) {
+          Token brought = Brought(token, map);
+          const bool home = lineClip_.unit == into.key && !lineClip_.reopened;
+          const int first = brought.from.empty() ? -1 : brought.from.front();
+          if (home && first >= 0) {
+            brought.text = target.sources[static_cast<size_t>(first)].shown;
+            brought.from.assign(brought.text.size(), first);
+          }
+          pasted.tokens.push_back(brought);
+        }
+      }
+      target.lines.emplace_back();
+      ASSERT_NO_FATAL_FAILURE(Close(target, "Text Mode text pasted", log));
+      return;
+    }
+    const size_t at = 1 + static_cast<size_t>(Pick(static_cast<int>(target.lines.size())));
+    PasteLines(target, at, lineClip_);
     // Sometimes its destination is written anew right after the paste.
-    if (Pick(2) == 0) added = Move(line.op, added.tokens[0], TypedFor(into, line.op, L"112"));
-    std::vector<EditedLine> edited;
-    for (size_t j = 0; j < targetLines.size(); ++j) edited.push_back(Kept(into, targetLines[j], target.lines[j]));
-    const size_t at = 1 + static_cast<size_t>(Pick(static_cast<int>(targetLines.size())));
-    edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(std::min(at, edited.size())), added);
-    ASSERT_NO_FATAL_FAILURE(ApplyLineEdit(into, m, edited, "line pasted", pasted, {line}, log));
+    if (Pick(2) == 0) WriteToken(target, at, 1, TypedFor(into, target.lines[at].op, L"112"));
+    ASSERT_NO_FATAL_FAILURE(Close(target, "line pasted", log));
   }
 
   // Find/Replace over the whole program, as its dialog's Replace All: an operand's text replaced by
@@ -1332,7 +1492,7 @@ class BindingModel {
     OpenProjectAsCurrent(path);
     for (UnitModel& unit : units_) unit.ClearHistory();
     clip_.unit = -1;  // no page remembers what the clipboard holds
-    lineClip_.unit = -1;
+    lineClip_.reopened = true;
   }
 
   // The image's program words by unit; nothing when Compile All reports an error.
@@ -1348,13 +1508,7 @@ class BindingModel {
   std::vector<UnitModel> units_;
   int nextId_ = 0;
   ClipModel clip_;
-  // What the statement-list editor's own clipboard holds: the line cut or copied, of the unit
-  // (-1: none), and what its operands showed when copied.
-  struct LineClipModel {
-    int unit = -1;
-    LineModel line;
-    std::vector<std::wstring> shown;
-  } lineClip_;
+  LineClipModel lineClip_;
   testsupport::TempDir dir_;
 };
 

@@ -41,6 +41,7 @@
 #include "platform/text_codec.h"
 #include "support/memory_clipboard.h"
 #include "support/shipped_catalog.h"
+#include "tagged_stl_editor.h"
 #include "unit_operands_fixture.h"
 
 namespace Brenno {
@@ -663,17 +664,23 @@ TEST_F(OperandNamesTest, AHeldOperandKeepsItsVariableThroughTheClipboardAndALine
             ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kSbr0, 0));
             break;
           default: {
-            ProgramPage& page = Page(kMain);
-            ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
-            ASSERT_TRUE(page.OpenTextEditorForTyping());
-            std::vector<std::wstring> lines = page.ViewState.StlEditor.Lines;
-            ASSERT_EQ(lines.size(), 2u);
-            if (door == EditOtherOperand) lines[1] = L"MOVW  #Aa, VW10";
-            if (door == EditSpacing) lines[1] = L" MOVW #Aa,VW0 ";
-            if (door == AddLines) lines = {L"", L"LD  SM0.0", L"", L"MOVW  #Aa, VW0", L"// why"};
+            TaggedStlEditor editor;
+            ASSERT_TRUE(editor.Open(kMain, 0));
+            ASSERT_EQ(editor.Lines().size(), 2u);
+            if (door == EditOtherOperand) editor.Type(editor.In(1, L"VW0"), editor.LineEnd(1), L"VW10");
+            if (door == EditSpacing) {
+              editor.Type(editor.LineEnd(1), editor.LineEnd(1), L" ");
+              editor.Type(editor.In(1, L", "), editor.In(1, L", ") + 2, L",");
+              editor.Type(editor.In(1, L"  "), editor.In(1, L"  ") + 2, L" ");
+              editor.Type(editor.LineStart(1), editor.LineStart(1), L" ");
+            }
+            if (door == AddLines) {
+              editor.Type(editor.Text().size(), editor.Text().size(), L"\n// why");
+              editor.Type(editor.LineStart(1), editor.LineStart(1), L"\n");
+              editor.Type(0, 0, L"\n");
+            }
             // Only the spacing changed, the network is as it was: no step to undo.
-            EXPECT_EQ(page.ApplyStlEdit(lines), door != EditSpacing);
-            page.CloseStlEditor();
+            EXPECT_EQ(editor.Close(), door != EditSpacing);
           }
         }
         ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));

@@ -146,6 +146,20 @@ TEST(ProgramStream, StlLineStoresTheVariantInTheMnemonic) {
   EXPECT_EQ(DecodeWith<StlLine>(TextRecord("#1", "A#x"), DecodeStlLine), Line(L"A", 0, {}));
 }
 
+// A line no definition reads keeps the separators it was typed with; a line without them writes
+// nothing more than earlier releases wrote.
+TEST(ProgramStream, AnUnreadLineKeepsItsSeparators) {
+  StlLine line = Line(L"a", 0, {L"VW10"});
+  line.Spacing = {L" ", L" ,\t", L""};
+  const Bytes saved = EncodeWith(line, EncodeStlLine);
+  EXPECT_EQ(DecodeWith<StlLine>(saved, DecodeStlLine), line);
+  Bytes expected = TextRecord("#1", "a");
+  for (const Bytes& part : {TextRecord("#2", "VW10"), TextRecord("#4", " "), TextRecord("#4", " ,\t"), TextRecord("#4", "")}) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(saved, expected);
+}
+
 // Whatever a name field holds, the first save settles it: saving what was read, reading it and
 // saving again gives the same bytes, and the second read gives the same value.
 TEST(ProgramStream, IndexedNamesSettleAfterOneSave) {

@@ -1,11 +1,11 @@
 // A statement-list line keeps what its operands named wherever the editor moves it: lines swapped,
 // moved, split, joined, copied or respaced in a network's statement-list editor, cut in one
-// network's editor and pasted in another's (through what the editor's own cut and copy remember),
-// with operands held on a row, of a deleted variable, taken over, bare addresses laid over and
-// operands pasted from another unit, with symbolic addressing on and off. Where the editor cannot
-// tell which of two operands a token is, the operand is refused with a word, never named by its
-// text. Find/Replace keeps an operand whose text comes back as it showed, and the cross reference
-// lists the held operands.
+// network's editor and pasted in another's, with operands held on a row, of a deleted variable,
+// taken over, bare addresses laid over and operands pasted from another unit, with symbolic
+// addressing on and off. What an operand holds travels with its characters: a token the user
+// changed is written anew, and one changed from an operand that could not be named whose text
+// names nothing is refused with a word, never named by its text. Find/Replace keeps an operand
+// whose text comes back as it showed, and the cross reference lists the held operands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,11 @@
 #include "core/project/cross_reference.h"
 #include "core/project/local_var_table.h"
 #include "core/project/program_search.h"
+#include "core/project/project_file.h"
 #include "core/project/refused_names.h"
 #include "core/project/stl_text_clip.h"
+#include "support/test_paths.h"
+#include "tagged_stl_editor.h"
 #include "unit_operands_fixture.h"
 
 namespace Brenno {
@@ -29,68 +32,56 @@ namespace {
 
 using namespace unittest;
 using Lines = std::vector<std::wstring>;
+using Editor = TaggedStlEditor;
 
 class StlLineHoldsTest : public UnitOperandsFixture {
  protected:
-  // The network's statement-list editor opened, its lines edited (the edit also giving the lines
-  // it pasted into the editor and the tokens the user typed), the edit applied and the editor
-  // closed.
-  static void EditTyped(int key, int network,
-                        const std::function<void(Lines&, std::vector<StlLine>&, StlTypedTokens&)>& edit) {
-    ProgramPage& page = Page(key);
-    ASSERT_TRUE(page.SetSelection(network, network, 0, 0));
-    ASSERT_TRUE(page.OpenTextEditorForTyping());
-    Lines lines = page.ViewState.StlEditor.Lines;
-    std::vector<StlLine> pasted;
-    StlTypedTokens typed;
-    edit(lines, pasted, typed);
-    page.ApplyStlEdit(lines, pasted, typed);
-    page.CloseStlEditor();
+  // The network's editor opened, edited and closed; what the status bar said of the operands the
+  // edit left to be written again goes to Said().
+  static void Edit(int key, int network, const std::function<void(Editor&)>& edit) {
+    Editor editor;
+    ASSERT_TRUE(editor.Open(key, network));
+    edit(editor);
+    editor.Close();
+    Said() = editor.said;
   }
-  // The same with nothing typed (and the lines pasted into the editor given).
-  static void EditLines(int key, int network, const std::function<void(Lines&)>& edit,
-                        const std::vector<StlLine>& pasted = {}) {
-    EditTyped(key, network, [&](Lines& lines, std::vector<StlLine>& into, StlTypedTokens&) {
-      edit(lines);
-      into = pasted;
+  static std::wstring& Said() {
+    static std::wstring said;
+    return said;
+  }
+
+  // Lines first to last of the network copied (or cut) through the editor's own clipboard.
+  static Editor::Clip CopyLines(int key, int network, size_t first, size_t last, bool cut) {
+    Editor editor;
+    EXPECT_TRUE(editor.Open(key, network));
+    const size_t start = editor.LineStart(first);
+    const size_t end = std::min(editor.LineEnd(last) + 1, editor.Text().size());
+    Editor::Clip clip = cut ? editor.Cut(start, end) : editor.Copy(start, end);
+    editor.Close();
+    return clip;
+  }
+
+  // The clip pasted into the network's editor where line `at` begins (at the end: as lines of
+  // their own after the last).
+  static void PasteLines(int key, int network, size_t at, Editor::Clip clip) {
+    Edit(key, network, [&](Editor& editor) {
+      if (at >= editor.Lines().size()) {
+        editor.Type(editor.Text().size(), editor.Text().size(), L"\n");
+        if (!clip.text.empty() && clip.text.back() == L'\n') {
+          editor.Paste(editor.Text().size(), clip);
+          editor.Erase(editor.Text().size() - 1, editor.Text().size());
+          return;
+        }
+        editor.Paste(editor.Text().size(), clip);
+        return;
+      }
+      if (clip.text.empty() || clip.text.back() != L'\n') {
+        editor.Paste(editor.LineStart(at), clip);
+        editor.Type(editor.LineStart(at) + clip.text.size(), editor.LineStart(at) + clip.text.size(), L"\n");
+        return;
+      }
+      editor.Paste(editor.LineStart(at), clip);
     });
-  }
-
-  // Lines first to last of the network's editor cut or copied through the editor's own clipboard:
-  // the text it puts on the clipboard, which the unit remembers.
-  static std::wstring CopyLines(int key, int network, size_t first, size_t last, bool cut) {
-    ProgramPage& page = Page(key);
-    EXPECT_TRUE(page.SetSelection(network, network, 0, 0));
-    EXPECT_TRUE(page.OpenTextEditorForTyping());
-    Lines lines = page.ViewState.StlEditor.Lines;
-    std::wstring text;
-    for (size_t i = first; i <= last; ++i) text += (i == first ? L"" : L"\n") + lines[i];
-    RememberStlTextCopy(Current().Program, key, lines, first, last, text, {});
-    if (cut) {
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-      page.ApplyStlEdit(lines);
-    }
-    page.CloseStlEditor();
-    return text;
-  }
-
-  // The text pasted into the network's editor as lines of their own before line `at`.
-  static void PasteLines(int key, int network, size_t at, const std::wstring& text) {
-    std::vector<StlLine> pasted;
-    std::wstring insert = text;
-    RecallStlTextCopy(Current().Program, key, text, insert, pasted);
-    EditLines(
-        key, network,
-        [&](Lines& lines) {
-          Lines added;
-          for (size_t start = 0; start <= insert.size();) {
-            const size_t end = std::min(insert.find(L'\n', start), insert.size());
-            added.push_back(insert.substr(start, end - start));
-            start = end + 1;
-          }
-          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(std::min(at, lines.size())), added.begin(), added.end());
-        },
-        pasted);
   }
 
   static const Network& NetworkOf(int key, int network) { return Page(key).Networks()[static_cast<size_t>(network)]; }
@@ -111,35 +102,56 @@ const char* HoldName(Hold hold) {
   return "";
 }
 
-// The edits of network 0 (LD SM0.0 / MOVW X, VW0 / MOVW Y, VW2 / MOVW X, Y), each with the lines
-// it leaves and which network of MAIN then holds which of X and Y where.
+// The edits of network 0 (LD SM0.0 / MOVW X, VW0 / MOVW Y, VW2 / MOVW X, Y) in its editor.
 struct LineEdit {
   const char* name;
-  std::function<void(Lines&)> edit;
+  std::function<void(Editor&)> edit;
 };
 
+// Where the source and the destination operand of a MOVW line stand.
+size_t SourceStart(const Editor& e, size_t line) { return e.In(line, L"  ") + 2; }
+size_t SourceEnd(const Editor& e, size_t line) { return e.In(line, L","); }
+size_t DestinationStart(const Editor& e, size_t line) { return e.In(line, L", ") + 2; }
+
 std::vector<LineEdit> LineEdits() {
-  const auto respaced = [](std::wstring line) {
-    for (size_t at = line.find(L"  "); at != std::wstring::npos; at = line.find(L"  ")) line.replace(at, 2, L" \t");
-    for (size_t at = line.find(L", "); at != std::wstring::npos; at = line.find(L", ", at + 1)) line.replace(at, 2, L" ,");
-    return line;
-  };
-  const auto source = [](const std::wstring& line) { return line.substr(6, line.find(L',') - 6); };
-  const auto destination = [](const std::wstring& line) { return line.substr(line.find(L',') + 2); };
   return {
-      {"swap", [](Lines& l) { std::swap(l[1], l[2]); }},
-      {"move up", [](Lines& l) { std::rotate(l.begin(), l.begin() + 2, l.begin() + 3); }},
+      {"swap", [](Editor& e) { e.MoveLine(1, 2); }},
+      {"move up", [](Editor& e) { e.MoveLine(2, 0); }},
       {"split",
-       [&](Lines& l) {
-         const std::wstring both = l[3];
-         l[3] = L"MOVW  " + source(both) + L", VW20";
-         l.push_back(L"MOVW  VW22, " + destination(both));
+       [](Editor& e) {
+         // Line 3 copied below itself; its destination typed over with VW20, the copy's source
+         // with VW22.
+         const Editor::Clip line = e.Copy(e.LineStart(3), e.LineEnd(3));
+         e.Type(e.LineEnd(3), e.LineEnd(3), L"\n");
+         e.Paste(e.LineStart(4), line);
+         e.Type(DestinationStart(e, 3), e.LineEnd(3), L"VW20");
+         e.Type(SourceStart(e, 4), SourceEnd(e, 4), L"VW22");
        }},
-      {"join", [&](Lines& l) { l[1] = L"MOVW  " + source(l[2]) + L", " + source(l[1]); l.erase(l.begin() + 2); }},
-      {"copy", [](Lines& l) { l.push_back(l[1]); }},
-      {"duplicate", [](Lines& l) { l.insert(l.begin() + 2, l[2]); }},
-      {"spacing", [&](Lines& l) { std::transform(l.begin(), l.end(), l.begin(), respaced); }},
-      {"other operand", [](Lines& l) { l[1] = l[1].substr(0, l[1].find(L',')) + L", VW10"; }},
+      {"join",
+       [](Editor& e) {
+         // Line 1 becomes MOVW Y, X: line 2's source cut into its source, its own source moved
+         // over its destination; line 2 goes.
+         const Editor::Clip y = e.Copy(SourceStart(e, 2), SourceEnd(e, 2));
+         const Editor::Clip x = e.Cut(SourceStart(e, 1), SourceEnd(e, 1));
+         e.Paste(SourceStart(e, 1), y);
+         e.Paste(DestinationStart(e, 1), e.LineEnd(1), x);
+         e.Erase(e.LineStart(2), e.LineStart(3));
+       }},
+      {"copy",
+       [](Editor& e) {
+         const Editor::Clip line = e.Copy(e.LineStart(1), e.LineEnd(1));
+         e.Type(e.Text().size(), e.Text().size(), L"\n");
+         e.Paste(e.Text().size(), line);
+       }},
+      {"duplicate", [](Editor& e) { e.Paste(e.LineStart(2), e.Copy(e.LineStart(2), e.LineStart(3))); }},
+      {"spacing",
+       [](Editor& e) {
+         for (size_t line = 0; line < e.Lines().size(); ++line) {
+           e.Type(e.In(line, L"  "), e.In(line, L"  ") + 2, L" \t");
+           if (line > 0) e.Type(e.In(line, L", "), e.In(line, L", ") + 2, L" ,");
+         }
+       }},
+      {"other operand", [](Editor& e) { e.Type(DestinationStart(e, 1), e.LineEnd(1), L"VW10"); }},
   };
 }
 
@@ -181,7 +193,7 @@ TEST_F(StlLineHoldsTest, AnOperandTheUserDidNotChangeKeepsWhatItHeldWhereverItsL
             break;
           case Hold::Foreign:
             ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 0, L"Bb"));
-            PasteLines(kMain, 0, 1, CopyLines(kSbr0, 0, 1, 3, false));
+            ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 0, 1, CopyLines(kSbr0, 0, 1, 3, false)));
             break;
         }
         const std::vector<StlLine>& before = NetworkOf(kMain, 0).Lines;
@@ -194,7 +206,7 @@ TEST_F(StlLineHoldsTest, AnOperandTheUserDidNotChangeKeepsWhatItHeldWhereverItsL
         const std::wstring shownY = ShownOperandText(heldY);
         ASSERT_NE(shownX, shownY);
 
-        ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, edit.edit));
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, edit.edit));
         // Every token that shows X or Y is X or Y.
         std::vector<size_t> atX;
         std::vector<size_t> atY;
@@ -245,47 +257,33 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
       const std::wstring row1 = symbolic ? L"#Aa=LW2" : L"LW2=LW2";
       Lines expected;
       switch (door) {
-        case SwapInOneSession: {
+        case SwapInOneSession:
           // Line 1 cut and pasted below line 2, in one session of the editor.
-          ProgramPage& page = Page(kMain);
-          ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
-          ASSERT_TRUE(page.OpenTextEditorForTyping());
-          Lines lines = page.ViewState.StlEditor.Lines;
-          RememberStlTextCopy(Current().Program, kMain, lines, 1, 1, lines[1] + L"\n", {});
-          const std::wstring cut = lines[1];
-          lines.erase(lines.begin() + 1);
-          std::vector<StlLine> pasted;
-          std::wstring insert;
-          ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, cut + L"\n", insert, pasted));
-          EXPECT_EQ(insert, cut + L"\n");
-          lines.push_back(cut);
-          ASSERT_TRUE(page.ApplyStlEdit(lines, pasted));
-          page.CloseStlEditor();
+          ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.MoveLine(1, 2); }));
           expected = {L"SM0.0=SM0.0", row1, L"VW2=VW2", row0, L"VW0=VW0", L"SM0.0=SM0.0"};
           break;
-        }
         case MoveToNetwork1:
-          PasteLines(kMain, 1, 1, CopyLines(kMain, 0, 1, 1, true));
+          ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 1, 1, CopyLines(kMain, 0, 1, 1, true)));
           expected = {L"SM0.0=SM0.0", row1, L"VW2=VW2", L"SM0.0=SM0.0", row0, L"VW0=VW0"};
           break;
         case CopyAsNewLine:
-          PasteLines(kMain, 0, 3, CopyLines(kMain, 0, 1, 1, false));
+          ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 0, 3, CopyLines(kMain, 0, 1, 1, false)));
           expected = {L"SM0.0=SM0.0", row0, L"VW0=VW0", row1, L"VW2=VW2", row0, L"VW0=VW0", L"SM0.0=SM0.0"};
           break;
         case CopyRenameThenPaste: {
           // The swap ends while the line is on the clipboard: it goes in as row 0 shows now.
-          const std::wstring copied = CopyLines(kMain, 0, 1, 1, false);
+          const Editor::Clip copied = CopyLines(kMain, 0, 1, 1, false);
           ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
-          std::vector<StlLine> pasted;
           std::wstring insert;
-          ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, copied, insert, pasted));
-          EXPECT_EQ(U(insert), symbolic ? "MOVW  #Bb, VW0" : "MOVW  LW0, VW0");
-          PasteLines(kMain, 1, 1, copied);
+          StlTextTags tags;
+          ReadStlTextPaste(Current().Program, kMain, copied.text, copied.payload, insert, tags);
+          EXPECT_EQ(U(insert), symbolic ? "MOVW  #Bb, VW0\n" : "MOVW  LW0, VW0\n");
+          ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 1, 1, copied));
           expected = {L"SM0.0=SM0.0", row0, L"VW0=VW0", row1, L"VW2=VW2", L"SM0.0=SM0.0", row0, L"VW0=VW0"};
           break;
         }
         case PasteIntoSbr0: {
-          PasteLines(kSbr0, 0, 1, CopyLines(kMain, 0, 1, 1, false));
+          ASSERT_NO_FATAL_FAILURE(PasteLines(kSbr0, 0, 1, CopyLines(kMain, 0, 1, 1, false)));
           // SBR_0 has its own Aa: the line held in MAIN names nothing there, and says why.
           EXPECT_EQ(Resolved(kSbr0), (Lines{L"SM0.0=SM0.0", L"#Aa=", L"VW0=VW0"}));
           const Compiled compiled = CompileProgram();
@@ -304,8 +302,10 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
 
 // The half of a direct swap (Bb typed over row 0's name) leaves #Aa held on row 0 and #Bb on row 1;
 // in the statement-list editor the user types over some characters, then the swap ends (Aa typed
-// over row 1's name). A token the user typed is written anew even with the text it showed: #Aa
-// names row 1, the Aa of now. A token left as it was keeps its hold: #Aa names row 0, Bb now.
+// over row 1's name). A token the user typed whole is written anew even with the text it showed:
+// #Aa names row 1, the Aa of now. A token left as it was keeps its hold: #Aa names row 0, Bb now.
+// A token of the held operand changed in part names nothing usable when it is read (Aa is no
+// variable then): it is refused until written again.
 TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed) {
   NewProject();
   const Unit unit = {"MAIN",
@@ -314,16 +314,17 @@ TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed)
                      {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
   const std::wstring anew = L"#Aa=LW2";  // the variable named Aa when the swap ended
   const std::wstring held = L"#Bb=LW0";  // the variable #Aa named before
+  const std::wstring refused = L"#Aa=";
   struct Case {
     const char* name;
     bool moved;          // line 1 cut and pasted below line 2 through the editor's own clipboard
     size_t line;         // the line typed in, after the move
-    std::wstring typed;  // '^' under each character typed
+    std::wstring typed;  // '^' under each character typed over the character it shows
     Lines resolved;
   } cases[] = {
       {"nothing typed", false, 1, L"", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"#Aa typed over itself", false, 1, L"      ^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
-      {"one letter of #Aa typed again", false, 1, L"        ^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"one letter of #Aa typed again", false, 1, L"        ^", {refused, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"only the other operand typed", false, 1, L"           ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"the mnemonic typed", false, 1, L"^^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"spacing typed", false, 1, L"    ^^   ^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
@@ -337,19 +338,12 @@ TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed)
     ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
     const SymbolTable& symbols = Current().Symbols;
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
-    ASSERT_NO_FATAL_FAILURE(EditTyped(kMain, 0, [&](Lines& lines, std::vector<StlLine>& pasted, StlTypedTokens& typed) {
-      if (c.moved) {
-        RememberStlTextCopy(Current().Program, kMain, lines, 1, 1, lines[1] + L"\n", {});
-        const std::wstring cut = lines[1];
-        lines.erase(lines.begin() + 1);
-        std::wstring insert;
-        ASSERT_TRUE(RecallStlTextCopy(Current().Program, kMain, cut + L"\n", insert, pasted));
-        lines.insert(lines.begin() + 2, cut);
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+      if (c.moved) e.MoveLine(1, 2);
+      const std::wstring line = e.Lines()[c.line];
+      for (size_t i = 0; i < c.typed.size() && i < line.size(); ++i) {
+        if (c.typed[i] == L'^') e.Type(e.LineStart(c.line) + i, e.LineStart(c.line) + i + 1, line.substr(i, 1));
       }
-      std::vector<bool> characters;
-      for (const wchar_t mark : c.typed) characters.push_back(mark == L'^');
-      typed.resize(lines.size());
-      typed[c.line] = TypedStlTokens(lines[c.line], characters);
     }));
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
     Lines resolved = Resolved(kMain);
@@ -371,67 +365,172 @@ TEST_F(StlLineHoldsTest, ALineTypedWholeTakesNoneOfTheLinesThatShowItsText) {
   const SymbolTable& symbols = Current().Symbols;
   ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0);
   ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
-  ASSERT_NO_FATAL_FAILURE(EditTyped(kMain, 0, [](Lines& lines, std::vector<StlLine>&, StlTypedTokens& typed) {
-    ASSERT_EQ(lines[1], lines[2]);
-    lines.insert(lines.begin() + 1, lines[1]);
-    typed.resize(lines.size());
-    typed[1] = {true, true, true};
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) {
+    ASSERT_EQ(e.Lines()[1], e.Lines()[2]);
+    e.Type(e.LineStart(1), e.LineStart(1), e.Lines()[1] + L"\n");
   }));
   ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Cc"));
   EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Cc=LW0", L"VW0=VW0", L"#Aa=", L"VW0=VW0", L"#Cc=LW0", L"VW0=VW0"}));
 }
 
-// Where operands that showed one text held different things and the lines were changed, the
-// editor cannot tell which a token is: it is refused with a word, and stays so whatever the table
-// does, until written again.
-TEST_F(StlLineHoldsTest, ATokenTwoOperandsShowedIsRefusedWithAWord) {
+// Each way a held operand's text reaches the editor other than as it was shown: its characters say
+// where they came from. The half of a direct swap (Bb typed over row 0's name) holds #Aa on row 0;
+// after the edit the swap ends (Aa typed over row 1's name): a token whose characters all came
+// from the held #Aa, unchanged, names row 0 (Bb now); one changed from it is refused with a word
+// until written again; what came from no held operand reads by its text.
+TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefusesIt) {
   NewProject();
   const Unit unit = {"MAIN",
                      kMain,
-                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
-                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
-  for (const bool symbolic : {true, false}) {
-    SCOPED_TRACE(symbolic ? "symbolic" : "absolute");
-    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"},
+                      {kVarAreaTemp, kDataTypeInt, L"Aa2"}, {kVarAreaTemp, kDataTypeInt, L"Cc"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Aa2, VW4", L"MOVW  #Cc, VW12"}, {L"LD  SM0.0"}}};
+  const std::wstring held = L"#Bb=LW0";
+  const std::wstring byName = L"#Aa=LW2";
+  const std::wstring refused = L"#Aa=";
+  testsupport::TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<void(StlLineHoldsTest&)> edit;
+    Lines resolved;  // NETWORK 0's MOVW lines, then NETWORK 1's
+    const char* said;  // what the status bar says when the editor closes (a part of it)
+  } cases[] = {
+      {"a token copied over another",
+       [](StlLineHoldsTest&) {
+         Edit(kMain, 0, [](Editor& e) {
+           const Editor::Clip token = e.Copy(e.In(1, L"#Aa"), e.In(1, L"#Aa") + 3);
+           e.Paste(e.In(3, L"#Cc"), e.In(3, L"#Cc") + 3, token);
+         });
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", held, L"VW12=VW12"},
+       ""},
+      {"a token cut and pasted back",
+       [](StlLineHoldsTest&) {
+         Edit(kMain, 0, [](Editor& e) {
+           const Editor::Clip token = e.Cut(e.In(1, L"#Aa"), e.In(1, L"#Aa") + 3);
+           e.Paste(e.In(1, L"  ") + 2, token);
+         });
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
+      {"a character deleted from another name",
+       [](StlLineHoldsTest&) { Edit(kMain, 0, [](Editor& e) { e.Erase(e.In(2, L"2"), e.In(2, L"2") + 1); }); },
+       {held, L"VW0=VW0", byName, L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
+      {"a character of the held token deleted and typed again",
+       [](StlLineHoldsTest&) {
+         Edit(kMain, 0, [](Editor& e) {
+           e.Erase(e.In(1, L"a"), e.In(1, L"a") + 1);
+           e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"a");
+         });
+       },
+       {refused, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       "#Aa refused: it was changed in the statement-list editor from #Aa (held on the 1st TEMP row of MAIN)"},
+      {"split and joined in one opening",
+       [](StlLineHoldsTest&) {
+         Edit(kMain, 0, [](Editor& e) {
+           const size_t at = e.In(1, L"a");
+           e.Type(at, at, L"\n");
+           e.Erase(at, at + 1);
+         });
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
+      {"split in one opening, joined in the next",
+       [](StlLineHoldsTest& test) {
+         Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"a"), e.In(1, L"a"), L"\n"); });
+         EXPECT_EQ(U(Resolved(kMain)[1]), "#A=") << "the half is refused";
+         EXPECT_NE(U(Said()).find("#A refused: it was changed in the statement-list editor from #Aa"), std::string::npos)
+             << U(Said());
+         // The halves read as the user left them.
+         EXPECT_EQ(Page(kMain).ViewState.StlEditor.Lines.size(), 0u);
+         Editor again;
+         ASSERT_TRUE(again.Open(kMain, 0));
+         EXPECT_EQ(U(again.Lines()[1]), "MOVW  #A");
+         EXPECT_EQ(U(again.Lines()[2]), "a, VW0");
+         again.Close();
+         Edit(kMain, 0, [](Editor& e) { e.Erase(e.LineEnd(1), e.LineEnd(1) + 1); });
+         (void)test;
+       },
+       {refused, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       "refused: it was changed in the statement-list editor from #Aa"},
+      {"a twin line typed and moved above the held one",
+       [](StlLineHoldsTest&) {
+         Edit(kMain, 0, [](Editor& e) {
+           e.Type(e.LineEnd(1), e.LineEnd(1), L"\nMOVW  #Aa, VW0");
+           e.MoveLine(2, 1);
+         });
+       },
+       {byName, L"VW0=VW0", held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
+      {"a line copied, the project saved and opened again, the line pasted",
+       [&dir](StlLineHoldsTest&) {
+         const Editor::Clip line = CopyLines(kMain, 0, 1, 1, false);
+         const std::wstring path = platform::FromUtf8Lossy(dir.File("reopened.lqw"));
+         SaveProjectFile(path);
+         OpenProjectAsCurrent(path);
+         PasteLines(kMain, 1, 1, line);
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12", refused, L"VW0=VW0"},
+       ""},
+      {"Text Mode > Copy of the network pasted into another network's editor",
+       [](StlLineHoldsTest&) {
+         ProgramPage& page = Page(kMain);
+         ASSERT_TRUE(page.SetSelection(0, 1, -1, -1));
+         std::vector<Network> networks;
+         page.CopyNetworks(networks);
+         Editor::Clip text;
+         text.payload = MakeNetworkTextPayload(Current().Program, kMain, networks, L"\r\n", text.text);
+         Edit(kMain, 1, [&](Editor& e) {
+           e.Type(e.Text().size(), e.Text().size(), L"\n");
+           e.Paste(e.Text().size(), text);
+           const std::vector<std::wstring> lines = e.Lines();
+           const size_t header = static_cast<size_t>(std::find(lines.begin(), lines.end(), L"NETWORK") - lines.begin());
+           e.Erase(e.LineStart(header), e.LineStart(header + 1));
+         });
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12", held, L"VW0=VW0", L"#Aa2=LW4",
+        L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
     const SymbolTable& symbols = Current().Symbols;
-    // Aa deleted, Bb renamed Aa: the first operand is a deleted Aa's taken over by the row, the
-    // second that row's own; both show the row as it shows.
-    ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0);
-    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
-    const Lines both = {L"SM0.0=SM0.0", symbolic ? L"#Aa=LW0" : L"LW0=LW0", L"VW0=VW0",
-                        symbolic ? L"#Aa=LW0" : L"LW0=LW0", L"VW2=VW2"};
-    ASSERT_EQ(Resolved(kMain), both);
-    // An unchanged line keeps its operand wherever it goes.
-    ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) { std::swap(l[1], l[2]); }));
-    ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) { std::swap(l[1], l[2]); }));
-    ASSERT_FALSE(HasRefusingBinding(NetworkOf(kMain, 0).Lines[1].Operands[0]));
-    // Both lines changed: neither token can be told, and the status bar says so.
-    const Network before = NetworkOf(kMain, 0);
-    ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) {
-      l[1] = l[1].substr(0, l[1].find(L',')) + L", VW10";
-      l[2] = l[2].substr(0, l[2].find(L',')) + L", VW12";
-    }));
-    EXPECT_EQ(U(DescribeUnsureOperands(before, NetworkOf(kMain, 0), 0)),
-              std::string("NETWORK 0: ") + (symbolic ? "#Aa" : "LW0") +
-                  " refused: its line was edited in the statement-list editor, where operands that named different "
-                  "variables showed this same text, and which one it named cannot be told; write it again");
-    EXPECT_EQ(DescribeUnsureOperands(NetworkOf(kMain, 0), NetworkOf(kMain, 0), 0), L"");
-    const Lines refused = {L"SM0.0=SM0.0", symbolic ? L"#Aa=" : L"LW0=", L"VW10=VW10", symbolic ? L"#Aa=" : L"LW0=",
-                           L"VW12=VW12"};
-    EXPECT_EQ(Resolved(kMain), refused);
+    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+    Said().clear();
+    ASSERT_NO_FATAL_FAILURE(c.edit(*this));
+    EXPECT_NE(U(Said()).find(c.said), std::string::npos) << U(Said());
+    if (*c.said == '\0') EXPECT_EQ(Said(), L"");
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+    Lines resolved = Resolved(kMain);
+    std::erase(resolved, L"SM0.0=SM0.0");
+    EXPECT_EQ(resolved, c.resolved);
+    // What is refused, Compile All refuses with the same word.
+    const bool anyRefused = std::find(c.resolved.begin(), c.resolved.end(), refused) != c.resolved.end();
     const Compiled compiled = CompileProgram();
-    ASSERT_EQ(compiled.errors.size(), 1u);
-    EXPECT_NE(compiled.errors.begin()->second.find(L"which one it named cannot be told; write it again"),
-              std::wstring::npos)
-        << U(compiled.errors.begin()->second);
-    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Zz"));
-    ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
-    EXPECT_EQ(Resolved(kMain), refused);
-    // Written again (the lines taken out, then typed), it is typed anew.
-    ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [](Lines& l) { l.resize(1); }));
-    ASSERT_NO_FATAL_FAILURE(EditLines(kMain, 0, [&](Lines& l) { l.push_back(symbolic ? L"MOVW #Aa, VW10" : L"MOVW LW0, VW10"); }));
-    EXPECT_EQ(Resolved(kMain)[1], both[1]);
+    EXPECT_EQ(compiled.errors.empty(), !anyRefused);
+    if (anyRefused && !compiled.errors.empty()) {
+      EXPECT_NE(compiled.errors.begin()->second.find(L"write it again"), std::wstring::npos)
+          << U(compiled.errors.begin()->second);
+    }
   }
+}
+
+// An operand an earlier release left refused because its line edit could not tell it apart ("%")
+// stays refused with its word: nothing takes it over until it is written again.
+TEST_F(StlLineHoldsTest, AnOperandNotToldApartByAnEarlierReleaseStaysRefused) {
+  NewProject();
+  const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}}, {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  Network network = NetworkOf(kMain, 0);
+  network.Lines[1].Operands[0] = MarkUnsureOperand(L"#Aa");
+  Page(kMain).UndoLog.Networks[0] = network;
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.MoveLine(1, 0); }));
+  EXPECT_EQ(Resolved(kMain), (Lines{L"#Aa=", L"VW0=VW0", L"SM0.0=SM0.0"}));
+  const Compiled compiled = CompileProgram();
+  ASSERT_EQ(compiled.errors.size(), 1u);
+  EXPECT_NE(compiled.errors.begin()->second.find(L"which one it named cannot be told; write it again"), std::wstring::npos);
 }
 
 // Find/Replace, in statement list and ladder: an operand whose text comes back as it showed keeps

@@ -11,6 +11,7 @@
 #include "core/project/local_var_table.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/x_server_run.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/table_commands.h"
 #include "ui/views/instruction/editor_input_dlg.h"
@@ -393,6 +394,38 @@ TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVari
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// On a real X server, with the keys sent through it: the held line selected (Home, Shift+End) and
+// copied, the line below selected the same way to be overwritten, and Ctrl+V. Every selection goes
+// to the X PRIMARY selection on the way; the copy pasted keeps what the held line named.
+TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  for (const char* key : {"ctrl+Home", "Down", "Home", "shift+End", "ctrl+c", "Down", "Home", "shift+End", "ctrl+v"}) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
+    QTest::qWait(60);
+  }
+  ASSERT_TRUE(WaitFor([&] { return TextOf(&view->StlEditor()).count(QStringLiteral("#Aa")) == 2; }))
+      << TextOf(&view->StlEditor()).toStdString();
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Aa, VW0");
+  ClickIntoStlNetwork(view, 1);
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  // Row 0 (LW0) is Bb now: both lines name it.
+  EXPECT_EQ(Lines(SubroutinePage(), 0),
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Bb, VW0", L"MOVW #Bb, VW0"}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+}
+
+TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer"),
+               {QStringLiteral("xdotool")});
+}
+
 // In statement list, the first half of a swap leaves #Aa and #Bb red. In NETWORK 0's statement-list
 // editor #Aa is selected and typed again with the same text, the other operand of #Bb's line is
 // typed again, and #Bb is typed over and taken back with Undo. The #Aa typed is written anew: it
@@ -436,8 +469,9 @@ TEST_F(E2eLocalVariables, AnOperandTypedAgainInTheStatementListEditorIsWrittenAn
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-// A line whose operand was typed again, cut and pasted below the next line in the same editor,
-// goes on being the line typed: its #Aa names what Aa names once the swap ends.
+// A held operand of which one letter was typed again, its line then cut and pasted below the next
+// line in the same editor: the token was written anew in part from an operand held on a row, and
+// Aa named no variable when the editor closed. It stays refused, with a word, when the swap ends.
 TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
@@ -455,13 +489,21 @@ TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Bb, VW2\nMOVW  #Aa, VW0\n");
   ClickIntoStlNetwork(view, 1);
+  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("#Aa refused: it was changed in the statement-list editor from #Aa")))
+      << StatusMessage().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
   ASSERT_NE(ClickTab(Subroutine()), nullptr);
   ASSERT_TRUE(Pick(CmdViewSymbolic));
-  EXPECT_EQ(Lines(SubroutinePage(), 0),
-            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW2, VW2", L"MOVW LW2, VW0", L""}));
-  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  const std::vector<StlLine>& lines = SubroutinePage().Networks()[0].Lines;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].Operands, (std::vector<std::wstring>{L"LW2", L"VW2"}));
+  const OperandBinding typed = ReadOperandBinding(lines[2].Operands[0]);
+  EXPECT_EQ(typed.Kind, OperandBindingKind::Altered);
+  EXPECT_EQ(typed.Shown, L"#Aa");
+  const QString output = CompileAll();
+  EXPECT_TRUE(output.contains(QStringLiteral("write it again"))) << output.toStdString();
+  EXPECT_TRUE(output.endsWith(QStringLiteral("Total 1 Error(s)"))) << output.toStdString();
 }
 
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V

@@ -169,40 +169,45 @@ TEST_F(InplaceEditorTest, MultiLineEditorLeavesAtItsEdgesAndGrows) {
   EXPECT_TRUE(edit.isHidden());
 }
 
-// The multi-line editor marks each character the user typed (keys, the input method), apart from
-// those it opened with and those of a paste its owner vouches for; Undo and Redo give the marks
-// back with the text, and the editor's own cut comes back in with its marks.
-TEST_F(InplaceEditorTest, MultiLineEditorKnowsWhichCharactersWereTyped) {
+// Each character of the multi-line editor carries the tag it opened with or came in with; what the
+// user types (keys, the input method) carries none. Undo and Redo give the tags back with the text;
+// the editor's own copy puts a payload its owner makes from the tags of the characters taken beside
+// the text, and a paste hands text and payload to the owner, whatever was selected in between.
+TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
   CInplaceEditContent edit;
   ASSERT_TRUE(edit.Create(&owner, 106));
-  // The owner vouches for every text but "VW6".
-  edit.TextOffered = [](const std::wstring& text, std::wstring& insert) {
-    insert = text;
-    return text != L"VW6";
+  // The owner's payload: the tags, one byte each.
+  edit.MakePayload = [](const std::wstring& text, const std::vector<uint64_t>& tags) {
+    EXPECT_EQ(text.size(), tags.size());
+    return std::vector<uint8_t>(tags.begin(), tags.end());
   };
-  edit.Open(0, 0, L"LD  SM0.0\nMOVW  #Aa, VW0", Rect{10, 100, 410, 130});
+  edit.ReadPaste = [](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
+                      std::vector<uint64_t>& tags) {
+    insert = text;
+    tags.assign(payload.begin(), payload.end());
+    if (tags.size() != text.size()) tags.assign(text.size(), 0);
+  };
+  const std::wstring opening = L"LD  SM0.0\nMOVW  #Aa, VW0";
+  std::vector<uint64_t> tags(opening.size(), 0);
+  std::fill(tags.begin() + 16, tags.begin() + 19, 1);  // #Aa
+  std::fill(tags.begin() + 21, tags.begin() + 24, 2);  // VW0
+  edit.Open(0, 0, opening, Rect{10, 100, 410, 130}, tags);
   edit.setFocus();
-  // The text, each run of typed characters in brackets.
-  const auto marked = [&] {
+  // The text, each run of tagged characters in brackets after its tag.
+  const auto tagged = [&] {
     const std::wstring text = edit.Text();
-    const std::vector<std::vector<bool>> typed = edit.TypedCharacters();
+    const std::vector<uint64_t> now = edit.Tags();
+    EXPECT_EQ(now.size(), text.size());
     std::wstring out;
-    size_t line = 0;
-    size_t column = 0;
-    bool in = false;
-    for (const wchar_t c : text) {
-      const bool mark = c != L'\n' && line < typed.size() && column < typed[line].size() && typed[line][column];
-      if (mark != in) out += mark ? L'[' : L']';
-      in = mark;
-      out += c;
-      if (c == L'\n') {
-        ++line;
-        column = 0;
-      } else {
-        ++column;
-      }
+    uint64_t in = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const uint64_t tag = i < now.size() ? now[i] : 0;
+      if (tag != in && in != 0) out += L']';
+      if (tag != in && tag != 0) out += std::to_wstring(tag) + L'[';
+      in = tag;
+      out += text[i];
     }
-    return in ? out + L']' : out;
+    return in != 0 ? out + L']' : out;
   };
   const auto select = [&](int from, int to) {
     QTextCursor cursor = edit.textCursor();
@@ -211,53 +216,59 @@ TEST_F(InplaceEditorTest, MultiLineEditorKnowsWhichCharactersWereTyped) {
     edit.setTextCursor(cursor);
   };
   const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  #Aa, VW0");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
 
-  // #Aa typed over itself; Undo gives back the text it was, not typed; Redo types it again.
+  // #Aa typed over itself carries nothing; Undo gives back the tagged text, Redo the typed one.
   select(16, 19);
   Type(&edit, QStringLiteral("#Aa"));
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW0");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  #Aa, 2[VW0]");
   ctrl(Qt::Key_Z);
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  #Aa, VW0");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
   edit.RunTextCommand(InplaceTextCommand::Redo);
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW0");
-
-  // Keys typed one after another at the caret are one undo step, as without the marks.
-  select(9, 9);
-  Type(&edit, QStringLiteral(" x"));
-  EXPECT_EQ(marked(), L"LD  SM0.0[ x]\nMOVW  [#Aa], VW0");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  #Aa, 2[VW0]");
   ctrl(Qt::Key_Z);
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW0");
 
-  // Pasted: what the owner vouches for goes in as it was, anything else as typed.
-  QApplication::clipboard()->setText(QStringLiteral("VW4"));
+  // A key typed right after a tagged character carries nothing; keys typed one after another are
+  // one undo step, as without the tags.
+  select(19, 19);
+  Type(&edit, QStringLiteral("b2"));
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa]b2, 2[VW0]");
+  ctrl(Qt::Key_Z);
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
+
+  // Copied, then another text selected (as on X11, where that selection goes to the PRIMARY
+  // selection): Ctrl+V pastes what was copied, with its tags.
+  select(16, 19);
+  ctrl(Qt::Key_C);
+  select(0, 2);
   select(21, 24);
   ctrl(Qt::Key_V);
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], VW4");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 1[#Aa]");
+  // A text of another program carries nothing.
   QApplication::clipboard()->setText(QStringLiteral("VW6"));
   select(21, 24);
   ctrl(Qt::Key_V);
-  EXPECT_EQ(marked(), L"LD  SM0.0\nMOVW  [#Aa], [VW6]");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], VW6");
 
-  // The editor's own cut, pasted back, keeps its marks.
-  select(9, 24);
+  // The editor's own cut, pasted back elsewhere, keeps its tags.
+  select(9, 19);
   ctrl(Qt::Key_X);
-  EXPECT_EQ(marked(), L"LD  SM0.0");
+  EXPECT_EQ(tagged(), L"LD  SM0.0, VW6");
   select(0, 0);
   ctrl(Qt::Key_V);
-  EXPECT_EQ(marked(), L"\nMOVW  [#Aa], [VW6]LD  SM0.0");
+  EXPECT_EQ(tagged(), L"\nMOVW  1[#Aa]LD  SM0.0, VW6");
 
-  // The input method's text is typed.
-  select(0, 0);
+  // The input method's text carries nothing, also where the caret is after a tagged character.
+  select(10, 10);
   QInputMethodEvent input;
   input.setCommitString(QStringLiteral("NOT"));
   QApplication::sendEvent(&edit, &input);
-  EXPECT_EQ(marked(), L"[NOT]\nMOVW  [#Aa], [VW6]LD  SM0.0");
+  EXPECT_EQ(tagged(), L"\nMOVW  1[#Aa]NOTLD  SM0.0, VW6");
 
-  // Opened again with the caret after a typed character, the editor's text is typed nowhere.
-  select(3, 3);
+  // Opened again, it carries what it opens with.
+  Key(&edit, Qt::Key_Escape);
   edit.Open(0, 0, L"LD  SM0.1", Rect{10, 100, 410, 130});
-  EXPECT_EQ(marked(), L"LD  SM0.1");
+  EXPECT_EQ(tagged(), L"LD  SM0.1");
 }
 
 TEST_F(InplaceEditorTest, SingleLineOpensAtTheGivenTop) {

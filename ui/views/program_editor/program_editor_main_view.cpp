@@ -125,29 +125,20 @@ int KeyCodeOf(const QKeyEvent* event) {
   }
 }
 
-std::wstring JoinLines(const std::vector<std::wstring>& lines) {
-  std::wstring text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i != 0) text += L"\r\n";
-    text += lines[i];
-  }
-  return text;
-}
-
 // The texts typed one after another, without the empty line Return began last.
 std::vector<std::wstring> TypedTexts(std::vector<std::wstring> held) {
   std::erase(held, std::wstring());
   return held;
 }
 
-// Which tokens of the text editor's lines (its text as SplitEditorText cuts it) the user typed.
-StlTypedTokens TypedTokensOf(const CInplaceMultiLineEditBase& editor, const std::vector<std::wstring>& lines) {
-  const std::vector<std::vector<bool>> characters = editor.TypedCharacters();
-  StlTypedTokens typed;
-  for (size_t i = 0; i < lines.size() && i < characters.size(); ++i) {
-    typed.push_back(TypedStlTokens(lines[i], characters[i]));
+// The tags of the editor's lines, one text: each line's, and none for the line ends between them.
+std::vector<uint64_t> JoinTags(const std::vector<std::vector<uint64_t>>& lines) {
+  std::vector<uint64_t> tags;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) tags.push_back(kUntagged);
+    tags.insert(tags.end(), lines[i].begin(), lines[i].end());
   }
-  return typed;
+  return tags;
 }
 
 std::vector<std::wstring> SplitEditorText(const std::wstring& text) {
@@ -1064,25 +1055,31 @@ void CProgramEditorMainView::OpenElementList(int kind) {
 }
 
 void CProgramEditorMainView::ConnectTextClipboard() {
-  stlEdit_.TextTaken = [this](const std::wstring& text, int first, int last) {
-    if (!PageExists() || first < 0 || last < first) return;
-    const std::vector<std::wstring> lines = SplitEditorText(stlEdit_.Text());
-    RememberStlTextCopy(CurrentProject().Program, blockKey_, lines, static_cast<size_t>(first),
-                        static_cast<size_t>(last), text, pastedLines_, TypedTokensOf(stlEdit_, lines));
-  };
-  const auto offered = [this](const std::wstring& text, std::wstring& insert) {
-    return PageExists() && RecallStlTextCopy(CurrentProject().Program, blockKey_, text, insert, pastedLines_);
-  };
-  stlEdit_.TextOffered = offered;
-  // Lines pasted into the comment of a network with no program yet may become its program.
-  commentEdit_.TextOffered = offered;
+  // What the editors' characters carry goes beside their text on the clipboard and the X
+  // selection, and comes back with a paste (stl_text_clip.h). Lines pasted into the comment of a
+  // network with no program yet may become its program.
+  for (CInplaceMultiLineEditBase* editor : {static_cast<CInplaceMultiLineEditBase*>(&stlEdit_),
+                                            static_cast<CInplaceMultiLineEditBase*>(&commentEdit_)}) {
+    editor->MakePayload = [this](const std::wstring& text, const std::vector<uint64_t>& tags) {
+      return PageExists() ? MakeStlTextPayload(CurrentProject().Program, blockKey_, text, tags) : std::vector<uint8_t>();
+    };
+    editor->ReadPaste = [this](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
+                               std::vector<uint64_t>& tags) {
+      if (PageExists()) return ReadStlTextPaste(CurrentProject().Program, blockKey_, text, payload, insert, tags);
+      insert = text;
+      tags.assign(text.size(), kUntagged);
+    };
+  }
 }
 
 void CProgramEditorMainView::OpenTextEditor(CInplaceMultiLineEditBase& editor, const TextEditorState& state) {
-  pastedLines_.clear();
   RevealPageRect(state.Area);
   const Rect r = ToClient(Rect{state.Area.left + 1, state.Area.top, state.Area.right - 1, state.Area.bottom});
-  editor.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), JoinLines(state.Lines), r);
+  // The editor's lines end with "\n" as it gives them back.
+  std::wstring text;
+  for (size_t i = 0; i < state.Lines.size(); ++i) text += (i == 0 ? L"" : L"\n") + state.Lines[i];
+  editor.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), text, r,
+              state.Tags.size() == state.Lines.size() ? JoinTags(state.Tags) : std::vector<uint64_t>());
   // The caret goes where the user clicked.
   const QPoint click(state.Point.x - state.Area.left - 1, state.Point.y - state.Area.top);
   editor.setTextCursor(editor.cursorForPosition(click));
@@ -1690,24 +1687,31 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
       }
       bool changed = false;
       const Network was = page.Networks()[static_cast<size_t>(network)];
-      const StlTypedTokens typed = TypedTokensOf(editor, lines);
+      // The text read back with what its characters carry (stl_text_clip.h).
+      const std::wstring text = editor.Text();
+      const auto program = [&] {
+        return ReadTaggedStlText(CurrentProject(), blockKey_, text,
+                                 text == (notify.text != nullptr ? notify.text : L"") ? editor.Tags() : StlTextTags());
+      };
       if (comment && CommentHoldsProgram(lines)) {
         // No question stops the keys: the lines go into the program, in a step after the one
         // that keeps them as the comment, so that Edit > Undo gives them back as typed.
         const std::vector<std::wstring> before = page.Networks()[static_cast<size_t>(network)].Comments;
         page.ApplyCommentEdit(lines);
-        changed = page.ApplyCommentAsProgram(lines, &before, pastedLines_, typed);
+        changed = page.ApplyCommentAsProgram(program(), &before);
         if (changed) {
           SayInStatusBar(TextCommentMovedToProgram(network));
           PromiseUndo(TextCommentMovedToProgram(network));
         }
       } else {
-        changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(lines, pastedLines_, typed);
+        changed = comment ? page.ApplyCommentEdit(lines) : page.ApplyStlEdit(program());
       }
-      // A token the edit could not tell apart is refused: the status bar says which, and why.
-      if (const std::wstring unsure = DescribeUnsureOperands(was, page.Networks()[static_cast<size_t>(network)], network);
-          changed && !unsure.empty()) {
-        SayInStatusBar(unsure);
+      // An operand the edit left to be written again is refused: the status bar says which, and
+      // why.
+      if (const std::wstring refused = DescribeEditRefusedOperands(
+              CurrentProject(), blockKey_, was, page.Networks()[static_cast<size_t>(network)], network);
+          changed && !refused.empty()) {
+        SayInStatusBar(refused);
       }
       if (changed) NotifyMainFrame(EvProgramEdited, kNoValue);
       if (comment) {

@@ -378,7 +378,6 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   CInplaceEditContent stlEdit_;
   // The lines of the unit pasted into the open text editor from what a cut or copy in a
   // statement-list editor remembered (stl_text_clip.h): the edit keeps what their operands name.
-  std::vector<StlLine> pastedLines_;
   // The cell the instruction editor was opened on (network, column, row): its text goes there.
   int instructionNetwork_ = -1;
   int instructionColumn_ = 0;

@@ -16,6 +16,7 @@
 #include "core/program/subroutine_calls.h"
 #include "core/program/program_page.h"
 #include "core/project/clipboard_records.h"
+#include "core/project/stl_text_clip.h"
 #include "core/project/local_var_table.h"
 #include "core/project/message_box.h"
 #include "core/project/project.h"
@@ -441,11 +442,15 @@ void CProgramEditorMainView::TextMode(int offset) {
     if (pasted) PublishNewNetworks();
     return;
   }
-  // Copied first and placed before a cut removes anything, like the network clipboard.
+  // Copied first and placed before a cut removes anything, like the network clipboard. The
+  // statement-list lines carry what their characters came from, as the statement-list editor's
+  // copy does, for a paste into that editor.
   std::vector<Network> networks;
   page.CopyNetworks(networks);
-  page.CopyNetworksAsText(text, kTextSeparator);
-  if (text.empty() || !PutClipboardText(text)) return;
+  if (networks.empty()) return;
+  const std::vector<uint8_t> payload =
+      MakeNetworkTextPayload(CurrentProject().Program, page.ViewState.PageId, networks, kTextSeparator, text);
+  if (text.empty() || !PutClipboardTextWithPayload(text, payload)) return;
   RememberClippedText(CurrentProject().Program, page.ViewState.PageId, std::move(networks), text);
   if (offset == PvTextCut && page.CutNetworksAsText(text, kTextSeparator)) PublishChange();
 }

@@ -1,0 +1,179 @@
+// A statement-list editor as its owner sees the widget: a text whose characters each carry a tag
+// that goes wherever the character goes, edited by keys (what is typed carries none), the editor's
+// own cut, copy and paste (the text with the payload the widget puts beside it) and read back when
+// the editor closes. The tests drive the core with it as the program editor's view does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/program/program_page.h"
+#include "core/program/stl_text_tags.h"
+#include "core/project/project.h"
+#include "core/project/refused_names.h"
+#include "core/project/stl_text_clip.h"
+
+namespace Brenno::unittest {
+
+class TaggedStlEditor {
+ public:
+  // What a copy or cut puts on the clipboard.
+  struct Clip {
+    std::wstring text;
+    std::vector<uint8_t> payload;
+  };
+
+  // The editor of the network of the unit opened (the page in statement-list view), as a click on
+  // the network's program opens it.
+  bool Open(int key, int network) {
+    key_ = key;
+    network_ = network;
+    ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
+    if (!page.SetSelection(network, network, 0, 0) || !page.OpenTextEditorForTyping()) return false;
+    const TextEditorState& state = page.ViewState.StlEditor;
+    text_.clear();
+    tags_.clear();
+    for (size_t i = 0; i < state.Lines.size(); ++i) {
+      if (i != 0) {
+        text_ += L'\n';
+        tags_.push_back(kUntagged);
+      }
+      text_ += state.Lines[i];
+      if (i < state.Tags.size()) {
+        tags_.insert(tags_.end(), state.Tags[i].begin(), state.Tags[i].end());
+      } else {
+        tags_.insert(tags_.end(), state.Lines[i].size(), kUntagged);
+      }
+    }
+    return tags_.size() == text_.size();
+  }
+
+  const std::wstring& Text() const { return text_; }
+  const StlTextTags& Tags() const { return tags_; }
+  std::vector<std::wstring> Lines() const {
+    std::vector<std::wstring> lines(1);
+    for (const wchar_t c : text_) {
+      if (c == L'\n') {
+        lines.emplace_back();
+      } else {
+        lines.back() += c;
+      }
+    }
+    return lines;
+  }
+
+  // Where line `line` begins, and where it ends (before its line end).
+  size_t LineStart(size_t line) const {
+    size_t at = 0;
+    for (size_t i = 0; i < line; ++i) {
+      at = text_.find(L'\n', at);
+      EXPECT_NE(at, std::wstring::npos) << "no line " << line;
+      if (at == std::wstring::npos) return text_.size();
+      ++at;
+    }
+    return at;
+  }
+  size_t LineEnd(size_t line) const { return std::min(text_.find(L'\n', LineStart(line)), text_.size()); }
+  // Where `what` stands in line `line` (the `nth` time it does there).
+  size_t In(size_t line, std::wstring_view what, int nth = 0) const {
+    size_t at = LineStart(line) - 1;
+    for (int i = 0; i <= nth; ++i) at = text_.find(what, at + 1);
+    EXPECT_LT(at, LineEnd(line)) << "no " << std::string(what.begin(), what.end()) << " in line " << line;
+    return at;
+  }
+
+  // Where token k of line `line` stands: [first, second) (k 0 the mnemonic, k + 1 operand k).
+  std::pair<size_t, size_t> TokenAt(size_t line, size_t k) const {
+    const size_t start = LineStart(line);
+    const std::vector<StlTokenSpan> spans =
+        StlTokenSpans(std::wstring_view(text_).substr(start, LineEnd(line) - start));
+    EXPECT_LT(k, spans.size()) << "line " << line;
+    if (k >= spans.size()) return {start, start};
+    return {start + spans[k].Start, start + spans[k].End};
+  }
+
+  // Keys: the text typed over [start, end).
+  void Type(size_t start, size_t end, std::wstring_view typed) {
+    Replace(start, end, typed, StlTextTags(typed.size(), kUntagged));
+  }
+  void Erase(size_t start, size_t end) { Replace(start, end, {}, {}); }
+
+  Clip Copy(size_t start, size_t end) const {
+    const std::wstring taken = text_.substr(start, end - start);
+    const StlTextTags tags(tags_.begin() + static_cast<std::ptrdiff_t>(start),
+                           tags_.begin() + static_cast<std::ptrdiff_t>(end));
+    return Clip{taken, MakeStlTextPayload(CurrentProject().Program, key_, taken, tags)};
+  }
+  Clip Cut(size_t start, size_t end) {
+    Clip clip = Copy(start, end);
+    Erase(start, end);
+    return clip;
+  }
+  // A paste over [start, end) (an empty range: at `start`); how many characters went in.
+  size_t Paste(size_t start, size_t end, const Clip& clip) {
+    std::wstring insert;
+    StlTextTags tags;
+    ReadStlTextPaste(CurrentProject().Program, key_, clip.text, clip.payload, insert, tags);
+    EXPECT_EQ(insert.size(), tags.size());
+    Replace(start, end, insert, tags);
+    return insert.size();
+  }
+  size_t Paste(size_t at, const Clip& clip) { return Paste(at, at, clip); }
+
+  // Line `from` cut and pasted as a line of its own where line `to` begins in the text as it is
+  // after the cut (after the last line when `to` is the number of lines then).
+  void MoveLine(size_t from, size_t to) {
+    const size_t start = LineStart(from);
+    const Clip line = Cut(start, LineEnd(from));
+    // The line end that went with it.
+    if (start < text_.size()) {
+      Erase(start, start + 1);
+    } else if (start > 0) {
+      Erase(start - 1, start);
+    }
+    if (to >= Lines().size()) {
+      Type(text_.size(), text_.size(), L"\n");
+      Paste(text_.size(), line);
+      return;
+    }
+    const size_t at = LineStart(to);
+    const size_t length = Paste(at, line);
+    Type(at + length, at + length, L"\n");
+  }
+
+  // The editor closed by a click elsewhere: its text read back and applied. What the status bar
+  // says of operands the edit leaves to be written again goes to `said`.
+  bool Close() {
+    ProgramPage& page = CurrentProject().Program.GetProgramPage(key_);
+    const Network before = page.Networks()[static_cast<size_t>(network_)];
+    const bool changed = page.ApplyStlEdit(ReadTaggedStlText(CurrentProject(), key_, text_, tags_));
+    said = DescribeEditRefusedOperands(CurrentProject(), key_, before, page.Networks()[static_cast<size_t>(network_)],
+                                       network_);
+    page.CloseStlEditor();
+    return changed;
+  }
+
+  std::wstring said;
+
+ private:
+  void Replace(size_t start, size_t end, std::wstring_view text, const StlTextTags& tags) {
+    ASSERT_LE(start, end);
+    ASSERT_LE(end, text_.size());
+    text_.replace(start, end - start, text);
+    tags_.erase(tags_.begin() + static_cast<std::ptrdiff_t>(start), tags_.begin() + static_cast<std::ptrdiff_t>(end));
+    tags_.insert(tags_.begin() + static_cast<std::ptrdiff_t>(start), tags.begin(), tags.end());
+  }
+
+  int key_ = -1;
+  int network_ = -1;
+  std::wstring text_;
+  StlTextTags tags_;
+};
+
+}  // namespace Brenno::unittest
