@@ -318,9 +318,9 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
           break;
       }
       const std::wstring from(binding.WasShown);
-      return chinese ? L"它在语句表编辑器中由 " + from + L"（" + was + L"）改写而来，且未指向可用的变量；请重新写入"
+      return chinese ? L"它在语句表编辑器中由 " + from + L"（" + was + L"）改写而来，改写时未指向可用的变量；请重新写入"
                      : L"it was changed in the statement-list editor from " + from + L" (" + was +
-                           L") and names no variable that can be used; write it again";
+                           L") into a text that named no variable that could be used; write it again";
     }
     case OperandBindingKind::Bare: {
       // The variable now over the address, as the table places it.
