@@ -600,6 +600,17 @@ TEST_F(StlLineHoldsTest, HeldOperandsAreInTheCrossReference) {
                                               " #Bb " + box + " (held on the 2nd TEMP row)",
                                               " #Cc " + box + " (its variable was deleted)"}));
   }
+  // A held operand changed in the statement-list editor into a text that names nothing.
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"a,"), e.In(1, L"a,") + 1, L"x"); }));
+  RebuildCrossReferIndex(Current());
+  std::vector<std::string> rows;
+  for (const CrossReferRow& row : Current().CrossReferences.Rows) {
+    if (!row.Symbol.empty()) rows.push_back(U(row.Address + L" " + row.Symbol + L" " + row.Context));
+  }
+  EXPECT_NE(std::find(rows.begin(), rows.end(), " #Ax MOVW (changed from #Aa, to be written again)"), rows.end())
+      << ::testing::PrintToString(rows);
 }
 
 }  // namespace
