@@ -228,16 +228,59 @@ std::wstring_view FirstComment(const StlLine& line) {
   return line.Comments.empty() ? std::wstring_view() : std::wstring_view(line.Comments.front());
 }
 
+// The line the unit remembers whose every token the text line shows with all its characters, in
+// its order; null when there is none.
+const StlLine* SameLine(const StlTextOrigins& origins, std::wstring_view text, const StlTextTags& tags,
+                        const std::vector<StlTokenSpan>& spans) {
+  if (spans.empty()) return nullptr;
+  const StlCharTag first = UniformTag(tags, spans.front().Start, spans.front().End);
+  if (first == kUntagged || StlTagPart(first) != 0) return nullptr;
+  const uint32_t entry = StlTagEntry(first);
+  const StlLine* was = origins.Find(entry);
+  if (was == nullptr || spans.size() != 1 + was->Operands.size()) return nullptr;
+  const auto token = [&](size_t i) { return text.substr(spans[i].Start, spans[i].End - spans[i].Start); };
+  const std::wstring_view mnemonic = token(0);
+  if (!mnemonic.starts_with(was->Mnemonic) ||
+      mnemonic.substr(was->Mnemonic.size()) != (was->Variant != 0 ? L"#" + std::to_wstring(was->Variant) : L"")) {
+    return nullptr;
+  }
+  for (size_t k = 0; k < was->Operands.size(); ++k) {
+    const std::wstring& operand = was->Operands[k];
+    if (UniformTag(tags, spans[k + 1].Start, spans[k + 1].End) != MakeStlCharTag(entry, static_cast<uint32_t>(k + 1)) ||
+        token(k + 1) != std::wstring_view(operand).substr(0, operand.find(kOperandBindingMark))) {
+      return nullptr;
+    }
+  }
+  return was;
+}
+
 StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page, std::wstring_view text,
                        const StlTextTags& tags) {
+  const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
+  const StlTextOrigins& origins = page.UndoLog.TextOrigins;
+  // Every token of one line, in its order: that line, with the comment and the separators as
+  // typed, and read no more.
+  if (const StlLine* was = SameLine(origins, text, tags, spans)) {
+    StlLine typed;
+    const size_t comment = text.find(L"//");
+    if (comment != std::wstring_view::npos) typed.Comments.emplace_back(text.substr(comment + 2));
+    SplitStlLinePlain(text, typed);
+    // Separators other than the normal ones count only on a line no definition reads.
+    if (!typed.Spacing.empty() && was->Spacing.empty()) {
+      StlLine read;
+      if (ParseStlLine(text, read, page.ViewState)) typed.Spacing.clear();
+    }
+    StlLine same = *was;
+    if (FirstComment(typed) != FirstComment(*was) || typed.Comments.empty() != was->Comments.empty()) {
+      same.Comments = std::move(typed.Comments);
+    }
+    same.Spacing = std::move(typed.Spacing);
+    return same;
+  }
   StlLine line;
   ReadStlLine(text, line, page.ViewState);
-  const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
   if (spans.size() != 1 + line.Operands.size()) return line;
-  const StlTextOrigins& origins = page.UndoLog.TextOrigins;
   const SymbolScope scope{FindLocalVarTable(project.Program, key), &project.MemoryAreas};
-  // The tag each operand was kept by (none for one written anew).
-  std::vector<StlCharTag> kept(line.Operands.size(), kUntagged);
   for (size_t k = 0; k < line.Operands.size(); ++k) {
     const StlTokenSpan& span = spans[k + 1];
     const std::wstring token = WithoutBindingMarks(text.substr(span.Start, span.End - span.Start));
@@ -245,7 +288,6 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     if (const std::wstring* operand = origins.Operand(tag);
         operand != nullptr && std::wstring_view(*operand).substr(0, operand->find(kOperandBindingMark)) == token) {
       line.Operands[k] = *operand;
-      kept[k] = tag;
       continue;
     }
     // Written anew: refused for good where it came in part from an operand that could not be
@@ -259,22 +301,7 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
       line.Operands[k] = MarkAlteredOperand(token, *held);
     }
   }
-  // Every token of one line, in its order: that line, with the comment and separators as typed.
-  const StlCharTag first = UniformTag(tags, spans.front().Start, spans.front().End);
-  const StlLine* was = first != kUntagged && StlTagPart(first) == 0 ? origins.Find(StlTagEntry(first)) : nullptr;
-  if (was == nullptr || was->Operands.size() != line.Operands.size()) return line;
-  std::wstring mnemonic;
-  ComposeIndexedName(mnemonic, was->Mnemonic, was->Variant);
-  if (text.substr(spans.front().Start, spans.front().End - spans.front().Start) != mnemonic) return line;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    if (kept[k] != MakeStlCharTag(StlTagEntry(first), static_cast<uint32_t>(k + 1))) return line;
-  }
-  StlLine same = *was;
-  if (FirstComment(line) != FirstComment(*was) || line.Comments.empty() != was->Comments.empty()) {
-    same.Comments = std::move(line.Comments);
-  }
-  same.Spacing = std::move(line.Spacing);
-  return same;
+  return line;
 }
 
 }  // namespace
