@@ -4,9 +4,7 @@
 // once with another program (xclip) owning both. The first pastes nothing, the second the other
 // program's texts, and the editor stays open with the keyboard.
 //
-// The test programs run offscreen, so the window test runs in a child process of its own on an
-// Xvfb server started for it (QT_QPA_PLATFORM=xcb there only). A machine without Xvfb and xclip
-// skips it and says so; scripts/deps.sh installs both.
+// The window test runs on an X server of its own (RunOnXServer); it needs xclip as well.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -14,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -108,50 +107,7 @@ TEST_F(E2eXSelectionOnXServer, DISABLED_MiddleClickAndCtrlV) {
 }
 
 TEST(XSelection, MiddleClickAndCtrlVPasteOnAnXServer) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-  if (xvfb.isEmpty() || xclip.isEmpty()) {
-    GTEST_SKIP() << "no X server to run the editors on: " << (xvfb.isEmpty() ? "Xvfb" : "xclip")
-                 << " is not installed (scripts/deps.sh installs xvfb and xclip)";
-  }
-
-  // A server of its own on the first free display, which it writes to its output.
-  QProcess server;
-  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1600x1200x24")});
-  ASSERT_TRUE(server.waitForStarted(10000)) << server.errorString().toStdString();
-  QByteArray display;
-  while (!display.contains('\n') && server.state() == QProcess::Running && server.waitForReadyRead(10000)) {
-    display += server.readAllStandardOutput();
-  }
-  ASSERT_TRUE(display.contains('\n')) << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
-
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT"}) {
-    environment.remove(QString::fromLatin1(name));
-  }
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  // No session bus: the toolkit would have one started through the X server for the desktop's
-  // settings, which the test has no use for.
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=E2eXSelectionOnXServer.DISABLED_MiddleClickAndCtrlV"),
-               QStringLiteral("--gtest_also_run_disabled_tests")});
-  const bool finished = child.waitForFinished(120000);
-  if (!finished) child.kill();
-  const std::string output = child.readAll().toStdString();
-  server.terminate();
-  server.waitForFinished(5000);
-
-  ASSERT_TRUE(finished) << output;
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-  EXPECT_EQ(child.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  RunOnXServer(QStringLiteral("E2eXSelectionOnXServer.DISABLED_MiddleClickAndCtrlV"), 1, {QStringLiteral("xclip")});
 }
 
 }  // namespace
