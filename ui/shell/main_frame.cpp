@@ -358,9 +358,9 @@ void CMainFrame::BuildMenus() {
       {CmdFileNew, QKeySequence(Qt::CTRL | Qt::Key_N)},   {CmdFileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
       {CmdFileOpenPmw, QKeySequence(Qt::CTRL | Qt::Key_P)}, {CmdFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {CmdFileUpload, QKeySequence(Qt::CTRL | Qt::Key_U)}, {CmdFileDownloadDirect, QKeySequence(Qt::CTRL | Qt::Key_D)},
-      // The Edit commands, which go to the view that holds the focus (an in-place line editor
-      // keeps its own standard keys).
-      {20121, QKeySequence(Qt::CTRL | Qt::Key_Z)},        {20122, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+      // The Edit commands, which go to the view that holds the focus (an in-place editor keeps
+      // its own standard keys, and redoes with Ctrl+Y as well).
+      {20121, QKeySequence(Qt::CTRL | Qt::Key_Z)},        {20122, QKeySequence(kRedoKey)},
       {20123, QKeySequence(Qt::CTRL | Qt::Key_X)},        {20124, QKeySequence(Qt::CTRL | Qt::Key_C)},
       {20125, QKeySequence(Qt::CTRL | Qt::Key_V)},        {20129, QKeySequence(Qt::CTRL | Qt::Key_A)},
       {20130, QKeySequence(Qt::CTRL | Qt::Key_F)},

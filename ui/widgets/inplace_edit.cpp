@@ -41,6 +41,7 @@ void CInplaceLineEditBase::ResetEditor() {
 }
 
 bool CInplaceLineEditBase::event(QEvent* e) {
+  if (HandleWorkbenchKey(e)) return true;
   if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     const bool alt = (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
@@ -142,6 +143,8 @@ CItemInplaceEdit::CItemInplaceEdit(QWidget* parent, const QAbstractItemDelegate*
   connect(this, &CItemInplaceEdit::CommitRequested, delegate, &QAbstractItemDelegate::commitData);
   connect(this, &CItemInplaceEdit::CloseRequested, delegate, &QAbstractItemDelegate::closeEditor);
 }
+
+bool CItemInplaceEdit::event(QEvent* e) { return HandleWorkbenchKey(e) || QLineEdit::event(e); }
 
 void CItemInplaceEdit::Commit() {
   // What the delegate does when the box loses the focus: the view stores the text and closes

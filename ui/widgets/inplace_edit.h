@@ -8,8 +8,9 @@
 //
 // Use: construct, Create(parent, id) once (the editor stays hidden), set its font (and palette
 // for a text colour), then Open(...) for each edit; the owner's OnInplaceNotify answer 0 closes
-// it again. Alt+character does not reach the menus while the editor has the focus. The right
-// button shows the owner's context menu, whose Edit commands act on the editor's text.
+// it again. Alt+character does not reach the menus while the editor has the focus; the keys of the
+// workbench's commands reach them (InplaceEditorState::HandleWorkbenchKey). The right button shows
+// the owner's context menu, whose Edit commands act on the editor's text.
 #pragma once
 
 #include <QAbstractItemDelegate>
@@ -118,6 +119,7 @@ class CItemInplaceEdit : public QLineEdit, public InplaceEditorState {
   void CloseRequested(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
 
  protected:
+  bool event(QEvent* event) override;
   // The text to the view as the loss of the focus gives it, and the box closed.
   void Commit() override;
   // The box closed without handing its text on.

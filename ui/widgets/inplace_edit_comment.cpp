@@ -230,6 +230,7 @@ void CInplaceMultiLineEditBase::OnTextChanged() {
 }
 
 bool CInplaceMultiLineEditBase::event(QEvent* e) {
+  if (HandleWorkbenchKey(e)) return true;
   if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     const bool alt = (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);

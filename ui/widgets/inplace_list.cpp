@@ -87,7 +87,8 @@ bool CInplaceListBase::event(QEvent* e) {
       return true;
     }
     if (e->type() == QEvent::ShortcutOverride) {
-      e->accept();
+      // The other keys are the list's; those with Ctrl are the window's commands' (Ctrl+S).
+      e->setAccepted(!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
       return true;
     }
   }
@@ -136,15 +137,6 @@ CExtendInplaceList::CExtendInplaceList(QWidget* parent) : CInplaceListBase(paren
 void CExtendInplaceList::Open(int originX, int originY, int value1, int value2,
                               const std::vector<std::wstring>& choices, int initialIndex, const Rect& rect) {
   OpenList(originX, originY, value1, value2, choices, initialIndex, rect);
-}
-
-bool CExtendInplaceList::event(QEvent* e) {
-  if (e->type() == QEvent::ShortcutOverride &&
-      (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-    e->ignore();
-    return true;
-  }
-  return CInplaceListBase::event(e);
 }
 
 void CExtendInplaceList::keyPressEvent(QKeyEvent* e) {

@@ -2,7 +2,9 @@
 // cell, and CInplaceList, which the program editor view uses. The editing ends with Enter or a
 // click on an item (exit key 13, the selected index reported), Escape (27, the initial index
 // selected again and reported) or the loss of the focus (13); the table's list also with Tab (9)
-// and Shift+Tab (-9), the highlighted choice taken. The middle button does nothing.
+// and Shift+Tab (-9), the highlighted choice taken. The middle button does nothing. The window's
+// keys with Ctrl (Ctrl+S) are not a list's: their commands run, and first end the list as the loss
+// of the focus ends it, its choice entered.
 //
 // Use: construct, Create(parent, id) once, set the font, then Open(...) with the choices; the
 // owner's OnInplaceNotify answer 0 closes it. ChoiceListHeight and CalcDropListWidth give the
@@ -52,9 +54,7 @@ class CInplaceListBase : public QListWidget, public InplaceEditorState {
 };
 
 // The table control's list. The characters typed on it go on to the table, which chooses the
-// first choice that begins with what was typed since the list opened (ChoiceBeginningWith). The
-// window's keys with Ctrl (Ctrl+S) are not the list's: their commands run, and first end the
-// list as the loss of the focus ends it, its choice entered.
+// first choice that begins with what was typed since the list opened (ChoiceBeginningWith).
 class CExtendInplaceList : public CInplaceListBase {
   Q_OBJECT
  public:
@@ -63,7 +63,6 @@ class CExtendInplaceList : public CInplaceListBase {
             int initialIndex, const Rect& rect);
 
  protected:
-  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
 

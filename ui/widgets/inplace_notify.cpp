@@ -1,5 +1,6 @@
 #include "ui/widgets/inplace_notify.h"
 
+#include <QKeySequence>
 #include <QRect>
 
 #include <algorithm>
@@ -118,6 +119,35 @@ void InplaceEditorState::CommitOnFocusOut(const QFocusEvent& e) {
   // closes: the editing goes on.
   if (e.reason() == Qt::PopupFocusReason || e.reason() == Qt::MenuBarFocusReason) return;
   EndAsFocusLoss();
+}
+
+namespace {
+
+// A key the platform's line and text controls bind to a change of the text that no command of the
+// workbench names: the whole line, the rest of it, or the character after the caret taken with
+// Ctrl (the Delete key itself deletes as its name says).
+bool ChangesTextUnasked(const QKeyEvent& key) {
+  return key.matches(QKeySequence::DeleteCompleteLine) || key.matches(QKeySequence::DeleteEndOfLine) ||
+         (key.matches(QKeySequence::Delete) && key.key() != Qt::Key_Delete);
+}
+
+}  // namespace
+
+bool InplaceEditorState::HandleWorkbenchKey(QEvent* e) {
+  if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+  const auto& key = *static_cast<const QKeyEvent*>(e);
+  const bool press = e->type() == QEvent::KeyPress;
+  if (ChangesTextUnasked(key)) {
+    // Left to the shortcuts, where a command may have it; pressed, it does nothing here.
+    e->setAccepted(press);
+    return true;
+  }
+  if (TakesTextCommands() && key.keyCombination() == kRedoKey && !key.matches(QKeySequence::Redo)) {
+    if (press) RunTextCommand(InplaceTextCommand::Redo);
+    e->accept();
+    return true;
+  }
+  return false;
 }
 
 bool InplaceEditorState::EndAsFocusLoss() { return EndWithKey(kInplaceExitEnter, true); }

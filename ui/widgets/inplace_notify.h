@@ -56,6 +56,10 @@ struct InplaceNotify {
 // The Edit commands an editor with a text runs on that text, as its keys do there.
 enum class InplaceTextCommand { Cut, Copy, Paste, Delete, SelectAll, Undo, Redo };
 
+// The key of Edit > Redo on every platform (the platforms' text controls redo with it on some
+// and with Ctrl+Shift+Z on others).
+inline constexpr QKeyCombination kRedoKey(Qt::ControlModifier, Qt::Key_Y);
+
 // A text an owner refused and keeps in its open editor as the refusal left it, for the user to
 // correct or give up, with the texts typed after it and held back meanwhile (not entered).
 struct KeptRefusal {
@@ -172,6 +176,16 @@ class InplaceEditorState {
   // Losing the focus ends the edit as Enter does, except when the focus went to a popup or the
   // menu bar, the editor is hidden or a notification is being sent.
   void CommitOnFocusOut(const QFocusEvent& e);
+  // What the editor's event() does first with a key (its shortcut override and its press), so that
+  // a key means in every editor what the workbench makes it mean; true when the event is dealt
+  // with. The line and text controls of a platform bind some keys to changes of the text that no
+  // command of the workbench names (on an X display Ctrl+U empties the line, Ctrl+K takes the rest
+  // of it and Ctrl+D the character after the caret): in an editor such a key goes to the command
+  // whose key it is (File > Upload's Ctrl+U, Download's Ctrl+D), which runs as from any window and
+  // ends or asks about the open text as every command does; where no command takes it, it changes
+  // nothing. Ctrl+Y redoes in an editor with a text as its control's own Redo key does there, as
+  // Ctrl+Z undoes.
+  bool HandleWorkbenchKey(QEvent* event);
   // The right button on the editor: its owner's context menu (OnInplaceContextMenu).
   void ShowOwnerContextMenu(QContextMenuEvent& e);
 

@@ -112,6 +112,18 @@ std::wstring TextAskDropRefusal(const KeptRefusal& kept) {
          L"refused text first.)";
 }
 
+// Asks whether to drop the refused text the owner keeps in the editor, with what was held back
+// after it: Yes drops them (the editor closes, and may be gone); No keeps them as they were, with
+// their words (a menu may have wiped them). True when they were dropped.
+bool AskAndDropKeptRefusal(InplaceEditorState& editor, InplaceNotifyOwner& owner, const KeptRefusal& kept) {
+  if (MessageBoxYesNo(TextAskDropRefusal(kept), kMessageIconQuestion | kMessageDefaultNo) != kMessageResultYes) {
+    owner.SayKeptRefusal(editor);
+    return false;
+  }
+  owner.DropKeptRefusal(editor);
+  return true;
+}
+
 }  // namespace
 
 bool CommandReach::TakesAway(const InplaceEditorState& editor) const {
@@ -156,12 +168,7 @@ bool EndOpenEditing(const CommandReach& reach) {
       if (keptBefore && !refusedNow) owner->SayKeptRefusal(*editor);
       continue;
     }
-    if (MessageBoxYesNo(TextAskDropRefusal(*kept), kMessageIconQuestion | kMessageDefaultNo) != kMessageResultYes) {
-      // Kept: as it was, with its words (the command's menu may have wiped them).
-      owner->SayKeptRefusal(*editor);
-      return false;
-    }
-    owner->DropKeptRefusal(*editor);
+    if (!AskAndDropKeptRefusal(*editor, *owner, *kept)) return false;
     if (!widget.isNull() && editor->IsOpen()) return false;
   }
   return true;
@@ -208,7 +215,16 @@ bool FocusedEditorTakes(int offset, const InplaceNotifyOwner* owner) {
 
 bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner) {
   if (InplaceEditorState* editor = EditorTakingCommand(offset, owner)) {
-    editor->RunTextCommand(*TextCommandOfOffset(offset));
+    const InplaceTextCommand command = *TextCommandOfOffset(offset);
+    // Erase would empty a refused text kept for correction, and what was held back after it would
+    // wait for nothing: it asks first, as a command that drops them does.
+    InplaceNotifyOwner* keeper = editor->NotifyOwner();
+    const std::optional<KeptRefusal> kept = keeper != nullptr ? keeper->RefusalKeptIn(*editor) : std::nullopt;
+    if (command == InplaceTextCommand::Delete && kept) {
+      AskAndDropKeptRefusal(*editor, *keeper, *kept);
+    } else {
+      editor->RunTextCommand(command);
+    }
     return true;
   }
   // The view's command acts on the view: the view whose command it is, or the one with the keys.

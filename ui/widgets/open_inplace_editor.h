@@ -3,7 +3,7 @@
 // applied before a command runs:
 // - Cut, Copy, Paste, Erase (Delete) and Select All act inside the editor that takes the keys, on
 //   its text, as their keys do there (Undo and Redo too, in an editor whose own undo is the one
-//   its keys reach);
+//   its keys reach); Erase on a refused text kept there asks first, as a command that drops it;
 // - every other command (one that saves, closes, compiles, transfers, or switches what is shown:
 //   a page, a view, a table, a tab, a window) first ends every open editor as the loss of the
 //   focus ends it, each through its owner, so that what was typed goes where Enter would put it.

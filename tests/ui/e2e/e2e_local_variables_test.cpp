@@ -11,7 +11,7 @@
 #include "core/project/local_var_table.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
-#include "tests/ui/e2e/x_server_run.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/table_commands.h"
 #include "ui/views/instruction/editor_input_dlg.h"
@@ -422,7 +422,7 @@ TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXSe
 }
 
 TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
-  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer"),
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer"), 1,
                {QStringLiteral("xdotool")});
 }
 

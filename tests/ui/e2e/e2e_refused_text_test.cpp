@@ -92,9 +92,11 @@ TEST_P(E2eRefusedText, CommandsBesideTheRefusedTextRunOnWhatIsPlaced) {
   EXPECT_TRUE(Env().Modified.load());
 }
 
-// Exit, the window's close (Alt+F4), the program editor's close button, Ctrl+O, Ctrl+N and the
-// view switch would take the refused text out of view: each asks first, naming it and the text
-// held back, and No leaves everything as it was. Yes to the view switch drops both.
+// Exit, the window's close (Alt+F4), the program editor's close button, Ctrl+O, Ctrl+N, Ctrl+U and
+// the view switch would take the refused text out of view, and the eraser (its tool bar button, and
+// Erase in the context menu of the page) would empty it: each asks first, naming it and the text
+// held back, and No leaves everything as it was. Yes to the eraser drops both, as Yes to the view
+// switch does.
 TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
   ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
   QMdiSubWindow* editorWindow = nullptr;
@@ -114,7 +116,10 @@ TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
        }},
       {"Ctrl+O", [] { Press(Qt::Key_O, Qt::ControlModifier); }},
       {"Ctrl+N", [] { Press(Qt::Key_N, Qt::ControlModifier); }},
+      {"Ctrl+U", [] { Press(Qt::Key_U, Qt::ControlModifier); }},
       {"View > STL", [this] { ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl)); }},
+      {"eraser", [this] { ASSERT_TRUE(ClickToolButton(frame_->InstructionToolBar(), PvErase)); }},
+      {"Erase", [this] { ASSERT_TRUE(PickInContextMenu(view_, PvErase)); }},
   };
   size_t asked = 0;
   for (const auto& [name, command] : commands) {
@@ -128,11 +133,20 @@ TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
     ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
   }
   facade_.answers = {kIdYes};
+  ASSERT_TRUE(ClickToolButton(frame_->InstructionToolBar(), PvErase));
+  ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(++asked));
+  EXPECT_TRUE(Editor().isHidden());
+  EXPECT_EQ(KeyboardTarget(), view_);
+  EXPECT_EQ(Elements(0).size(), 1u);
+
+  ClickCell(view_, 1, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("ALD\r= Q0.0\r", "ANB\rOUT Y000\r")));
+  facade_.answers = {kIdYes};
   ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
   ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(++asked));
   EXPECT_EQ(MainPage().ViewState.ViewMode, kViewModeStl);
   EXPECT_TRUE(Editor().isHidden());
-  EXPECT_EQ(Elements(0).size(), 1u);
+  EXPECT_TRUE(Elements(1).empty());
 }
 
 // Ctrl+Z in the refused text's editor takes back the text typed there, all of it, and places

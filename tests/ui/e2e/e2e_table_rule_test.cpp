@@ -927,8 +927,8 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
 
 // A text the table refuses stays in its editor with the reason in the status bar: Ctrl+S saves
 // beside it (the refused text is not in the project) and the words stay, with what was typed
-// after it; Exit asks first, and No keeps everything as it was. Corrected, the next Ctrl+S saves
-// it, what was typed after it going in first.
+// after it; Exit and the eraser of the tool bar ask first, and No keeps everything as it was.
+// Corrected, the next Ctrl+S saves it, what was typed after it going in first.
 TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   ASSERT_NO_FATAL_FAILURE(StartSaved("refused.lqw"));
   ASSERT_NO_FATAL_FAILURE(TypeIntoCell(Chart(), 0, 0, QStringLiteral("Q9Z")));
@@ -953,6 +953,13 @@ TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   EXPECT_TRUE(Asked(L"\u201CI1\u201D"));
   EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
   EXPECT_EQ(Chart()->InplaceEdit().text(), QStringLiteral("Q9Z"));
+  facade_.answers = {kIdNo};
+  ASSERT_TRUE(ClickToolButton(frame_->InstructionToolBar(), 20141));
+  ASSERT_EQ(facade_.asked.size(), 2u);
+  EXPECT_EQ(facade_.asked[1].Text, facade_.asked[0].Text);
+  EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
+  EXPECT_EQ(Chart()->InplaceEdit().selectedText(), QStringLiteral("Q9Z"));
+  EXPECT_EQ(KeyboardTarget(), &Chart()->InplaceEdit());
   // Corrected (End lets the keys into the refused text), the next Ctrl+S saves it; the text held
   // after it then goes in as typed, over the cell Return entered, where "I1" is refused in turn
   // and waits in its editor beside the save.
@@ -965,7 +972,7 @@ TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   EXPECT_EQ(Chart()->InplaceEdit().text(), QStringLiteral("I1"));
   EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(),
             ChartAddressRefusedMessage(L"I1", ListChartAddressExamples(3)));
-  EXPECT_EQ(facade_.asked.size(), 1u);
+  EXPECT_EQ(facade_.asked.size(), 2u);
 }
 
 // A text the table refuses pauses the typing: the texts typed on before the user touches it, and

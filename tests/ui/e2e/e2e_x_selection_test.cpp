@@ -4,8 +4,7 @@
 // once with another program (xclip) owning both. The first pastes nothing, the second the other
 // program's texts, and the editor stays open with the keyboard.
 //
-// The test programs run offscreen, so the window test runs on an X server of its own
-// (x_server_run.h).
+// The window test runs on an X server of its own (RunOnXServer); it needs xclip as well.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -13,7 +12,7 @@
 #include <QStandardPaths>
 
 #include "tests/ui/e2e/e2e_workbench.h"
-#include "tests/ui/e2e/x_server_run.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -108,7 +107,7 @@ TEST_F(E2eXSelectionOnXServer, DISABLED_MiddleClickAndCtrlV) {
 }
 
 TEST(XSelection, MiddleClickAndCtrlVPasteOnAnXServer) {
-  RunOnXServer(QStringLiteral("E2eXSelectionOnXServer.DISABLED_MiddleClickAndCtrlV"), {QStringLiteral("xclip")});
+  RunOnXServer(QStringLiteral("E2eXSelectionOnXServer.DISABLED_MiddleClickAndCtrlV"), 1, {QStringLiteral("xclip")});
 }
 
 }  // namespace
