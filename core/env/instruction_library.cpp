@@ -358,6 +358,12 @@ bool LadderCounterpart(const InstructionLibrary& library, const std::wstring& mn
   return false;
 }
 
+bool IsStatementListName(const InstructionLibrary& library, const std::wstring& name, bool anyCase) {
+  return std::any_of(library.FunStlList.begin(), library.FunStlList.end(), [&](const FunStlRecord& def) {
+    return anyCase ? EqualsAnyCase(def.Name, name) : def.Name == name;
+  });
+}
+
 StlJoin StatementListJoin(const InstructionLibrary& library, const std::wstring& mnemonic) {
   for (const ConvertRule& rule : library.StlToUnitRules) {
     if (rule.Left.size() != 1 || rule.Left.front().Name != mnemonic || SoleUnit(library, rule.Right) == nullptr) continue;

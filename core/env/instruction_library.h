@@ -179,6 +179,10 @@ bool LadderCounterpart(const InstructionLibrary& library, const std::wstring& mn
                        const std::vector<std::wstring>& operands, std::wstring& ladName,
                        std::vector<std::wstring>& ladOperands);
 
+// Whether the name is a statement-list instruction's of the library; `anyCase`: its letters in
+// whatever case.
+bool IsStatementListName(const InstructionLibrary& library, const std::wstring& name, bool anyCase = false);
+
 // How a statement-list instruction joins the one logic unit it stands for to the logic before it,
 // by its conversion rule: it starts a new block (LD), joins it in series (A, AND, ANI, INV) or in
 // parallel (O, OR); None when the name has no such rule.

@@ -1,6 +1,7 @@
 #include "core/env/utilities.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <limits>
 #include <stdexcept>
 
@@ -52,6 +53,12 @@ bool SwapBytes32(std::span<uint8_t> bytes) { return SwapUnits<4>(bytes); }
 bool SwapBytes64(std::span<uint8_t> bytes) { return SwapUnits<8>(bytes); }
 
 uint16_t ComputeCrc16(std::span<const uint8_t> bytes) { return platform::Crc16Modbus(bytes.data(), bytes.size()); }
+
+bool StartsWithAnyCase(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](wchar_t a, wchar_t b) {
+           return a == b || std::towupper(a) == std::towupper(b);
+         });
+}
 
 void JoinText(std::wstring& out, const std::vector<std::wstring>& texts, std::wstring_view separator) {
   std::wstring joined;

@@ -52,6 +52,13 @@ uint16_t ComputeCrc16(std::span<const uint8_t> bytes);
 // The texts in order with the separator between neighbours; an empty list gives "".
 void JoinText(std::wstring& out, const std::vector<std::wstring>& texts, std::wstring_view separator);
 
+// Whether the text begins with the prefix, their letters compared in whatever case.
+bool StartsWithAnyCase(std::wstring_view text, std::wstring_view prefix);
+// Whether the two texts are the same, their letters compared in whatever case.
+inline bool EqualsAnyCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() && StartsWithAnyCase(a, b);
+}
+
 // Replaces the list by the pieces of the text between occurrences of the separator, scanning
 // left to right without overlap; empty pieces are kept. An empty text gives an empty list. An
 // empty separator occurs nowhere, so the text comes back as one piece.

@@ -99,11 +99,6 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
   return text;
 }
 
-bool IsStatementListName(const InstructionLibrary& library, const std::wstring& name) {
-  return std::any_of(library.FunStlList.begin(), library.FunStlList.end(),
-                     [&](const FunStlRecord& def) { return def.Name == name; });
-}
-
 // The name of the first subroutine page that exists, as a call is typed ("SBR_0"); empty when
 // the program has none.
 std::wstring FirstSubroutineName(const InstructionLibrary& library) {
@@ -444,6 +439,44 @@ std::wstring DescribeLadElement(const LadElement& element, const PageViewState& 
   std::vector<std::wstring> operands;
   for (const ElementOperand* operand : LadElement::OperandsInInstructionOrder(element)) operands.push_back(operand->Text);
   return InstructionLine(element.Name, operands);
+}
+
+std::wstring ExplainRefusedOperandText(const LadderGrid& grid, const std::wstring& text, const PageViewState& state) {
+  const EditedOperand edited = FindEditedOperand(grid, state.OperandEditor);
+  if (edited.Element < 0) return {};
+  const OperandTextFault fault = FindOperandTextFault(text, edited.Definition, state);
+  if (fault == OperandTextFault::None) return {};
+  std::wstring typed = WithoutBindingMarks(text);
+  typed.erase(0, std::min(typed.find_first_not_of(L" \t"), typed.size()));
+  typed.erase(typed.find_last_not_of(L" \t") + 1);
+  const std::wstring nothing = PickText(L" Nothing was written.", L"未写入任何内容。");
+  if (fault == OperandTextFault::Dropped) {
+    const std::wstring address = NormalizeLadderOperand(typed, *edited.Definition, state);
+    return Quoted(typed) + PickText(L" is no operand: read as an address, its ", L"不是操作数：作为地址读取时会丢掉其中的") +
+           Quoted(CharactersNoAddressHolds(typed)) +
+           PickText(L" would be left out. Write the address alone (", L"。请只写地址（") + address +
+           PickText(L").", L"）。") + nothing;
+  }
+  const LadElement& element = grid.Elements[static_cast<std::size_t>(edited.Element)];
+  const std::wstring takes = PickText(L"the operand editor writes one operand of ", L"操作数编辑框只写入 ") +
+                             DescribeLadElement(element, state) +
+                             PickText(L" (an address, a symbol or a constant).", L" 的一个操作数（地址、符号或常数）。");
+  // An instruction, with its operands or alone, typed where an element's operand was open.
+  TypedInstruction instruction;
+  LadElement read;
+  const bool names = CutInstruction(typed, instruction) &&
+                     (IsLadderName(instruction.Name, true) ||
+                      IsStatementListName(CurrentProgramServices().Library(), instruction.Name, true) ||
+                      ParseTypedElementText(typed, read, state));
+  if (fault == OperandTextFault::Instruction || names) {
+    return Quoted(typed) + PickText(L" is an instruction, not an operand: ", L"是指令，不是操作数：") + takes +
+           nothing +
+           PickText(L" Type an element into an empty cell (Escape closes the operand editor).",
+                    L"元件请键入到空单元中（按 Esc 关闭操作数编辑框）。");
+  }
+  return Quoted(typed) + PickText(L" is more than one operand, parted by blanks or commas: ",
+                                  L"不止一个操作数（以空格或逗号分隔）：") +
+         takes + nothing;
 }
 
 std::wstring PlacedLineText(bool vertical) {

@@ -25,6 +25,12 @@ namespace Brenno {
 // Empty when the text makes an element or holds no name at all.
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state);
 
+// Why the operand editor, open on an operand of the grid's element (state.OperandEditor), does not
+// write the text there (FindOperandTextFault): the text quoted, what it is (an instruction, more
+// than one operand, an address with characters no address holds), what the editor takes, that
+// nothing was written, and where an element is typed. Empty when the editor writes it.
+std::wstring ExplainRefusedOperandText(const LadderGrid& grid, const std::wstring& text, const PageViewState& state);
+
 // What the editor says of an element it placed whose instruction does not take some of its
 // operands as written (they are kept and shown in red): each such operand as the compile report
 // names it ("OUT K 50 (K1 ~ K32767): write K50 (...)", "ATCH INT 2 (the project has no interrupt

@@ -405,27 +405,31 @@ bool AnyLadderName(Test test) {
 
 }  // namespace
 
-bool LadderNameBeginsWith(const std::wstring& prefix) {
-  return AnyLadderName([&](const std::wstring& name) { return name.starts_with(prefix); });
+bool LadderNameBeginsWith(const std::wstring& prefix, bool anyCase) {
+  return AnyLadderName([&](const std::wstring& name) {
+    return anyCase ? StartsWithAnyCase(name, prefix) : name.starts_with(prefix);
+  });
 }
 
-bool IsLadderName(const std::wstring& text) {
-  return AnyLadderName([&](const std::wstring& name) { return name == text; });
+bool IsLadderName(const std::wstring& text, bool anyCase) {
+  return AnyLadderName([&](const std::wstring& name) { return anyCase ? EqualsAnyCase(name, text) : name == text; });
 }
 
 LineKeyText ReadLineKeyText(wchar_t key, const std::wstring& text) {
   if (text.empty() || std::towupper(text.front()) != std::towupper(key)) return LineKeyText::Plain;
-  // The name ends at the first blank, comma or comment.
+  // The name ends at the first blank, comma or comment. A name typed in another letter case than
+  // the library's stays one text, which the cell refuses as it refuses any name so typed (hdef:
+  // HDEF); the key's letter is not cut off it for a line.
   const std::size_t end = text.find_first_of(L" \t,/");
   const std::wstring name = text.substr(0, end);
-  if (end == std::wstring::npos) return LadderNameBeginsWith(name) ? LineKeyText::Begun : LineKeyText::Apart;
-  return IsLadderName(name) ? LineKeyText::Named : LineKeyText::Apart;
+  if (end == std::wstring::npos) return LadderNameBeginsWith(name, true) ? LineKeyText::Begun : LineKeyText::Apart;
+  return IsLadderName(name, true) ? LineKeyText::Named : LineKeyText::Apart;
 }
 
 LineKeyText ReadEndedLineKeyText(wchar_t key, const std::wstring& text) {
   const LineKeyText read = ReadLineKeyText(key, text);
   if (read != LineKeyText::Begun) return read;
-  return IsLadderName(text) ? LineKeyText::Named : LineKeyText::Apart;
+  return IsLadderName(text, true) ? LineKeyText::Named : LineKeyText::Apart;
 }
 
 bool BuildLadElementFromDef(int definitionIndex, LadElement& element, const PageViewState& state) {
@@ -1022,40 +1026,82 @@ bool InsertGridColumn(LadderGrid& grid, const PageViewState& state) {
 
 // ---- Operands.
 
-bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& typed) {
-  const OperandEditorState& editor = state.OperandEditor;
-  const std::wstring text = WithoutBindingMarks(typed);
+EditedOperand FindEditedOperand(const LadderGrid& grid, const OperandEditorState& editor) {
+  EditedOperand found;
   const int index = FindCellElement(grid, editor.Column, editor.Row, true);
-  if (index < 0) return false;
-  LadElement& element = grid.Elements[index];
+  if (index < 0) return found;
+  const LadElement& element = grid.Elements[index];
   CheckLadElement(element);
-
-  std::vector<ElementOperand>* list = nullptr;
+  int list = 0;  // 0 id, 1 in, 2 out
   int slot = -1;
-  int listKind = 0;  // 0 id, 1 in, 2 out
   if (editor.IdIndex != -1) {
-    list = &element.OperandId;
     slot = editor.IdIndex;
   } else if (editor.InIndex == -1) {
     if (editor.OutIndex == -1) throw ExceptionLogicError();
-    list = &element.OperandOut;
+    list = 2;
     slot = editor.OutIndex;
-    listKind = 2;
   } else {
-    list = &element.OperandIn;
+    list = 1;
     slot = editor.InIndex;
-    listKind = 1;
   }
-  if (slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return false;
+  const std::vector<ElementOperand>& operands =
+      list == 0 ? element.OperandId : (list == 1 ? element.OperandIn : element.OperandOut);
+  if (slot < 0 || static_cast<std::size_t>(slot) >= operands.size()) return found;
+  found.Element = index;
+  found.List = list;
+  found.Slot = slot;
+  if (const FunLadRecord* def = LadElement::FindDefinition(element)) {
+    const std::vector<OperandDef>& defs = list == 0 ? def->OperandId : (list == 1 ? def->OperandIn : def->OperandOut);
+    if (static_cast<std::size_t>(slot) < defs.size()) found.Definition = &defs[slot];
+  }
+  return found;
+}
+
+std::wstring CharactersNoAddressHolds(const std::wstring& text) {
+  std::wstring found;
+  const std::size_t mark = !text.empty() && (text[0] == L'&' || text[0] == L'*') ? 1 : 0;
+  for (std::size_t i = mark; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    const bool held = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'.';
+    if (!held && found.find(c) == std::wstring::npos) found += c;
+  }
+  return found;
+}
+
+OperandTextFault FindOperandTextFault(const std::wstring& typed, const OperandDef* slot, const PageViewState& state) {
+  const std::vector<std::wstring> tokens = TokenizeInstruction(WithoutBindingMarks(typed));
+  if (tokens.size() > 1) return OperandTextFault::Several;
+  if (tokens.empty()) return OperandTextFault::None;
+  const std::wstring& text = tokens.front();
+  const ProgramServices& services = CurrentProgramServices();
+  std::wstring symbol = text;
+  if (services.LookupSymbolNamePrefixed(symbol, state.PageId)) return OperandTextFault::None;
+  if (slot != nullptr) {
+    OperandWord word{};
+    if (!CharactersNoAddressHolds(text).empty() && ParseSlotAddress(text, services.MemoryMap(), *slot, word)) {
+      return OperandTextFault::Dropped;
+    }
+    if (SlotTakesWritten(text, *slot, state)) return OperandTextFault::None;
+  }
+  if (IsLadderName(text) || IsStatementListName(services.Library(), text)) return OperandTextFault::Instruction;
+  return OperandTextFault::None;
+}
+
+bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& typed) {
+  const std::wstring text = WithoutBindingMarks(typed);
+  const EditedOperand edited = FindEditedOperand(grid, state.OperandEditor);
+  if (edited.Element < 0) return false;
+  LadElement& element = grid.Elements[edited.Element];
+  std::vector<ElementOperand>& list =
+      edited.List == 0 ? element.OperandId : (edited.List == 1 ? element.OperandIn : element.OperandOut);
+  ElementOperand& operand = list[static_cast<std::size_t>(edited.Slot)];
   // The text the editor opened with: an operand held on its variable stays so.
-  if (HasOperandBinding((*list)[slot].Text) && text == ShownOperandText((*list)[slot].Text)) return false;
+  if (HasOperandBinding(operand.Text) && text == ShownOperandText(operand.Text)) return false;
+  const OperandDef* slotDef = edited.Definition;
+  if (FindOperandTextFault(text, slotDef, state) != OperandTextFault::None) return false;
 
   std::wstring stored = text;
-  const FunLadRecord* def = LadElement::FindDefinition(element);
-  const std::vector<OperandDef>* defs = nullptr;
-  if (def != nullptr) defs = listKind == 0 ? &def->OperandId : (listKind == 1 ? &def->OperandIn : &def->OperandOut);
-  const OperandDef* slotDef = defs != nullptr && static_cast<std::size_t>(slot) < defs->size() ? &(*defs)[slot] : nullptr;
-  if (element.Name == kIpAddressElementName && listKind == 1 && slot == 0) {
+  if (element.Name == kIpAddressElementName && edited.List == 1 && edited.Slot == 0) {
     // The module's IPv4 address, shown dotted; a constant of the slot's type (16#C0A80105) is
     // kept as written, as where the whole element is typed. Anything else is refused rather
     // than stored as 255.255.255.255.
@@ -1065,7 +1111,7 @@ bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const 
   } else if (slotDef != nullptr) {
     stored = NormalizeLadderOperand(text, *slotDef, state);
   }
-  (*list)[slot].Text = std::move(stored);
+  operand.Text = std::move(stored);
   UpdateLadderExtent(grid);
   return true;
 }

@@ -189,9 +189,41 @@ bool InsertGridRow(LadderGrid& grid, const PageViewState& state);
 bool DeleteGridColumn(LadderGrid& grid, const PageViewState& state);
 bool InsertGridColumn(LadderGrid& grid, const PageViewState& state);
 
+// The operand the operand editor names in the grid: the index of its element, the list that holds
+// it (0 OperandId, 1 OperandIn, 2 OperandOut) and its place there, and its definition (null when
+// the element has none for it). Element -1 when no element or operand is there; all three
+// locators -1 throws ExceptionLogicError.
+struct EditedOperand {
+  int Element = -1;
+  int List = 0;
+  int Slot = -1;
+  const OperandDef* Definition = nullptr;
+};
+EditedOperand FindEditedOperand(const LadderGrid& grid, const OperandEditorState& editor);
+
+// The characters of an operand text that the address reader passes over (ScanOperandText): all
+// but letters, digits and points, after the mark of an address or pointer ("=" of "=Q0.2"), each
+// once, in order.
+std::wstring CharactersNoAddressHolds(const std::wstring& text);
+
+// What keeps a text written into one operand (the operand editor's) from being that operand:
+// - Several: blanks or commas part it into more than one text, an instruction with its operands
+//   ("= Q0.2", "OUT Y002", "TON T37, 100") or several operands, where an operand is one address,
+//   symbol or constant;
+// - Instruction: it is the name of an instruction alone, as the library writes it (NOT, ALD, =),
+//   no symbol, and the operand's definition (`slot`, may be null) takes it neither as an address
+//   nor as a constant;
+// - Dropped: it reads as an address the operand takes only when characters no address holds are
+//   left out of it (=Q0.2 as Q0.2).
+// None for any other text: an address, a constant, a symbol, or a name that stays as typed, in
+// red, until it means something (a symbol not in the table yet).
+enum class OperandTextFault { None, Several, Instruction, Dropped };
+OperandTextFault FindOperandTextFault(const std::wstring& text, const OperandDef* slot, const PageViewState& state);
+
 // Writes the text, normalised against the operand's definition, into the operand that the
 // operand editor names. The first input operand of an "EXIO" box takes a dotted IPv4 address
-// (stored dotted); any other text is refused. False when no element or operand is there.
+// (stored dotted); any other text is refused. A text that is no operand (FindOperandTextFault) is
+// refused. False when no element or operand is there, or the text is refused.
 // All three locators -1 throws ExceptionLogicError.
 bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& text);
 // Replaces the operand the hit names when it shows the search text exactly (ReplaceShownOperand:
@@ -231,15 +263,17 @@ bool ParseLadElementText(const std::wstring& text, LadElement& element, const Pa
 bool ParseTypedElementText(const std::wstring& text, LadElement& element, const PageViewState& state,
                            StlJoin* join = nullptr);
 // Whether the name of a ladder element of the library begins with the text: a definition's name,
-// or the page name of the subroutine or interrupt routine a call definition names.
-bool LadderNameBeginsWith(const std::wstring& prefix);
+// or the page name of the subroutine or interrupt routine a call definition names. `anyCase`: its
+// letters in whatever case.
+bool LadderNameBeginsWith(const std::wstring& prefix, bool anyCase = false);
 // Whether the text is the whole name of a ladder element of the library (as above).
-bool IsLadderName(const std::wstring& text);
+bool IsLadderName(const std::wstring& text, bool anyCase = false);
 
-// How an instruction text whose first letter was a line key (H or V, in the case of the names it
-// may begin) reads while it is typed:
-// - Begun: no blank, comma or comment yet, and the text begins the name of an element (HS: HSC);
-// - Named: the name is ended and is an element's (HSC 0);
+// How an instruction text whose first letter was a line key (H or V) reads while it is typed, its
+// letters compared with the names' in whatever case:
+// - Begun: no blank, comma or comment yet, and the text begins the name of an element (HS: HSC,
+//   hd: HDEF);
+// - Named: the name is ended and is an element's (HSC 0, hdef 0);
 // - Apart: the text has left every such name (HT after HTA's T was followed by O, HSET, VW12): the
 //   key drew its line, and the letters after it are a text of their own;
 // - Plain: the text no longer begins with the key's letter (the user changed it).

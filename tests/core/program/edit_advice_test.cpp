@@ -1,7 +1,8 @@
 // What the editor says about input it cannot take: instruction text a ladder cell refuses (a
 // statement-list mnemonic with the ladder element its conversion rules give, a call written with
 // CALL, a name in the wrong letter case, too many operands), boxes that need a contact before them
-// in the first column, statement list typed as a comment, and real values shortened to fit their place.
+// in the first column, statement list typed as a comment, texts the operand editor refuses, and real
+// values shortened to fit their place.
 #include "core/program/edit_advice.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,74 @@ TEST_F(EditAdvice, TheStatusBarNamesWhatTypingReplacedOrLeftOut) {
     SetCurrentLanguage(c.language);
     EXPECT_EQ(c.say(), c.expected);
   }
+}
+
+// The operand editor open on the operand of a contact writes one operand: an instruction typed
+// there (with its operands or alone), several operands, or an address with characters no address
+// holds are refused with what the editor takes, the operand left as it was; an address, a symbol,
+// a constant or a name still to be defined (kept as typed, in red) go in.
+TEST_F(EditAdvice, TheOperandEditorRefusesWhatIsNoOperand) {
+  LadElement contact;
+  ASSERT_TRUE(ParseLadElementText(L"LD I0.0", contact, state_));
+  contact.Column = 0;
+  contact.Row = 0;
+  LadderGrid grid;
+  grid.Elements = {contact};
+  UpdateLadderExtent(grid);
+  state_.OperandEditor.Open = true;
+  state_.OperandEditor.Column = 0;
+  state_.OperandEditor.Row = 0;
+  (contact.OperandIn.empty() ? state_.OperandEditor.IdIndex : state_.OperandEditor.InIndex) = 0;
+  const std::wstring written = LadElement::OperandsInInstructionOrder(contact).front()->Text;
+  ASSERT_EQ(written, L"I0.0");
+  struct Case {
+    std::wstring typed;
+    OperandTextFault fault;
+    std::vector<std::wstring> said;
+  } cases[] = {
+      {L"= Q0.2", OperandTextFault::Several,
+       {L"\"= Q0.2\" is an instruction, not an operand: the operand editor writes one operand of LD I0.0 (an address, "
+        L"a symbol or a constant). Nothing was written. Type an element into an empty cell (Escape closes the operand "
+        L"editor)."}},
+      {L"TON T37, 100", OperandTextFault::Several, {L"\"TON T37, 100\" is an instruction"}},
+      {L"ld I0.1", OperandTextFault::Several, {L"\"ld I0.1\" is an instruction"}},
+      {L"NOT", OperandTextFault::Instruction, {L"\"NOT\" is an instruction"}},
+      {L"ALD", OperandTextFault::Instruction, {L"\"ALD\" is an instruction"}},
+      {L"Q0.2, Q0.3", OperandTextFault::Several,
+       {L"\"Q0.2, Q0.3\" is more than one operand, parted by blanks or commas: the operand editor writes one operand "
+        L"of LD I0.0", L"Nothing was written."}},
+      {L"=Q0.2", OperandTextFault::Dropped,
+       {L"\"=Q0.2\" is no operand: read as an address, its \"=\" would be left out. Write the address alone (Q0.2). "
+        L"Nothing was written."}},
+      {L"Q0.2;", OperandTextFault::Dropped, {L"its \";\" would be left out", L"(Q0.2)"}},
+      {L"Q0.2", OperandTextFault::None, {}},
+      {L" q0.3 ", OperandTextFault::None, {}},
+      {L"Motor", OperandTextFault::None, {}},
+      {L"Sensor", OperandTextFault::None, {}},
+      {L"???", OperandTextFault::None, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string typed = platform::ToUtf8Lossy(c.typed);
+    const EditedOperand edited = FindEditedOperand(grid, state_.OperandEditor);
+    EXPECT_EQ(FindOperandTextFault(c.typed, edited.Definition, state_), c.fault) << typed;
+    const std::wstring said = ExplainRefusedOperandText(grid, c.typed, state_);
+    EXPECT_EQ(said.empty(), c.said.empty()) << typed << ": " << platform::ToUtf8Lossy(said);
+    for (const std::wstring& part : c.said) {
+      EXPECT_TRUE(Holds(said, part)) << typed << " -> " << platform::ToUtf8Lossy(said);
+    }
+    // What is refused is never written; what is not goes in.
+    LadderGrid edit = grid;
+    EXPECT_EQ(ApplyLadderOperandEdit(edit, state_, c.typed), c.said.empty()) << typed;
+    if (!c.said.empty()) EXPECT_EQ(edit, grid) << typed;
+  }
+
+  SetCurrentLanguage(kLanguageChinese);
+  EXPECT_EQ(ExplainRefusedOperandText(grid, L"= Q0.2", state_),
+            L"“= Q0.2”是指令，不是操作数：操作数编辑框只写入 LD I0.0 的一个操作数（地址、符号或常数）。未写入任何内容。"
+            L"元件请键入到空单元中（按 Esc 关闭操作数编辑框）。");
+  EXPECT_EQ(ExplainRefusedOperandText(grid, L"=Q0.2", state_),
+            L"“=Q0.2”不是操作数：作为地址读取时会丢掉其中的“=”。请只写地址（Q0.2）。未写入任何内容。");
+  EXPECT_TRUE(Holds(ExplainRefusedOperandText(grid, L"Q0.2 Q0.3", state_), L"不止一个操作数（以空格或逗号分隔）"));
 }
 
 TEST_F(EditAdvice, StatementListTypedAsAComment) {

@@ -342,6 +342,35 @@ TEST_F(LadderEdit, OperandEditing) {
   EXPECT_THROW(ApplyLadderOperandEdit(grid, state, L"VB0"), ExceptionLogicError);
 }
 
+// A text begun with a line key's letter reads against the element names in whatever case: it
+// waits while it may still be a name, and a name in another case than the library's stays one
+// text (the cell then refuses it as such a name).
+TEST_F(LadderEdit, ALineKeyTextReadsNamesInAnyCase) {
+  struct Case {
+    wchar_t key;
+    const wchar_t* text;
+    LineKeyText read;
+    LineKeyText ended;
+  } cases[] = {
+      {L'M', L"MO", LineKeyText::Begun, LineKeyText::Apart},
+      {L'm', L"mo", LineKeyText::Begun, LineKeyText::Apart},
+      {L'm', L"mov_w", LineKeyText::Begun, LineKeyText::Named},
+      {L'M', L"mOV_W VW0", LineKeyText::Named, LineKeyText::Named},
+      {L'm', L"mx", LineKeyText::Apart, LineKeyText::Apart},
+      {L'm', L"mov_w2 VW0", LineKeyText::Apart, LineKeyText::Apart},
+      {L'm', L"LD", LineKeyText::Plain, LineKeyText::Plain},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadLineKeyText(c.key, c.text), c.read) << platform::ToUtf8Lossy(c.text);
+    EXPECT_EQ(ReadEndedLineKeyText(c.key, c.text), c.ended) << platform::ToUtf8Lossy(c.text);
+  }
+  EXPECT_TRUE(LadderNameBeginsWith(L"MOV_"));
+  EXPECT_FALSE(LadderNameBeginsWith(L"mov_"));
+  EXPECT_TRUE(LadderNameBeginsWith(L"mov_", true));
+  EXPECT_FALSE(IsLadderName(L"mov_w"));
+  EXPECT_TRUE(IsLadderName(L"mov_w", true));
+}
+
 TEST_F(LadderEdit, ExioAddressOperandIsStoredDottedAndNothingElseAsAnAddress) {
   LadElement exio = Box(1, 0, 1, 0, 1, 0);
   exio.Name = L"EXIO";

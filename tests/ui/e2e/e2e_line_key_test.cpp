@@ -130,6 +130,91 @@ TEST_P(E2eLineKey, TheLineWaitsWhileTheLettersMaySpellAName) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// Return right after a line key acts where the next text goes, on the cell after the line, not on
+// the element before it that kept the selection: the coil typed after it goes after the line, and
+// the contact keeps its operand. So also when the keys wait behind a refused text and go in once it
+// is given up.
+TEST_P(E2eLineKey, ReturnAfterALineKeyActsOnTheCellAfterTheLine) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  const QString coil = For("= Q0.2\r", "OUT Y002\r");
+  const QString refused = For("ALD\r", "ANB\r");
+  struct Case {
+    const char* key;
+    bool held;  // typed while a refused text waits, and let go by Backspace
+  };
+  const Case cases[] = {{"H", false}, {"V", false}, {"h", false}, {"v", false}, {"H", true}, {"v", true}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.key) + (c.held ? " held" : ""));
+    const int network = static_cast<int>(i);
+    ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network));
+    ClickCell(view, network, 0, 0);
+    const QString typed = QString::fromUtf8(c.key) + QStringLiteral("\r") + coil;
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + (c.held ? refused + typed : typed)));
+    if (c.held) {
+      ASSERT_EQ(KeyboardTarget(), &view->InstructionEditor());
+      Press(Qt::Key_Backspace);
+    }
+    EXPECT_TRUE(view->OperandEditor().isHidden());
+    EXPECT_TRUE(view->InstructionEditor().isHidden()) << view->InstructionEditor().text().toStdString();
+    EXPECT_EQ(TypedAt(network, 0, 0), For("LD I0.0", "LD X000").toStdWString());
+    EXPECT_TRUE(LineAt(network, 1, 0, std::string("Hh").find(c.key[0]) != std::string::npos));
+    EXPECT_EQ(TypedAt(network, 2, 0), For("= Q0.2", "OUT Y002").toStdWString()) << StatusMessage().toStdString();
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// A name typed in lower case after a line key is one text, as the line key waits for lower-case
+// letters as it does for capitals: the cell refuses it as it refuses any name in the wrong case,
+// naming the name as written, and no line is drawn. So also when the keys wait behind a refused
+// text and go in once it is given up.
+TEST_P(E2eLineKey, ANameInLowerCaseAfterALineKeyIsRefusedAsOneText) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->InstructionEditor();
+  struct Case {
+    const char* typed;
+    const char* name;
+  };
+  const std::vector<Case> cases = Fx() ? std::vector<Case>{{"hsz K0 K1 D0", "HSZ"}, {"vrrd K0 D0", "VRRD"}, {"hscs C235 K1 Y0", "HSCS"}}
+                                       : std::vector<Case>{{"hdef 0, 0", "HDEF"}, {"hsc 0", "HSC"}, {"hta VB0, VW0", "HTA"}};
+  const QString contact = For("LD SM0.1\r", "LD M8000\r");
+  const QString refused = For("ALD\r", "ANB\r");
+  int network = 0;
+  for (const bool held : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (held ? " held" : ""));
+      ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network));
+      ClickCell(view, network, 0, 0);
+      const QString typed = QString::fromUtf8(c.typed) + QLatin1Char('\r');
+      ASSERT_NO_FATAL_FAILURE(TypeQuickly(contact + (held ? refused + typed : typed)));
+      if (held) {
+        ASSERT_EQ(KeyboardTarget(), &editor);
+        Press(Qt::Key_Backspace);
+      }
+      ASSERT_EQ(KeyboardTarget(), &editor);
+      EXPECT_EQ(editor.text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(editor.selectedText(), editor.text());
+      const QString name = QString::fromUtf8(c.name);
+      const QString word = QString::fromUtf8(c.typed).section(QLatin1Char(' '), 0, 0);
+      EXPECT_TRUE(StatusMessage().contains(Pick("\"%1\" is no ladder element", "“%1”不是梯形图元件").arg(word)))
+          << StatusMessage().toStdString();
+      EXPECT_TRUE(StatusMessage().contains(name)) << StatusMessage().toStdString();
+      EXPECT_EQ(editor.toolTip(), StatusMessage());
+      // The contact alone: no line in its network.
+      EXPECT_EQ(Elements(network).size(), 1u);
+      Press(Qt::Key_Escape);
+      EXPECT_TRUE(editor.isHidden());
+      EXPECT_EQ(Elements(network).size(), 1u);
+      ++network;
+    }
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 // The status bar's Undo promise holds: Compile All, which changes no network, keeps the history,
 // so Undo brings the replaced contact back, and then the note that named it goes; a switch to the
 // other view empties the history, and the promise goes with it, as it goes with the page's view

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/env/language.h"
+#include "core/program/edit_advice.h"
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "ui/shell/notify_main_frame.h"
 
@@ -51,6 +52,11 @@ class E2eTypeInLanguage : public E2eWorkbench, public ::testing::WithParamInterf
     std::wstring text;
     if (element != nullptr) LadElement::ToInstructionText(*element, MainPage().ViewState, text);
     return text;
+  }
+  // The same as a user types it ("LD I0.0"), or "" without an element.
+  std::wstring TypedAt(int network, int column, int row) {
+    const LadElement* element = ElementAt(network, column, row);
+    return element != nullptr ? DescribeLadElement(*element, MainPage().ViewState) : std::wstring();
   }
 };
 

@@ -122,9 +122,18 @@ class E2eTypingRandom : public E2eWorkbench, public ::testing::WithParamInterfac
     return Bare(text);
   }
   CInplaceEdit& Editor() { return view_->InstructionEditor(); }
-  bool EditorRed() {
-    return Editor().isVisible() && Editor().palette().color(QPalette::Text) == QtDrawResources::Shared().Colour(10);
+  // The instruction or the operand editor that holds a refused text, red; null when none does.
+  CInplaceEdit* Refusing() {
+    for (CInplaceEdit* editor : {&view_->InstructionEditor(), &view_->OperandEditor()}) {
+      if (editor->isVisible() && editor->palette().color(QPalette::Text) == QtDrawResources::Shared().Colour(10)) {
+        return editor;
+      }
+    }
+    return nullptr;
   }
+  bool EditorRed() { return Refusing() != nullptr; }
+  // A refused text waits selected, as the refusal left it: what is typed is held back.
+  bool Waiting() { return Refusing() != nullptr && Refusing()->selectedText() == Refusing()->text(); }
   // What the open editors of the view hold, bare.
   std::wstring EditorTexts() {
     std::wstring text;
@@ -154,12 +163,13 @@ class E2eTypingRandom : public E2eWorkbench, public ::testing::WithParamInterfac
       // A refused text waiting selected holds back what is typed over it; an operand the operand
       // editor shows selected is typed over on purpose; in any other open editor the keys go on at
       // the end of its text, never splitting another text.
-      const bool waiting = EditorRed() && Editor().selectedText() == Editor().text();
-      if (view_->OperandEditor().isVisible() && view_->OperandEditor().hasSelectedText()) {
+      if (Waiting()) {
+        // Held back: the refused text stays as it is.
+      } else if (view_->OperandEditor().isVisible() && view_->OperandEditor().hasSelectedText()) {
         Settle(Bare(view_->OperandEditor().selectedText().toStdWString()), Account::GivenUp);
       } else if (view_->StlEditor().isVisible() || view_->CommentEditor().isVisible()) {
         Press(Qt::Key_End, Qt::ControlModifier);
-      } else if ((KeyboardTarget() == &Editor() && !waiting) || KeyboardTarget() == &view_->OperandEditor()) {
+      } else if (KeyboardTarget() == &Editor() || KeyboardTarget() == &view_->OperandEditor()) {
         Press(Qt::Key_End);
       }
       frame_->statusBar()->clearMessage();
@@ -185,7 +195,7 @@ class E2eTypingRandom : public E2eWorkbench, public ::testing::WithParamInterfac
       Press(Qt::Key_Escape);
     } else if (what < 60) {
       // Backspace on a refused text clears it, the user's choice.
-      if (EditorRed() && Editor().selectedText() == Editor().text()) {
+      if (Waiting()) {
         Settle(EditorTexts(), Account::GivenUp);
         Press(Qt::Key_Backspace);
       }

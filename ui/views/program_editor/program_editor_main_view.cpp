@@ -204,15 +204,21 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
   stlEdit_.setPlaceholderText(QString::fromWCharArray(
       PickText(L"Statement list, one instruction per line", L"指令表，每行一条指令")));
   operandEdit_.setToolTipDuration(10000);
-  // A refused instruction text is shown red, with the refusal as its tooltip, until it is changed.
-  instructionPalette_ = instructionEdit_.palette();
+  // A refused instruction or operand text is shown red, with the refusal as its tooltip, until it
+  // is changed.
+  editPalette_ = instructionEdit_.palette();
   instructionEdit_.setToolTipDuration(10000);
-  connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] { MarkInstructionRefused(std::wstring()); });
+  connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] { MarkRefused(instructionEdit_, std::wstring()); });
   connect(&instructionEdit_, &QLineEdit::textEdited, this, [this] {
     SayClearedRefusal();
     FollowLineKeyText();
   });
+  connect(&operandEdit_, &QLineEdit::textEdited, this, [this] {
+    MarkRefused(operandEdit_, std::wstring());
+    SayClearedRefusal();
+  });
   instructionEdit_.installEventFilter(this);
+  operandEdit_.installEventFilter(this);
   // Tab and Shift+Tab go on to the next or previous operand of the element.
   operandEdit_.SetTabEnds(true);
 }
@@ -324,8 +330,9 @@ bool CProgramEditorMainView::EndEditForCommand(InplaceEditorState& editor) {
 
 std::optional<KeptRefusal> CProgramEditorMainView::RefusalKeptIn(const InplaceEditorState& editor) {
   // As the refusal left it: the text unchanged and still marked red (the mark goes with any edit).
-  if (&editor != &instructionEdit_ || !instructionEdit_.IsOpen() || refusedText_.empty() ||
-      instructionEdit_.text().toStdWString() != refusedText_ || instructionEdit_.toolTip().isEmpty()) {
+  const CInplaceEdit& refusing = RefusingEditor();
+  if (&editor != &refusing || !refusing.IsOpen() || refusedText_.empty() ||
+      refusing.text().toStdWString() != refusedText_ || !ShowsRefusal(refusing)) {
     return std::nullopt;
   }
   return KeptRefusal{refusedText_, HeldTexts()};
@@ -707,7 +714,7 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int code = KeyCodeOf(event);
   const QString text = event->text();
-  if (!ctrl && TypeAfterLineKey(text)) return;
+  if (!ctrl && TypeAfterLineKey(text, code == kKeyEnter)) return;
   lineKey_ = LineKey();
   // Characters refused one after another are quoted together; Return ends such a line of them and
   // does nothing else; any other key ends the quoting.
@@ -736,27 +743,38 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
 
 void CProgramEditorMainView::focusInEvent(QFocusEvent* event) {
   CScrollWnd::focusInEvent(event);
-  if (PageExists() && RefusalKeptIn(instructionEdit_) && instructionEdit_.isVisible()) {
-    GiveKeyboardFocus(&instructionEdit_);
+  if (PageExists() && RefusalKeptIn(RefusingEditor()) && RefusingEditor().isVisible()) {
+    GiveKeyboardFocus(&RefusingEditor());
   }
 }
 
-bool CProgramEditorMainView::TypeAfterLineKey(const QString& typed) {
+bool CProgramEditorMainView::TypeAfterLineKey(const QString& typed, bool enter) {
   const LineKey line = std::exchange(lineKey_, LineKey());
-  if (line.Letter == 0 || typed.size() != 1 || !PageExists() || !CanEditBlock()) return false;
+  if (line.Letter == 0 || (typed.size() != 1 && !enter) || !PageExists() || !CanEditBlock()) return false;
   ProgramPage& page = Page();
   const PageViewState& state = page.ViewState;
   if (!IsLadder() || state.SelectionFirst != line.Network || state.SelectionLast != line.Network ||
       state.CursorColumn != line.Column || state.CursorRow != line.Row) {
     return false;
   }
+  // Return acts where the text typed next goes, on the cell after the line (not on the element
+  // before it, which may still hold the selection).
+  if (enter) {
+    StepPastLine(line);
+    return false;
+  }
   const wchar_t ch = static_cast<wchar_t>(typed[0].unicode());
   // The key's letter in the case of the names it begins with the character (h for a subroutine
-  // named heater, H for HSC whichever case the key was typed in).
+  // named heater, H for HSC whichever case the key was typed in); else, for a name begun in
+  // another case than the library's (hd: HDEF), as typed, so that the text stays as the user
+  // typed it.
   wchar_t letter = 0;
   for (const wint_t form : {static_cast<wint_t>(line.Letter), std::towupper(line.Letter), std::towlower(line.Letter)}) {
     const auto candidate = static_cast<wchar_t>(form);
-    if (letter == 0 && ReadLineKeyText(candidate, std::wstring{candidate, ch}) == LineKeyText::Begun) letter = candidate;
+    if (letter == 0 && LadderNameBeginsWith(std::wstring{candidate, ch})) letter = candidate;
+  }
+  if (letter == 0 && ReadLineKeyText(line.Letter, std::wstring{line.Letter, ch}) == LineKeyText::Begun) {
+    letter = line.Letter;
   }
   if (letter == 0) {
     if (OpensInstructionEditor(ch)) StepPastLine(line);
@@ -1012,7 +1030,7 @@ void CProgramEditorMainView::OpenInstructionEditor(wchar_t ch) {
   instructionNetwork_ = state.SelectionFirst;
   instructionColumn_ = state.CursorColumn;
   instructionRow_ = state.CursorRow;
-  MarkInstructionRefused(std::wstring());
+  MarkRefused(instructionEdit_, std::wstring());
   instructionEdit_.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), std::wstring(), state.ViewMode, *rect);
   // The character that opened the editor is typed into it like those after it, so that its own
   // undo (Ctrl+Z) takes back the whole text typed, never leaving the first character.
@@ -1031,7 +1049,8 @@ void CProgramEditorMainView::ShowOperandEditor() {
   const Rect r = ToClient(Rect{area.left, area.top - 1, area.right, area.bottom + 2});
   // The editor lies over the operand text, which is drawn at the ladder zoom.
   operandEdit_.setFont(QtDrawResources::Shared().Font(0, GetLadderMetrics().Zoom));
-  operandEdit_.setToolTip(QString::fromStdWString(hint));
+  operandHint_ = hint;
+  MarkRefused(operandEdit_, std::wstring());
   operandEdit_.Open(GetScrollPosition(SB_HORZ), GetScrollPosition(SB_VERT), text, page.ViewState.ViewMode, r);
   operandEdit_.selectAll();
 }
@@ -1165,7 +1184,7 @@ int CProgramEditorMainView::EndInstructionEdit(const InplaceNotify& notify) {
     // The text stays in the editor for correction, red, and the status bar says why: no message
     // stops the keys typed ahead, which are held back while the text waits selected.
     ShowInstructionRefusal(refused);
-    return KeepInstructionText();
+    return KeepText(instructionEdit_);
   }
   LadElement element;
   if (!ParseTypedElementText(text, element, page.ViewState)) return 0;  // nothing typed
@@ -1176,13 +1195,14 @@ int CProgramEditorMainView::EndInstructionEdit(const InplaceNotify& notify) {
   // Not placed (no room, an element that stands alone at the rail typed where the rung feeds the
   // cell, one that would remove elements beside it): the status bar said why, and the text stays
   // for the user to change or to give up.
-  return KeepInstructionText();
+  return KeepText(instructionEdit_);
 }
 
 bool CProgramEditorMainView::RefusedTextWaits() const {
-  if (instructionEdit_.isHidden() || refusedText_.empty()) return false;
-  const QString text = instructionEdit_.text();
-  return text.toStdWString() == refusedText_ && instructionEdit_.selectedText() == text;
+  const CInplaceEdit& refusing = RefusingEditor();
+  if (refusing.isHidden() || refusedText_.empty()) return false;
+  const QString text = refusing.text();
+  return text.toStdWString() == refusedText_ && refusing.selectedText() == text;
 }
 
 void CProgramEditorMainView::GiveUpRefusedText() { refusedText_.clear(); }
@@ -1190,7 +1210,7 @@ void CProgramEditorMainView::GiveUpRefusedText() { refusedText_.clear(); }
 std::vector<std::wstring> CProgramEditorMainView::HeldTexts() const { return Brenno::HeldTexts(heldKeys_); }
 
 void CProgramEditorMainView::SayHeldBack() {
-  const std::wstring why = instructionEdit_.toolTip().toStdWString();
+  const std::wstring why = RefusingEditor().toolTip().toStdWString();
   const std::vector<std::wstring> held = HeldTexts();
   if (held.empty()) return SayInStatusBar(OneLine(why));
   words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_) + L"\n" + why), 0);
@@ -1216,38 +1236,39 @@ bool CProgramEditorMainView::HoldBack(const QKeyEvent& key) {
   return true;
 }
 
-void CProgramEditorMainView::ForwardToInstructionEditor(QEvent* event) {
+void CProgramEditorMainView::ForwardToEditor(CInplaceEdit& editor, QEvent* event) {
   forwardingToEditor_ = true;
-  QApplication::sendEvent(&instructionEdit_, event);
+  QApplication::sendEvent(&editor, event);
   forwardingToEditor_ = false;
 }
 
 bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &instructionEdit_ || forwardingToEditor_) return CScrollWnd::eventFilter(watched, event);
+  if ((watched != &instructionEdit_ && watched != &operandEdit_) || forwardingToEditor_) {
+    return CScrollWnd::eventFilter(watched, event);
+  }
+  CInplaceEdit& editor = watched == &operandEdit_ ? operandEdit_ : instructionEdit_;
   if (event->type() == QEvent::KeyPress) {
     const auto& key = *static_cast<QKeyEvent*>(event);
-    if (HoldBack(key)) return true;
+    if (&editor == &RefusingEditor() && HoldBack(key)) return true;
     if (heldKeys_.empty() || replaying_) return false;
     // While keys are held, a key may end the pause (Return placing the corrected text, Escape, or
     // Backspace or Delete clearing it, which gives it up): the editor takes it first, then what was
     // held goes in.
-    ForwardToInstructionEditor(event);
+    ForwardToEditor(editor, event);
     const bool erase = key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
-    if (erase && instructionEdit_.IsOpen() && instructionEdit_.text().isEmpty() && !refusedText_.empty()) {
-      instructionEdit_.EndAsEscape();
-    }
+    if (erase && editor.IsOpen() && editor.text().isEmpty() && !refusedText_.empty()) editor.EndAsEscape();
     ResumeTyping(false);
     return true;
   }
   // The keys back at a refused text (after a menu, a window, a command): it waits selected, as
   // the refusal left it, and what is typed is held back again.
-  if (event->type() == QEvent::FocusIn && RefusalKeptIn(instructionEdit_)) {
+  if (event->type() == QEvent::FocusIn && RefusalKeptIn(editor)) {
     const bool handled = CScrollWnd::eventFilter(watched, event);
-    instructionEdit_.selectAll();
+    editor.selectAll();
     return handled;
   }
   // (Not the focus the editor gives back as it closes.)
-  if (event->type() != QEvent::FocusOut || instructionEdit_.IsNotifying()) {
+  if (event->type() != QEvent::FocusOut || editor.IsNotifying()) {
     return CScrollWnd::eventFilter(watched, event);
   }
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -1258,7 +1279,7 @@ bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
     // the click acts, and the keys then go where the click sent them, unless a text among them is
     // refused again.
     const QPointer<QWidget> destination = QApplication::focusWidget();
-    ForwardToInstructionEditor(event);
+    ForwardToEditor(editor, event);
     if (!replayDue_) return true;
     const int horizontal = GetScrollPosition(SB_HORZ);
     const int vertical = GetScrollPosition(SB_VERT);
@@ -1287,7 +1308,11 @@ void CProgramEditorMainView::ResumeTyping(bool endLastText) {
     keyPressEvent(&key);
   }
   replaying_ = false;
-  if (endLastText && instructionEdit_.IsOpen() && !RefusalKeptIn(instructionEdit_)) instructionEdit_.EndAsFocusLoss();
+  if (endLastText) {
+    for (CInplaceEdit* editor : {&instructionEdit_, &operandEdit_}) {
+      if (editor->IsOpen() && !RefusalKeptIn(*editor)) editor->EndAsFocusLoss();
+    }
+  }
   SayReplacedInReplay();
 }
 
@@ -1303,31 +1328,43 @@ void CProgramEditorMainView::SayReplacedInReplay() {
   words_.Say(this, OneLine(said + standing), standing.empty() ? 10000 : 0);
 }
 
-int CProgramEditorMainView::KeepInstructionText() {
-  if (instructionEdit_.isHidden()) return 0;
-  GiveKeyboardFocus(&instructionEdit_);
-  instructionEdit_.selectAll();
+int CProgramEditorMainView::KeepText(CInplaceEdit& editor) {
+  if (editor.isHidden()) return 0;
+  GiveKeyboardFocus(&editor);
+  editor.selectAll();
   return 1;
 }
 
 void CProgramEditorMainView::ShowInstructionRefusal(const std::wstring& message) {
   refusedText_ = instructionEdit_.text().toStdWString();
+  refusedInOperand_ = false;
   SayRefusal(message);
 }
 
-void CProgramEditorMainView::SayRefusal(const std::wstring& message) {
+void CProgramEditorMainView::SayRefusal(const std::wstring& message) { SayRefusalIn(instructionEdit_, message); }
+
+void CProgramEditorMainView::SayRefusalIn(CInplaceEdit& editor, const std::wstring& message) {
   SayInStatusBar(OneLine(message));
-  MarkInstructionRefused(message);
-  if (instructionEdit_.isVisible()) refusedText_ = instructionEdit_.text().toStdWString();
+  MarkRefused(editor, message);
+  if (editor.isVisible()) {
+    refusedText_ = editor.text().toStdWString();
+    refusedInOperand_ = &editor == &operandEdit_;
+  }
   // A correction refused again: what is held back stays quoted with it.
   if (!heldKeys_.empty()) SayHeldBack();
 }
 
-void CProgramEditorMainView::MarkInstructionRefused(const std::wstring& message) {
-  QPalette palette = instructionPalette_;
+void CProgramEditorMainView::MarkRefused(CInplaceEdit& editor, const std::wstring& message) {
+  QPalette palette = editPalette_;
   if (!message.empty()) palette.setColor(QPalette::Text, QtDrawResources::Shared().Colour(10));
-  instructionEdit_.setPalette(palette);
-  instructionEdit_.setToolTip(QString::fromStdWString(message));
+  editor.setPalette(palette);
+  // Unmarked, the operand editor tells what its operand takes.
+  const std::wstring tip = message.empty() && &editor == &operandEdit_ ? operandHint_ : message;
+  editor.setToolTip(QString::fromStdWString(tip));
+}
+
+bool CProgramEditorMainView::ShowsRefusal(const CInplaceEdit& editor) {
+  return editor.palette().color(QPalette::Text) == QtDrawResources::Shared().Colour(10);
 }
 
 void CProgramEditorMainView::TellUser(const std::wstring& text, int icon) {
@@ -1407,7 +1444,7 @@ void CProgramEditorMainView::KeepUndoPromiseTrue() {
 }
 
 void CProgramEditorMainView::SayClearedRefusal() {
-  if (refusedText_.empty() || !instructionEdit_.text().isEmpty()) return;
+  if (refusedText_.empty() || !RefusingEditor().text().isEmpty()) return;
   const std::vector<std::wstring> held = HeldTexts();
   if (held.empty() || !words_.Standing(this).starts_with(OneLine(TextTypedWhileRefused(held, refusedText_)))) return;
   words_.Say(this, TextTypedWhileRefused(held, std::wstring()), 10000);
@@ -1607,10 +1644,43 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, StlJoin joi
 }
 
 int CProgramEditorMainView::OnOperandEditEnd(const InplaceNotify& notify) {
+  const int kept = EndOperandEdit(notify);
+  // The refused text written or given up: the pause is over, and what was typed after it goes in
+  // once the notification is over (ResumeTyping), into the next operand when the editor went on.
+  if (refusedText_.empty() && !heldKeys_.empty()) replayDue_ = true;
+  return kept;
+}
+
+int CProgramEditorMainView::EndOperandEdit(const InplaceNotify& notify) {
+  if (notify.exitKey == kInplaceExitEscape) {
+    GiveUpRefusedText();
+    return 0;
+  }
   const bool tab = notify.exitKey == kInplaceExitTab || notify.exitKey == kInplaceExitBacktab;
   if (!CanEditBlock() || (notify.exitKey != kInplaceExitEnter && !tab) || notify.value1 != kViewModeLad) return 0;
+  const std::wstring text = notify.text != nullptr ? notify.text : L"";
+  // A refused text left as it was waits while the window is not active or a command or a window
+  // took the focus; a click elsewhere gives it up, as Escape does.
+  if (operandEdit_.EndedByFocusLoss() && !endingForCommand_ && RefusalKeptIn(operandEdit_)) {
+    if (!isActiveWindow() || !isVisible() || !focusLeftByUser_) return 1;
+    GiveUpRefusedText();
+    return 0;
+  }
   ProgramPage& page = Page();
-  if (page.ApplyOperandEdit(notify.text != nullptr ? notify.text : L"")) {
+  const int network = page.ViewState.SelectionFirst;
+  if (page.IsOperandEditorOpen() && network >= 0 && network < page.NetworkCount() &&
+      page.Networks()[static_cast<size_t>(network)].Kind == kNetworkLad) {
+    // A text that is no operand of the element (an instruction typed where the next element was
+    // meant to go) stays in the editor for correction, red, and the status bar says why; nothing
+    // is written, and the keys typed ahead are held back while it waits selected.
+    const LadderGrid& grid = page.Networks()[static_cast<size_t>(network)].Grid;
+    if (const std::wstring refused = ExplainRefusedOperandText(grid, text, page.ViewState); !refused.empty()) {
+      SayRefusalIn(operandEdit_, refused);
+      return KeepText(operandEdit_);
+    }
+  }
+  refusedText_.clear();
+  if (page.ApplyOperandEdit(text)) {
     viewport()->update();
     NotifyMainFrame(EvProgramEdited, kNoValue);
     WithdrawAfterOperandEdit();

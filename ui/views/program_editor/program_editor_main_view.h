@@ -27,13 +27,17 @@
 //   click elsewhere); the keys typed meanwhile over the selected text are held back, quoted in the
 //   status bar, and go in as typed once the pause is over (a text refused among them pauses
 //   again). Ctrl+Z there takes back the typing of the text, as in any text field, and places
-//   nothing;
+//   nothing. The operand editor refuses a text that is no operand of its element (an instruction
+//   typed there, "= Q0.2", or several operands) the same way, and writes nothing;
 // - H and V draw a line. What is typed right after them is the next element, after the line (in
 //   the next cell of the rung: H's line fills its cell, V's link lies on the cell's right edge),
-//   unless the letters go on to the name of an element that begins with that letter (HSC, VRRD):
-//   while they may, the line is held back and the instruction editor shows the name from its first
-//   letter in the line's cell; once they leave every such name, the line is drawn again and the
-//   letters after it move on to the cell after it. A line key after a line key draws its own line.
+//   unless the letters go on to the name of an element that begins with that letter (HSC, VRRD),
+//   in whatever case they are typed: while they may, the line is held back and the instruction
+//   editor shows the name from its first letter in the line's cell (a name in another case than
+//   the library's, hdef, is then refused as one text, as such a name is anywhere); once they leave
+//   every such name, the line is drawn again and the letters after it move on to the cell after
+//   it. A line key after a line key draws its own line. Return after a line key acts on the cell
+//   after the line, where the next text goes.
 #pragma once
 
 #include <QCursor>
@@ -262,8 +266,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // line's cell with both, the line held back (taken back where the key drew it) while the letters
   // may still be that name; true then. Any other character that opens the editor goes after the
   // line (the cursor moved past it) and is typed there as on any cell; a line key draws its own
-  // line in the cell. False then.
-  bool TypeAfterLineKey(const QString& typed);
+  // line in the cell; Return (`enter`) acts on the cell after the line. False then. The letters
+  // may be typed in any case (hd: HDEF).
+  bool TypeAfterLineKey(const QString& typed, bool enter);
   // The instruction editor's text was edited while it holds a name begun after a line key: once it
   // has left every name the key's letter begins, the text after the letter goes after the line.
   void FollowLineKeyText();
@@ -310,13 +315,21 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // A refused instruction text stays in its editor for the correction: the status bar says why,
   // and the text is red with the refusal as its tooltip.
   void ShowInstructionRefusal(const std::wstring& message);
-  // The instruction editor's text red with the refusal as its tooltip; an empty refusal gives it
-  // its own colour back.
-  void MarkInstructionRefused(const std::wstring& message);
+  // The editor's text red with the refusal as its tooltip; an empty refusal gives it its own
+  // colour back (and the operand editor its hint).
+  void MarkRefused(CInplaceEdit& editor, const std::wstring& message);
+  // The editor's text is marked refused.
+  static bool ShowsRefusal(const CInplaceEdit& editor);
   // A refusal of what is typed or inserted: in the status bar, and on the instruction editor's
   // text (which a text typed into it keeps while it is refused).
   void SayRefusal(const std::wstring& message);
-  // The instruction editor holds the refused text as the refusal left it, all of it selected.
+  // The same on the text of the instruction or the operand editor, which becomes the refused text
+  // while the editor is open.
+  void SayRefusalIn(CInplaceEdit& editor, const std::wstring& message);
+  // The editor that holds the refused text, or held it last.
+  CInplaceEdit& RefusingEditor() { return refusedInOperand_ ? operandEdit_ : instructionEdit_; }
+  const CInplaceEdit& RefusingEditor() const { return refusedInOperand_ ? operandEdit_ : instructionEdit_; }
+  // That editor holds the refused text as the refusal left it, all of it selected.
   bool RefusedTextWaits() const;
   // The refused text is given up (Escape, Backspace, a click elsewhere).
   void GiveUpRefusedText();
@@ -328,8 +341,8 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   std::vector<std::wstring> HeldTexts() const;
   // The status bar quotes the texts held back, with why the refused text was refused.
   void SayHeldBack();
-  // The event to the instruction editor itself, past this view's filter.
-  void ForwardToInstructionEditor(QEvent* event);
+  // The event to the instruction or operand editor itself, past this view's filter.
+  void ForwardToEditor(CInplaceEdit& editor, QEvent* event);
   // Once the pause is over, the keys held back go in, in order, as if typed then (a text refused
   // among them pauses again, holding the rest). `endLastText`: a click or a command ended the
   // pause, and ends the text typed last as it ends any text left in the editor.
@@ -337,9 +350,14 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // What the keys that went in replaced, each network's together, stands in the status bar before
   // what was said last (a text refused again, the last placement's notes), which would hide it.
   void SayReplacedInReplay();
-  // The instruction text stays in its editor, selected, with the keys (returns 1: kept open).
-  int KeepInstructionText();
+  // The instruction or operand text stays in its editor, selected, with the keys (returns 1: kept
+  // open).
+  int KeepText(CInplaceEdit& editor);
+  // The operand editor answers as the instruction editor does: a text that is no operand of the
+  // element (ExplainRefusedOperandText) is refused and kept, the typing paused; once it is written
+  // or given up, what was held back after it is due to go in.
   int OnOperandEditEnd(const InplaceNotify& notify);
+  int EndOperandEdit(const InplaceNotify& notify);
   void OnElementListEnd(const InplaceNotify& notify);
   int OnTextEditNotify(bool comment, const InplaceNotify& notify);
   // The comment editor's new lines read as statement list over an empty program: they are meant as
@@ -382,11 +400,15 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   int instructionNetwork_ = -1;
   int instructionColumn_ = 0;
   int instructionRow_ = 0;
-  // The instruction editor's own colours.
-  QPalette instructionPalette_;
+  // The instruction and operand editors' own colours.
+  QPalette editPalette_;
+  // What the operand the operand editor is open on takes, its tooltip while no refusal is said.
+  std::wstring operandHint_;
   // The text the user was last told is refused; given up without a word when the editor then
-  // loses the focus unchanged (a click elsewhere), as Escape gives it up.
+  // loses the focus unchanged (a click elsewhere), as Escape gives it up. `refusedInOperand_`: it
+  // is (or was last) the operand editor's, not the instruction editor's.
   std::wstring refusedText_;
+  bool refusedInOperand_ = false;
   // The keys typed while the refused text waited, not entered yet (Return ends a text).
   std::vector<HeldKey> heldKeys_;
   // The pause is over (the refused text placed or given up): the held keys go in.

@@ -1,0 +1,194 @@
+// The operand editor of a ladder element, reached every way a user reaches it (Return on the
+// selected element, a click or a double click on its operand, Tab from the operand before), in both
+// shipped types and both languages: it writes one operand. An instruction typed into it is refused
+// with its reason in the status bar and as its tooltip, stays red and selected, and nothing is
+// written; what is typed over it meanwhile is held back and goes in once it is given up.
+#include <QStatusBar>
+
+#include "core/program/ladder_grid.h"
+#include "platform/text_codec.h"
+#include "tests/ui/e2e/e2e_type_in_language.h"
+#include "ui/widgets/qt_draw_context.h"
+
+namespace Brenno::e2e {
+namespace {
+
+class E2eOperandEditor : public E2eTypeInLanguage {
+ protected:
+  enum class Way { Return, Click, DoubleClick, Tab };
+
+  bool Red(const CInplaceEdit& editor) const {
+    return editor.palette().color(QPalette::Text) == QtDrawResources::Shared().Colour(10);
+  }
+  // The middle of the operand text the operand editor opens on at the cell's element, in the view.
+  QPoint OperandPoint(CProgramEditorMainView* view, int network, int column) {
+    ProgramPage probe = MainPage();
+    EXPECT_TRUE(probe.SetSelection(network, network, column, 0));
+    probe.SelectCursorElement();
+    probe.OpenOperandEditorAtCursor();
+    Rect area;
+    PagePoint point;
+    std::wstring text;
+    std::wstring hint;
+    EXPECT_TRUE(probe.GetOperandEditor(area, point, text, hint));
+    const Rect visible = view->PageRectInView();
+    return QPoint((area.left + area.right) / 2 - visible.left, (area.top + area.bottom) / 2 - visible.top);
+  }
+  // Opens the operand editor of the network's contact (of the second operand of its box, in the
+  // column given, for Tab) the way given; the text it opens with.
+  QString Open(CProgramEditorMainView* view, int network, Way way, int boxColumn = 1) {
+    CInplaceEdit& editor = view->OperandEditor();
+    switch (way) {
+      case Way::Return:
+        ClickCell(view, network, 0, 0);
+        Enter();
+        break;
+      case Way::Click:
+      case Way::DoubleClick: {
+        ClickCell(view, network, 3, 0);
+        const QPoint at = OperandPoint(view, network, 0);
+        Click(view->viewport(), at);
+        if (way == Way::DoubleClick && editor.isVisible()) {
+          // The second click lands in the editor the first one opened.
+          const QPoint inEditor = editor.mapFrom(view->viewport(), at);
+          QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(inEditor), QPointF(editor.mapToGlobal(inEditor)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(&editor, &dbl);
+          QMouseEvent up(QEvent::MouseButtonRelease, QPointF(inEditor), QPointF(editor.mapToGlobal(inEditor)),
+                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(&editor, &up);
+        }
+        break;
+      }
+      case Way::Tab:
+        ClickCell(view, network, boxColumn, 0);
+        Enter();
+        Press(Qt::Key_Tab);
+        break;
+    }
+    return editor.text();
+  }
+  QString Contact() const { return For("LD I0.0\r", "LD X000\r"); }
+};
+
+// The repro and its root: an instruction typed into the operand editor, however it was opened, is
+// refused and leaves the element as it was; Escape gives it up.
+TEST_P(E2eOperandEditor, AnInstructionTypedAsAnOperandIsRefused) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->OperandEditor();
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + For("MOV_W VW0, VW2\r", "MOV K1 D0\r")));
+  const std::vector<LadElement> rung = Elements(0);
+  int box = -1;
+  for (const LadElement& element : rung) {
+    if (element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock) box = element.Column;
+  }
+  ASSERT_GT(box, 0);
+  const std::vector<const char*> texts = Fx() ? std::vector<const char*>{"OUT Y002", "MOV K1 D0", "LD X001", "INV"}
+                                              : std::vector<const char*>{"= Q0.2", "TON T37, 100", "LD I0.1", "NOT"};
+  struct Opening {
+    Way way;
+    const char* name;
+    QString shows;
+  };
+  const Opening ways[] = {{Way::Return, "Return", For("I0.0", "X000")},
+                          {Way::Click, "click", For("I0.0", "X000")},
+                          {Way::DoubleClick, "double click", For("I0.0", "X000")},
+                          {Way::Tab, "Tab", For("VW2", "D0")}};
+  for (const Opening& opening : ways) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(opening.name) + ": " + text);
+      ASSERT_EQ(Open(view, 0, opening.way, box), opening.shows);
+      ASSERT_EQ(KeyboardTarget(), &editor);
+      ASSERT_EQ(editor.selectedText(), editor.text());
+      ASSERT_NO_FATAL_FAILURE(Keys(QString::fromUtf8(text)));
+      // Tab ends the text as Return does, and goes on to no other operand.
+      if (opening.way == Way::Tab) {
+        Press(Qt::Key_Tab);
+      } else {
+        Enter();
+      }
+      EXPECT_EQ(Elements(0), rung);
+      ASSERT_EQ(KeyboardTarget(), &editor);
+      EXPECT_EQ(editor.text(), QString::fromUtf8(text));
+      EXPECT_EQ(editor.selectedText(), editor.text());
+      EXPECT_TRUE(Red(editor));
+      const QString why = Pick("\"%1\" is an instruction, not an operand", "“%1”是指令，不是操作数").arg(text);
+      EXPECT_TRUE(StatusMessage().startsWith(why)) << StatusMessage().toStdString();
+      EXPECT_TRUE(editor.toolTip().startsWith(why)) << editor.toolTip().toStdString();
+      // Return again tries it again, and refuses it again.
+      Enter();
+      EXPECT_TRUE(editor.isVisible());
+      EXPECT_EQ(Elements(0), rung);
+      Press(Qt::Key_Escape);
+      EXPECT_TRUE(editor.isHidden());
+      EXPECT_EQ(Elements(0), rung);
+    }
+  }
+  // A correction goes in, and the editor tells what the operand takes again.
+  ASSERT_EQ(Open(view, 0, Way::Return), For("I0.0", "X000"));
+  ASSERT_NO_FATAL_FAILURE(Line(For("= Q0.2", "OUT Y002")));
+  const QString reason = editor.toolTip();
+  Press(Qt::Key_Backspace);
+  EXPECT_FALSE(Red(editor));
+  EXPECT_NE(editor.toolTip(), reason);
+  ASSERT_NO_FATAL_FAILURE(Line(For("I0.7", "X007")));
+  EXPECT_EQ(TypedAt(0, 0, 0), For("LD I0.7", "LD X007").toStdWString());
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// Return pressed once too often after a contact opens its operand editor: the coil typed next is
+// refused there, and what is typed after it is held back, quoted in the status bar. A command that
+// would take the editor away asks first, naming them; once Escape gives the refused text up, the
+// rest goes in after the contact, which keeps its operand.
+TEST_P(E2eOperandEditor, WhatIsTypedOverARefusedOperandWaitsAndGoesIn) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->OperandEditor();
+  ClickCell(view, 0, 0, 0);
+  const QString coil = For("= Q0.0", "OUT Y000");
+  const QString next = For("LD I0.1", "LD X001");
+  const QString last = For("= Q0.1", "OUT Y001");
+  ASSERT_NO_FATAL_FAILURE(
+      TypeQuickly(Contact() + QStringLiteral("\r") + coil + QStringLiteral("\r") + next + QStringLiteral("\r") + last +
+                  QStringLiteral("\r")));
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  EXPECT_EQ(editor.text(), coil);
+  EXPECT_TRUE(Red(editor));
+  EXPECT_EQ(Elements(0).size(), 1u);
+  EXPECT_EQ(TypedAt(0, 0, 0), For("LD I0.0", "LD X000").toStdWString());
+  const QString held = Pick("\"%1\", \"%2\" wait", "“%1”、“%2”等待输入").arg(next, last);
+  EXPECT_TRUE(StatusMessage().startsWith(held)) << StatusMessage().toStdString();
+
+  // A view switch would take the editor away: it asks, and No keeps all as it was.
+  facade_.answers = {kIdNo};
+  EXPECT_TRUE(E2eWorkbench::Pick(CmdViewStl));
+  ASSERT_EQ(facade_.asked.size(), 1u);
+  EXPECT_TRUE(Asked(coil.toStdWString()) && Asked(next.toStdWString())) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_EQ(Current().Program.ViewMode, kViewModeLad);
+  EXPECT_TRUE(editor.isVisible() && Red(editor));
+  facade_.answers.clear();
+
+  // The question gave the window up (no window manager gives it back): the user clicks its title.
+  QApplication::setActiveWindow(frame_);
+  QApplication::processEvents();
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  EXPECT_EQ(editor.selectedText(), coil);
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(editor.isHidden());
+  EXPECT_TRUE(view->InstructionEditor().isHidden());
+  EXPECT_EQ(TypedAt(0, 0, 0), For("LD I0.0", "LD X000").toStdWString());
+  EXPECT_EQ(TypedAt(0, 1, 0), next.toStdWString()) << StatusMessage().toStdString();
+  EXPECT_EQ(TypedAt(0, 2, 0), last.toStdWString()) << StatusMessage().toStdString();
+  EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eOperandEditor,
+                         ::testing::Combine(::testing::Values("CM3", "FX"),
+                                            ::testing::Values(kLanguageEnglish, kLanguageChinese)));
+
+}  // namespace
+}  // namespace Brenno::e2e
