@@ -14,6 +14,7 @@ constexpr wchar_t kForeignTag = L'?';
 constexpr wchar_t kUnsureTag = L'%';
 constexpr wchar_t kBeforeReopenTag = L'o';
 constexpr wchar_t kUnvouchedTag = L'x';
+constexpr wchar_t kAnotherProjectTag = L'p';
 
 // A row number of at most six digits; -1 for anything else.
 int ReadRow(std::wstring_view digits) {
@@ -57,10 +58,11 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   if (tag.size() == 1 && tag[0] == kBareTag) {
     binding.Kind = OperandBindingKind::Bare;
   } else if (!tag.empty() && tag[0] == kForeignTag) {
-    // "?", "?o" or "?x"; any other tag after "?" is refused as from another unit.
+    // "?", "?o", "?x" or "?p"; any other tag after "?" is refused as from another unit.
     binding.Kind = OperandBindingKind::Foreign;
     if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
     if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;
+    if (tag.size() == 2 && tag[1] == kAnotherProjectTag) binding.Origin = ForeignOrigin::AnotherProject;
   } else if (tag.size() == 1 && tag[0] == kUnsureTag) {
     binding.Kind = OperandBindingKind::Unsure;
   } else if (!tag.empty() && tag[0] == kGoneTag) {
@@ -137,6 +139,7 @@ std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin) {
   std::wstring tag{kForeignTag};
   if (origin == ForeignOrigin::BeforeReopen) tag += kBeforeReopenTag;
   if (origin == ForeignOrigin::Unvouched) tag += kUnvouchedTag;
+  if (origin == ForeignOrigin::AnotherProject) tag += kAnotherProjectTag;
   return Marked(shown, tag);
 }
 

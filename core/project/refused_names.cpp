@@ -282,6 +282,10 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
           return PickText(L"it was pasted from a clipboard entry that this workbench did not copy, which cannot tell "
                           L"what it named; write it again",
                           L"它是从并非本工作台复制的剪贴板内容粘贴过来的，无法得知它指向什么；请重新写入");
+        case ForeignOrigin::AnotherProject:
+          return PickText(L"it was pasted from another project, where it named no variable that could be used; "
+                          L"write it again",
+                          L"它是从另一项目粘贴过来的，在那里它未指向可用的变量；请重新写入");
         case ForeignOrigin::AnotherUnit:
           break;
       }
