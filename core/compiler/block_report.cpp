@@ -75,14 +75,12 @@ void ReportSystemPageName(CompileReport& report, const SystemBlockTable& table, 
 }
 
 void ReportDataPageError(const DataBlockTable& table, int key, const ExceptionError& error, CompileReport& report) {
-  ++report.ErrorCount;
-  if (report.Print) report.WriteLine(ReportErrorLine(DescribeWorkingOrReferencePage(table, key), error));
+  report.CountError(DescribeWorkingOrReferencePage(table, key), error);
 }
 
 void ReportSystemPageError(const SystemBlockTable& table, int key, const ExceptionError& error,
                            CompileReport& report) {
-  ++report.ErrorCount;
-  if (report.Print) report.WriteLine(ReportErrorLine(DescribeWorkingOrReferencePage(table, key), error));
+  report.CountError(DescribeWorkingOrReferencePage(table, key), error);
 }
 
 void ReportIncompleteDataRows(CompileReport& report, const DataBlockTable& table, int key) {

@@ -12,8 +12,9 @@ namespace Brenno {
 
 namespace {
 
-void RunCompile(bool allBlocks) {
+bool RunCompile(bool allBlocks) {
   CompileReport report(true);
+  bool changed = false;
   try {
     BinaryImage image;
     if (allBlocks) {
@@ -27,7 +28,7 @@ void RunCompile(bool allBlocks) {
     EncodeProgramBlocks(report, image, program.ViewMode == kViewModeLad ? &forms : nullptr);
     if (program.ViewMode == kViewModeLad) {
       CompileReport silent(false);
-      ShowLadderFromStatementLists(program, silent, forms);
+      changed = ShowLadderFromStatementLists(program, silent, forms);
       silent.PrintTotal();
     }
     report.PrintTotal();
@@ -35,12 +36,13 @@ void RunCompile(bool allBlocks) {
     report.PrintTotal();
     MessageBoxOk(error.Message(), kMessageIconStop);
   }
+  return changed;
 }
 
 }  // namespace
 
-void CompileProgramBlock() { RunCompile(false); }
+bool CompileProgramBlock() { return RunCompile(false); }
 
-void CompileAllBlocks() { RunCompile(true); }
+bool CompileAllBlocks() { return RunCompile(true); }
 
 }  // namespace Brenno

@@ -5,11 +5,30 @@
 #include "core/convert/pattern_matching.h"
 #include "core/env/exception_error.h"
 #include "core/env/instruction_library.h"
+#include "core/env/language.h"
 #include "core/program/definition_choice.h"
 
 namespace Brenno {
 
 namespace {
+
+// What follows "LAD, Useless Element": the elements that feed no output, as they are typed
+// ("LD I0.0"), and what to do.
+std::wstring DescribeUselessElements(const InstructionLibrary& library, const std::vector<const LadCell*>& cells) {
+  std::wstring names;
+  for (const LadCell* cell : cells) {
+    if (!names.empty()) names += PickText(L", ", L"、");
+    const auto definition = static_cast<std::size_t>(cell->definition);
+    names += definition < library.FunLadList.size() ? library.FunLadList[definition].Name : std::wstring(L"?");
+    for (std::size_t k = 0; k < cell->operands.size(); ++k) names += (k == 0 ? L" " : L", ") + cell->operands[k];
+  }
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"：" + names + L" 没有接到任何输出；请用线（H、V）把它接到线圈或方框，或将其删除";
+  }
+  const bool one = cells.size() == 1;
+  return L": " + names + (one ? L" feeds no output; join it to a coil or box with a line (H, V), or delete it"
+                              : L" feed no output; join them to a coil or box with a line (H, V), or delete them");
+}
 
 constexpr long long kMaxLadderExtent = 1 << 16;
 constexpr long long kMaxLadderCells = 1 << 20;
@@ -490,6 +509,7 @@ void AnalyzeLadGrid(const InstructionLibrary& library, const CellGrid& grid, Log
 
   // Input elements, column by column and top to bottom; every element is classified here.
   std::vector<int> inputRows;
+  std::vector<const LadCell*> inputCells;
   for (int c = 0; c < grid.columns; ++c) {
     for (int r = 0; r < grid.rows; ++r) {
       const LadCell& cell = grid.At(r, c);
@@ -504,6 +524,7 @@ void AnalyzeLadGrid(const InstructionLibrary& library, const CellGrid& grid, Log
       node.pins.push_back(map.OutputNet(r, c, cell.width, cell.powerOut.front()));
       graph.inputs.push_back(std::move(node));
       inputRows.push_back(r);
+      inputCells.push_back(&cell);
     }
   }
   // Output elements, row by row and left to right.
@@ -586,8 +607,14 @@ void AnalyzeLadGrid(const InstructionLibrary& library, const CellGrid& grid, Log
       groupRows.push_back(std::move(rows));
     }
   }
-  for (bool t : taken) {
-    if (!t) throw ExceptionAnalyzeError_Lad_UselessElement();
+  std::vector<const LadCell*> useless;
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i]) useless.push_back(inputCells[i]);
+  }
+  if (!useless.empty()) {
+    ExceptionAnalyzeError_Lad_UselessElement error;
+    error.AppendDetail(DescribeUselessElements(library, useless));
+    throw error;
   }
 
   graph.fragments.reserve(groups.size());

@@ -14,6 +14,14 @@ namespace Brenno {
 
 namespace {
 
+// The error a network's conversion is reported with: a box whose input no contact feeds is named
+// with that input.
+ExceptionError NetworkConversionError(const ExceptionError& error, const Network& network, const PageViewState& state) {
+  ExceptionError said = error;
+  if (network.Kind == kNetworkLad) said.AppendDetail(DescribeBoxesWithoutContacts(network.Grid, state));
+  return said;
+}
+
 // Works out the new form of every network of the kind `from` aside (MakeForm), then puts them
 // all in place (ApplyForm, which cannot fail): the page's networks change only once every
 // network has been tried, and only the parts that change are made anew.
@@ -36,10 +44,8 @@ void ConvertNetworks(ProgramPage& page, int from, CompileReport& report, const P
       // Any failure of one network, an analysis error or an inconsistency the converter found
       // in it, is that network's alone: it is reported, keeps its form as it was, and the
       // others convert.
-      ExceptionError said = error;
-      // A box whose input no contact feeds is named with that input.
-      if (networks[i].Kind == kNetworkLad) said.AppendDetail(DescribeBoxesWithoutContacts(networks[i].Grid, page.ViewState));
-      ReportProgramNetworkError(program, page.ViewState.PageId, said, report, static_cast<int>(i));
+      ReportProgramNetworkError(program, page.ViewState.PageId, NetworkConversionError(error, networks[i], page.ViewState),
+                                report, static_cast<int>(i));
     }
   }
   for (auto& [index, form] : forms) applyForm(form, networks[index]);
@@ -63,6 +69,19 @@ void ConvertPageView(ProgramPage& page, int mode, CompileReport& report, const P
   }
   page.ViewState.ViewMode = mode;
   page.UndoLog.ClearHistory();
+}
+
+std::wstring ExplainUnconvertedNetwork(const Network& network, const PageViewState& state) {
+  try {
+    if (network.Kind == kNetworkLad) {
+      MakeStlForm(ConverterLibrary(), network);
+    } else if (network.Kind == kNetworkStl) {
+      MakeLadForm(ConverterLibrary(), network);
+    }
+  } catch (const ExceptionError& error) {
+    return NetworkConversionError(error, network, state).Message();
+  }
+  return {};
 }
 
 void ConvertPageToStl(ProgramPage& page, CompileReport& report, const ProgramBlock& program) {

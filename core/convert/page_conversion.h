@@ -29,6 +29,10 @@ void ConvertPageView(ProgramPage& page, int mode, CompileReport& report, const P
 void ConvertPageView(ProgramPage& page, int mode, CompileReport& report, const ProgramBlock& program,
                      std::vector<std::optional<StlForm>>* prepared);
 
+// Why the network does not convert to the other view (a ladder network to statement list, a
+// statement list to ladder), as the conversion reports it; empty when it converts.
+std::wstring ExplainUnconvertedNetwork(const Network& network, const PageViewState& state);
+
 // The same by the program model's names: the whole page to statement list, to ladder, or to the
 // given mode.
 void ConvertPageToStl(ProgramPage& page, CompileReport& report, const ProgramBlock& program);

@@ -1,5 +1,7 @@
 #include "core/convert/program_view_switch.h"
 
+#include <algorithm>
+
 #include "core/env/exception_error.h"
 #include "core/program/ladder_edit.h"
 #include "core/convert/page_conversion.h"
@@ -71,6 +73,15 @@ void SwitchView(ProgramBlock& program, CompileReport& report, int mode, Prepared
   });
 }
 
+// Whether the networks show the same: kind, comments and the form of that kind (a ladder
+// network's grid, a statement list's lines), whatever the other form they carry holds.
+bool ShownAlike(const std::vector<Network>& a, const std::vector<Network>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Network& x, const Network& y) {
+    if (x.Kind != y.Kind || x.Comments != y.Comments) return false;
+    return x.Kind == kNetworkLad ? x.Grid == y.Grid : x.Lines == y.Lines;
+  });
+}
+
 }  // namespace
 
 void SwitchProgramView(ProgramBlock& program, CompileReport& report, int mode) {
@@ -81,30 +92,33 @@ void SwitchProgramView(ProgramBlock& program, CompileReport& report, int mode, P
   SwitchView(program, report, mode, &prepared);
 }
 
-void ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared) {
+bool ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared) {
   struct History {
     std::vector<NetworkUndoStep> Steps;
     int Position = 0;
-    std::size_t Networks = 0;
+    std::vector<Network> Networks;
     bool Symbolic = false;
   };
   std::map<int, History> kept;
   ForEachWorkingPage(program, [&](int key, ProgramPage& page) {
-    kept[key] = {page.UndoLog.Steps, page.UndoLog.Position, page.UndoLog.Networks.size(), page.ViewState.Symbolic};
+    kept[key] = {page.UndoLog.Steps, page.UndoLog.Position, page.UndoLog.Networks, page.ViewState.Symbolic};
   });
   SwitchProgramView(program, report, kViewModeStl, prepared);
   SwitchProgramView(program, report, kViewModeLad);
   // The steps name networks by their place and hold their operands as the page shows them: they
   // fit while the page has as many networks, shown alike.
+  bool changed = false;
   ForEachWorkingPage(program, [&](int key, ProgramPage& page) {
     const auto found = kept.find(key);
-    if (found == kept.end() || found->second.Networks != page.UndoLog.Networks.size() ||
+    if (found == kept.end() || !ShownAlike(found->second.Networks, page.UndoLog.Networks)) changed = true;
+    if (found == kept.end() || found->second.Networks.size() != page.UndoLog.Networks.size() ||
         found->second.Symbolic != page.ViewState.Symbolic) {
       return;
     }
     page.UndoLog.Steps = std::move(found->second.Steps);
     page.UndoLog.Position = found->second.Position;
   });
+  return changed;
 }
 
 void ShowProgramSymbols(ProgramBlock& program) { ShowOperands(program, true); }

@@ -29,8 +29,9 @@ using PreparedStlForms = std::map<int, std::vector<std::optional<StlForm>>>;
 void SwitchProgramView(ProgramBlock& program, CompileReport& report, int mode, PreparedStlForms& prepared);
 // A ladder program shown again as ladder made from its statement lists, as a compile shows it:
 // every page switched to statement list (taking the prepared forms) and back. The round trip is
-// no edit of the user's: each page keeps its undo history, which a switch alone empties.
-void ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared);
+// no edit of the user's: each page keeps its undo history, which a switch alone empties. True
+// when a network came back showing other than it did (drawn anew, or left in the other view).
+bool ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared);
 void ShowProgramSymbols(ProgramBlock& program);
 void ShowProgramAddresses(ProgramBlock& program);
 

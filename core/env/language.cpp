@@ -1,16 +1,12 @@
 #include "core/env/language.h"
 
-#include <atomic>
+#include "platform/language.h"
 
 namespace Brenno {
 
-namespace {
-// Written during start-up before any worker thread exists, read everywhere afterwards.
-std::atomic<int> g_language{kLanguageEnglish};
-}  // namespace
+// The value is the process's one, which the programs without the core read as well.
+int CurrentLanguage() { return platform::CurrentLanguage(); }
 
-int CurrentLanguage() { return g_language.load(std::memory_order_relaxed); }
-
-void SetCurrentLanguage(int language) { g_language.store(language, std::memory_order_relaxed); }
+void SetCurrentLanguage(int language) { platform::SetCurrentLanguage(language); }
 
 }  // namespace Brenno

@@ -68,7 +68,7 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   if (tag.size() == 1 && tag[0] == kBareTag) {
     binding.Kind = OperandBindingKind::Bare;
   } else if (!tag.empty() && tag[0] == kForeignTag) {
-    // "?", "?o" or "?x"; any other tag after "?" is refused as from another unit.
+    // "?", "?o", "?x" or "?p"; any other tag after "?" is refused as from another unit.
     binding.Kind = OperandBindingKind::Foreign;
     if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
     if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;

@@ -27,8 +27,8 @@
 //   that remembered what it named went with the project);
 // - "?x": the same for one pasted from a clipboard block that carried a mark no copy of this
 //   workbench vouches for (another program wrote it);
-// - "?p": the same for one copied in another project (another file, or another run of the
-//   workbench);
+// - "?p": the same for one copied in another project (another workbench's, or one this workbench
+//   held before) where it could not be named;
 // - "%": an operand of a statement-list line edited in its editor whose text two operands showed
 //   that named different things, so that the editor cannot tell which one the line kept (written
 //   by earlier releases); nothing takes it over until it is written again;

@@ -146,7 +146,7 @@ int DownloadThreadProc(AppEnvironment& env) {
   try {
     // A project that does not compile shows its error here and fails the same way below.
     ComputeImageStamps(env);
-    MonitorStatusText(kStatusTextDownloading, kStatusTextOnline);
+    MonitorStatusText(TextStatusDownloading(), kStatusTextOnline);
     RunDownloadTransfer(env);
   } catch (const ExceptionError& error) {
     MonitorShowError(error.Message());
@@ -159,7 +159,7 @@ int DownloadThreadProc(AppEnvironment& env) {
     MonitorMessageBoxOk(error.Message(), kIconStop);
   }
   MonitorNotify(kNotifyCommChanged, 0);
-  MonitorStatusText(kStatusTextDisconnected, kStatusTextOffline);
+  MonitorStatusText(TextStatusOffline(), kStatusTextOffline);
   return 0;
 }
 

@@ -15,9 +15,6 @@ namespace Brenno {
 class AppEnvironment;
 class LinkTask;
 
-// Status bar texts of a transfer (the same in both languages).
-inline constexpr wchar_t kStatusTextDownloading[] = L"下载";
-inline constexpr wchar_t kStatusTextDisconnected[] = L"脱机";
 // Shown when the PLC does not take the password table; the download goes on.
 inline constexpr wchar_t kPasswordNotSavedText[] = L"密码未能保存";
 

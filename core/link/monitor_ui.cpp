@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "core/env/language.h"
+
 namespace Brenno {
 
 namespace {
@@ -11,6 +13,10 @@ std::atomic<MonitorUiServices*> g_services{nullptr};
 void InstallMonitorUiServices(MonitorUiServices* services) { g_services.store(services); }
 
 MonitorUiServices* InstalledMonitorUiServices() { return g_services.load(); }
+
+const wchar_t* TextStatusOnline() { return PickText(L"Online", L"在线"); }
+const wchar_t* TextStatusOffline() { return PickText(L"Offline", L"脱机"); }
+const wchar_t* TextStatusDownloading() { return PickText(L"Download", L"下载"); }
 
 void MonitorNotify(int event, intptr_t value) {
   if (MonitorUiServices* ui = g_services.load()) ui->NotifyMainFrame(event, value);

@@ -21,6 +21,12 @@ constexpr int kNotifyMonitorTick = 0x00B;  // EvMonitorTick: repaint the online 
 constexpr int kStatusTextOnline = 1;
 constexpr int kStatusTextOffline = 2;
 
+// The link state the status bar shows, in the current language: "Online" ("在线"), "Offline"
+// ("脱机"), "Download" ("下载") while a download runs.
+const wchar_t* TextStatusOnline();
+const wchar_t* TextStatusOffline();
+const wchar_t* TextStatusDownloading();
+
 // Icon flags of the message boxes, and the answer Yes of the question box.
 constexpr unsigned kIconStop = 0x10;
 constexpr unsigned kIconQuestion = 0x20;

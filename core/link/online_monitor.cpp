@@ -491,7 +491,7 @@ int MonitorThreadProc(AppEnvironment& env, const MonitorOptions& options) {
     return 0;
   }
   std::thread tick([&env] { MonitorTickThreadProc(env); });
-  WithPortReleased(env, [] { MonitorStatusText(L"在线", kStatusTextOnline); });
+  WithPortReleased(env, [] { MonitorStatusText(TextStatusOnline(), kStatusTextOnline); });
 
   try {
     MonitorAttach(env);
@@ -516,7 +516,7 @@ int MonitorThreadProc(AppEnvironment& env, const MonitorOptions& options) {
     env.PortLock.unlock();  // this thread ends: it must not keep the lock
     MonitorMessageBoxOk(error.Message(), kIconStop);
   }
-  if (left) MonitorStatusText(L"脱机", kStatusTextOffline);
+  if (left) MonitorStatusText(TextStatusOffline(), kStatusTextOffline);
   tick.join();
   // A stop request that came too late for the loop must not end the next connection.
   if (!env.ProjectList.empty()) env.ProjectList.back().Online.SetStopRequest(false);

@@ -46,6 +46,12 @@ void CompileReport::WriteLine(const std::wstring& line) {
   AppendInformationLine(line);
 }
 
+void CompileReport::CountError(const std::wstring& title, const ExceptionError& error) {
+  ++ErrorCount;
+  if (FirstError.empty()) FirstError = title + PickText(L": ", L"：") + error.Message();
+  if (Print) WriteLine(ReportErrorLine(title, error));
+}
+
 namespace {
 
 // "    " + title + "    " + kind + " : " + text.
@@ -85,16 +91,12 @@ void ReportProgramPageName(CompileReport& report, const ProgramBlock& program, i
 
 void ReportProgramPageError(const ProgramBlock& program, int key, const ExceptionError& error,
                             CompileReport& report) {
-  ++report.ErrorCount;
-  if (!report.Print) return;
-  report.WriteLine(ReportErrorLine(DescribeUnit(program, key), error));
+  report.CountError(DescribeUnit(program, key), error);
 }
 
 void ReportProgramNetworkError(const ProgramBlock& program, int pageKey, const ExceptionError& error,
                                CompileReport& report, int networkIndex) {
-  ++report.ErrorCount;
-  if (!report.Print) return;
-  report.WriteLine(ReportErrorLine(NetworkTitle(program, pageKey, networkIndex), error));
+  report.CountError(NetworkTitle(program, pageKey, networkIndex), error);
 }
 
 void ReportProgramNetworkWarning(const ProgramBlock& program, int pageKey, const std::wstring& text,

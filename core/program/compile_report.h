@@ -33,6 +33,9 @@ class CompileReport {
   std::deque<int> Sections;
   // Every line written so far, in order.
   std::vector<std::wstring> Lines;
+  // The first error counted, printing or not: "name (address), NETWORK <n>: " + its message, as
+  // its error line names it (empty while none was counted).
+  std::wstring FirstError;
 
   void BeginSection();
   // The errors of the section just closed (0: nothing inside failed); they join the enclosing
@@ -48,6 +51,9 @@ class CompileReport {
 
   // Appends a line (when printing) and hands it to the output pane.
   void WriteLine(const std::wstring& line);
+  // Counts one error of the part with that title (a page, or a page's network) and, when
+  // printing, writes its error line (ReportErrorLine).
+  void CountError(const std::wstring& title, const ExceptionError& error);
 
  private:
   bool m_ended = false;

@@ -291,7 +291,8 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
     return TextTakesOperands(typed.Name, slots.size()) +
            (slots.empty() ? std::wstring() : L" (" + SlotNames(slots) + L")") + PickText(L"; ", L"；") +
            TextOperandsTyped(typed.Operands.size()) + PickText(L":\n", L"：\n") + kIndent +
-           JoinOperands(typed.Operands) + L"\n" + PickText(L"Nothing was placed.", L"未放置任何元件。");
+           JoinOperands(typed.Operands) + PickText(L".\n", L"。\n") +
+           PickText(L"Nothing was placed.", L"未放置任何元件。");
   }
 
   // A statement-list instruction: the ladder element the conversion rules make of it.

@@ -10,6 +10,7 @@
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
 #include "core/program/paint_state.h"
+#include "core/program/program_services.h"
 #include "core/program/stl_painter.h"
 
 namespace Brenno {
@@ -122,11 +123,32 @@ bool IsBlankText(const std::vector<std::wstring>& lines) {
                      [](const std::wstring& line) { return line.find_first_not_of(L" \t") == std::wstring::npos; });
 }
 
+std::array<std::wstring, 2> InvalidBodyWords(const Network& net, const PageViewState& page) {
+  std::wstring why;
+  if (const ProgramServices* services = InstalledProgramServices()) why = services->WhyNetworkDoesNotConvert(net, page);
+  // The reason up to its first line or clause: the analysis error and what it names, without the
+  // details the report lists, so that it fits the body.
+  why = why.substr(0, why.find_first_of(L"\r\n;；"));
+  std::array<std::wstring, 2> words;
+  words[0] = why.empty() ? std::wstring(L"INVALID") : L"INVALID" + std::wstring(PickText(L": ", L"：")) + why;
+  words[1] = net.Kind == kNetworkLad ? PickText(L"No statement-list form: correct it in View > LAD.",
+                                                L"无法转换为指令表：请在“视图 > LAD”中改正。")
+                                     : PickText(L"No ladder form: edit it in View > STL.",
+                                                L"无法转换为梯形图：请在“视图 > STL”中编辑。");
+  return words;
+}
+
 void PaintInvalidBody(DrawContext& dc, const Network& net, const PageViewState& page, int x, int y) {
   const bool selected = IsCurrentNetworkSelected(page);
   const Rect body = Network::BodyRect(net, page, x, y);
   FillRectWithBrush(dc, body, selected ? 21 : (IsCellCursorOnCurrentNetwork(page) ? 14 : 19));
-  DrawColoredText(dc, L"INVALID", body, 0, selected ? 13 : 11, kTextCenter | kTextVCenter);
+  // Why the network is not shown in this view, and what to do, one line each.
+  const std::array<std::wstring, 2> words = InvalidBodyWords(net, page);
+  const int middle = (body.top + body.bottom) / 2;
+  DrawColoredText(dc, words[0], Rect{body.left, body.top, body.right, middle}, 0, selected ? 13 : 11,
+                  kTextCenter | kTextVCenter);
+  DrawColoredText(dc, words[1], Rect{body.left, middle, body.right, body.bottom}, kFontItalic, selected ? 13 : 11,
+                  kTextCenter | kTextVCenter);
 }
 
 void PaintNetworkBody(DrawContext& dc, const Network& net, const PageViewState& page, int x, int y,

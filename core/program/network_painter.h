@@ -8,6 +8,7 @@
 // throws ExceptionLogicError.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,10 @@ void PaintNetworkComment(DrawContext& dc, const Network& net, const PageViewStat
 // (1,1) statement list, (2,2) ladder, else the "INVALID" body.
 void PaintNetworkBody(DrawContext& dc, const Network& net, const PageViewState& page, int x, int y,
                       OnlineCacheSnapshot& online);
+// The body of a network shown in the other view: "INVALID" and why (the program services' reason,
+// "INVALID: LAD, No Output Element"), above what to do (the view to correct it in).
 void PaintInvalidBody(DrawContext& dc, const Network& net, const PageViewState& page, int x, int y);
+std::array<std::wstring, 2> InvalidBodyWords(const Network& net, const PageViewState& page);
 
 // The whole network: left bar, right bar, header, comment box, body.
 void PaintNetwork(DrawContext& dc, const Network& net, const PageViewState& page, int x, int y,

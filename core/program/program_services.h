@@ -13,7 +13,9 @@ namespace Brenno {
 class InstructionLibrary;
 class ProgramBlock;
 struct MemoryAreaManager;
+struct Network;
 struct OperandDef;
+struct PageViewState;
 struct RefusalContext;
 struct SymbolVarSizes;
 
@@ -71,6 +73,12 @@ class ProgramServices {
   // rebuilt from the subroutines' local variables. Nothing by default.
   virtual void NormalizeLocalVariables(ProgramBlock&) const {}
   virtual void UpdateSubroutineInterfaces(const ProgramBlock&) const {}
+  // Why a network the page shows as "INVALID" (a ladder network in statement-list view, or the
+  // reverse) does not convert to the page's view, as the conversion says it. Empty, the default,
+  // where the services convert nothing.
+  virtual std::wstring WhyNetworkDoesNotConvert(const Network& /*network*/, const PageViewState& /*state*/) const {
+    return {};
+  }
 };
 
 // Installs the services of the current project (null removes them). Not owned.

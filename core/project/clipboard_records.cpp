@@ -252,13 +252,16 @@ void RefuseUnvouchedMarks(Network& network, ForeignOrigin ours) {
   ForEachNetworkText(network, refuse, StripPin);
 }
 
-// Where the operands the block refuses came from: this unit, before its project was opened again,
-// when this workbench put the block there from the unit of that project (by its file).
+// Where the operands the block refuses came from: another project, when another workbench put the
+// block there or this one did from a project other than the one open now (another file, or one
+// never saved); else another unit of this project, or this unit before its project was opened
+// again (by its file).
 ForeignOrigin OriginOf(const ProgramBlock& program, int key, const ClipboardFingerprint& held) {
   const ClipOrigin& origin = LastOrigin();
-  const bool reopened = origin.Put == held && origin.Key == key && origin.Program != program.Instance &&
-                        !origin.ProjectPath.empty() && origin.ProjectPath == CurrentProjectPath();
-  return reopened ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit;
+  if (origin.Put != held) return ForeignOrigin::AnotherProject;
+  if (origin.Program == program.Instance) return ForeignOrigin::AnotherUnit;
+  if (origin.ProjectPath.empty() || origin.ProjectPath != CurrentProjectPath()) return ForeignOrigin::AnotherProject;
+  return origin.Key == key ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit;
 }
 
 }  // namespace

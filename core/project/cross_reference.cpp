@@ -113,7 +113,16 @@ bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const Symb
       }
     }
   } else if (binding.Kind == OperandBindingKind::Foreign) {
-    what = PickText(L"pasted from another program unit", L"从另一程序单元粘贴");
+    switch (binding.Origin) {
+      case ForeignOrigin::AnotherUnit: what = PickText(L"pasted from another program unit", L"从另一程序单元粘贴"); break;
+      case ForeignOrigin::AnotherProject: what = PickText(L"pasted from another project", L"从另一项目粘贴"); break;
+      case ForeignOrigin::BeforeReopen:
+        what = PickText(L"copied before the project was opened again", L"在项目重新打开之前复制");
+        break;
+      case ForeignOrigin::Unvouched:
+        what = PickText(L"pasted from a clipboard entry this workbench did not copy", L"从并非本工作台复制的剪贴板内容粘贴");
+        break;
+    }
   } else if (binding.Kind == OperandBindingKind::Unsure) {
     what = PickText(L"which variable it names is not known", L"无法判断其指向的变量");
   } else if (binding.Kind == OperandBindingKind::Altered) {

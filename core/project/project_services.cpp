@@ -1,5 +1,6 @@
 #include "core/project/project_services.h"
 
+#include "core/convert/page_conversion.h"
 #include "core/env/page_names.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
@@ -92,6 +93,10 @@ void CurrentProjectServices::UpdateSubroutineInterfaces(const ProgramBlock& prog
 void InstallCurrentProjectServices() {
   static const CurrentProjectServices services;
   InstallProgramServices(&services);
+}
+
+std::wstring CurrentProjectServices::WhyNetworkDoesNotConvert(const Network& network, const PageViewState& state) const {
+  return ExplainUnconvertedNetwork(network, state);
 }
 
 }  // namespace Brenno

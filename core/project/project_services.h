@@ -28,6 +28,7 @@ class CurrentProjectServices final : public ProgramServices {
   // With the current project's symbol table, or an empty one when there is no project.
   void NormalizeLocalVariables(ProgramBlock& program) const override;
   void UpdateSubroutineInterfaces(const ProgramBlock& program) const override;
+  std::wstring WhyNetworkDoesNotConvert(const Network& network, const PageViewState& state) const override;
 };
 
 // Installs one process-wide CurrentProjectServices (start-up and tests).

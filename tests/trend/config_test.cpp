@@ -8,6 +8,7 @@
 #include "platform/text_codec.h"
 #include "support/test_paths.h"
 #include "trend/config/trend_config.h"
+#include "viewer_language.h"
 
 using namespace vandrel;
 
@@ -139,6 +140,11 @@ TEST(TrendConfig, UnreadableFileIsNeitherReadNorReplaced) {
   CurveList curves;
   std::wstring reason;
   EXPECT_FALSE(SaveTrendConfig(W(folder), curves, &reason));
-  EXPECT_EQ(reason, L"这是一个文件夹");
+  EXPECT_EQ(reason, L"It is a folder");
+  {
+    const trendtest::ViewerLanguage chinese(platform::kLanguageChinese);
+    EXPECT_FALSE(SaveTrendConfig(W(folder), curves, &reason));
+    EXPECT_EQ(reason, L"这是一个文件夹");
+  }
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 }

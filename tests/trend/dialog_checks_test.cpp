@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "trend/config/dialog_checks.h"
+#include "viewer_language.h"
 
 using namespace vandrel;
 
@@ -16,6 +17,7 @@ CommSetFields GoodTcp() {
 }  // namespace
 
 TEST(TrendCommSetChecks, FirstFailingCheckGivesItsMessage) {
+  const trendtest::ViewerLanguage chinese(platform::kLanguageChinese);
   const struct {
     void (*edit)(CommSetFields&);
     const wchar_t* message;  // nullptr: accepted
@@ -80,6 +82,7 @@ TEST(TrendCommSetChecks, FieldsAndSettingsConvertBothWays) {
 }
 
 TEST(TrendCurveParamChecks, FirstFailingCheckGivesItsMessage) {
+  const trendtest::ViewerLanguage chinese(platform::kLanguageChinese);
   const wchar_t* dev = L"请正确输入设备号，范围为1 ～ 127 ！";
   const wchar_t* start = L"请正确输入寄存器首地址";
   const wchar_t* count = L"请正确输入数据总长度，范围为1 ～ 1000 ！";
@@ -112,6 +115,7 @@ TEST(TrendCurveParamChecks, FirstFailingCheckGivesItsMessage) {
 }
 
 TEST(TrendCurveParamChecks, AcceptedFieldsEditTheCurveAndShowInItsRow) {
+  const trendtest::ViewerLanguage chinese(platform::kLanguageChinese);
   TrendCurve c;
   ApplyCurveParamFields({L"5", L"3000", L"20", L"16", 1}, c);
   EXPECT_EQ(c.DevNo, 5);
@@ -123,4 +127,21 @@ TEST(TrendCurveParamChecks, AcceptedFieldsEditTheCurveAndShowInItsRow) {
   EXPECT_EQ(CurveListRow(c), (std::vector<std::wstring>{L"5", L"MD3000", L"20", L"16", L"单精度浮点数(交换)"}));
   c.DataType = 0;
   EXPECT_EQ(CurveListRow(c)[4], L"单精度浮点数");
+}
+
+// The checks and the lists speak the viewer's language: the same fields in English.
+TEST(TrendDialogChecks, SpeakTheViewersLanguage) {
+  const trendtest::ViewerLanguage english(platform::kLanguageEnglish);
+  CommSetFields comm = GoodTcp();
+  comm.TimeoutText = L"49";
+  EXPECT_EQ(CheckCommSetFields(comm).value_or(L""), L"Type a timeout of 50 ~ 3600000 (ms).");
+  comm = GoodTcp();
+  comm.HostPortText = L"0";
+  EXPECT_EQ(CheckCommSetFields(comm).value_or(L""), L"Type the slave's port, 1 ~ 65535.");
+  EXPECT_EQ(CheckCurveParamFields({L"1", L"2000", L"500", L"31", 0}).value_or(L""),
+            L"Type a block length of 2 ~ 128, an even number.");
+  EXPECT_EQ(InterfaceChoices(), (std::vector<std::wstring>{L"ModbusTCP", L"Modbus serial"}));
+  TrendCurve c;
+  c.DataType = 1;
+  EXPECT_EQ(CurveListRow(c)[4], L"REAL (words swapped)");
 }

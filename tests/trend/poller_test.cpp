@@ -12,6 +12,7 @@
 #include "platform/text_codec.h"
 #include "support/test_paths.h"
 #include "trend/poll/trend_poller.h"
+#include "viewer_language.h"
 
 using namespace vandrel;
 using trendtest::FakeRtuSlave;
@@ -197,6 +198,8 @@ TEST(TrendPollCycle, LinkIsReplacedWhenItsKindChangesOrIsMarkedNone) {
 }
 
 TEST(TrendPollCycle, TraceLogWritesDailyFilesWithItsLineFormats) {
+  // The failed read is written in the viewer's language, here Chinese (code page 936).
+  const trendtest::ViewerLanguage chinese(platform::kLanguageChinese);
   testsupport::TempDir dir;
   auto slave = FakeRtuSlave::ListenTcp();
   FillFloats(*slave, 0, 2);

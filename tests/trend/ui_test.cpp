@@ -27,9 +27,11 @@
 #include "trend/ui/message.h"
 #include "trend/ui/trend_app.h"
 #include "trend/ui/xgraph.h"
+#include "viewer_language.h"
 
 using namespace vandrel;
 using trendtest::FakeRtuSlave;
+using trendtest::ViewerLanguage;
 
 namespace {
 
@@ -198,6 +200,7 @@ TEST(TrendChart, CursorFollowsClicksSnapsWhenAskedAndIsMirrored) {
 }
 
 TEST(TrendDialogs, CommSetEnablesTheFieldsOfTheChosenInterfaceAndChecksOk) {
+  const ViewerLanguage chinese(platform::kLanguageChinese);
   MessageCatcher catcher;
   CCommSetDlg dlg;
   dlg.SetFields(CommSetFieldsFrom(TrendSettings()));
@@ -231,6 +234,7 @@ TEST(TrendDialogs, CurveListAddsEditsAndDeletesInPlace) {
     c->Start = 1000 + i;
     curves.push_back(std::move(c));
   }
+  const ViewerLanguage chinese(platform::kLanguageChinese);
   CCurveListDlg dlg(curves);
   QTableWidget* list = dlg.List();
   ASSERT_EQ(list->rowCount(), 5);
@@ -301,7 +305,7 @@ TEST(TrendProgram, PollsAtStartPlotsTheCurveAndRendersTheWindow) {
     ASSERT_EQ(series[k].y, static_cast<float>(50.0 * std::sin(k / 40.0) + k / 10.0)) << k;
   }
   frame->UpdateCommandUi();
-  EXPECT_EQ(frame->LinkPane()->text(), QStringLiteral("已连接"));
+  EXPECT_EQ(frame->LinkPane()->text(), QStringLiteral("Connected"));
 
   // Toolbar buttons are marked by the chart's operation.
   frame->Action(ID_CHART_ZOOM)->trigger();
@@ -310,8 +314,8 @@ TEST(TrendProgram, PollsAtStartPlotsTheCurveAndRendersTheWindow) {
   frame->Action(ID_CHART_NOOP)->trigger();
   EXPECT_FALSE(frame->Action(ID_CHART_ZOOM)->isChecked());
   EXPECT_TRUE(frame->Action(ID_CHART_NOOP)->isChecked());
-  EXPECT_EQ(frame->Action(ID_REFRESH)->toolTip(), QStringLiteral("刷新"));
-  EXPECT_EQ(frame->Action(ID_REFRESH)->statusTip(), QStringLiteral("刷新当前曲线数据"));
+  EXPECT_EQ(frame->Action(ID_REFRESH)->toolTip(), QStringLiteral("Refresh"));
+  EXPECT_EQ(frame->Action(ID_REFRESH)->statusTip(), QStringLiteral("Read the curves again"));
 
   // A picture of the window with its curve.
   view->Chart()->SetCursorAbsolute(0, series[250], true);
@@ -344,6 +348,7 @@ TEST(TrendProgram, UnreachableSlaveShowsNotConnectedAndSavedSettingsReplaceTheLi
   testsupport::TempDir dir;
   const int freePort = trendtest::FreeTcpPort();
   WriteConfig(dir.File("TrendConf.CFG"), static_cast<uint16_t>(freePort), 10, 8);
+  const ViewerLanguage chinese(platform::kLanguageChinese);
   CTrendApp app(W(dir.path()));
   ASSERT_TRUE(app.InitInstance());
   CMainFrame* frame = app.MainFrame();
@@ -423,7 +428,7 @@ TEST(TrendProgram, AFailedSaveIsSaidAndKeepsTheDialogOpen) {
   frame->Action(ID_COMM_CONFIG)->trigger();
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(catcher.messages.size(), 1u);
-  EXPECT_EQ(catcher.messages[0], ToQString(SaveFailedMessage(W(conf), L"文件为只读")));
+  EXPECT_EQ(catcher.messages[0], ToQString(SaveFailedMessage(W(conf), L"The file is read-only")));
   EXPECT_EQ(view->Settings(), settings);
 
   fs::permissions(conf, fs::perms::owner_write, fs::perm_options::add);
@@ -443,7 +448,7 @@ TEST(TrendProgram, AFailedSaveIsSaidAndKeepsTheDialogOpen) {
   frame->Action(ID_CURVE_CONFIG)->trigger();
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(catcher.messages.size(), 2u);
-  EXPECT_EQ(catcher.messages[1], ToQString(SaveFailedMessage(W(conf), L"文件大小超出系统限制")));
+  EXPECT_EQ(catcher.messages[1], ToQString(SaveFailedMessage(W(conf), L"The file is larger than the system allows")));
   EXPECT_EQ(contents(), before);
   app.ExitInstance();
 }

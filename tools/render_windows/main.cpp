@@ -338,6 +338,21 @@ class Renderer {
     }
     Settle();
     ok = Save(frame->grab(), "download_compile_failed") && ok;
+    // What the download says then: the first error, and what to do.
+    ok = Capture("message_compile_failed", [&] {
+      try {
+        CompileProjectImage(false);
+      } catch (const ExceptionError& error) {
+        MessageBoxOk(error.Message(), kMessageIconStop);
+      }
+    }) && ok;
+    // The rung in statement-list view: "INVALID", why, and the view to correct it in.
+    Pick(frame, CmdViewStl);
+    Settle();
+    ok = Save(frame->grab(), "program_editor_stl_invalid") && ok;
+    Pick(frame, CmdViewLad);
+    // PLC > Clear asks with No as the default button.
+    ok = Capture("message_plc_clear", [&] { Pick(frame, CmdPlcClear); }) && ok;
 
     // The sample rungs are not to be saved.
     app.Environment().Modified = false;

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/language.h"
+
 namespace vandrel {
 
-const std::vector<std::wstring>& InterfaceChoices() {
-  static const std::vector<std::wstring> list = {L"ModbusTCP", L"Modbus串口"};
-  return list;
-}
+std::vector<std::wstring> InterfaceChoices() { return {L"ModbusTCP", platform::PickText(L"Modbus serial", L"Modbus串口")}; }
 
 const std::vector<std::wstring>& ComPortChoices() {
   static const std::vector<std::wstring> list = [] {
@@ -39,9 +38,8 @@ const std::vector<std::wstring>& ParityChoices() {
   return list;
 }
 
-const std::vector<std::wstring>& DataTypeChoices() {
-  static const std::vector<std::wstring> list = {L"单精度浮点数", L"单精度浮点数(交换)"};
-  return list;
+std::vector<std::wstring> DataTypeChoices() {
+  return {platform::PickText(L"REAL", L"单精度浮点数"), platform::PickText(L"REAL (words swapped)", L"单精度浮点数(交换)")};
 }
 
 int BaudIndexOf(int32_t rate) {
@@ -110,19 +108,19 @@ CommSetFields CommSetFieldsFrom(const TrendSettings& s) {
 bool TcpFieldsEnabled(int interfaceIndex) { return interfaceIndex == 0; }
 
 std::optional<std::wstring> CheckCommSetFields(const CommSetFields& f) {
-  if (!InList(f.Interface, InterfaceChoices().size())) return L"请选择通讯接口！";
+  if (!InList(f.Interface, InterfaceChoices().size())) return platform::PickText(L"Choose the interface.", L"请选择通讯接口！");
   auto timeout = ParseWholeNumber(f.TimeoutText);
-  if (!timeout || *timeout < 50 || *timeout > 3600000) return L"请正确输入超时时间，范围为50 ～ 3600000(毫秒)！";
+  if (!timeout || *timeout < 50 || *timeout > 3600000) return platform::PickText(L"Type a timeout of 50 ~ 3600000 (ms).", L"请正确输入超时时间，范围为50 ～ 3600000(毫秒)！");
   if (f.Interface != 0) {
     if (!InList(f.ComPort, ComPortChoices().size()) || !InList(f.Baud, BaudRateChoices().size()) ||
         !InList(f.DataBits, DataBitsChoices().size()) || !InList(f.StopBits, StopBitsChoices().size()) ||
         !InList(f.Parity, ParityChoices().size()))
-      return L"请正确设置串口参数！";
+      return platform::PickText(L"Choose every setting of the serial port.", L"请正确设置串口参数！");
   } else {
-    if (Trimmed(f.HostIpText).empty()) return L"请输入要连接的从站IP地址！";
+    if (Trimmed(f.HostIpText).empty()) return platform::PickText(L"Type the IP address of the slave to connect to.", L"请输入要连接的从站IP地址！");
     // A port must fit 16 bits: 65536 would otherwise be kept as 0.
     auto port = ParseWholeNumber(f.HostPortText);
-    if (!port || *port < 1 || *port > 65535) return L"请正确输入从站端口，不允许为0！";
+    if (!port || *port < 1 || *port > 65535) return platform::PickText(L"Type the slave's port, 1 ~ 65535.", L"请正确输入从站端口，不允许为0！");
   }
   return std::nullopt;
 }
@@ -153,14 +151,14 @@ CurveParamFields CurveParamFieldsFrom(const TrendCurve& c) {
 
 std::optional<std::wstring> CheckCurveParamFields(const CurveParamFields& f) {
   auto dev = ParseWholeNumber(f.DevNoText);
-  if (!dev || *dev < 1 || *dev > 127) return L"请正确输入设备号，范围为1 ～ 127 ！";
+  if (!dev || *dev < 1 || *dev > 127) return platform::PickText(L"Type a device number of 1 ~ 127.", L"请正确输入设备号，范围为1 ～ 127 ！");
   auto start = ParseWholeNumber(f.StartText);
-  if (!start || *start < 1 || *start > 0xFFFFFFFFLL) return L"请正确输入寄存器首地址";
+  if (!start || *start < 1 || *start > 0xFFFFFFFFLL) return platform::PickText(L"Type the first register, 1 ~ 4294967295.", L"请正确输入寄存器首地址");
   auto count = ParseWholeNumber(f.CountText);
-  if (!count || *count < 1 || *count > 1000) return L"请正确输入数据总长度，范围为1 ～ 1000 ！";
+  if (!count || *count < 1 || *count > 1000) return platform::PickText(L"Type a total length of 1 ~ 1000.", L"请正确输入数据总长度，范围为1 ～ 1000 ！");
   auto block = ParseWholeNumber(f.BlockText);
-  if (!block || *block < 2 || *block > 128 || (*block % 2) != 0) return L"请正确输入数据块长度，范围为2 ～ 128的偶数 ！";
-  if (!InList(f.DataType, DataTypeChoices().size())) return L"请选择数据类型！";
+  if (!block || *block < 2 || *block > 128 || (*block % 2) != 0) return platform::PickText(L"Type a block length of 2 ~ 128, an even number.", L"请正确输入数据块长度，范围为2 ～ 128的偶数 ！");
+  if (!InList(f.DataType, DataTypeChoices().size())) return platform::PickText(L"Choose the data type.", L"请选择数据类型！");
   return std::nullopt;
 }
 

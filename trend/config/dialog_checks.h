@@ -12,13 +12,13 @@
 namespace vandrel {
 
 // The lists of the communication dialog, in the order shown.
-const std::vector<std::wstring>& InterfaceChoices();  // "ModbusTCP", "Modbus串口"
+std::vector<std::wstring> InterfaceChoices();         // "ModbusTCP", "Modbus serial" ("Modbus串口")
 const std::vector<std::wstring>& ComPortChoices();    // "COM1" .. "COM11"
 const std::vector<int32_t>& BaudRateChoices();        // 1200 .. 256000
 const std::vector<std::wstring>& DataBitsChoices();   // "7", "8"
 const std::vector<std::wstring>& StopBitsChoices();   // "1", "1.5", "2"
 const std::vector<std::wstring>& ParityChoices();     // "NONE", "ODD", "EVENT"
-const std::vector<std::wstring>& DataTypeChoices();   // "单精度浮点数", "单精度浮点数(交换)"
+std::vector<std::wstring> DataTypeChoices();          // "REAL", "REAL (words swapped)" ("单精度浮点数", ...)
 
 // Position of a baud rate in its list; 3 (9600) for a rate not in the list.
 int BaudIndexOf(int32_t rate);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/file_util.h"
+#include "platform/language.h"
 
 namespace vandrel {
 
@@ -113,13 +114,16 @@ bool SaveSections(const std::wstring& path, std::wstring* reason, Write write) {
   platform::IniFile ini;
   if (!ini.Load(path)) {
     // Its other lines would be lost with a file written afresh.
-    if (reason) *reason = platform::FolderExists(path) ? L"这是一个文件夹" : L"现有文件无法读取";
+    if (reason) {
+      *reason = platform::FolderExists(path) ? platform::PickText(L"It is a folder", L"这是一个文件夹")
+                                             : platform::PickText(L"The file there cannot be read", L"现有文件无法读取");
+    }
     return false;
   }
   write(ini);
   platform::FileWriteFailure failure;
   if (ini.Save(path, failure)) return true;
-  if (reason) *reason = platform::FileWriteFailureReason(failure, true);
+  if (reason) *reason = platform::FileWriteFailureReason(failure, platform::CurrentLanguage() == platform::kLanguageChinese);
   return false;
 }
 
@@ -134,7 +138,10 @@ bool SaveCommSettings(const std::wstring& path, const TrendSettings& settings, s
 }
 
 std::wstring SaveFailedMessage(const std::wstring& path, const std::wstring& reason) {
-  return L"配置未能保存到“" + path + L"”：" + reason + L"。\n请排除问题后再保存，或取消。";
+  if (platform::CurrentLanguage() == platform::kLanguageChinese) {
+    return L"配置未能保存到“" + path + L"”：" + reason + L"。\n请排除问题后再保存，或取消。";
+  }
+  return L"The settings were not saved to \u201C" + path + L"\u201D: " + reason + L".\nMend that and save again, or cancel.";
 }
 
 }  // namespace vandrel

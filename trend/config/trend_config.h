@@ -62,8 +62,8 @@ void WriteTrendCurves(platform::IniFile& ini, const CurveList& curves);
 
 // The file forms. Loading a missing or unreadable file gives the defaults and no curves.
 // Saving keeps every other line of the file and writes nothing when the present file
-// cannot be read; false when the file could not be written, with `reason` set to why, in
-// Chinese ("文件为只读", "拒绝访问", "文件大小超出系统限制", ...).
+// cannot be read; false when the file could not be written, with `reason` set to why, in the
+// viewer's language ("The file is read-only" / "文件为只读", ...).
 void LoadTrendConfig(const std::wstring& path, TrendSettings& settings, CurveList& curves);
 bool SaveTrendConfig(const std::wstring& path, const CurveList& curves, std::wstring* reason = nullptr);
 bool SaveCommSettings(const std::wstring& path, const TrendSettings& settings, std::wstring* reason = nullptr);

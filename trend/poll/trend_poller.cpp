@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/language.h"
 #include "trend/link/serial_link.h"
 #include "trend/link/tcp_link.h"
 
@@ -171,7 +172,7 @@ void TrendPoller::RunPollCycle() {
                                   curve.DataType != 0);
         if (!ok) {
           wchar_t text[96];
-          swprintf(text, 96, L"接收失败(ID=%4d, count=%d)", first, values);
+          swprintf(text, 96, platform::PickText(L"Receive failed (ID=%4d, count=%d)", L"接收失败(ID=%4d, count=%d)"), first, values);
           TraceLine(text);
         }
       }

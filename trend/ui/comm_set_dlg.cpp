@@ -26,7 +26,7 @@ QComboBox* ListBox(const std::vector<std::wstring>& items, const char* name) {
 }  // namespace
 
 CCommSetDlg::CCommSetDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("ModbusTCP配置"));
+  setWindowTitle(PickQText(L"Modbus Communication", L"ModbusTCP配置"));
   interface_ = ListBox(InterfaceChoices(), "1021");
   timeout_ = new QLineEdit;
   timeout_->setObjectName(QStringLiteral("1007"));
@@ -43,28 +43,28 @@ CCommSetDlg::CCommSetDlg(QWidget* parent) : QDialog(parent) {
   parity_ = ListBox(ParityChoices(), "1020");
 
   auto* top = new QFormLayout;
-  top->addRow(QStringLiteral("通讯接口："), interface_);
+  top->addRow(PickQText(L"Interface:", L"通讯接口："), interface_);
   auto* timeoutRow = new QHBoxLayout;
   timeoutRow->addWidget(timeout_);
-  timeoutRow->addWidget(new QLabel(QStringLiteral("(毫秒)")));
-  top->addRow(QStringLiteral("超时时间："), timeoutRow);
+  timeoutRow->addWidget(new QLabel(PickQText(L"(ms)", L"(毫秒)")));
+  top->addRow(PickQText(L"Timeout:", L"超时时间："), timeoutRow);
 
   auto* tcpGroup = new QGroupBox(QStringLiteral("ModbusTCP"));
   auto* tcpForm = new QFormLayout(tcpGroup);
-  tcpForm->addRow(QStringLiteral("从站IP："), hostIp_);
-  tcpForm->addRow(QStringLiteral("从站端口："), hostPort_);
+  tcpForm->addRow(PickQText(L"Slave IP:", L"从站IP："), hostIp_);
+  tcpForm->addRow(PickQText(L"Slave port:", L"从站端口："), hostPort_);
 
-  auto* serialGroup = new QGroupBox(QStringLiteral("Modbus串口"));
+  auto* serialGroup = new QGroupBox(PickQText(L"Modbus serial", L"Modbus串口"));
   auto* serialForm = new QFormLayout(serialGroup);
-  serialForm->addRow(QStringLiteral("端口号："), comPort_);
-  serialForm->addRow(QStringLiteral("波特率："), baud_);
-  serialForm->addRow(QStringLiteral("数据位："), dataBits_);
-  serialForm->addRow(QStringLiteral("停止位："), stopBits_);
-  serialForm->addRow(QStringLiteral("校验位："), parity_);
+  serialForm->addRow(PickQText(L"Port:", L"端口号："), comPort_);
+  serialForm->addRow(PickQText(L"Baud rate:", L"波特率："), baud_);
+  serialForm->addRow(PickQText(L"Data bits:", L"数据位："), dataBits_);
+  serialForm->addRow(PickQText(L"Stop bits:", L"停止位："), stopBits_);
+  serialForm->addRow(PickQText(L"Parity:", L"校验位："), parity_);
 
   auto* buttons = new QDialogButtonBox;
-  buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  buttons->addButton(PickQText(L"OK", L"确定"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(PickQText(L"Cancel", L"取消"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &CCommSetDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CCommSetDlg::reject);
 

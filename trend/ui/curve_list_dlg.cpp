@@ -15,13 +15,14 @@
 namespace vandrel {
 
 CCurveListDlg::CCurveListDlg(CurveList& curves, QWidget* parent) : QDialog(parent), curves_(curves) {
-  setWindowTitle(QStringLiteral("曲线配置"));
+  setWindowTitle(PickQText(L"Curves", L"曲线配置"));
   AskParams = [this](CurveParamFields& f) { return RunParamDialog(f); };
 
   list_ = new QTableWidget(0, 5);
   list_->setObjectName(QStringLiteral("1000"));
-  list_->setHorizontalHeaderLabels({QStringLiteral("设备号"), QStringLiteral("寄存器首地址"), QStringLiteral("数据总长度"),
-                                    QStringLiteral("数据块长度"), QStringLiteral("数据类型")});
+  list_->setHorizontalHeaderLabels({PickQText(L"Device", L"设备号"), PickQText(L"First Register", L"寄存器首地址"),
+                                    PickQText(L"Total Length", L"数据总长度"), PickQText(L"Block Length", L"数据块长度"),
+                                    PickQText(L"Data Type", L"数据类型")});
   const int widths[5] = {55, 90, 80, 80, 130};
   for (int i = 0; i < 5; ++i) list_->setColumnWidth(i, widths[i]);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -36,11 +37,11 @@ CCurveListDlg::CCurveListDlg(CurveList& curves, QWidget* parent) : QDialog(paren
     b->setAutoDefault(false);
     return b;
   };
-  QPushButton* add = button(QStringLiteral("增加"), "1001");
-  QPushButton* remove = button(QStringLiteral("删除"), "1002");
-  QPushButton* edit = button(QStringLiteral("编辑"), "1003");
-  QPushButton* save = button(QStringLiteral("保存"), "IDOK");
-  QPushButton* quit = button(QStringLiteral("退出"), "IDCANCEL");
+  QPushButton* add = button(PickQText(L"&Add", L"增加"), "1001");
+  QPushButton* remove = button(PickQText(L"&Delete", L"删除"), "1002");
+  QPushButton* edit = button(PickQText(L"&Edit", L"编辑"), "1003");
+  QPushButton* save = button(PickQText(L"&Save", L"保存"), "IDOK");
+  QPushButton* quit = button(PickQText(L"E&xit", L"退出"), "IDCANCEL");
   connect(add, &QPushButton::clicked, this, &CCurveListDlg::OnAdd);
   connect(remove, &QPushButton::clicked, this, &CCurveListDlg::OnDelete);
   connect(edit, &QPushButton::clicked, this, &CCurveListDlg::OnEdit);

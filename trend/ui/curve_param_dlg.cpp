@@ -11,7 +11,7 @@
 namespace vandrel {
 
 CCurveParamDlg::CCurveParamDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("编辑参数"));
+  setWindowTitle(PickQText(L"Curve Parameters", L"编辑参数"));
   auto edit = [](const char* id) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(id));
@@ -26,14 +26,14 @@ CCurveParamDlg::CCurveParamDlg(QWidget* parent) : QDialog(parent) {
   for (const auto& t : DataTypeChoices()) dataType_->addItem(ToQString(t));
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("设备号："), devNo_);
-  form->addRow(QStringLiteral("寄存器首地址："), start_);
-  form->addRow(QStringLiteral("数据总长度："), count_);
-  form->addRow(QStringLiteral("数据块长度："), block_);
-  form->addRow(QStringLiteral("数据类型："), dataType_);
+  form->addRow(PickQText(L"Device:", L"设备号："), devNo_);
+  form->addRow(PickQText(L"First register:", L"寄存器首地址："), start_);
+  form->addRow(PickQText(L"Total length:", L"数据总长度："), count_);
+  form->addRow(PickQText(L"Block length:", L"数据块长度："), block_);
+  form->addRow(PickQText(L"Data type:", L"数据类型："), dataType_);
   auto* buttons = new QDialogButtonBox;
-  buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  buttons->addButton(PickQText(L"OK", L"确定"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(PickQText(L"Cancel", L"取消"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &CCurveParamDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CCurveParamDlg::reject);
   auto* layout = new QVBoxLayout(this);

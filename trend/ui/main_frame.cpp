@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "trend/ui/message.h"
+
 namespace vandrel {
 
 namespace {
@@ -96,15 +98,15 @@ QIcon TrendToolIcon(int id) {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("关于 Vandrel"));
+  setWindowTitle(PickQText(L"About Vandrel", L"关于 Vandrel"));
   auto* icon = new QLabel;
   icon->setPixmap(TrendAppIcon().pixmap(32, 32));
   auto* row = new QHBoxLayout;
   row->addWidget(icon);
-  row->addWidget(new QLabel(QStringLiteral("Vandrel 1.0 版")));
+  row->addWidget(new QLabel(PickQText(L"Vandrel version 1.0", L"Vandrel 1.0 版")));
   row->addStretch();
   auto* buttons = new QDialogButtonBox;
-  buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(PickQText(L"OK", L"确定"), QDialogButtonBox::AcceptRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
@@ -123,17 +125,17 @@ CMainFrame::CMainFrame(std::wstring confFile, std::wstring traceBase, QWidget* p
   setCentralWidget(view_);
   setFocusProxy(view_);
 
-  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-  AddCommand(file, ID_APP_EXIT, QStringLiteral("退出(&X)"));
-  QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("查看(&V)"));
-  QAction* toolbarItem = AddCommand(viewMenu, ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"));
-  QAction* statusItem = AddCommand(viewMenu, ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"));
-  QMenu* config = menuBar()->addMenu(QStringLiteral("配置(&C)"));
-  AddCommand(config, ID_COMM_CONFIG, QStringLiteral("通讯配置"), QStringLiteral("配置通讯参数\n通讯配置"));
-  AddCommand(config, ID_CURVE_CONFIG, QStringLiteral("曲线配置"), QStringLiteral("配置曲线参数\n曲线配置"));
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-  AddCommand(help, ID_APP_ABOUT, QStringLiteral("关于 Vandrel(&A)..."));
-  AddCommand(help, ID_TRACE, QStringLiteral("报文输出"))->setCheckable(true);
+  QMenu* file = menuBar()->addMenu(PickQText(L"&File", L"文件(&F)"));
+  AddCommand(file, ID_APP_EXIT, PickQText(L"E&xit", L"退出(&X)"));
+  QMenu* viewMenu = menuBar()->addMenu(PickQText(L"&View", L"查看(&V)"));
+  QAction* toolbarItem = AddCommand(viewMenu, ID_VIEW_TOOLBAR, PickQText(L"&Toolbar", L"工具栏(&T)"));
+  QAction* statusItem = AddCommand(viewMenu, ID_VIEW_STATUS_BAR, PickQText(L"&Status Bar", L"状态栏(&S)"));
+  QMenu* config = menuBar()->addMenu(PickQText(L"&Configure", L"配置(&C)"));
+  AddCommand(config, ID_COMM_CONFIG, PickQText(L"Communication", L"通讯配置"), PickQText(L"Set the communication parameters\nCommunication", L"配置通讯参数\n通讯配置"));
+  AddCommand(config, ID_CURVE_CONFIG, PickQText(L"Curves", L"曲线配置"), PickQText(L"Set the curve parameters\nCurves", L"配置曲线参数\n曲线配置"));
+  QMenu* help = menuBar()->addMenu(PickQText(L"&Help", L"帮助(&H)"));
+  AddCommand(help, ID_APP_ABOUT, PickQText(L"&About Vandrel...", L"关于 Vandrel(&A)..."));
+  AddCommand(help, ID_TRACE, PickQText(L"Message Trace", L"报文输出"))->setCheckable(true);
 
   QToolBar* toolbar = addToolBar(QStringLiteral("Toolbar"));
   toolbar->setObjectName(QStringLiteral("128"));
@@ -141,7 +143,7 @@ CMainFrame::CMainFrame(std::wstring confFile, std::wstring traceBase, QWidget* p
   toolbar->setFloatable(true);
   toolbar->setAllowedAreas(Qt::AllToolBarAreas);
   toolbar->setIconSize(QSize(16, 16));
-  toolbar->addAction(AddCommand(nullptr, ID_REFRESH, QString(), QStringLiteral("刷新当前曲线数据\n刷新")));
+  toolbar->addAction(AddCommand(nullptr, ID_REFRESH, QString(), PickQText(L"Read the curves again\nRefresh", L"刷新当前曲线数据\n刷新")));
   const int chartCommands[] = {ID_CHART_ZOOM, ID_CHART_RESET_ZOOM, ID_CHART_CURSOR, ID_CHART_NOOP, ID_CHART_PAN};
   for (int id : chartCommands) {
     if (id != ID_CHART_NOOP && id != ID_CHART_PAN) toolbar->addSeparator();
@@ -158,14 +160,14 @@ CMainFrame::CMainFrame(std::wstring confFile, std::wstring traceBase, QWidget* p
 
   linkPane_ = new QLabel;
   linkPane_->setObjectName(QStringLiteral("61204"));
-  linkPane_->setMinimumWidth(linkPane_->fontMetrics().horizontalAdvance(QStringLiteral("未连接        ")));
+  linkPane_->setMinimumWidth(linkPane_->fontMetrics().horizontalAdvance(PickQText(L"Not connected", L"未连接") + QStringLiteral("        ")));
   statusBar()->addPermanentWidget(linkPane_);
   for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
     auto* label = new QLabel(QString::fromLatin1(indicator));
     label->setEnabled(false);
     statusBar()->addPermanentWidget(label);
   }
-  statusBar()->showMessage(QStringLiteral("就绪"));
+  statusBar()->showMessage(PickQText(L"Ready", L"就绪"));
 
   connect(view_->Chart(), &CXGraph::operationChanged, this, [this] { UpdateCommandUi(); });
   connect(view_, &CTrendView::dataReady, this, [this] { UpdateCommandUi(); });

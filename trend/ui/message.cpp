@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "platform/language.h"
+
 namespace vandrel {
 
 namespace {
@@ -24,6 +26,9 @@ void ShowWarningMessage(QWidget* parent, const QString& text) {
 void SetInfoMessageHandler(std::function<void(const QString&)> handler) { Handler() = std::move(handler); }
 
 QString ToQString(const std::wstring& text) { return QString::fromStdWString(text); }
+QString PickQText(const wchar_t* english, const wchar_t* chinese) {
+  return QString::fromWCharArray(platform::PickText(english, chinese));
+}
 std::wstring FromQString(const QString& text) { return text.toStdWString(); }
 
 }  // namespace vandrel

@@ -15,6 +15,8 @@ void ShowWarningMessage(QWidget* parent, const QString& text);
 void SetInfoMessageHandler(std::function<void(const QString&)> handler);
 
 QString ToQString(const std::wstring& text);
+// The text in the language the viewer speaks (platform/language.h).
+QString PickQText(const wchar_t* english, const wchar_t* chinese);
 std::wstring FromQString(const QString& text);
 
 }  // namespace vandrel

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/file_util.h"
+#include "platform/language.h"
 #include "platform/qt_chinese_texts.h"
 #include "trend/ui/main_frame.h"
 
@@ -16,9 +17,9 @@ CTrendApp::~CTrendApp() { ExitInstance(); }
 
 bool CTrendApp::InitInstance(TrendPoller::LinkFactory linkFactory) {
   // Every window of the viewer, its dialogs included, shows the program's icon; Qt's own texts
-  // (context menus of the edit fields, standard buttons) are in Chinese as the viewer's are.
+  // (context menus of the edit fields, standard buttons) are in the viewer's language.
   QApplication::setWindowIcon(TrendAppIcon());
-  platform::UseQtChineseTexts(true);
+  platform::UseQtChineseTexts(platform::CurrentLanguage() == platform::kLanguageChinese);
   frame_ = std::make_unique<CMainFrame>(confFile_, traceBase_, nullptr, std::move(linkFactory));
   frame_->show();
   return true;

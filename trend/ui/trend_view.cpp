@@ -8,6 +8,7 @@
 #include "trend/config/dialog_checks.h"
 #include "trend/ui/comm_set_dlg.h"
 #include "trend/ui/curve_list_dlg.h"
+#include "trend/ui/message.h"
 
 namespace vandrel {
 
@@ -164,8 +165,8 @@ void CTrendView::OnCurveConfig() {
 
 QString CTrendView::LinkStatusText() const {
   switch (poller_->LinkStatus()) {
-    case 1: return QStringLiteral("已连接");
-    case 0: return QStringLiteral("未连接");
+    case 1: return PickQText(L"Connected", L"已连接");
+    case 0: return PickQText(L"Not connected", L"未连接");
     default: return QString();
   }
 }

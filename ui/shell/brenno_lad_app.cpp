@@ -28,6 +28,7 @@
 #include "core/project/message_box.h"
 #include "core/project/project_commands.h"
 #include "platform/file_util.h"
+#include "platform/language.h"
 #include "platform/qt_chinese_texts.h"
 #include "platform/text_codec.h"
 #include "ui/shell/close_rules.h"
@@ -157,6 +158,11 @@ void CBrennoLadApp::OnSelectLanguage(int language) {
 
 std::wstring CBrennoLadApp::HelpPagePath() const {
   return programDirectory_ + (CurrentLanguage() == kLanguageChinese ? L"/help/zh/index.html" : L"/help/en/index.html");
+}
+
+void CBrennoLadApp::OnStartTrend() {
+  QProcess::startDetached(QString::fromStdWString(platform::JoinPath(programDirectory_, L"Vandrel")),
+                          {QString::fromLatin1(platform::LanguageOption(CurrentLanguage()))});
 }
 
 void CBrennoLadApp::OnCallHelpFile() {

@@ -58,6 +58,10 @@ class CBrennoLadApp : public AppCommands {
   void OnAppAbout() override;
   void OnSelectLanguage(int language) override;
   void OnCallHelpFile() override;
+  // PLC > Trend: the trend viewer "Vandrel" of the program directory, started beside the
+  // workbench and told the workbench's language ("--language=en" or "--language=zh"); whether it
+  // started is not looked at.
+  void OnStartTrend() override;
 
  private:
   void OpenStartupProject(const std::wstring& path);

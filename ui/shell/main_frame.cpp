@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QKeySequence>
 #include <QMenuBar>
-#include <QProcess>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -36,6 +35,7 @@
 #include "core/link/comm_state.h"
 #include "core/link/download_job.h"
 #include "core/link/exchange_transfer.h"
+#include "core/link/monitor_ui.h"
 #include "core/link/monitor_write_jobs.h"
 #include "core/program/online_cache.h"
 #include "core/link/plc_command_jobs.h"
@@ -465,9 +465,9 @@ void CMainFrame::BuildStatusBar() {
   commPane_->setObjectName(QStringLiteral("CommStatusPane"));
   commPane_->setMinimumWidth(200);
   commPane_->setProperty("paneId", kCommStatusPaneId);
-  commPane_->setToolTip(QStringLiteral("通讯信息"));
+  commPane_->setToolTip(QString::fromWCharArray(PickText(L"Link state", L"通讯信息")));
   bar->addPermanentWidget(commPane_);
-  SetStatusText(kStatusOfflineText, false);
+  SetStatusText(TextStatusOffline(), false);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
@@ -1116,18 +1116,14 @@ void CMainFrame::OnPlcType() {
 }
 
 void CMainFrame::OnPlcTrend() {
-  // The trend viewer is a program of its own beside this one; whether it started is not looked at.
-  QProcess::startDetached(QString::fromStdWString(GetProgramDirectory()) + QStringLiteral("/Vandrel"), {});
+  // The trend viewer is a program of its own beside this one.
+  if (app_ != nullptr) app_->OnStartTrend();
 }
 
 void CMainFrame::OnPlcCompile(bool all) {
   ShowPane(outputPane_, false);
-  if (all) {
-    CompileAllBlocks();
-  } else {
-    CompileProgramBlock();
-  }
-  NotifyMainFrame(EvProgramShownAsLad, intptr_t{0});
+  const bool changed = all ? CompileAllBlocks() : CompileProgramBlock();
+  NotifyMainFrame(EvProgramShownAsLad, changed ? intptr_t{0} : kProgramShownUnchanged);
 }
 
 void CMainFrame::OnViewMode(int mode) {
@@ -1158,8 +1154,9 @@ void CMainFrame::OnSymbolicAddressing() {
 }
 
 void CMainFrame::OnPlcClear() {
+  // Yes erases the PLC's program and data: No is the default, so that Return keeps them.
   const int answer = ShowMessageBox(
-      MessageButtons::YesNo, MessageIcon::Exclamation,
+      MessageButtons::YesNoDefaultNo, MessageIcon::Exclamation,
       PickText(L"Clear PLC will destroy all data in target PLC, Do you want to continue?",
                L"清除PLC将清除目标PLC中所有的数据,您要继续吗?"));
   if (answer != kIdYes) return;

@@ -51,6 +51,7 @@ class AppCommands {
   virtual void OnAppAbout() = 0;
   virtual void OnSelectLanguage(int language) = 0;
   virtual void OnCallHelpFile() = 0;
+  virtual void OnStartTrend() = 0;
 };
 
 

@@ -7,6 +7,10 @@
 
 namespace Brenno {
 
+// The value of EvProgramShownAsLad after a compile that left every network as it was: the
+// project is not marked changed (any other value marks it).
+inline constexpr intptr_t kProgramShownUnchanged = 1;
+
 enum NotifyEvent : uint32_t {
   EvCaptionChanged = 0x000,
   EvProjectReplaced = 0x001,

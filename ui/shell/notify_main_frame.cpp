@@ -79,7 +79,7 @@ NotifyPlan PlanNotifyEvent(uint32_t event, intptr_t value, const ReplacedProject
       break;
     case EvProgramShownAsStl:
     case EvProgramShownAsLad:
-      changed();
+      if (v != kProgramShownUnchanged) changed();
       c = {{UpdFrameCaption, 0}, {UpdTreeInstructions, 0}, {UpdOpenProgramEditor, 0}, {UpdLadRelayout, 0}, {UpdLadRedraw, 0}};
       break;
     case EvSymbolicAddressingToggled:

@@ -69,9 +69,4 @@ inline void NotifyMainFrame(uint32_t event, const wchar_t* text) {
 // Sets the status bar's communication text (blue for `blue`, else red) from any thread.
 void ShowStatusText(const std::wstring& text, bool blue);
 
-// The status bar texts, Chinese in both languages.
-inline constexpr const wchar_t* kStatusOnlineText = L"在线";
-inline constexpr const wchar_t* kStatusOfflineText = L"脱机";
-inline constexpr const wchar_t* kStatusDownloadText = L"下载";
-
 }  // namespace Brenno

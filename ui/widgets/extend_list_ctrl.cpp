@@ -24,6 +24,7 @@
 #include "core/env/language.h"
 #include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/main_status_bar.h"
+#include "ui/widgets/open_inplace_editor.h"
 #include "ui/widgets/qt_draw_context.h"
 #include "ui/widgets/status_words.h"
 
@@ -903,8 +904,9 @@ bool CExtendListCtrl::LeaveKeptEdit(QFocusEvent& event) {
   const QPointer<QWidget> destination = QApplication::focusWidget();
   const int horizontal = horizontalScrollBar()->value();
   const int vertical = verticalScrollBar()->value();
-  // A click, not a window or a command that took the focus (the edit keeps Tab for itself).
-  userLeftEdit_ = event.reason() == Qt::MouseFocusReason;
+  // A click, not a window or a command that took the focus (the edit keeps Tab for itself); a
+  // click on another tab is a command, which asks first.
+  userLeftEdit_ = event.reason() == Qt::MouseFocusReason && !FocusLeavesForTabSwitch();
   ForwardToEdit(&event);
   userLeftEdit_ = false;
   if (!replayDue_) return true;

@@ -246,7 +246,8 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // For a view's SetCellText or SetCellChoice that refuses the value: the message (what was
   // wrong and what the cell takes) goes to the status bar at once. A refused text stays in its
   // editor, red and selected with the message as its tooltip, and keeps (or gets back) the keys,
-  // so that it can be corrected (Escape gives it up); a command waits for it. A refused choice
+  // so that it can be corrected (Escape gives it up); a command runs beside it, or asks first where
+  // it would take it out of view. A refused choice
   // closes its list, the cell showing what it held.
   void ReportRefusedEdit(const std::wstring& message);
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/open_inplace_editor.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -26,12 +27,17 @@ InplaceEditorState* EditorOfWidget(const QWidget* widget) {
   return found == editors.end() ? nullptr : *found;
 }
 
+// The property that marks the tab bars of a TabSwitchGuard.
+constexpr char kGuardedTabBar[] = "endsEditingBeforeSwitch";
+
 // Holds a tab switch back until the open editors have ended.
 class TabSwitchGuard : public QObject {
  public:
-  explicit TabSwitchGuard(QTabWidget* tabs) : QObject(tabs), tabs_(tabs), bar_(tabs->tabBar()) {
+  TabSwitchGuard(QTabWidget* tabs, const QWidget* shown)
+      : QObject(tabs), tabs_(tabs), shown_(shown != nullptr ? shown : tabs), bar_(tabs->tabBar()) {
     tabs->installEventFilter(this);
     bar_->installEventFilter(this);
+    bar_->setProperty(kGuardedTabBar, true);
     // The page that had the keys is hidden by the switch: when that left them nowhere (its window
     // was not active again yet after a message), they go to the page now in front.
     connect(tabs, &QTabWidget::currentChanged, this, [tabs] {
@@ -42,7 +48,7 @@ class TabSwitchGuard : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (SwitchesTab(watched, *event) && !EndOpenEditing(CommandReach::Within(tabs_))) return true;
+    if (SwitchesTab(watched, *event) && !EndOpenEditing(CommandReach::Within(shown_))) return true;
     return QObject::eventFilter(watched, event);
   }
 
@@ -64,6 +70,8 @@ class TabSwitchGuard : public QObject {
   }
 
   const QWidget* tabs_;
+  // What the switch shows anew: the tabs' pages, and whatever follows the page in front.
+  const QWidget* shown_;
   QTabBar* bar_;
 };
 
@@ -236,8 +244,17 @@ bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner) {
   return !EndOpenEditing(CommandReach::Within(view));
 }
 
-void EndEditingBeforeTabSwitch(QTabWidget* tabs) {
-  if (tabs != nullptr) new TabSwitchGuard(tabs);
+void EndEditingBeforeTabSwitch(QTabWidget* tabs, const QWidget* shown) {
+  if (tabs != nullptr) new TabSwitchGuard(tabs, shown);
+}
+
+bool FocusLeavesForTabSwitch() {
+  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
+  const QPoint global = QCursor::pos();
+  const auto* bar = qobject_cast<const QTabBar*>(QApplication::widgetAt(global));
+  if (bar == nullptr || !bar->property(kGuardedTabBar).toBool()) return false;
+  const int index = bar->tabAt(bar->mapFromGlobal(global));
+  return index >= 0 && index != bar->currentIndex();
 }
 
 }  // namespace Brenno

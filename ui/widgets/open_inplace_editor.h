@@ -76,9 +76,16 @@ bool FocusedEditorTakes(int offset, const InplaceNotifyOwner* owner = nullptr);
 bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner = nullptr);
 
 // On the tabs: a click on another tab, a wheel turn over the tabs or Ctrl+Tab first ends the open
-// editors (EndOpenEditing), and takes those of the tabs' pages out of view: a refused text there
-// keeps its tab in front unless the user agrees to drop it. A switch that leaves the keys nowhere
-// gives them to the page now in front.
-void EndEditingBeforeTabSwitch(QTabWidget* tabs);
+// editors (EndOpenEditing), and takes those of the tabs' pages out of view (with `shown`, those of
+// that window, whose other parts follow the page in front): a refused text there keeps its tab in
+// front unless the user agrees to drop it. A switch that leaves the keys nowhere gives them to the
+// page now in front.
+void EndEditingBeforeTabSwitch(QTabWidget* tabs, const QWidget* shown = nullptr);
+
+// Whether the keyboard focus is leaving now for a press of the left button on another tab of
+// tabs that EndEditingBeforeTabSwitch guards: the toolkit moves the focus before the press
+// reaches the tabs, and an editor that holds a refused text keeps it then, as for any command,
+// instead of giving it up as a click elsewhere does, so that the switch asks first.
+bool FocusLeavesForTabSwitch();
 
 }  // namespace Brenno

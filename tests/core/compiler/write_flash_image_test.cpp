@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler_test_support.h"
+#include "core/env/language.h"
 #include "core/link/link_ui.h"
 #include "core/project/project_commands.h"
 #include "core/project/flash_image_file.h"
@@ -85,17 +86,34 @@ TEST_F(WriteFlashImageTest, AFailedCompileLeavesTheFileAlone) {
   const std::vector<uint8_t> good = ReadFlash();
   Current().DataBlocks.Working.at(0).Rows[0] = {kDataRowComplete, 1, L"VB0", L"999", L""};
   output_.lines.clear();
-  try {
-    WriteFlashImage();
-    ADD_FAILURE() << "no error";
-  } catch (const ExceptionParseBinaryError& error) {
-    EXPECT_EQ(error.Message(), L"Parse Binary Error");
+  // The error says that the program does not compile, its first error and what to do.
+  const struct {
+    int language;
+    std::wstring message;
+  } cases[] = {
+      {kLanguageEnglish,
+       L"Parse Binary Error\r\n  The program does not compile (1 error). The first error:\r\n  DAT_0 (DAT0): Parse Data "
+       L"Block Error\r\n  Correct it (PLC > Compile All lists every error in the Information Output pane; a "
+       L"double-click on one goes there), then give the command again."},
+      {kLanguageChinese,
+       L"解析数据错误\r\n  程序无法编译（共 1 个错误）。第一个错误：\r\n  DAT_0 (DAT0)：解析数据块错误\r\n  请改正（PLC > "
+       L"全部编译在信息输出窗口中列出全部错误，双击一行即转到该处），然后再执行此命令。"},
+  };
+  for (const auto& c : cases) {
+    SetCurrentLanguage(c.language);
+    try {
+      WriteFlashImage();
+      ADD_FAILURE() << "no error";
+    } catch (const ExceptionParseBinaryError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+    EXPECT_EQ(ReadFlash(), good);
+    ASSERT_FALSE(output_.lines.empty());
+    EXPECT_EQ(output_.lines.back(), PickText(L"Total 1 Error(s)", L"总计 1 错误"));
   }
-  EXPECT_EQ(ReadFlash(), good);
-  ASSERT_FALSE(output_.lines.empty());
-  EXPECT_EQ(output_.lines.back(), L"Total 1 Error(s)");
+  SetCurrentLanguage(kLanguageEnglish);
   // The report that names the failed row comes to the front.
-  EXPECT_EQ(output_.shown, 1);
+  EXPECT_EQ(output_.shown, 2);
 
   // An image the file cannot describe is refused the same way.
   Current().DataBlocks.Working.at(0).Rows[0] = {};

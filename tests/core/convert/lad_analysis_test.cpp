@@ -359,9 +359,24 @@ TEST(AnalyzeLadGrid, ErrorMessages) {
     Analyze({Contact(0, 0, L"A"), Coil(0, 1, L"Y"), Contact(1, 0, L"B")});
     FAIL();
   } catch (const ExceptionAnalyzeError& e) {
-    EXPECT_EQ(e.Message(), L"LAD, Useless Element");
+    // The element that feeds no output is named as it is typed, with what to do.
+    EXPECT_EQ(e.Message(), L"LAD, Useless Element: LD B feeds no output; join it to a coil or box with a line (H, V), "
+                           L"or delete it");
+  }
+  try {
+    Analyze({Contact(0, 0, L"A"), Coil(0, 1, L"Y"), Contact(1, 0, L"B"), Contact(2, 0, L"C")});
+    FAIL();
+  } catch (const ExceptionAnalyzeError& e) {
+    EXPECT_EQ(e.Message(), L"LAD, Useless Element: LD B, LD C feed no output; join them to a coil or box with a line "
+                           L"(H, V), or delete them");
   }
   SetCurrentLanguage(kLanguageChinese);
+  try {
+    Analyze({Contact(0, 0, L"A"), Coil(0, 1, L"Y"), Contact(1, 0, L"B")});
+    FAIL();
+  } catch (const ExceptionAnalyzeError& e) {
+    EXPECT_EQ(e.Message(), L"LAD, 存在无用元件：LD B 没有接到任何输出；请用线（H、V）把它接到线圈或方框，或将其删除");
+  }
   try {
     Analyze({Contact(0, 1, L"A"), Coil(0, 2, L"Y")});
     FAIL();

@@ -100,6 +100,17 @@ TEST_F(PageConversion, LadderToListReportsTheNetworkThatFails) {
   EXPECT_EQ(report.Lines, (std::vector<std::wstring>{ErrorLine(1, L"LAD, No Output Element")}));
 }
 
+// What the page shows of a network that does not convert: the reason the report gives it.
+TEST_F(PageConversion, ANetworkThatDoesNotConvertIsExplainedAsTheReportSaysIt) {
+  PageViewState state;
+  state.PageId = 0;
+  EXPECT_EQ(ExplainUnconvertedNetwork(LadNetwork({Contact(0, 0, L"I0.1")}), state), L"LAD, No Output Element");
+  EXPECT_EQ(ExplainUnconvertedNetwork(StlNetwork({Line(L"LRD"), Line(L"=", {L"Q0.1"})}), state),
+            L"STL, Logic Stack Error");
+  EXPECT_EQ(ExplainUnconvertedNetwork(LadNetwork({Contact(0, 0, L"I0.0"), Coil(0, 1, L"Q0.0")}), state), L"");
+  EXPECT_EQ(ExplainUnconvertedNetwork(StlNetwork({Line(L"LD", {L"I0.0"}), Line(L"=", {L"Q0.0"})}), state), L"");
+}
+
 TEST_F(PageConversion, PageAlreadyInTheViewIsLeftAlone) {
   ProgramPage page = Page(kViewModeLad, {StlNetwork({Line(L"LD", {L"I0.0"}), Line(L"=", {L"Q0.0"})})});
   const std::vector<Network> before = page.Networks();

@@ -113,7 +113,7 @@ TEST_F(DownloadUploadTest, DownloadThenUploadGivesBackTheProject) {
   for (uint16_t code : {kCodeWriteInstructions, kCodeWritePassword, kCodeDetachPlc, kCodeForceReset})
     expected.push_back(code);
   EXPECT_EQ(Codes(), expected);
-  EXPECT_EQ(ui_.Statuses, (std::vector<std::wstring>{L"下载/1", L"脱机/2"}));
+  EXPECT_EQ(ui_.Statuses, (std::vector<std::wstring>{L"Download/1", L"Offline/2"}));
   EXPECT_EQ(ui_.Notifications, (std::vector<int>{kNotifyCommChanged, kNotifyCommChanged}));
   EXPECT_EQ(env.CommState.load(), CommOffline);
 
@@ -169,7 +169,7 @@ TEST_F(DownloadUploadTest, RunningPlcAnsweredNoIsDetachedAndNotCleared) {
   EXPECT_EQ(Codes(), (std::vector<uint16_t>{kCodeAttachPlc, kCodeReadStatus, kCodeDetachPlc}));
   EXPECT_EQ(ui_.Messages, std::vector<std::wstring>{L"Operation Canceled"});
   EXPECT_EQ(plc_.MemorySnapshot().Clears, 0);
-  EXPECT_EQ(ui_.Statuses.back(), L"脱机/2");
+  EXPECT_EQ(ui_.Statuses.back(), L"Offline/2");
   EXPECT_EQ(Environment().CommState.load(), CommOffline);
 }
 
@@ -202,8 +202,11 @@ TEST_F(DownloadUploadTest, FailedCompileSendsNothing) {
   Current().DataBlocks.Working.at(0).Rows[1] = {kDataRowComplete, 1, L"VB9", L"999", L""};
   DownloadThreadProc(Environment());
   EXPECT_TRUE(plc_.Requests().empty());
-  EXPECT_EQ(ui_.Messages, (std::vector<std::wstring>{L"Parse Binary Error", L"Parse Binary Error"}));
-  EXPECT_EQ(ui_.Statuses, (std::vector<std::wstring>{L"下载/1", L"脱机/2"}));
+  ASSERT_EQ(ui_.Messages.size(), 2u);
+  for (const std::wstring& message : ui_.Messages) {
+    EXPECT_TRUE(message.starts_with(L"Parse Binary Error\r\n  The program does not compile (1 error)."));
+  }
+  EXPECT_EQ(ui_.Statuses, (std::vector<std::wstring>{L"Download/1", L"Offline/2"}));
   EXPECT_EQ(Environment().CommState.load(), CommOffline);
 }
 

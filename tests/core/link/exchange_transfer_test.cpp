@@ -223,7 +223,8 @@ TEST_F(ExchangeTransferTest, FailedTransfersChangeNothing) {
   // A project that does not compile reaches no library entry.
   Current().DataBlocks.Working.at(0).Rows[1] = {kDataRowComplete, 1, L"VB9", L"999", L""};
   DownloadThroughLibrary(Environment());
-  EXPECT_EQ(ui_.Messages, std::vector<std::wstring>{L"Parse Binary Error"});
+  ASSERT_EQ(ui_.Messages.size(), 1u);
+  EXPECT_TRUE(ui_.Messages[0].starts_with(L"Parse Binary Error\r\n  The program does not compile (1 error)."));
 
   // A job holds the command state: the upload is refused before anything is pushed.
   ui_.Messages.clear();

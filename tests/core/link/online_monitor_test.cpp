@@ -224,7 +224,7 @@ TEST_F(OnlineMonitorTest, FillsTheCacheFromThePlcMemoryForWhatTheWindowsRead) {
   StopAndWait();
   EXPECT_EQ(env().CommState.load(), CommOffline);
   EXPECT_FALSE(plc_.MemorySnapshot().Attached);
-  EXPECT_EQ(ui_.Statuses(), (std::vector<std::wstring>{L"在线/1", L"脱机/2"}));
+  EXPECT_EQ(ui_.Statuses(), (std::vector<std::wstring>{L"Online/1", L"Offline/2"}));
   EXPECT_GT(ui_.Ticks(), 0);
   EXPECT_TRUE(ui_.Messages().empty());
   EXPECT_FALSE(Project().Online.StopRequested());
@@ -311,7 +311,7 @@ TEST_F(OnlineMonitorTest, DifferingStampsAskAndNoEndsTheConnection) {
     EXPECT_EQ(RequestsWithCode(kCodeDetachPlc).size(), 1u);
     EXPECT_EQ(env().CommState.load(), CommOffline);
   }
-  EXPECT_EQ(ui_.Statuses().back(), L"脱机/2");
+  EXPECT_EQ(ui_.Statuses().back(), L"Offline/2");
 }
 
 TEST_F(OnlineMonitorTest, CompileErrorsAndFailedReadsEndTheConnection) {
@@ -331,7 +331,7 @@ TEST_F(OnlineMonitorTest, CompileErrorsAndFailedReadsEndTheConnection) {
   EXPECT_EQ(ui_.Messages().size(), 2u);
   EXPECT_TRUE(RequestsWithCode(kCodeDetachPlc).empty());
   EXPECT_EQ(env().CommState.load(), CommOffline);
-  EXPECT_EQ(ui_.Statuses().back(), L"脱机/2");
+  EXPECT_EQ(ui_.Statuses().back(), L"Offline/2");
 
   // A port that does not open: the error, and no status text.
   const size_t statuses = ui_.Statuses().size();

@@ -56,9 +56,9 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
       {L"call Pump", {L"    Pump"}},
       {L"CALL", {L"for example", L"    Pump"}},
       {L"mov_w VW0, VW2", {L"names are written as the library writes them: MOV_W."}},
-      {L"MOV_W VW0, VW2, VW4", {L"MOV_W takes 2 operands (IN, OUT); 3 were typed:", L"VW0, VW2, VW4",
+      {L"MOV_W VW0, VW2, VW4", {L"MOV_W takes 2 operands (IN, OUT); 3 were typed:", L"VW0, VW2, VW4.\n",
                                 L"Nothing was placed."}},
-      {L"NOT I0.6", {L"NOT takes no operand; 1 was typed:", L"I0.6", L"Nothing was placed."}},
+      {L"NOT I0.6", {L"NOT takes no operand; 1 was typed:", L"I0.6.\nNothing was placed."}},
       {L"FROB I0.0", {L"\"FROB\" is no ladder element of this PLC type", L"\"Instructions\""}},
       {L"MOV_W VW0, VW2", {}},
       {L"Pump", {}},
@@ -85,6 +85,7 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
   EXPECT_TRUE(Holds(chinese, L"MOV_W VW200, VW202"));
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"CALL SBR0", state_), L"调用子程序只需输入它的名称"));
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"NOT I0.6", state_), L"NOT 不需要操作数；已输入 1 个："));
+  EXPECT_TRUE(Holds(ExplainRefusedElementText(L"NOT I0.6", state_), L"I0.6。\n未放置任何元件。"));
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"MOVW VW200", state_), L"MOV_W 需要 2 个操作数 (IN, OUT)；已输入 1 个。"));
 }
 

@@ -209,13 +209,17 @@ TEST_F(PagePaintTest, InvalidBodiesAndCommentBoxes) {
   EXPECT_EQ(find(L"first")->colour, 1);
   ASSERT_NE(find(L"注释"), texts.end());
   EXPECT_EQ(find(L"注释")->rect.top, 49);
-  // Network 1 is a statement list in the ladder view: 748 x 26 "INVALID".
+  // Network 1 is a statement list in the ladder view: 748 x 26 "INVALID" (services that convert
+  // nothing say no reason) above what to do.
   const int top1 = 17 + 17 + 30 + 72;
   const Rect body{32, top1 + 34, 32 + 748, top1 + 34 + 26};
   EXPECT_TRUE(HasCall(dc, DrawCall::kFill, body, 19));
   ASSERT_NE(find(L"INVALID"), texts.end());
-  EXPECT_EQ(find(L"INVALID")->rect, body);
+  EXPECT_EQ(find(L"INVALID")->rect, (Rect{body.left, body.top, body.right, body.top + 13}));
   EXPECT_EQ(find(L"INVALID")->colour, 11);
+  const std::wstring todo = L"No ladder form: edit it in View > STL.";
+  ASSERT_NE(find(todo), texts.end());
+  EXPECT_EQ(find(todo)->rect, (Rect{body.left, body.top + 13, body.right, body.bottom}));
 
   // While the comment editor is open on network 0 it covers the comment box.
   page.ViewState.SelectionFirst = page.ViewState.SelectionLast = 0;

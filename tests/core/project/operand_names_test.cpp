@@ -30,6 +30,7 @@
 #include "core/program/stl_painter.h"
 #include "core/program/subroutine_calls.h"
 #include "core/project/clipboard_records.h"
+#include "core/project/cross_reference.h"
 #include "core/project/local_var_table.h"
 #include "core/project/program_stream.h"
 #include "core/project/project_commands.h"
@@ -899,7 +900,8 @@ TEST_F(OperandNamesTest, WhatAPageCopiedGoesWithItIntoTheProjectOfAnotherType) {
 // A block another program wrote may carry marks: no page of the workbench vouches for them, so
 // none holds its operand to a row (nor to a deleted name, a take-over or a bare address). Each
 // operand is refused until it is written again, also after the row is renamed, and says so in
-// both languages; a mark of another unit's operand ("?") says that.
+// both languages; a mark of an operand refused where it was copied ("?"), which another
+// workbench's project wrote, says that it comes from another project.
 TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
@@ -915,7 +917,7 @@ TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
       {MarkGoneOperand(L"#Aa"), ForeignOrigin::Unvouched, false},
       {MarkTakenOperand(L"#Aa", L"Zz", 0, true), ForeignOrigin::Unvouched, false},
       {MarkBareOperand(L"LW0"), ForeignOrigin::Unvouched, false},
-      {MarkForeignOperand(L"#Aa"), ForeignOrigin::AnotherUnit, false},
+      {MarkForeignOperand(L"#Aa"), ForeignOrigin::AnotherProject, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U(ShownOperandText(c.marked)) + (c.elements ? " as elements" : " in a network"));
@@ -952,8 +954,8 @@ TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
     EXPECT_EQ(Resolved(kMain)[1], ShownOperandText(c.marked) + L"=");
     for (const int language : {kLanguageEnglish, kLanguageChinese}) {
       SetCurrentLanguage(language);
-      const std::wstring why = c.origin == ForeignOrigin::AnotherUnit
-                                   ? PickText(L"pasted from another program unit", L"从另一程序单元粘贴过来")
+      const std::wstring why = c.origin == ForeignOrigin::AnotherProject
+                                   ? PickText(L"pasted from another project", L"从另一项目粘贴过来")
                                    : PickText(L"this workbench did not copy", L"并非本工作台复制");
       const Compiled compiled = CompileProgram();
       ASSERT_EQ(compiled.errors.count(0), 1u);
@@ -1024,6 +1026,42 @@ TEST_F(OperandNamesTest, AHeldOperandCopiedBeforeTheProjectWasOpenedAgainSaysSo)
                   PickText(L"it was copied before the project was opened again", L"它是在项目重新打开之前复制的")),
               std::wstring::npos)
         << U(compiled.errors.begin()->second);
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+}
+
+// A network whose operand is held (its variable's name twice) copied in one project and pasted
+// into another one (a new project, never saved): the operand is refused as pasted from another
+// project, in the compile and in the cross reference, in both languages.
+TEST_F(OperandNamesTest, AHeldOperandPastedIntoAnotherProjectSaysSo) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  NewProject();
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+  const OperandBinding binding = ReadOperandBinding(Flat(OperandTexts(Page(kMain)))[1]);
+  EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+  EXPECT_EQ(binding.Origin, ForeignOrigin::AnotherProject);
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    const Compiled compiled = CompileProgram();
+    ASSERT_EQ(compiled.errors.count(0), 1u);
+    EXPECT_NE(compiled.errors.at(0).find(PickText(L"it was pasted from another project, where it named no variable",
+                                                  L"它是从另一项目粘贴过来的，在那里它未指向可用的变量")),
+              std::wstring::npos)
+        << U(compiled.errors.at(0));
+    CrossReferIndex index;
+    BuildCrossReference(index, Current());
+    bool listed = false;
+    for (const auto& [key, use] : index.Uses) {
+      listed = listed || use.Context.find(PickText(L"(pasted from another project)", L"（从另一项目粘贴）")) !=
+                             std::wstring::npos;
+    }
+    EXPECT_TRUE(listed);
   }
   SetCurrentLanguage(kLanguageEnglish);
 }

@@ -104,5 +104,28 @@ TEST_F(E2eCompile, DataRowsCompileAndFindReplaceRenamesAnInput) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// A project just saved stays saved through Compile and Compile All, in ladder and in statement
+// list, where nothing of it changes: no "*" in the title, and nothing to ask at the close.
+TEST_F(E2eCompile, ACompileThatChangesNothingLeavesASavedProjectSaved) {
+  Start();
+  facade_.chosenPath = File("compiled.lqw");
+  CProgramEditorMainView* program = OpenProgramEditor();
+  ASSERT_NE(program, nullptr);
+  TypeRung(program, 0, QStringLiteral("I0.0"), QStringLiteral("Q0.0"));
+  for (const int view : {CmdViewLad, CmdViewStl}) {
+    for (const int command : {CmdPlcCompileAll, CmdPlcCompile}) {
+      SCOPED_TRACE(::testing::Message() << view << " " << command);
+      ASSERT_TRUE(Pick(view));
+      ASSERT_TRUE(Pick(CmdFileSave));
+      ASSERT_FALSE(Env().Modified.load());
+      ASSERT_TRUE(Pick(command));
+      EXPECT_EQ(OutputLines().back(), QStringLiteral("Total 0 Error(s)"));
+      EXPECT_FALSE(Env().Modified.load());
+      EXPECT_FALSE(frame_->windowTitle().contains(QLatin1Char('*'))) << frame_->windowTitle().toStdString();
+    }
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 }  // namespace
 }  // namespace Brenno::e2e

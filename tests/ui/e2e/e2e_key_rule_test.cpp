@@ -530,6 +530,32 @@ TEST_F(E2eKeyRule, ATypedElementReplacesWhatStandsAtTheCursorWithAWord) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// The status bar's promise of Undo belongs to the page whose step it names: with another page in
+// front, where Undo acts on that page, the status bar no longer makes it; back on the first page,
+// Undo still brings the element back.
+TEST_F(E2eKeyRule, TheUndoPromiseGoesWithItsPage) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("= Q0.0")));
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.1")));
+  ASSERT_EQ(StatusMessage(), QStringLiteral("Replaced in NETWORK 0: LD I0.0 (Edit > Undo brings it back)."));
+  QTabBar* bar = Pane()->Tabs()->tabBar();
+  ASSERT_GE(bar->count(), 2);
+  Click(bar, bar->tabRect(1).center());
+  ASSERT_EQ(bar->currentIndex(), 1);
+  EXPECT_FALSE(StatusMessage().contains(QStringLiteral("Undo"))) << StatusMessage().toStdString();
+  Click(bar, bar->tabRect(0).center());
+  ASSERT_EQ(bar->currentIndex(), 0);
+  ASSERT_TRUE(Pick(PvUndo));
+  ASSERT_NE(ElementAt(0, 0, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 0, 0)->OperandIn[0].Text, L"I0.0");
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 // The rule itself: seeded random sequences of typed text, Enter, Tab, Escape, arrows, clicks and
 // the commands that change what the view shows, a few sessions of one seed each. Afterwards every
 // text typed is found in the saved project, in an open editor, in a message the user was shown or

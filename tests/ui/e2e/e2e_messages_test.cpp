@@ -2,6 +2,7 @@
 // an element typed with more operands than it takes, and an address the symbol table shows in red.
 #include <QStatusBar>
 
+#include "core/program/network_painter.h"
 #include "tests/ui/e2e/e2e_type_in_language.h"
 #include "ui/views/symbols/symbol_var_view.h"
 
@@ -17,8 +18,8 @@ TEST_P(E2eMessages, AnElementTypedWithOperandsItDoesNotTakeSaysHowMany) {
   ASSERT_NE(view, nullptr);
   ClickCell(view, 0, 0, 0);
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rNOT I0.6\r", "LD X000\rINV X006\r")));
-  EXPECT_EQ(StatusMessage(), Pick("%1 takes no operand; 1 was typed: %2 Nothing was placed.",
-                                  "%1 不需要操作数；已输入 1 个：%2 未放置任何元件。")
+  EXPECT_EQ(StatusMessage(), Pick("%1 takes no operand; 1 was typed: %2. Nothing was placed.",
+                                  "%1 不需要操作数；已输入 1 个：%2。未放置任何元件。")
                                  .arg(For("NOT", "INV"), For("I0.6", "X006")));
   Press(Qt::Key_Escape);
   ClickCell(view, 1, 0, 0);
@@ -26,6 +27,35 @@ TEST_P(E2eMessages, AnElementTypedWithOperandsItDoesNotTakeSaysHowMany) {
   const QString many = Pick("%1 takes 2 operands (%2); 3 were typed: ", "%1 需要 2 个操作数 (%2)；已输入 3 个：")
                            .arg(For("MOV_W", "MOV"), For("IN, OUT", "S, D"));
   EXPECT_TRUE(StatusMessage().startsWith(many)) << StatusMessage().toStdString();
+}
+
+// V typed after a contact draws its link one cell further, and a coil typed then stands behind the
+// link, fed by nothing: Compile All names the contact that feeds no output, in its network, and
+// what to do. The rung has no statement list: the statement-list view shows it "INVALID" with the
+// reason and the view to correct it in.
+TEST_P(E2eMessages, ARungThatDoesNotCompileNamesItsElementAndWhatToDo) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("LD I0.0\rV= Q0.0\r", "LD X000\rVOUT Y000\r")));
+  EXPECT_EQ(CompileTotal(), Pick("Total 1 Error(s)", "总计 1 错误"));
+  const QString line = Pick("    MAIN (INT0), NETWORK 0    Error : LAD, Useless Element: %1 feeds no output; join it to a "
+                            "coil or box with a line (H, V), or delete it",
+                            "    MAIN (INT0), NETWORK 0    错误 : LAD, 存在无用元件：%1 没有接到任何输出；请用线（H、V）把它接"
+                            "到线圈或方框，或将其删除")
+                           .arg(For("LD I0.0", "LD X000"));
+  EXPECT_TRUE(OutputText().split(QLatin1Char('\n')).contains(line)) << OutputText().toStdString();
+
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
+  const ProgramPage& page = MainPage();
+  ASSERT_EQ(page.Networks()[0].Kind, kNetworkLad);
+  const std::array<std::wstring, 2> words = InvalidBodyWords(page.Networks()[0], page.ViewState);
+  EXPECT_EQ(QString::fromStdWString(words[0]),
+            Pick("INVALID: LAD, Useless Element: %1 feeds no output", "INVALID：LAD, 存在无用元件：%1 没有接到任何输出")
+                .arg(For("LD I0.0", "LD X000")));
+  EXPECT_EQ(QString::fromStdWString(words[1]),
+            Pick("No statement-list form: correct it in View > LAD.", "无法转换为指令表：请在“视图 > LAD”中改正。"));
 }
 
 // An address the symbol table cannot take is red, and the table says why where the cursor stands

@@ -125,10 +125,10 @@ TEST_F(E2eOnline, DownloadConnectWatchTheChartAndDisconnect) {
   // File > Download (the toolbar's button): the project goes to the PLC, which is reset at the
   // end.
   ASSERT_TRUE(Pick(CmdFileDownloadDirect));
-  // The job's last word is "脱机" in the status bar (it shows "下载" from before the first
+  // The job's last word is "Offline" in the status bar (it shows "Download" from before the first
   // command on); after it the thread touches the windows no more and can be joined.
   ASSERT_TRUE(WaitFor([&] { return plc_.MemorySnapshot().Resets == 1; }));
-  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("脱机"); }));
+  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
   EXPECT_EQ(Env().CommState.load(), CommOffline);
   JoinLinkJobThreads();
   EXPECT_TRUE(facade_.asked.empty()) << QString::fromStdWString(facade_.asked[0].Text).toStdString();
@@ -151,7 +151,7 @@ TEST_F(E2eOnline, DownloadConnectWatchTheChartAndDisconnect) {
   plc_.WithMemory([&](SimulatedPlc::Memory& m) { m.Variables[WordOf(L"VD8")] = 1234; });
   ASSERT_TRUE(Pick(CmdDebugConnect));
   ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOnline; }));
-  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("在线"); }));
+  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Online"); }));
   ASSERT_TRUE(WaitFor([&] {
     chart->RedrawNow();
     return ChartValue(chart, 0) == L"1234";
@@ -179,7 +179,7 @@ TEST_F(E2eOnline, DownloadConnectWatchTheChartAndDisconnect) {
   // Debug > Disconnect: offline again, the value goes from the chart.
   ASSERT_TRUE(Pick(CmdDebugDisconnect));
   ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
-  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("脱机"); }));
+  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
   chart->RedrawNow();
   EXPECT_EQ(ChartValue(chart, 0), L"");
   EXPECT_TRUE(facade_.asked.empty());
@@ -213,7 +213,7 @@ TEST_F(E2eOnline, ConnectToAnotherProgramThenExitWhileOnline) {
   ASSERT_EQ(facade_.asked.size(), 1u);
   EXPECT_EQ(facade_.asked[0].Text, L"数据块、系统块和程序块上下版本都不一致，是否继续连线？");
   ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOnline; }));
-  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("在线"); }));
+  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Online"); }));
   // Polling: the monitor has read the PLC's run state since the answer.
   const size_t before = plc_.Requests().size();
   ASSERT_TRUE(WaitFor([&] { return plc_.Requests().size() > before + 2; })) << RequestCodes();
@@ -247,7 +247,8 @@ TEST_F(E2eOnline, AProgramThatDoesNotCompileIsSaidOnceAndNeverSent) {
 
   // The user has closed the output pane. Ctrl+D, the Connect button and Debug > Connect (after
   // its settings dialog) each bring the pane back with the report, which names the network, say
-  // "Parse Binary Error" once, and open no connection to the PLC.
+  // once that the program does not compile, naming the first error and what to do, and open no
+  // connection to the PLC.
   CInforOutputPane* output = frame_->OutputPane();
   const std::vector<std::pair<const char*, std::function<bool()>>> ways = {
       {"Ctrl+D",
@@ -275,7 +276,12 @@ TEST_F(E2eOnline, AProgramThatDoesNotCompileIsSaidOnceAndNeverSent) {
     JoinLinkJobThreads();
     std::vector<std::wstring> messages;
     for (const auto& asked : facade_.asked) messages.push_back(asked.Text);
-    EXPECT_EQ(messages, std::vector<std::wstring>{L"Parse Binary Error"}) << way;
+    EXPECT_EQ(messages, std::vector<std::wstring>{
+                            L"Parse Binary Error\r\n  The program does not compile (1 error). The first error:"
+                            L"\r\n  MAIN (INT0), NETWORK 0: LAD, No Output Element"
+                            L"\r\n  Correct it (PLC > Compile All lists every error in the Information Output pane; a "
+                            L"double-click on one goes there), then give the command again."})
+        << way;
     EXPECT_TRUE(output->isVisible()) << way;
     QStringList lines;
     for (int i = 0; i < output->View()->count(); ++i) lines << output->View()->item(i)->text();
@@ -346,7 +352,7 @@ TEST_F(E2eSerial, AnAdapterChosenInTheSettingsCarriesDownloadMonitorAndUpload) {
   EXPECT_EQ(Env().Config.LinkPortPath, stored);
   EXPECT_EQ(Env().Config.LinkBaudrate, 9600);
   ASSERT_TRUE(WaitFor([&] { return plc_.MemorySnapshot().Resets == 1; })) << Env().CommState.load();
-  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("脱机"); }));
+  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
   JoinLinkJobThreads();
   EXPECT_TRUE(facade_.asked.empty()) << QString::fromStdWString(facade_.asked[0].Text).toStdString();
   EXPECT_FALSE(plc_.MemorySnapshot().Instructions.empty());

@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
 
 #include "core/link/comm_port.h"
 #include "core/link/comm_state.h"
@@ -147,6 +149,33 @@ TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
   EXPECT_EQ(MainPage().ViewState.ViewMode, kViewModeStl);
   EXPECT_TRUE(Editor().isHidden());
   EXPECT_TRUE(Elements(1).empty());
+}
+
+// A press on another page's tab, as the window system delivers it (the toolkit moves the focus
+// before the tabs see the press), would take the refused text out of view: it asks as the other
+// such commands do, No keeping the page with everything as it was, Yes dropping both texts and
+// showing the other page.
+TEST_P(E2eRefusedText, APressOnAnotherPagesTabAsksFirst) {
+  ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
+  QTabBar* bar = Pane()->Tabs()->tabBar();
+  ASSERT_GE(bar->count(), 2);
+  const QPoint other = bar->tabRect(1).center();
+  const auto press = [bar, other] {
+    QTest::mouseMove(bar, other);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, other);
+    QApplication::processEvents();
+  };
+  facade_.answers = {kIdNo};
+  press();
+  ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(1));
+  EXPECT_EQ(bar->currentIndex(), 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
+  facade_.answers = {kIdYes};
+  press();
+  ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(2));
+  EXPECT_EQ(bar->currentIndex(), 1);
+  EXPECT_TRUE(Editor().isHidden());
+  EXPECT_EQ(Elements(0).size(), 1u);
 }
 
 // Ctrl+Z in the refused text's editor takes back the text typed there, all of it, and places
@@ -327,9 +356,9 @@ TEST_P(E2eRefusedTextDownload, RunsOnWhatIsPlaced) {
   ASSERT_TRUE(E2eWorkbench::Pick(CmdFileDownloadDirect));
   ASSERT_TRUE(WaitFor([&] { return plc_.MemorySnapshot().Resets == 1; }))
       << (facade_.asked.empty() ? std::string() : platform::ToUtf8Lossy(facade_.asked.front().Text));
-  // The job's last word is "脱机" in the status bar; after it the thread touches the windows no
+  // The job's last word is "Offline" in the status bar; after it the thread touches the windows no
   // more and can be joined.
-  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("脱机"); }));
+  ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
   EXPECT_EQ(Env().CommState.load(), CommOffline);
   JoinLinkJobThreads();
   EXPECT_FALSE(plc_.MemorySnapshot().Instructions.empty());

@@ -144,6 +144,11 @@ TEST(HelpPages, TheGuideAndTheReferenceAreLaidOutInBothLanguagesAndTheGuideLinks
       }
     }
     EXPECT_GE(links, 4) << language;
+    // Every link to a part of the guide itself reaches that part, named once.
+    const std::string guide = ReadText(help / language / "index.html");
+    for (const std::string& href : Elements(guide, "href=\"#", "\"")) {
+      EXPECT_FALSE(Anchored(guide, href, "</").empty()) << language << ": #" << href;
+    }
   }
   // Where the simulator's pipe and the PLC's network port are, which a user cannot guess.
   for (const char* page : {"en/index.html", "zh/index.html"}) {

@@ -351,7 +351,8 @@ TEST_F(FileCommandsTest, ClearAsksFirstAndNoStartsNothing) {
   facade.answers = {kIdNo};
   Trigger(CmdPlcClear);
   ASSERT_EQ(facade.asked.size(), 1u);
-  EXPECT_EQ(facade.asked[0].Buttons, MessageButtons::YesNo);
+  // Yes erases the PLC: Return answers No.
+  EXPECT_EQ(facade.asked[0].Buttons, MessageButtons::YesNoDefaultNo);
   EXPECT_EQ(facade.asked[0].Icon, MessageIcon::Exclamation);
   EXPECT_EQ(facade.asked[0].Text, L"Clear PLC will destroy all data in target PLC, Do you want to continue?");
   EXPECT_EQ(env->CommState.load(), CommOffline);

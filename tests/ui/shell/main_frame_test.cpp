@@ -123,8 +123,8 @@ TEST_F(MainFrameTest, StartsWithMenusBarsAndPanes) {
   EXPECT_EQ(frame->InstructionToolBar()->windowTitle(), QStringLiteral("Instruction"));
   EXPECT_TRUE(frame->DebugToolBar()->actions().contains(frame->Command(CmdDebugPowerUpReset)));
 
-  // Offline in red right after start-up.
-  EXPECT_EQ(frame->CommStatusPane()->text(), QStringLiteral("脱机"));
+  // Offline in red right after start-up, in the workbench's language.
+  EXPECT_EQ(frame->CommStatusPane()->text(), QStringLiteral("Offline"));
   EXPECT_TRUE(frame->CommStatusPane()->styleSheet().contains(QStringLiteral("255, 0, 0")));
 
   // The output and debug panes share the status chart's area, the status chart in front.
@@ -135,8 +135,8 @@ TEST_F(MainFrameTest, StartsWithMenusBarsAndPanes) {
   EXPECT_EQ(frame->OutputPane()->windowTitle(), QStringLiteral("Information Output"));
 
   // Worker status text arrives through the same path.
-  std::thread worker([] { ShowStatusText(L"在线", true); });
-  while (frame->CommStatusPane()->text() != QStringLiteral("在线")) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  std::thread worker([] { ShowStatusText(L"Online", true); });
+  while (frame->CommStatusPane()->text() != QStringLiteral("Online")) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   worker.join();
   EXPECT_TRUE(frame->CommStatusPane()->styleSheet().contains(QStringLiteral("0, 0, 255")));
 }
@@ -553,6 +553,28 @@ TEST_P(MainFrameInLanguage, HelpOpensTheGuideOfTheLanguageInTheProgramDirectory)
                                              : L"No web browser could be started to show the help. Open this file in a browser:\r\n") +
                                       page.wstring());
   EXPECT_EQ(facade.asked[0].Icon, MessageIcon::Exclamation);
+}
+
+// PLC > Trend starts the trend viewer beside the workbench and tells it the workbench's language.
+TEST_P(MainFrameInLanguage, TrendStartsTheViewerInTheWorkbenchsLanguage) {
+  const fs::path viewer = fs::path(program.Path()) / "Vandrel";
+  const fs::path said = fs::path(program.Path()) / "vandrel_arguments";
+  {
+    std::ofstream script(viewer, std::ios::binary | std::ios::trunc);
+    script << "#!/bin/sh\nprintf '%s' \"$*\" > \"" << said.string() << ".part\" && mv \"" << said.string() << ".part\" \""
+           << said.string() << "\"\n";
+  }
+  fs::permissions(viewer, fs::perms::owner_all);
+  ASSERT_TRUE(StartInLanguage());
+  frame->UpdateCommandStates();
+  frame->Command(CmdPlcTrend)->trigger();
+  QElapsedTimer timer;
+  timer.start();
+  while (!fs::exists(said) && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  std::ifstream in(said, std::ios::binary);
+  const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(arguments, Chinese() ? "--language=zh" : "--language=en");
+  EXPECT_TRUE(facade.asked.empty());
 }
 
 TEST_F(MainFrameTest, HelpTellsWhenTheDesktopsOpenerFindsNoBrowser) {

@@ -62,6 +62,9 @@ TEST(NotifyPlan, EventsSendTheirCodesInOrder) {
         {UpdFunSymbolsRebuild, 0}, {UpdVarTablesRebuild, 0}, {UpdVarTableSelect, 7}}},
       {EvProgramShownAsLad, 0, true,
        {{UpdFrameCaption, 0}, {UpdTreeInstructions, 0}, {UpdOpenProgramEditor, 0}, {UpdLadRelayout, 0}, {UpdLadRedraw, 0}}},
+      // A compile that changed no network leaves the project as it was.
+      {EvProgramShownAsLad, kProgramShownUnchanged, false,
+       {{UpdFrameCaption, 0}, {UpdTreeInstructions, 0}, {UpdOpenProgramEditor, 0}, {UpdLadRelayout, 0}, {UpdLadRedraw, 0}}},
       {EvOutputAppend, 1234, false, {{UpdOutputAppend, 1234}}},
       {EvOutputClear, 0, false, {{UpdOutputClear, 0}}},
       {EvMonitorTick, 0, false, {{UpdChartOnline, 0}, {UpdDebugOnline, 0}, {UpdLadOnline, 0}, {UpdDiagnoseRefresh, 0}}},

@@ -105,9 +105,10 @@ CProgramEditorMainPane::CProgramEditorMainPane(AppEnvironment& env, QWidget* par
   tabs_->setTabsClosable(false);
   layout->addWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, &CProgramEditorMainPane::OnCurrentChanged);
-  // A click on another page's tab first ends the open editor; one that holds a refused text
-  // keeps its page in front.
-  EndEditingBeforeTabSwitch(tabs_);
+  // A click on another page's tab first ends the open editor, of the page or of the variable table
+  // above it, which shows the other page's variables then; one that holds a refused text keeps its
+  // page in front unless the user agrees to drop it.
+  EndEditingBeforeTabSwitch(tabs_, parent);
   RebuildTabs();
   if (!env_.ProjectList.empty()) {
     const ProgramBlock& program = env_.ProjectList.back().Program;

@@ -1272,7 +1272,8 @@ bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
     return CScrollWnd::eventFilter(watched, event);
   }
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-  focusLeftByUser_ = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+  // (A click on another page's tab is a command, which asks first.)
+  focusLeftByUser_ = (reason == Qt::MouseFocusReason && !FocusLeavesForTabSwitch()) || reason == Qt::TabFocusReason ||
                      reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
   if (!heldKeys_.empty() && !replaying_) {
     // A click elsewhere gives the refused text up: what was held goes in where it was typed, before
@@ -1419,9 +1420,7 @@ void CProgramEditorMainView::PromiseUndo(const std::wstring& note) {
 
 void CProgramEditorMainView::KeepUndoPromiseTrue() {
   if (promised_.empty() || !PageExists()) return;
-  const std::wstring standing = words_.Standing(this);
-  const std::size_t at = replacedNote_.empty() ? std::wstring::npos : standing.find(OneLine(replacedNote_));
-  if (at == std::wstring::npos) return;
+  if (replacedNote_.empty() || words_.Standing(this).find(OneLine(replacedNote_)) == std::wstring::npos) return;
   // A step after the position is undone, or gone with the history.
   const int position = Page().UndoLog.Position;
   const auto undone = [position](const Replaced& replaced) { return replaced.Step > position; };
@@ -1429,7 +1428,22 @@ void CProgramEditorMainView::KeepUndoPromiseTrue() {
   std::erase_if(replacedRun_, undone);
   std::vector<std::wstring> names;
   for (const Replaced& replaced : promised_) names.push_back(replaced.Name);
-  const std::wstring note = names.empty() ? std::wstring() : TextReplaced(promisedNetwork_, names);
+  RestatePromise(names.empty() ? std::wstring() : TextReplaced(promisedNetwork_, names));
+}
+
+void CProgramEditorMainView::hideEvent(QHideEvent* event) {
+  CScrollWnd::hideEvent(event);
+  // Minimized with the workbench, the page is still the one Undo acts on.
+  if (event->spontaneous() || promised_.empty()) return;
+  RestatePromise(std::wstring());
+  promised_.clear();
+  replacedRun_.clear();
+}
+
+void CProgramEditorMainView::RestatePromise(const std::wstring& note) {
+  const std::wstring standing = words_.Standing(this);
+  const std::size_t at = replacedNote_.empty() ? std::wstring::npos : standing.find(OneLine(replacedNote_));
+  if (at == std::wstring::npos) return;
   std::wstring said = standing;
   said.replace(at, OneLine(replacedNote_).size(), OneLine(note));
   replacedNote_ = note;

@@ -194,6 +194,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void focusInEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  // The page goes out of sight (another tab in front, the window closed): Undo acts on another
+  // page now, and the status bar no longer promises what it would bring back here.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   ProgramPage& Page() const;
@@ -256,6 +259,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // back (undone) or the history that held it is gone (the page shown in the other view), the note
   // names the others, or goes; so does a note that promises what Undo does to the last step.
   void KeepUndoPromiseTrue();
+  // The note that promises Undo, where the status bar still shows it, said as `note` instead
+  // (empty: taken out, and the blank beside it), what else the words said staying.
+  void RestatePromise(const std::wstring& note);
   // The note, said just now, promises what Undo does to the step just made.
   void PromiseUndo(const std::wstring& note);
   // After the user cleared a refused text: the texts typed while it waited are no longer said to
