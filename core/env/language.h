@@ -1,22 +1,20 @@
-// The process-wide language value: 1 English, 2 Chinese. It starts at 1, is fixed by start-up
-// from the configuration file, and every bilingual text of the workbench picks its form by it.
+// The process-wide language value (platform/language.h): 1 English, 2 Chinese. It is fixed by
+// start-up from the configuration file, and every bilingual text of the workbench picks its form by
+// it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "platform/language.h"
+
 namespace Brenno {
 
-constexpr int kLanguageEnglish = 1;
-constexpr int kLanguageChinese = 2;
-
-int CurrentLanguage();
-void SetCurrentLanguage(int language);
-
-// Picks the text for the current language (Chinese only for value 2).
-inline const wchar_t* PickText(const wchar_t* english, const wchar_t* chinese) {
-  return CurrentLanguage() == kLanguageChinese ? chinese : english;
-}
+using platform::CurrentLanguage;
+using platform::kLanguageChinese;
+using platform::kLanguageEnglish;
+using platform::PickText;
+using platform::SetCurrentLanguage;
 
 // An English word of a data type with its article: "a DINT", "an INT" (UINT, USINT and UDINT are
 // read "you-int": a).
