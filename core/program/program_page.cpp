@@ -358,6 +358,9 @@ bool ProgramPage::ApplyStlEdit(std::vector<StlLine> lines) {
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkStl) return false;
+  // A network without lines opens as an empty text, which reads as one blank line: left empty, it
+  // stays as it was.
+  if (copy.Lines.empty() && lines.size() == 1 && StlLinesEqual(lines.front(), StlLine())) lines.clear();
   copy.Lines = std::move(lines);
   return RecordNetworkEdit(first, copy);
 }

@@ -89,7 +89,7 @@ class CInplaceEdit : public CInplaceLineEditBase {
  public:
   explicit CInplaceEdit(QWidget* parent = nullptr);
   void Open(int originX, int originY, const std::wstring& text, int value1, const Rect& rect);
-  bool TakesUndoCommands() const override { return true; }
+  bool TakesUndoCommand(InplaceTextCommand) const override { return true; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -384,6 +384,10 @@ QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
   return data;
 }
 
+bool CInplaceMultiLineEditBase::TakesUndoCommand(InplaceTextCommand command) const {
+  return command == InplaceTextCommand::Redo ? document()->isRedoAvailable() : document()->isUndoAvailable();
+}
+
 void CInplaceMultiLineEditBase::RunTextCommand(InplaceTextCommand command) {
   switch (command) {
     case InplaceTextCommand::Cut: cut(); break;

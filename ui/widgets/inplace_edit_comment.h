@@ -43,6 +43,9 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   // The editor's text.
   std::wstring Text() const { return toPlainText().toStdWString(); }
   bool TakesTextCommands() const override { return true; }
+  // Edit > Undo and Redo act on the text while it has a step to undo or redo, as Ctrl+Z and Ctrl+Y
+  // do; then on the page.
+  bool TakesUndoCommand(InplaceTextCommand command) const override;
   void RunTextCommand(InplaceTextCommand command) override;
 
   // The owner's part in the editor's own cut, copy and drag: the payload to put beside the text

@@ -142,8 +142,8 @@ class InplaceEditorState {
   // An editor with a text (an edit box, not a list) runs the Edit commands on it.
   virtual bool TakesTextCommands() const { return false; }
   // An editor whose own undo (its Ctrl+Z) is the one the user reaches there: Edit > Undo and Redo
-  // act on its text too.
-  virtual bool TakesUndoCommands() const { return false; }
+  // (`command`) act on its text too.
+  virtual bool TakesUndoCommand(InplaceTextCommand command) const { return false; }
   virtual void RunTextCommand(InplaceTextCommand) {}
 
   // Every in-place editor that exists, in the order they were made.

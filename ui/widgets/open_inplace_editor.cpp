@@ -205,7 +205,7 @@ InplaceEditorState* EditorTakingCommand(int offset, const InplaceNotifyOwner* ow
   InplaceEditorState* editor = FocusedInplaceEditor();
   if (editor == nullptr || !editor->TakesTextCommands()) return nullptr;
   const bool undo = *command == InplaceTextCommand::Undo || *command == InplaceTextCommand::Redo;
-  if (undo && !editor->TakesUndoCommands()) return nullptr;
+  if (undo && !editor->TakesUndoCommand(*command)) return nullptr;
   return owner == nullptr || editor->NotifyOwner() == owner ? editor : nullptr;
 }
 

@@ -186,6 +186,9 @@ TEST_F(ProgramPageStl, StatementListEditorParsesOneUndoStep) {
   page.OpenStlEditorAt(PagePoint{40, network0Body + 3});
   ASSERT_TRUE(page.IsStlEditorOpen());
   EXPECT_EQ(page.ViewState.SelectionFirst, 0);
+  // The network has no lines: its editor opens empty, and left empty changes nothing.
+  EXPECT_FALSE(page.ApplyStlEdit(Read(page, {L""})));
+  EXPECT_TRUE(page.UndoLog.Steps.empty());
   EXPECT_TRUE(page.ApplyStlEdit(Read(page, {L"LD I0.0", L"= Q0.0", L"BOGUS 1"})));
   ASSERT_EQ(page.Networks()[0].Lines.size(), 3u);
   EXPECT_EQ(page.Networks()[0].Lines[1].Mnemonic, L"=");

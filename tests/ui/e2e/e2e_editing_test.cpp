@@ -188,6 +188,33 @@ TEST_F(E2eEditing, EnterStartsANewStatementListLine) {
   }
 }
 
+// Edit > Undo and Redo while the statement-list editor has the keys act on its text, as Ctrl+Z and
+// Ctrl+Y do there, as long as it has a step to undo or redo; then on the page.
+TEST_F(E2eEditing, EditUndoInTheStatementListEditorUndoesItsTyping) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Pick(CmdViewStl));
+  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  ClickIntoStlNetwork(view, 0);
+  Type(&view->StlEditor(), QStringLiteral("LD I0.3"));
+  Click(view->viewport(), QPoint(100, 3));
+  ClickIntoStlNetwork(view, 1);
+  ASSERT_TRUE(view->StlEditor().isVisible());
+  Type(&view->StlEditor(), QStringLiteral("LD I0.4"));
+
+  ASSERT_TRUE(Pick(PvUndo));
+  EXPECT_TRUE(view->StlEditor().isVisible());
+  EXPECT_EQ(TextOf(&view->StlEditor()), QString());
+  ASSERT_TRUE(Pick(PvRedo));
+  EXPECT_EQ(TextOf(&view->StlEditor()), QStringLiteral("LD I0.4"));
+  // Nothing more to undo in the text: Undo goes on to the page.
+  ASSERT_TRUE(Pick(PvUndo));
+  ASSERT_TRUE(Pick(PvUndo));
+  EXPECT_FALSE(view->StlEditor().isVisible());
+  EXPECT_EQ(Lines(MainPage(), 0), std::vector<std::wstring>{}) << TextOf(&view->StlEditor()).toStdString();
+}
+
 TEST_F(E2eEditing, InputBoxKeepsTheKeyboardAfterTheInstructionDialog) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
