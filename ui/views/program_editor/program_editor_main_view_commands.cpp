@@ -379,9 +379,9 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
     const bool copyChanged = page.CopyLadderCells(elements);
     if (copyChanged) PublishChange();
     if (elements.empty()) return;
-    const StreamBytes block = MakeClipElementsBlock(elements);
+    StreamBytes block = MakeClipElementsBlock(elements);
     if (!PutClipboardBlock(block)) return;
-    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements), block);
+    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements), std::move(block));
     std::vector<LadElement> gone;
     if (cut && page.CutLadderCells(gone)) PublishChange();
   } catch (const ExceptionParseStreamError& error) {
