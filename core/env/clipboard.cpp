@@ -1,8 +1,6 @@
 #include "core/env/clipboard.h"
 
 #include <atomic>
-#include <functional>
-#include <string_view>
 
 namespace Brenno {
 
@@ -10,14 +8,21 @@ namespace {
 std::atomic<ClipboardService*> g_clipboard{nullptr};
 }  // namespace
 
-ClipboardFingerprint FingerprintOfBlock(const std::vector<uint8_t>& block) {
-  const std::string_view bytes(reinterpret_cast<const char*>(block.data()), block.size());
-  return {ClipboardFingerprint::Block, block.size(), std::hash<std::string_view>()(bytes)};
+ClipboardPut ClipboardPut::OfBlock(std::vector<uint8_t> block) {
+  ClipboardPut put;
+  put.block_ = std::make_shared<const std::vector<uint8_t>>(std::move(block));
+  return put;
 }
 
-ClipboardFingerprint FingerprintOfText(const std::wstring& text) {
-  return {ClipboardFingerprint::Text, text.size(), std::hash<std::wstring_view>()(text)};
+ClipboardPut ClipboardPut::OfText(std::wstring text) {
+  ClipboardPut put;
+  put.text_ = std::make_shared<const std::wstring>(std::move(text));
+  return put;
 }
+
+bool ClipboardPut::Holds(const std::vector<uint8_t>& block) const { return block_ != nullptr && *block_ == block; }
+
+bool ClipboardPut::Holds(const std::wstring& text) const { return text_ != nullptr && *text_ == text; }
 
 void InstallClipboardService(ClipboardService* service) { g_clipboard.store(service); }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,18 +44,24 @@ class ClipboardService {
   virtual std::optional<std::vector<uint8_t>> GetPrivateBlock() = 0;
 };
 
-// What was put on the clipboard, told apart from anything else the clipboard may hold later
-// without keeping a copy of it: its form, its size and a 64-bit hash of its bytes.
-struct ClipboardFingerprint {
-  enum Form { None, Block, Text };
-  Form Held = None;
-  size_t Size = 0;
-  size_t Hash = 0;
+// What the workbench put on the clipboard, kept to tell it apart from anything else the clipboard
+// may hold later: the block or the text itself, handed over by the one who put it there, so that
+// keeping it takes no pass over its bytes (no hash); telling it apart compares sizes first and
+// bytes only when they match. Copies share what they keep.
+class ClipboardPut {
+ public:
+  ClipboardPut() = default;
+  static ClipboardPut OfBlock(std::vector<uint8_t> block);
+  static ClipboardPut OfText(std::wstring text);
 
-  bool operator==(const ClipboardFingerprint&) const = default;
+  // Whether this is the block or the text, byte for byte (never when nothing was put).
+  bool Holds(const std::vector<uint8_t>& block) const;
+  bool Holds(const std::wstring& text) const;
+
+ private:
+  std::shared_ptr<const std::vector<uint8_t>> block_;
+  std::shared_ptr<const std::wstring> text_;
 };
-ClipboardFingerprint FingerprintOfBlock(const std::vector<uint8_t>& block);
-ClipboardFingerprint FingerprintOfText(const std::wstring& text);
 
 // Installs the service (null removes it). The caller keeps ownership and must remove it before
 // destroying it.

@@ -132,7 +132,7 @@ std::wstring WithoutBindingMarks(std::wstring_view text) {
 }
 
 bool ReplaceShownOperand(std::wstring& operand, std::wstring_view find, std::wstring_view replace) {
-  if (std::wstring_view(operand).substr(0, operand.find(kOperandBindingMark)) != find) return false;
+  if (!ShowsOperandText(operand, find)) return false;
   if (replace != find) operand = WithoutBindingMarks(replace);
   return true;
 }

@@ -97,6 +97,14 @@ bool HasRefusingBinding(std::wstring_view text);
 
 // The text an operand shows: the text itself, or what comes before its mark.
 std::wstring ShownOperandText(std::wstring_view text);
+// Whether the operand shows `shown`, compared in place (a search runs it on every operand of the
+// program).
+inline bool ShowsOperandText(std::wstring_view operand, std::wstring_view shown) {
+  const size_t size = shown.size();
+  if (operand.size() != size && (operand.size() < size || operand[size] != kOperandBindingMark)) return false;
+  return std::char_traits<wchar_t>::compare(operand.data(), shown.data(), size) == 0 &&
+         shown.find(kOperandBindingMark) == std::wstring_view::npos;
+}
 // The same in place; true when there was a mark.
 bool StripOperandBinding(std::wstring& text);
 // A text typed or pasted in, without any mark character it carries (nothing typed may hold on to

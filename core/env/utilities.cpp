@@ -86,6 +86,19 @@ void SplitText(std::vector<std::wstring>& out, std::wstring_view text, std::wstr
   out.emplace_back(text.substr(start));
 }
 
+void SplitTextLines(std::vector<std::wstring>& out, std::wstring_view text) {
+  out.clear();
+  if (text.empty()) return;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find_first_of(L"\r\n", start);
+    if (end == std::wstring_view::npos) break;
+    out.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
+  }
+  out.emplace_back(text.substr(start));
+}
+
 void ComposeIndexedName(std::wstring& out, std::wstring_view name, int index) {
   std::wstring text(name);
   if (index != 0) text += L"#" + std::to_wstring(index);

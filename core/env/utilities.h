@@ -63,6 +63,9 @@ inline bool EqualsAnyCase(std::wstring_view a, std::wstring_view b) {
 // left to right without overlap; empty pieces are kept. An empty text gives an empty list. An
 // empty separator occurs nowhere, so the text comes back as one piece.
 void SplitText(std::vector<std::wstring>& out, std::wstring_view text, std::wstring_view separator);
+// The same with every line end as the separator: CR LF, LF and CR alike, as texts of any system
+// end their lines.
+void SplitTextLines(std::vector<std::wstring>& out, std::wstring_view text);
 
 // Indexed names of statement-list instructions and ladder elements: index 0 is the bare name,
 // any other index is written name + "#" + index (signed decimal).

@@ -20,10 +20,23 @@ bool IsNetworkHeaderLine(std::wstring_view line);
 void NetworksToText(std::wstring& text, const PageViewState& page, std::wstring_view separator,
                     const std::vector<Network>& networks, std::vector<size_t>* lineStarts = nullptr);
 
-// Splits the text at every separator (empty pieces kept; an empty text gives no networks). A
-// header on the first line is skipped; every further header starts a new network. Every
-// network read is a statement-list network filled by Network::ParseTextLines.
-void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& page, std::wstring_view separator,
-                           std::wstring_view text);
+// A line of a text that starts a network and holds more than the header itself (NETWORK and its
+// number): what it holds besides is not read.
+struct NetworkStartLine {
+  size_t Line = 0;  // 1 for the text's first line
+  std::wstring Text;
+};
+
+// Splits the text into lines at every line end, CR LF, LF and CR alike (empty lines kept; an
+// empty text gives no networks): whatever wrote the text, each of its lines is a line. A header
+// on the first line is skipped; every further header starts a new network. Every network read is
+// a statement-list network filled by Network::ParseTextLines. `unread`, when given, is set to the
+// header lines that hold more than the header.
+void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& page, std::wstring_view text,
+                           std::vector<NetworkStartLine>* unread = nullptr);
+
+// What the user is told of such lines after a paste: each of the first few with its place, and
+// how many more there are.
+std::wstring UnreadNetworkStartsMessage(const std::vector<NetworkStartLine>& lines);
 
 }  // namespace Brenno

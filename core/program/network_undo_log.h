@@ -39,7 +39,7 @@ struct NetworkClipMemo {
   std::vector<Network> Networks;
   bool Elements = false;
   // What was put on the clipboard: the private block, or the text.
-  ClipboardFingerprint Put;
+  ClipboardPut Put;
   // The networks as they were copied, kept once the page's edits are about to rewrite them: a
   // paste into another unit takes every operand as the clipboard showed it. Absent while the
   // networks are still as copied.

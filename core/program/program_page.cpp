@@ -604,9 +604,10 @@ void ProgramPage::CopyNetworksAsText(std::wstring& text, std::wstring_view separ
   NetworksToText(text, ViewState, separator, copied);
 }
 
-bool ProgramPage::PasteNetworksFromText(std::wstring& text, std::wstring_view separator) {
+bool ProgramPage::PasteNetworksFromText(std::wstring& text, std::wstring_view separator,
+                                        std::vector<NetworkStartLine>* unread) {
   std::vector<Network> read;
-  ParseNetworksFromText(read, ViewState, separator, text);
+  ParseNetworksFromText(read, ViewState, text, unread);
   NetworksToText(text, ViewState, separator, read);
   return PasteNetworks(read);
 }
@@ -658,7 +659,7 @@ bool ProgramPage::ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstri
 
 void ProgramPage::LoadFromText(std::wstring_view separator, std::wstring& text) {
   std::vector<Network> read;
-  ParseNetworksFromText(read, ViewState, separator, text);
+  ParseNetworksFromText(read, ViewState, text);
   NetworksToText(text, ViewState, separator, read);
   UndoLog.Networks = std::move(read);
   UndoLog.ClearHistory();

@@ -18,6 +18,7 @@
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
+#include "core/program/network_text.h"
 #include "core/program/network_undo_log.h"
 #include "core/program/page_view_state.h"
 #include "core/program/program_search_hit.h"
@@ -155,9 +156,11 @@ class ProgramPage {
   bool PasteNetworks(const std::vector<Network>& networks);
   bool CutNetworksAsText(std::wstring& text, std::wstring_view separator);
   void CopyNetworksAsText(std::wstring& text, std::wstring_view separator) const;
-  // Pastes the networks read from the text; the text is rewritten in the normal form of the
-  // networks read.
-  bool PasteNetworksFromText(std::wstring& text, std::wstring_view separator);
+  // Pastes the networks read from the text (its lines ended by CR LF, LF or CR alike); the text is
+  // rewritten in the normal form of the networks read, its lines ended by the separator. `unread`,
+  // when given, is set to the lines that start a network and hold more, which is not pasted.
+  bool PasteNetworksFromText(std::wstring& text, std::wstring_view separator,
+                             std::vector<NetworkStartLine>* unread = nullptr);
   bool DeleteNetworks();
   bool InsertNetwork();
   bool InsertNetworkBelow();
@@ -166,8 +169,8 @@ class ProgramPage {
   // shows stays as it was, naming what it named.
   bool ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstring& find, const std::wstring& replace,
                         bool* found = nullptr);
-  // The networks become those read from the text, the history is cleared and the text is
-  // rewritten in normal form.
+  // The networks become those read from the text (as PasteNetworksFromText reads it), the history
+  // is cleared and the text is rewritten in normal form, its lines ended by the separator.
   void LoadFromText(std::wstring_view separator, std::wstring& text);
   bool Undo();
   bool Redo();

@@ -168,11 +168,13 @@ void ForEachWorkingPage(ProgramBlock& program, Visit visit) {
 }
 
 // The page that remembers what the clipboard holds, and its key; null when none does.
-ProgramPage* FindClipMemo(ProgramBlock& program, const ClipboardFingerprint& held, int& key) {
+// `Held` is the clipboard's block or text.
+template <class Held>
+ProgramPage* FindClipMemo(ProgramBlock& program, const Held& held, int& key) {
   ProgramPage* found = nullptr;
   ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
     const NetworkClipMemo& memo = page.UndoLog.Clipped;
-    if (found != nullptr || memo.Empty() || memo.Put != held) return;
+    if (found != nullptr || memo.Empty() || !memo.Put.Holds(held)) return;
     found = &page;
     key = pageKey;
   });
@@ -183,7 +185,7 @@ ProgramPage* FindClipMemo(ProgramBlock& program, const ClipboardFingerprint& hel
 // remembers it goes with its project, and a paste after the project was opened again can still
 // say where the content came from.
 struct ClipOrigin {
-  ClipboardFingerprint Put;
+  ClipboardPut Put;
   uint64_t Program = 0;  // ProgramBlock::Instance
   std::wstring ProjectPath;
   int Key = -1;
@@ -256,9 +258,9 @@ void RefuseUnvouchedMarks(Network& network, ForeignOrigin ours) {
 // block there or this one did from a project other than the one open now (another file, or one
 // never saved); else another unit of this project, or this unit before its project was opened
 // again (by its file).
-ForeignOrigin OriginOf(const ProgramBlock& program, int key, const ClipboardFingerprint& held) {
+ForeignOrigin OriginOf(const ProgramBlock& program, int key, const std::vector<uint8_t>& held) {
   const ClipOrigin& origin = LastOrigin();
-  if (origin.Put != held) return ForeignOrigin::AnotherProject;
+  if (!origin.Put.Holds(held)) return ForeignOrigin::AnotherProject;
   if (origin.Program == program.Instance) return ForeignOrigin::AnotherUnit;
   if (origin.ProjectPath.empty() || origin.ProjectPath != CurrentProjectPath()) return ForeignOrigin::AnotherProject;
   return origin.Key == key ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit;
@@ -267,29 +269,29 @@ ForeignOrigin OriginOf(const ProgramBlock& program, int key, const ClipboardFing
 }  // namespace
 
 void RememberClippedNetworks(ProgramBlock& program, int key, std::vector<Network> networks,
-                             const std::vector<uint8_t>& block) {
+                             std::vector<uint8_t> block) {
   NetworkClipMemo memo;
   memo.Networks = std::move(networks);
-  memo.Put = FingerprintOfBlock(block);
+  memo.Put = ClipboardPut::OfBlock(std::move(block));
   RememberClipped(program, key, std::move(memo));
 }
 
 void RememberClippedElements(ProgramBlock& program, int key, std::vector<LadElement> elements,
-                             const std::vector<uint8_t>& block) {
+                             std::vector<uint8_t> block) {
   NetworkClipMemo memo;
   Network holder;
   holder.Kind = kNetworkLad;
   holder.Grid.Elements = std::move(elements);
   memo.Networks.push_back(std::move(holder));
   memo.Elements = true;
-  memo.Put = FingerprintOfBlock(block);
+  memo.Put = ClipboardPut::OfBlock(std::move(block));
   RememberClipped(program, key, std::move(memo));
 }
 
-void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, const std::wstring& text) {
+void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, std::wstring text) {
   NetworkClipMemo memo;
   memo.Networks = std::move(networks);
-  memo.Put = FingerprintOfText(text);
+  memo.Put = ClipboardPut::OfText(std::move(text));
   RememberClipped(program, key, std::move(memo));
 }
 
@@ -299,20 +301,19 @@ bool CopySelectedNetworks(ProgramBlock& program, int key) {
   std::vector<Network> networks;
   page->CopyNetworks(networks);
   if (networks.empty()) return false;
-  const StreamBytes block = MakeClipNetworksBlock(networks, page->ViewState.SelectionFirst);
+  StreamBytes block = MakeClipNetworksBlock(networks, page->ViewState.SelectionFirst);
   if (!PutClipboardBlock(block)) return false;
-  RememberClippedNetworks(program, key, std::move(networks), block);
+  RememberClippedNetworks(program, key, std::move(networks), std::move(block));
   return true;
 }
 
 ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acceptElements, int firstNetwork) {
   std::vector<uint8_t> block;
   if (!GetClipboardBlock(block)) return ClipBlockContent();
-  const ClipboardFingerprint held = FingerprintOfBlock(block);
   ClipBlockContent content;
   int from = -1;
   // A block a page remembers is not read: the page holds what it carries, and more.
-  if (ProgramPage* page = FindClipMemo(program, held, from)) {
+  if (ProgramPage* page = FindClipMemo(program, block, from)) {
     NetworkClipMemo& memo = page->UndoLog.Clipped;
     if (memo.Elements && !acceptElements) return content;
     std::vector<Network> networks = Recall(program, key, memo, from);
@@ -326,7 +327,7 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
     return content;
   }
   content = ReadClipBlock(block, acceptElements, firstNetwork);
-  const ForeignOrigin ours = OriginOf(program, key, held);
+  const ForeignOrigin ours = OriginOf(program, key, block);
   if (content.Held == ClipBlockContent::Networks) {
     for (Network& network : content.NetworkList) RefuseUnvouchedMarks(network, ours);
     ShowAsPageShows(program, key, content.NetworkList);
@@ -343,7 +344,7 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
 
 bool RecallClippedText(ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks) {
   int from = -1;
-  ProgramPage* page = FindClipMemo(program, FingerprintOfText(text), from);
+  ProgramPage* page = FindClipMemo(program, text, from);
   if (page == nullptr) return false;
   networks = Recall(program, key, page->UndoLog.Clipped, from);
   return true;

@@ -67,8 +67,8 @@ bool CopyElementsToClipboard(const std::vector<LadElement>& elements);
 ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0);
 
 // The clipboard carries operands as they show (the block and the text alike). What a copy of a
-// page put there, the page remembers as it holds it (NetworkClipMemo, told again by its
-// fingerprint), and forgets when another copy is made; every edit of the page's operands rewrites
+// page put there, the page remembers as it holds it (NetworkClipMemo, told again by the block or
+// text itself), and forgets when another copy is made; every edit of the page's operands rewrites
 // what it remembers too, an edit of the unit's variables when it is pasted. A paste of that same
 // block or text takes the remembered networks or elements and does not read the clipboard's:
 // into the unit they were copied from as they are now, so that each operand names what the
@@ -78,10 +78,10 @@ ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0
 // remembers holds no operand to a row: an operand with a mark is refused until it is written
 // again (operand_binding.h).
 void RememberClippedNetworks(ProgramBlock& program, int key, std::vector<Network> networks,
-                             const std::vector<uint8_t>& block);
+                             std::vector<uint8_t> block);
 void RememberClippedElements(ProgramBlock& program, int key, std::vector<LadElement> elements,
-                             const std::vector<uint8_t>& block);
-void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, const std::wstring& text);
+                             std::vector<uint8_t> block);
+void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, std::wstring text);
 // The program editor's Copy of the networks selected on the page of the unit with the key: they
 // go on the clipboard as a block, and the page remembers them. False when none is selected or
 // the clipboard refuses the block; a text the block cannot hold throws ExceptionParseStreamError

@@ -12,8 +12,12 @@ namespace Brenno {
 
 namespace {
 
-void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const BlockTable& table, int viewMode) {
-  for (const auto& [key, record] : table.Working) {
+// Every operand of the program is compared, so the walk is kept lean: the operands go by
+// iterator, each list of a ladder element in a loop of its own, and the text is a view that no
+// hit added can alias; almost every operand then costs a compare of sizes.
+void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const BlockTable& table, int viewMode) {
+  for (const auto& [unit, record] : table.Working) {
+    const int key = unit;  // for the search of an element's lists, which cannot take a binding
     const std::vector<Network>& networks = record.Page.Networks();
     for (size_t n = 0; n < networks.size(); ++n) {
       const Network& network = networks[n];
@@ -22,19 +26,21 @@ void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const Bl
       if (network.Kind == kNetworkStl) {
         for (size_t l = 0; l < network.Lines.size(); ++l) {
           const StlLine& line = network.Lines[l];
-          for (size_t i = 0; i < line.Operands.size(); ++i) {
-            if (ShownOperandText(line.Operands[i]) != text) continue;
+          const std::vector<std::wstring>& operands = line.Operands;
+          for (auto operand = operands.begin(); operand != operands.end(); ++operand) {
+            if (!ShowsOperandText(*operand, text)) continue;
+            const int at = static_cast<int>(operand - operands.begin());
             index.SearchHits.push_back(
-                CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic, {}, {}});
+                CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), at), line.Mnemonic, {}, {}});
           }
         }
       } else if (network.Kind == kNetworkLad) {
         for (const LadElement& element : network.Grid.Elements) {
-          const std::vector<ElementOperand>* lists[3] = {&element.OperandId, &element.OperandIn, &element.OperandOut};
-          for (int list = 0; list < 3; ++list) {
-            for (size_t j = 0; j < lists[list]->size(); ++j) {
-              if (ShownOperandText((*lists[list])[j].Text) != text) continue;
-              const int at = static_cast<int>(j);
+          // The identifier, input and output operands (list 0, 1, 2), each list in order.
+          const auto search = [&](const std::vector<ElementOperand>& operands, int list) {
+            for (auto operand = operands.begin(); operand != operands.end(); ++operand) {
+              if (!ShowsOperandText(operand->Text, text)) continue;
+              const int at = static_cast<int>(operand - operands.begin());
               index.SearchHits.push_back(CrossReferUse{
                   MakeLadOperandLocation(key, net, element.Column, element.Row, list == 0 ? at : -1, list == 1 ? at : -1,
                                          list == 2 ? at : -1),
@@ -42,7 +48,10 @@ void SearchBlockTable(const std::wstring& text, CrossReferIndex& index, const Bl
                   {},
                   {}});
             }
-          }
+          };
+          search(element.OperandId, 0);
+          search(element.OperandIn, 1);
+          search(element.OperandOut, 2);
         }
       }
     }

@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring text = fuzzprogram::InputText(data + 1, size - 1);
 
   std::vector<Brenno::Network> networks;
-  Brenno::ParseNetworksFromText(networks, view, separator, text);
+  Brenno::ParseNetworksFromText(networks, view, text);
   std::wstring written;
   Brenno::NetworksToText(written, view, separator, networks);
   std::vector<Brenno::Network> again;
-  Brenno::ParseNetworksFromText(again, view, separator, written);
+  Brenno::ParseNetworksFromText(again, view, written);
   // Headers are written only as network starts, so the written form has as many networks.
   if (again.size() != networks.size()) std::abort();
 

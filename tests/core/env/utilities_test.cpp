@@ -84,6 +84,26 @@ TEST(Utilities, SplitAndJoinText) {
   EXPECT_EQ(joined, L"a, b, c");
 }
 
+TEST(Utilities, TextLinesEndAtCrLfLfAndCr) {
+  struct Case {
+    std::wstring text;
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {L"", {}},
+      {L"a", {L"a"}},
+      {L"a\r\nb\nc\rd", {L"a", L"b", L"c", L"d"}},
+      {L"a\n\rb", {L"a", L"", L"b"}},  // LF CR is two line ends
+      {L"a\r\r\nb", {L"a", L"", L"b"}},
+      {L"a\r\n", {L"a", L""}},
+      {L"\r", {L"", L""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> lines = {L"stale"};
+    SplitTextLines(lines, c.text);
+    EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(Utilities, IndexedNamesComposeAndSplit) {
   struct Compose {
     std::wstring name;

@@ -121,15 +121,72 @@ TEST_F(NetworkText, ReadsNetworksAtHeaderLines) {
   };
   for (const Case& c : cases) {
     std::vector<Network> networks;
-    Brenno::ParseNetworksFromText(networks, View(1), L"\r\n", c.text);
+    Brenno::ParseNetworksFromText(networks, View(1), c.text);
     EXPECT_EQ(networks.size(), c.networks) << c.networks;
     for (const Network& net : networks) EXPECT_EQ(net.Kind, Brenno::kNetworkStl);
   }
 }
 
+// A text's lines read alike whichever line ends it has: LF (a Linux text editor, the
+// statement-list editor's own Copy), CR LF, CR, or a mix of them.
+TEST_F(NetworkText, EveryLineEndEndsALine) {
+  const std::vector<std::wstring> lines = {L"LD SM0.2", L"MOVW #Bb, VW30", L"= Q0.2", L"NETWORK", L"//why", L"", L"NOT"};
+  const auto joined = [&](const std::vector<std::wstring>& ends) {
+    std::wstring text;
+    for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i + 1 < lines.size() ? ends[i % ends.size()] : L"");
+    return text;
+  };
+  std::vector<Network> expected;
+  Brenno::ParseNetworksFromText(expected, View(1), joined({L"\r\n"}));
+  ASSERT_EQ(expected.size(), 2u);
+  ASSERT_EQ(expected[0].Lines.size(), 3u);
+  EXPECT_EQ(expected[0].Lines[1].Mnemonic, L"MOVW");
+  EXPECT_EQ(expected[0].Lines[1].Operands, (std::vector<std::wstring>{L"#Bb", L"VW30"}));
+  EXPECT_EQ(expected[1].Comments, std::vector<std::wstring>{L"why"});
+  EXPECT_EQ(expected[1].Lines.size(), 2u);
+  const struct {
+    const char* name;
+    std::vector<std::wstring> ends;
+  } cases[] = {{"LF", {L"\n"}}, {"CR", {L"\r"}}, {"mixed", {L"\n", L"\r\n", L"\r"}}};
+  for (const auto& c : cases) {
+    std::vector<Network> read;
+    Brenno::ParseNetworksFromText(read, View(1), joined(c.ends));
+    ASSERT_EQ(read.size(), expected.size()) << c.name;
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(Network::Equals(read[i], expected[i])) << c.name << " " << i;
+  }
+}
+
+// A line that starts a network is read as the start alone: what it holds besides NETWORK and its
+// number is named, with its place, as not read.
+TEST_F(NetworkText, ANetworkStartHoldingMoreIsNamed) {
+  struct Case {
+    std::wstring text;
+    size_t networks;
+    std::vector<size_t> unread;  // the lines named
+  } cases[] = {
+      {L"NETWORK\r\nLD I0.0\r\n network 12 \r\n= Q0.0", 2, {}},
+      {L"NETWORK 1 LD SM0.2\r\n= Q0.2", 1, {1}},
+      {L"LD I0.0\r\nLD NetworkReady\r\n= Q0.0", 2, {2}},
+      {L"NETWORK//x\nNETWORK 2x", 2, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Network> networks;
+    std::vector<Brenno::NetworkStartLine> unread = {{9, L"stale"}};
+    Brenno::ParseNetworksFromText(networks, View(1), c.text, &unread);
+    EXPECT_EQ(networks.size(), c.networks) << testing::PrintToString(c.text);
+    std::vector<size_t> lines;
+    for (const Brenno::NetworkStartLine& line : unread) lines.push_back(line.Line);
+    EXPECT_EQ(lines, c.unread) << testing::PrintToString(c.text);
+  }
+  const std::vector<Brenno::NetworkStartLine> many(7, {3, L"NETWORK 1 LD I0.0"});
+  const std::wstring message = Brenno::UnreadNetworkStartsMessage(many);
+  EXPECT_NE(message.find(L"line 3: \"NETWORK 1 LD I0.0\""), std::wstring::npos);
+  EXPECT_NE(message.find(L"... and 2 more"), std::wstring::npos);
+}
+
 TEST_F(NetworkText, CommentLinesTrailingSeparatorAndRoundTrip) {
   std::vector<Network> networks;
-  Brenno::ParseNetworksFromText(networks, View(1), L"\r\n", L"NETWORK\r\n  // note\r\nLD I0.0 //c\r\n");
+  Brenno::ParseNetworksFromText(networks, View(1), L"NETWORK\r\n  // note\r\nLD I0.0 //c\r\n");
   ASSERT_EQ(networks.size(), 1u);
   EXPECT_EQ(networks[0].Comments, std::vector<std::wstring>{L" note"});
   ASSERT_EQ(networks[0].Lines.size(), 2u);  // the trailing separator gives one more, empty line
@@ -140,7 +197,7 @@ TEST_F(NetworkText, CommentLinesTrailingSeparatorAndRoundTrip) {
   std::wstring text;
   Brenno::NetworksToText(text, View(1), L"\n", networks);
   std::vector<Network> again;
-  Brenno::ParseNetworksFromText(again, View(1), L"\n", text);
+  Brenno::ParseNetworksFromText(again, View(1), text);
   // Written text ends with the separator, so the reread network has one more empty line.
   ASSERT_EQ(again.size(), 1u);
   again[0].Lines.pop_back();

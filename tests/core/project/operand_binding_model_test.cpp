@@ -664,7 +664,7 @@ class BindingModel {
     const std::wstring text = TypedText(unit, network);
     ProgramPage& page = Page(unit);
     std::vector<Network> read;
-    ParseNetworksFromText(read, page.ViewState, L"\r\n", text);
+    ParseNetworksFromText(read, page.ViewState, text);
     ASSERT_EQ(read.size(), 1u);
     const int at = Pick(static_cast<int>(page.Networks().size()) + 1);
     log += "unit " + std::to_string(unit.key) + ": add network " + std::to_string(at) + ": " + U(text) + "\n";

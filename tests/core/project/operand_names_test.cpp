@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -963,6 +964,43 @@ TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
       EXPECT_NE(compiled.errors.at(0).find(PickText(L"write it again", L"请重新写入")), std::wstring::npos);
     }
     SetCurrentLanguage(kLanguageEnglish);
+  }
+}
+
+// What a page remembers is taken for the very block it put on the clipboard, and for no other: a
+// block as long, one byte apart (VW0 written VW2), is read as it is, its held operand refused; the
+// page's own block put back gives the operand its hold again.
+TEST_F(OperandNamesTest, OnlyTheBlockThePageCopiedTakesWhatThePageRemembers) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  // Bb typed over Aa: #Aa holds on to row 0.
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  StreamBytes copied;
+  ASSERT_TRUE(GetClipboardBlock(copied));
+  StreamBytes forged = copied;
+  const std::string vw0 = "VW0";
+  auto at = std::search(forged.begin(), forged.end(), vw0.begin(), vw0.end());
+  ASSERT_NE(at, forged.end());
+  for (; at != forged.end(); at = std::search(at, forged.end(), vw0.begin(), vw0.end())) at[2] = '2';
+  ASSERT_EQ(forged.size(), copied.size());
+
+  struct Case {
+    const StreamBytes& block;
+    OperandBindingKind held;
+    std::wstring moved;
+  } cases[] = {{forged, OperandBindingKind::Foreign, L"VW2"}, {copied, OperandBindingKind::Row, L"VW0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U(c.moved));
+    ASSERT_TRUE(PutClipboardBlock(c.block));
+    ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+    const std::vector<std::wstring> operands = Flat(OperandTexts(Page(kMain)));
+    ASSERT_EQ(operands.size(), 6u);
+    EXPECT_EQ(ReadOperandBinding(operands[1]).Kind, c.held) << U(operands[1]);
+    EXPECT_EQ(operands[2], c.moved);
+    ASSERT_TRUE(Page(kMain).Undo());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/env/operand_binding.h"
 #include "core/project/project_commands.h"
 #include "core/project/symbol_table.h"
 #include "project_env_test_support.h"
@@ -90,6 +91,37 @@ TEST_F(ProgramSearchTest, OnlyWholeExactOperandTextsOfTheShownFormMatch) {
   Search(L"M0.0");
   EXPECT_EQ(ResultLocations(), std::vector<CrossReferLocation>{MakeLadOperandLocation(0, 1, 0, 0, -1, 0, -1)});
   EXPECT_EQ(Index().SearchResults[0].Context, L"-| |-");
+}
+
+// An operand held on a row shows what comes before its mark, and is found by that text only; a
+// text with the mark in it shows in no operand.
+TEST_F(ProgramSearchTest, AHeldOperandIsFoundByTheTextItShows) {
+  Current().Program.ViewMode = kViewModeStl;
+  const std::vector<std::wstring> operands = {L"#Aa",
+                                              HoldOperandOnRow(L"#Aa", 0),
+                                              HoldOperandOnRow(L"#Aa2", 1),
+                                              L"#Aa2",
+                                              HoldOperandOnRow(L"#A", 0),
+                                              MarkGoneOperand(L"#Aa"),
+                                              L"#Aa\x1F" L"\x1F" L"0",
+                                              L"#A\x1F"};
+  Networks(0)[0] = StlNetwork({{L"MOVW", operands}});
+  struct Case {
+    std::wstring text;
+    std::vector<int> found;  // the operands of the line found
+  } cases[] = {
+      {L"#Aa", {0, 1, 5, 6}},
+      {L"#Aa2", {2, 3}},
+      {L"#A", {4, 7}},
+      {L"#A\x1F", {}},
+      {HoldOperandOnRow(L"#Aa", 0), {}},
+  };
+  for (const Case& c : cases) {
+    Search(c.text);
+    std::vector<CrossReferLocation> expected;
+    for (const int at : c.found) expected.push_back(MakeStlOperandLocation(0, 0, 0, at));
+    EXPECT_EQ(ResultLocations(), expected) << testing::PrintToString(c.found);
+  }
 }
 
 TEST_F(ProgramSearchTest, ResultsFollowUnitNetworkAndCellWithOneElementsOperandsInListOrder) {

@@ -12,6 +12,7 @@
 #include "core/link/comm_state.h"
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_metrics.h"
+#include "core/program/network_text.h"
 #include "core/program/program_block.h"
 #include "core/program/subroutine_calls.h"
 #include "core/program/program_page.h"
@@ -380,9 +381,9 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
     const bool copyChanged = page.CopyLadderCells(elements);
     if (copyChanged) PublishChange();
     if (elements.empty()) return;
-    const StreamBytes block = MakeClipElementsBlock(elements);
+    StreamBytes block = MakeClipElementsBlock(elements);
     if (!PutClipboardBlock(block)) return;
-    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements), block);
+    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements), std::move(block));
     std::vector<LadElement> gone;
     if (cut && page.CutLadderCells(gone)) PublishChange();
   } catch (const ExceptionParseStreamError& error) {
@@ -436,10 +437,13 @@ void CProgramEditorMainView::TextMode(int offset) {
   if (offset == PvTextPaste) {
     if (!GetClipboardText(text) || text.empty()) return;
     std::vector<Network> remembered;
+    std::vector<NetworkStartLine> unread;
     const bool pasted = RecallClippedText(CurrentProject().Program, page.ViewState.PageId, text, remembered)
                             ? page.PasteNetworks(remembered)
-                            : page.PasteNetworksFromText(text, kTextSeparator);
+                            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
     if (pasted) PublishNewNetworks();
+    // What a line that starts a network holds besides is not pasted, and the user is told.
+    if (pasted && !unread.empty()) TellUser(UnreadNetworkStartsMessage(unread), kMessageIconWarning);
     return;
   }
   // Copied first and placed before a cut removes anything, like the network clipboard. The

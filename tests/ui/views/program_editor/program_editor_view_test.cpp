@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include "core/env/language.h"
 #include "core/link/comm_state.h"
 #include "core/program/compile_report.h"
 #include "core/program/ladder_grid.h"
@@ -409,6 +410,44 @@ TEST_F(ProgramEditorViewTest, CopiedNetworksPasteBeforeTheCursorOfAnotherPage) {
   ASSERT_TRUE(sbrPage.SetSelection(0, 1, 0, 0));
   sbr->OnCommand(PvTextPaste);
   EXPECT_EQ(sbrPage.NetworkCount(), networks);
+}
+
+// Text Mode > Paste takes a text's lines whichever line ends it has. A line that starts a network
+// and holds more (here all of a text whose line ends went unread) is not pasted, and says so.
+TEST_F(ProgramEditorViewTest, TextModePasteReadsEveryLineEndAndSaysWhatANetworkStartHeld) {
+  CompileReport report;
+  SwitchProgramView(Program(), report, kViewModeStl);
+  CProgramEditorMainView* view = View(kMain);
+  ProgramPage& page = Page(kMain);
+  for (const wchar_t* end : {L"\n", L"\r\n", L"\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(end)));
+    clipboard_.text = std::wstring(L"LD SM0.2") + end + L"MOVW VW0, VW30" + end + L"= Q0.2";
+    ASSERT_TRUE(page.SetSelection(1, 2, -1, -1));
+    const int count = page.NetworkCount();
+    view->OnCommand(PvTextPaste);
+    ASSERT_EQ(page.NetworkCount(), count + 1);
+    const std::vector<StlLine>& lines = page.Networks()[1].Lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].Mnemonic, L"MOVW");
+    EXPECT_EQ(lines[1].Operands, (std::vector<std::wstring>{L"VW0", L"VW30"}));
+    EXPECT_TRUE(boxes_.Shown.empty());
+    ASSERT_TRUE(page.Undo());
+  }
+
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    boxes_.Shown.clear();
+    clipboard_.text = L"NETWORK 1 LD SM0.2\r\n= Q0.2";
+    ASSERT_TRUE(page.SetSelection(1, 2, -1, -1));
+    view->OnCommand(PvTextPaste);
+    ASSERT_EQ(page.Networks()[1].Lines.size(), 1u);
+    ASSERT_EQ(boxes_.Shown.size(), 1u);
+    EXPECT_NE(boxes_.Shown[0].find(PickText(L"line 1: \"NETWORK 1 LD SM0.2\"", L"第 1 行: \"NETWORK 1 LD SM0.2\"")),
+              std::wstring::npos)
+        << testing::PrintToString(boxes_.Shown[0]);
+    ASSERT_TRUE(page.Undo());
+  }
+  SetCurrentLanguage(kLanguageEnglish);
 }
 
 TEST_F(ProgramEditorViewTest, ClipboardThatRefusesLeavesTheCutNetworksInPlace) {
