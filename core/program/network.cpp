@@ -276,7 +276,7 @@ bool Network::LoadStlEditorLines(const PageViewState& page, const Network& net, 
 }
 
 bool Network::ParseTextLines(const PageViewState& page, Network& net, const std::vector<std::wstring>& lines,
-                             size_t first, size_t last) {
+                             size_t first, size_t last, const LineReader* read) {
   std::vector<StlLine> statements;
   last = std::min(last, lines.size());
   for (size_t i = first; i < last; ++i) {
@@ -287,7 +287,11 @@ bool Network::ParseTextLines(const PageViewState& page, Network& net, const std:
       continue;
     }
     StlLine line;
-    ReadStlLine(text, line, page);
+    if (read != nullptr) {
+      (*read)(i, text, line);
+    } else {
+      ReadStlLine(text, line, page);
+    }
     statements.push_back(std::move(line));
   }
   net.Lines = std::move(statements);

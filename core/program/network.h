@@ -9,6 +9,8 @@
 // other pair throws ExceptionLogicError.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -94,9 +96,11 @@ struct Network {
   static bool LoadStlEditorLines(const PageViewState& page, const Network& net, std::vector<std::wstring>& lines);
   // Fills the network from text lines first ... last-1: a line in which "//" follows nothing
   // but blanks and tabs adds the text after "//" to the comment lines; every other line (empty
-  // ones too) replaces the statement-list lines, parsed or split plainly. Always true.
+  // ones too) replaces the statement-list lines, parsed or split plainly (ReadStlLine), or as
+  // `read` (optional) reads line i. Always true.
+  using LineReader = std::function<void(size_t i, std::wstring_view text, StlLine& line)>;
   static bool ParseTextLines(const PageViewState& page, Network& net, const std::vector<std::wstring>& lines,
-                             size_t first, size_t last);
+                             size_t first, size_t last, const LineReader* read = nullptr);
 };
 
 inline bool operator==(const Network& a, const Network& b) { return Network::Equals(a, b); }

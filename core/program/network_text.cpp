@@ -67,7 +67,7 @@ void NetworksToText(std::wstring& text, const PageViewState& page, std::wstring_
 }
 
 void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& page, std::wstring_view text,
-                           std::vector<NetworkStartLine>* unread) {
+                           std::vector<NetworkStartLine>* unread, const Network::LineReader* reader) {
   // Nothing pasted in holds on to a row (operand_binding.h). The marks go before the text is cut
   // into networks: dropped only from the tokens, they could join two pieces of a line into the
   // word that starts a network the next time the text is read.
@@ -87,7 +87,7 @@ void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& 
       if (i == lines.size() || header(i)) {
         Network net;
         net.Kind = kNetworkStl;
-        Network::ParseTextLines(page, net, lines, start, i);
+        Network::ParseTextLines(page, net, lines, start, i, reader);
         read.push_back(std::move(net));
         if (i == lines.size()) break;
         start = i + 1;

@@ -30,10 +30,12 @@ struct NetworkStartLine {
 // Splits the text into lines at every line end, CR LF, LF and CR alike (empty lines kept; an
 // empty text gives no networks): whatever wrote the text, each of its lines is a line. A header
 // on the first line is skipped; every further header starts a new network. Every network read is
-// a statement-list network filled by Network::ParseTextLines. `unread`, when given, is set to the
-// header lines that hold more than the header.
+// a statement-list network filled by Network::ParseTextLines (with `read` as its reader of line i
+// of the text, when given). `unread`, when given, is set to the header lines that hold more than
+// the header.
 void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& page, std::wstring_view text,
-                           std::vector<NetworkStartLine>* unread = nullptr);
+                           std::vector<NetworkStartLine>* unread = nullptr,
+                           const Network::LineReader* read = nullptr);
 
 // What the user is told of such lines after a paste: each of the first few with its place, and
 // how many more there are.

@@ -199,10 +199,12 @@ std::optional<Payload> ReadPayload(std::wstring_view text, const std::vector<uin
 }
 
 // `piece` appended to the text to insert, each character with the tag; line ends as "\n" (a
-// "\r\n" or a lone "\r" is one).
+// "\r\n" or a lone "\r" is one). A binding mark is nothing the user can type (operand_binding.h):
+// one in a text from elsewhere is dropped.
 void Append(std::wstring_view piece, StlCharTag tag, std::wstring& insert, StlTextTags& tags) {
   for (size_t i = 0; i < piece.size(); ++i) {
     wchar_t c = piece[i];
+    if (c == kOperandBindingMark) continue;
     if (c == L'\r') {
       if (i + 1 < piece.size() && piece[i + 1] == L'\n') continue;
       c = L'\n';
@@ -330,15 +332,18 @@ std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, st
   return WritePayload(program, key, text, tags);
 }
 
-void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
-                      std::wstring& insert, StlTextTags& tags) {
+namespace {
+
+// ReadStlTextPaste; false, the text untagged, when it has no payload of its own.
+bool ReadPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
+               std::wstring& insert, StlTextTags& tags) {
   insert.clear();
   tags.clear();
   std::optional<Payload> payload = ReadPayload(text, bytes);
   ProgramPage* page = program.FindProgramPage(key) != nullptr ? &program.GetProgramPage(key) : nullptr;
   if (!payload || page == nullptr) {
     Append(text, kUntagged, insert, tags);
-    return;
+    return false;
   }
   StlTextOrigins& origins = page->UndoLog.TextOrigins;
   const bool thisProgram = payload->Run == RunId() && payload->Program == program.Instance;
@@ -379,6 +384,37 @@ void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, co
     foreign.Operands.push_back(MarkForeignOperand(copied->second.Shown, origin));
     Append(piece, MakeStlCharTag(origins.Remember(foreign), 1), insert, tags);
   }
+  return true;
+}
+
+}  // namespace
+
+void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
+                      std::wstring& insert, StlTextTags& tags) {
+  ReadPaste(program, key, text, payload, insert, tags);
+}
+
+bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
+                          const std::vector<uint8_t>& payload, std::vector<Network>& networks,
+                          std::vector<NetworkStartLine>* unread) {
+  ProgramBlock& program = project.Program;
+  std::wstring insert;
+  StlTextTags tags;
+  if (!ReadPaste(program, key, text, payload, insert, tags)) return false;
+  const ProgramPage& page = program.GetProgramPage(key);
+  // Where each line of the text begins (its lines end with "\n" alone).
+  std::vector<size_t> starts{0};
+  for (size_t i = 0; i < insert.size(); ++i) {
+    if (insert[i] == L'\n') starts.push_back(i + 1);
+  }
+  const Network::LineReader read = [&](size_t i, std::wstring_view line, StlLine& out) {
+    const size_t start = i < starts.size() ? starts[i] : insert.size();
+    const StlTextTags lineTags(tags.begin() + static_cast<std::ptrdiff_t>(std::min(start, tags.size())),
+                               tags.begin() + static_cast<std::ptrdiff_t>(std::min(start + line.size(), tags.size())));
+    out = ReadTaggedLine(project, key, page, line, lineTags);
+  };
+  ParseNetworksFromText(networks, page.ViewState, insert, unread, &read);
+  return true;
 }
 
 std::vector<uint8_t> MakeNetworkTextPayload(ProgramBlock& program, int key, const std::vector<Network>& networks,

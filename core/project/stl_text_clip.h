@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/program/network.h"
+#include "core/program/network_text.h"
 #include "core/program/stl_text_tags.h"
 
 namespace Brenno {
@@ -49,6 +50,14 @@ std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, st
 // editor of the unit with the key: `insert` (line ends "\n") and the tag of each of its characters.
 void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
                       std::wstring& insert, StlTextTags& tags);
+
+// Text Mode > Paste of `text` with `payload` beside it into the page of the unit with the key: the
+// networks the text holds (ParseNetworksFromText, `unread` as there), each statement-list line
+// read as the statement-list editor reads the same paste. False, nothing read, when the text has no
+// payload of its own (a text from elsewhere reads as typed).
+bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
+                          const std::vector<uint8_t>& payload, std::vector<Network>& networks,
+                          std::vector<NetworkStartLine>* unread = nullptr);
 
 // Text Mode > Copy of the networks of the unit with the key: their text form (NetworksToText, with
 // the page's view) and the payload that tags its statement-list lines as the editor does.

@@ -436,11 +436,17 @@ void CProgramEditorMainView::TextMode(int offset) {
   std::wstring text;
   if (offset == PvTextPaste) {
     if (!GetClipboardText(text) || text.empty()) return;
-    std::vector<Network> remembered;
+    // What this page copied in Text Mode, as the page remembers it; else a text whose payload says
+    // where its characters came from (the statement-list editor's copy, another page's Text Mode
+    // copy), read as the statement-list editor reads it; else the text as typed.
+    std::vector<Network> read;
     std::vector<NetworkStartLine> unread;
-    const bool pasted = RecallClippedText(CurrentProject().Program, page.ViewState.PageId, text, remembered)
-                            ? page.PasteNetworks(remembered)
-                            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
+    const int key = page.ViewState.PageId;
+    const bool pasted =
+        RecallClippedText(CurrentProject().Program, key, text, read) ||
+                ReadNetworkTextPaste(CurrentProject(), key, text, GetClipboardTextPayload(), read, &unread)
+            ? page.PasteNetworks(read)
+            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
     if (pasted) PublishNewNetworks();
     // What a line that starts a network holds besides is not pasted, and the user is told.
     if (pasted && !unread.empty()) TellUser(UnreadNetworkStartsMessage(unread), kMessageIconWarning);
