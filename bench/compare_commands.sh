@@ -1,29 +1,31 @@
 #!/usr/bin/env bash
 # Runs two builds of project_commands_bench alternately and prints, for every figure, the medians
-# of both sides and the median of the per-round ratios new/old.
+# of both sides and the median of the per-round ratios new/old, with the instructions of both
+# sides beside them.
 #
 #   bench/compare_commands.sh OLD_BUILD NEW_BUILD [RUNS [ROUNDS PER RUN [COMMAND]]]
 #   bench/compare_commands.sh --instructions OLD_BUILD NEW_BUILD [COMMAND]
 #
 # A build is a release build folder (its bench/project_commands_bench and its dist/). COMMAND
-# (view, compile, xref, decode, open, tables, locals, stl, clipboard) runs only that command's
-# figures. With ORVISTO_BENCH_LOCALS=1 in the environment both sides build the project whose units
-# use their local variables.
+# (view, compile, xref, decode, open, tables, locals, stl, clipboard, find) runs only that
+# command's figures. With ORVISTO_BENCH_LOCALS=1 in the environment both sides build the project
+# whose units use their local variables.
 #
 # The sides take turns: old first in the even runs, new first in the odd ones. Round r of a run
 # of one side is paired with round r of the same run of the other side, and each figure's ratio
 # is the median of these per-round ratios (with its quartiles, to show the spread), not a ratio
 # of medians taken apart.
 #
-# With --instructions, each side runs one round under valgrind's callgrind (both sides at once;
-# valgrind must be installed), which counts the instructions of each figure's command and nothing
-# else; the counts are exact and repeat from run to run, so that a difference of a fraction of a
-# percent shows.
+# Beside the times, each side runs one round under valgrind's callgrind (both sides at once), which
+# counts the instructions of each figure's command and nothing else (bench/count_instructions.sh);
+# the counts are exact and repeat from run to run, so that a difference of a fraction of a
+# percent shows. Without valgrind installed only the times are printed; with --instructions only
+# the counts.
 #
 # To compare with an earlier commit, build this benchmark on that commit's code apart (the
 # folders under build/ are not part of the repository):
 #   mkdir -p build/old-src && git archive <commit> | tar -x -C build/old-src
-#   cp bench/project_commands_bench.cpp bench/bench_files.h bench/CMakeLists.txt build/old-src/bench/
+#   cp -r bench/. build/old-src/bench/
 #   cmake -S build/old-src -B build/old -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/old --target project_commands_bench orvisto_catalog
 #   bench/compare_commands.sh build/old build/release
@@ -41,24 +43,22 @@ new=${2:?new build folder}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
+here=$(dirname "$0")
+# Both sides counted at once: "<side> <figure> <count>" lines into $out/counts.
+count_both() {
+  for side in old new; do
+    "$here/count_instructions.sh" --counts "${!side}" project_commands_bench ${1:+"$1"} |
+      awk -v side="$side" '{ print side, $1, $2 }' >"$out/counts.$side" &
+  done
+  for side in old new; do
+    wait -n || { echo "a side failed under callgrind" >&2; exit 1; }
+  done
+  cat "$out/counts.old" "$out/counts.new" >"$out/counts"
+}
+
 if ((instructions)); then
   command=${3:-}
-  for side in old new; do
-    build=${!side}
-    mkdir "$out/$side"
-    valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$out/$side/counts" \
-      "$build/bench/project_commands_bench" "$build/dist" 1 ${command:+"$command"} >"$out/$side/log" 2>&1 &
-  done
-  for side in old new; do
-    wait -n || { echo "a side failed:" >&2; cat "$out"/*/log >&2; exit 1; }
-  done
-  # One dump per figure, numbered in the order the figures were taken.
-  for side in old new; do
-    for ((d = 1; ; ++d)); do
-      [[ -f "$out/$side/counts.$d" ]] || break
-      awk -v side="$side" '/^desc: Trigger: Client Request: / { name = $5 } /^summary: / { print side, name, $2 }' "$out/$side/counts.$d"
-    done
-  done >"$out/counts"
+  count_both "$command"
   awk '
     { count[$1, $2] = $3; if (!($2 in seen)) { seen[$2] = 1; names[++order] = $2 } }
     END {
@@ -85,6 +85,14 @@ for ((i = 0; i < runs; ++i)); do
   done
 done
 
+# The instructions beside the times, where valgrind is installed.
+if command -v valgrind >/dev/null; then
+  count_both "$command"
+else
+  echo "valgrind is not installed: times only" >&2
+  : >"$out/counts"
+fi
+
 awk -v runs="$runs" -v rounds="$rounds" '
   function sort(v, n,    i, j, t) {
     for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
@@ -94,6 +102,8 @@ awk -v runs="$runs" -v rounds="$rounds" '
     at = 1 + q * (n - 1); low = int(at)
     return low == at ? v[low] : v[low] + (at - low) * (v[low + 1] - v[low])
   }
+  # side figure count
+  FILENAME == ARGV[1] { count[$1, $2] = $3; counted = 1; next }
   {
     # side run round figure ms
     value[$1, $2, $3, $4] = $5
@@ -101,8 +111,10 @@ awk -v runs="$runs" -v rounds="$rounds" '
   }
   END {
     printf "%d alternating runs of %d rounds each side; ms are medians of all rounds,\n", runs, rounds
-    printf "new/old is the median of the per-round ratios (quartiles beside it)\n"
-    printf "%-20s %10s %10s %8s %16s\n", "figure", "old ms", "new ms", "new/old", "quartiles"
+    printf "new/old is the median of the per-round ratios (quartiles beside it)"
+    printf counted ? "; instructions of one round\nunder callgrind beside them\n" : "\n"
+    printf "%-24s %10s %10s %8s %16s", "figure", "old ms", "new ms", "new/old", "quartiles"
+    printf counted ? " %15s %15s %8s\n" : "\n", "old instr", "new instr", "new/old"
     for (k = 1; k <= order; ++k) {
       name = names[k]; n = 0
       delete o; delete w; delete r
@@ -114,8 +126,13 @@ awk -v runs="$runs" -v rounds="$rounds" '
       }
       if (n == 0) continue
       sort(o, n); sort(w, n); sort(r, n)
-      printf "%-20s %10.1f %10.1f %8.3f    %.3f - %.3f\n", name, quantile(o, n, 0.5), quantile(w, n, 0.5),
+      printf "%-24s %10.1f %10.1f %8.3f    %.3f - %.3f", name, quantile(o, n, 0.5), quantile(w, n, 0.5),
              quantile(r, n, 0.5), quantile(r, n, 0.25), quantile(r, n, 0.75)
+      # Processor times ("_cpu") are of the same instructions.
+      base = name; sub(/_cpu$/, "", base)
+      ci = count["old", base]; cn = count["new", base]
+      if (counted && name == base && ci > 0) printf " %15.0f %15.0f %8.4f", ci, cn, cn / ci
+      printf "\n"
     }
     # The open against its floor, the raw read of the same file in the same round.
     split("old new", both, " ")
@@ -130,4 +147,4 @@ awk -v runs="$runs" -v rounds="$rounds" '
       sort(r, n)
       printf "%s open / raw read, %s: %.2fx (median of the per-round ratios)\n", both[s], kinds[k], quantile(r, n, 0.5)
     }
-  }' "$out/figures"
+  }' "$out/counts" "$out/figures"

@@ -21,7 +21,11 @@
 //   - the program editor's clipboard, as its commands use it: the 256 networks of the main
 //     program copied ("copy"), pasted back into it ("paste") and into an interrupt routine
 //     ("paste_other"), each paste taken back untimed; and the rename of "local_rename" while
-//     1,000 networks of that unit are on the clipboard ("local_rename_clipped").
+//     1,000 networks of that unit are on the clipboard ("local_rename_clipped");
+//   - Find's search step, as the find and replace dialog makes it, for a global symbol the
+//     program uses: every operand of the program compared with the text, the hits sorted by
+//     place and the first after the start of the main program made current, in ladder
+//     ("find_lad") and in statement list ("find_stl", the view switched untimed).
 //
 // With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
 // variables as well as global symbols.
@@ -40,7 +44,7 @@
 // ("round <n> <figure> <milliseconds>"), then the medians; bench/compare_commands.sh runs two
 // builds of it alternately and sets their medians side by side.
 //
-//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl|clipboard]]]
+//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl|clipboard|find]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
 // runs only that command's figures (for a profiler).
@@ -57,15 +61,11 @@
 //     itself, ORVISTO_BENCH_CLIP_MEMO_IN_VIEW: the clipboard figures copy and paste as that code
 //     does.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -99,6 +99,7 @@
 #endif
 #include "core/project/project_commands.h"
 #include "core/project/project_file.h"
+#include "core/project/program_search.h"
 #include "core/project/project_list.h"
 #include "core/project/project_services.h"
 #include "core/project/status_chart.h"
@@ -106,213 +107,20 @@
 #include "platform/text_codec.h"
 #include "tests/support/memory_clipboard.h"
 #include "bench_files.h"
-
-// Under valgrind --tool=callgrind --instr-atstart=no, only the timed commands are counted, one
-// dump per figure (bench/compare_commands.sh --instructions).
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
-#endif
+#include "bench_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr wchar_t kShippedType[] = L"CPU-Feldrin-CM3";
 
 using benchfiles::Comment;
 using benchfiles::DropFromCache;
 using benchfiles::Fail;
 using benchfiles::RawRead;
-
-double ThreadCpuMilliseconds() {
-  timespec now {};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// The wall-clock time of the run and the processor time of the calling thread in it, in ms. Under
-// callgrind, the instructions of the run are counted (and nothing else).
-std::pair<double, double> Milliseconds(const std::function<void()>& run) {
-  static const bool instrumented = [] {
-    CALLGRIND_START_INSTRUMENTATION;
-    return true;
-  }();
-  static_cast<void>(instrumented);
-  CALLGRIND_TOGGLE_COLLECT;
-  const double cpu = ThreadCpuMilliseconds();
-  const Clock::time_point start = Clock::now();
-  run();
-  const std::pair<double, double> ms{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-                                     ThreadCpuMilliseconds() - cpu};
-  CALLGRIND_TOGGLE_COLLECT;
-  return ms;
-}
-
-// The program directory with only the shipped type.
-void MakeProgramDirectory(const fs::path& shippedDir, const fs::path& dir) {
-  const fs::path shipped = shippedDir / "Orvisto" / kShippedType;
-  if (!fs::exists(shipped / "PlcType.xml")) Fail("no shipped type in " + shippedDir.string());
-  const fs::path type = dir / "Orvisto" / kShippedType;
-  fs::create_directories(type.parent_path());
-  fs::copy(shipped, type, fs::copy_options::recursive);
-  Brenno::PlcConfig config;
-  config.PlcName = kShippedType;
-  config.SymbolicAddr = 1;
-  config.WritePlcConfig((dir / "Orvisto.xml").wstring());
-}
+using benchprogram::Milliseconds;
+using benchprogram::NetworkMaker;
 
 // ---------------------------------------------------------------- the project
-
-// The global symbols: 4 pages of 256. Page 0 the inputs and outputs, page 1 flags in V, page 2
-// words, page 3 double words and reals.
-struct SymbolDef {
-  std::wstring name;
-  std::wstring address;
-  int type;  // data type index: 0 BOOL, 5 INT, 6 DINT, 10 REAL
-};
-
-std::vector<SymbolDef> MakeSymbols() {
-  std::vector<SymbolDef> symbols;
-  auto bit = [](const wchar_t* area, int byte, int bit) {
-    return std::wstring(area) + std::to_wstring(byte) + L"." + std::to_wstring(bit);
-  };
-  for (int i = 0; i < 128; ++i) symbols.push_back({L"Input_" + std::to_wstring(i), bit(L"I", i / 8, i % 8), 0});
-  for (int i = 0; i < 128; ++i) symbols.push_back({L"Output_" + std::to_wstring(i), bit(L"Q", i / 8, i % 8), 0});
-  for (int i = 0; i < 256; ++i) symbols.push_back({L"Flag_" + std::to_wstring(i), bit(L"V", 100 + i / 8, i % 8), 0});
-  for (int i = 0; i < 256; ++i) symbols.push_back({L"Level_" + std::to_wstring(i), L"VW" + std::to_wstring(200 + 2 * i), 5});
-  for (int i = 0; i < 128; ++i) symbols.push_back({L"Total_" + std::to_wstring(i), L"VD" + std::to_wstring(1000 + 4 * i), 6});
-  for (int i = 0; i < 128; ++i) symbols.push_back({L"Ratio_" + std::to_wstring(i), L"VD" + std::to_wstring(2000 + 4 * i), 10});
-  return symbols;
-}
-
-// Random statement-list networks of the shipped vocabulary, operands as addresses: mostly those
-// of global symbols, some without a symbol (M bits, high V words).
-class NetworkMaker {
- public:
-  // With `locals`, some bits and words are the unit's TEMP variables (tmp0 ... tmp29, a BOOL where
-  // the number is a multiple of 3, an INT elsewhere, all with room in the local memory).
-  NetworkMaker(int subroutines, bool locals) : subroutines_(subroutines), locals_(locals) {}
-
-  std::vector<std::wstring> Next(bool mayCall) {
-    std::vector<std::wstring> lines;
-    const int rungs = Pick(1, 3);
-    for (int r = 0; r < rungs; ++r) Rung(lines, mayCall);
-    return lines;
-  }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::wstring N(int low, int high) { return std::to_wstring(Pick(low, high)); }
-
-  std::wstring Bit() {
-    if (locals_ && Pick(0, 3) == 0) return L"#tmp" + std::to_wstring(3 * Pick(0, 9));
-    const int kind = Pick(0, 9);
-    if (kind == 0) return L"M" + N(0, 31) + L"." + N(0, 7);
-    if (kind < 4) return L"I" + N(0, 15) + L"." + N(0, 7);
-    if (kind < 6) return L"Q" + N(0, 15) + L"." + N(0, 7);
-    return L"V" + N(100, 131) + L"." + N(0, 7);
-  }
-  std::wstring Output() { return Pick(0, 1) == 0 ? L"Q" + N(0, 15) + L"." + N(0, 7) : L"V" + N(100, 131) + L"." + N(0, 7); }
-  std::wstring Word() {
-    if (locals_ && Pick(0, 2) == 0) {
-      const int n = Pick(0, 19);
-      return L"#tmp" + std::to_wstring(n / 2 * 3 + 1 + n % 2);
-    }
-    return Pick(0, 7) == 0 ? L"VW" + std::to_wstring(4000 + 2 * Pick(0, 500)) : L"VW" + std::to_wstring(200 + 2 * Pick(0, 255));
-  }
-  // A timer that TON takes in every version of the type (T37 to T63, T96 to T255), one pick.
-  std::wstring Timer() {
-    const int n = Pick(0, 186);
-    return L"T" + std::to_wstring(n < 27 ? 37 + n : 96 + (n - 27));
-  }
-  std::wstring Dword() { return L"VD" + std::to_wstring(1000 + 4 * Pick(0, 127)); }
-  std::wstring Real() { return L"VD" + std::to_wstring(2000 + 4 * Pick(0, 127)); }
-
-  // A few contacts in series and parallel.
-  void Condition(std::vector<std::wstring>& lines) {
-    lines.push_back((Pick(0, 3) == 0 ? L"LDN " : L"LD ") + Bit());
-    const int more = Pick(0, 3);
-    for (int i = 0; i < more; ++i) {
-      switch (Pick(0, 5)) {
-        case 0: lines.push_back(L"O " + Bit()); break;
-        case 1: lines.push_back(L"AN " + Bit()); break;
-        case 2: lines.push_back(L"AW>= " + Word() + L", +" + N(1, 500)); break;
-        default: lines.push_back(L"A " + Bit()); break;
-      }
-    }
-  }
-
-  void Rung(std::vector<std::wstring>& lines, bool mayCall) {
-    const int kind = Pick(0, mayCall ? 12 : 11);
-    switch (kind) {
-      case 0:
-        Condition(lines);
-        lines.push_back(L"= " + Output());
-        break;
-      case 1:
-        Condition(lines);
-        lines.push_back(L"TON " + Timer() + L", +" + N(10, 3000));
-        break;
-      case 2:
-        lines.push_back(L"LD " + Timer());
-        lines.push_back(L"AN " + Bit());
-        lines.push_back(L"= " + Output());
-        break;
-      case 3:
-        Condition(lines);
-        lines.push_back(L"LD " + Bit());
-        lines.push_back(L"CTU C" + N(0, 255) + L", +" + N(1, 100));
-        break;
-      case 4:
-        lines.push_back(L"LDW>= " + Word() + L", +" + N(0, 1000));
-        lines.push_back(L"A " + Bit());
-        lines.push_back(L"= " + Output());
-        break;
-      case 5:
-        Condition(lines);
-        lines.push_back(L"MOVW " + Word() + L", " + Word());
-        break;
-      case 6:
-        Condition(lines);
-        lines.push_back(L"+I " + Word() + L", +" + N(1, 100) + L", " + Word());
-        break;
-      case 7:
-        Condition(lines);
-        lines.push_back(L"*R " + Real() + L", 1.5, " + Real());
-        break;
-      case 8:
-        Condition(lines);
-        lines.push_back(L"MOVD " + Dword() + L", " + Dword());
-        break;
-      case 9:
-        lines.push_back(L"LDD> " + Dword() + L", " + Dword());
-        lines.push_back(L"= " + Output());
-        break;
-      case 10:
-        Condition(lines);
-        lines.push_back(L"EU");
-        lines.push_back((Pick(0, 1) == 0 ? L"S " : L"R ") + Output() + L", 1");
-        break;
-      case 11:
-        Condition(lines);
-        lines.push_back(L"INCW " + Word() + L", " + Word());
-        break;
-      default:
-        Condition(lines);
-        lines.push_back(L"SBR" + N(0, subroutines_ - 1));
-        break;
-    }
-  }
-
-  int subroutines_;
-  bool locals_;
-  std::mt19937 random_{2026u};
-};
 
 Brenno::Network LadderNetwork(const Brenno::InstructionLibrary& library, const std::vector<std::wstring>& texts, int n) {
   Brenno::Network network;
@@ -337,23 +145,7 @@ bool UsesLocals() {
 // symbols.
 void FillProject(Brenno::Project& project) {
   const Brenno::PlcTypeDescription& type = project.Type->Description;
-
-  while (Brenno::AddFirstFreeSymbolTable(project.Symbols) != -1) {
-  }
-  const std::vector<SymbolDef> symbols = MakeSymbols();
-  size_t next = 0;
-  for (auto& [key, page] : project.Symbols.Working) {
-    page.Rows.clear();
-    for (int r = 0; r < type.SymbolVar.SizeItemUser && next < symbols.size(); ++r, ++next) {
-      Brenno::VarEntry entry = Brenno::MakeEmptyVarEntry();
-      entry.Type = symbols[next].type;
-      entry.Name = symbols[next].name;
-      entry.Address = symbols[next].address;
-      entry.Comment = Comment(static_cast<int>(next));
-      page.Rows.push_back(entry);
-    }
-  }
-  Brenno::ValidateSymbolEntries(project.Symbols);
+  benchprogram::FillSymbolTables(project);
 
   while (Brenno::AddFirstFreeDataBlock(project.DataBlocks) != -1) {
   }
@@ -541,13 +333,7 @@ StlUnit::StlUnit() {
   viewMode_ = page.ViewState.ViewMode;
   networks_ = page.UndoLog.Networks;
   page.ViewState.ViewMode = Brenno::kViewModeStl;
-  NetworkMaker maker(1, false);
-  std::vector<std::wstring> texts;
-  while (texts.size() < 1000) {
-    const std::vector<std::wstring> rung = maker.Next(false);
-    texts.insert(texts.end(), rung.begin(), rung.end());
-  }
-  texts.resize(1000);
+  const std::vector<std::wstring> texts = benchprogram::StatementLines(1000);
   Brenno::Network network;
   network.Kind = Brenno::kNetworkStl;
 #ifdef ORVISTO_BENCH_TAGGED_STL
@@ -652,10 +438,19 @@ void PasteNetworks(int key) {
   }
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// Find's search step for the text in the program's current view; the number of results.
+size_t SearchStep(const std::wstring& text) {
+  Brenno::Project& project = Brenno::CurrentProject();
+  Brenno::CrossReferIndex& index = project.CrossReferences;
+  Brenno::ClearProgramSearch(index);
+  Brenno::FindInPrograms(text, index, project);
+  Brenno::SortSearchResults(index, project);
+  if (project.Program.ViewMode == Brenno::kViewModeStl) {
+    Brenno::SeekSearchResultAfter(index, {Brenno::kLocationStlOperand, 0, 0, 0, 0});
+  } else {
+    Brenno::SeekSearchResultAfter(index, {Brenno::kLocationLadOperand, 0, 0, 0, 0, 0, -1, -1});
+  }
+  return index.SearchResults.size();
 }
 
 int Run(int argc, char** argv) {
@@ -664,16 +459,8 @@ int Run(int argc, char** argv) {
   const std::string only = argc > 3 ? argv[3] : "";
   const auto runs = [&only](const char* command) { return only.empty() || only == command; };
 
-  std::string folder = (fs::temp_directory_path() / "orvisto-commands-bench-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) Fail("cannot make a scratch folder");
-  const fs::path scratch = folder;
-  MakeProgramDirectory(shipped, scratch / "program");
-
-  Brenno::AppEnvironment env;
-  Brenno::LoadEnvironment(env, (scratch / "program").wstring());
-  Brenno::InstallEnvironment(&env);
-  Brenno::InstallCurrentProjectServices();
-  env.Config.SymbolicAddr = 1;
+  const benchprogram::BenchEnvironment environment(shipped, "commands-bench");
+  const fs::path& scratch = environment.Scratch();
 
   Brenno::NewProject();
   FillProject(Brenno::CurrentProject());
@@ -694,16 +481,9 @@ int Run(int argc, char** argv) {
   std::printf("image: %lld instruction words, %lld of them in the full PLC\n",
               Brenno::CountImageItems(largest.ProgramInstructions), Brenno::CountImageItems(fullPlc.ProgramInstructions));
 
-  std::map<std::string, std::vector<double>> figures;
-  // Each figure twice: the wall-clock time ("<figure>") and the processor time of this thread
-  // ("<figure>_cpu"), which a busy machine disturbs less.
-  auto record = [&](int round, const std::string& name, std::pair<double, double> ms) {
-    CALLGRIND_DUMP_STATS_AT(name.c_str());
-    for (const auto& [figure, value] : {std::pair{name, ms.first}, std::pair{name + "_cpu", ms.second}}) {
-      figures[figure].push_back(value);
-      std::printf("round %d %s %.3f\n", round, figure.c_str(), value);
-    }
-    std::fflush(stdout);
+  benchprogram::Figures figures;
+  const auto record = [&figures](int round, const std::string& name, std::pair<double, double> ms) {
+    figures.Record(round, name, ms);
   };
   const int localUnit = runs("locals") || runs("clipboard") ? MakeLocalUnit() : -1;
   // The clipboard, in memory, as the tests have it.
@@ -747,6 +527,19 @@ int Run(int argc, char** argv) {
              }));
       // The main program's networks on the clipboard again: the unit's page remembers nothing.
       CopyNetworks(main, 0, 1);
+    }
+    if (runs("find")) {
+      const std::wstring text = L"Level_17";
+      size_t found = 0;
+      record(round, "find_lad", Milliseconds([&] { found = SearchStep(text); }));
+      if (found == 0) Fail("the search finds nothing in ladder");
+      Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+      Brenno::CompileReport report(true);
+      Brenno::SwitchProgramView(program, report, Brenno::kViewModeStl);
+      record(round, "find_stl", Milliseconds([&] { found = SearchStep(text); }));
+      if (found == 0) Fail("the search finds nothing in statement list");
+      Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
+      if (report.TotalErrors() != 0) Fail("the view switch reported errors");
     }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
@@ -803,21 +596,16 @@ int Run(int argc, char** argv) {
     }
   }
 
-  std::printf("medians of %d rounds (ms):\n", rounds);
-  for (const auto& [name, values] : figures) std::printf("median %s %.3f\n", name.c_str(), Median(values));
+  figures.PrintMedians(rounds);
   if (runs("open")) {
     for (const char* kind : {"cold", "warm"}) {
-      const std::vector<double>& opens = figures[std::string("open_") + kind];
-      const std::vector<double>& reads = figures[std::string("read_") + kind];
+      const std::vector<double>& opens = figures.Of(std::string("open_") + kind);
+      const std::vector<double>& reads = figures.Of(std::string("read_") + kind);
       std::vector<double> ratios;
       for (size_t i = 0; i < opens.size(); ++i) ratios.push_back(opens[i] / reads[i]);
-      std::printf("median open/read %s %.2f\n", kind, Median(ratios));
+      std::printf("median open/read %s %.2f\n", kind, benchprogram::Median(ratios));
     }
   }
-
-  Brenno::InstallProgramServices(nullptr);
-  Brenno::InstallEnvironment(nullptr);
-  fs::remove_all(scratch);
   return 0;
 }
 
