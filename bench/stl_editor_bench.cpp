@@ -65,7 +65,13 @@ void MakeLongNetwork() {
   page.ViewState.ViewMode = Brenno::kViewModeStl;
   Brenno::Network network;
   network.Kind = Brenno::kNetworkStl;
-  Brenno::ParseStlTextLines(network.Lines, benchprogram::StatementLines(kLines), page.ViewState);
+  const std::vector<std::wstring> texts = benchprogram::StatementLines(kLines);
+#ifdef ORVISTO_BENCH_TAGGED_STL
+  network.Lines.resize(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) Brenno::ReadStlLine(texts[i], network.Lines[i], page.ViewState);
+#else
+  Brenno::ParseStlTextLines(network.Lines, texts, page.ViewState);
+#endif
   page.UndoLog.Networks = {network};
   page.UndoLog.ClearHistory();
   Brenno::ShowProgramSymbols(program);
