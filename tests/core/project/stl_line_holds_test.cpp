@@ -473,6 +473,18 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
        },
        {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12", refused, L"VW0=VW0"},
        ""},
+      {"a line copied in the editor, pasted with Text Mode > Paste",
+       [](StlLineHoldsTest&) {
+         const Editor::Clip line = CopyLines(kMain, 0, 1, 1, false);
+         std::vector<Network> networks;
+         ASSERT_TRUE(ReadNetworkTextPaste(Current(), kMain, line.text, line.payload, networks));
+         ASSERT_EQ(networks.size(), 1u);
+         ProgramPage& page = Page(kMain);
+         ASSERT_TRUE(page.SetSelection(1, 2, -1, -1));
+         ASSERT_TRUE(page.PasteNetworks(networks));
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12", held, L"VW0=VW0"},
+       ""},
       {"Text Mode > Copy of the network pasted into another network's editor",
        [](StlLineHoldsTest&) {
          ProgramPage& page = Page(kMain);
