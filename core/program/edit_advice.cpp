@@ -556,6 +556,12 @@ std::wstring TextPlaceNeedsLadderPage() {
                   L"指令只能放入梯形图页面；此页面以指令表显示（视图 > LAD 以梯形图显示）。");
 }
 
+std::wstring TextModeNeedsNetworks() {
+  return PickText(L"Text Mode copies and pastes whole networks: select them first by a click on a network's title "
+                  L"(Shift+click for more); a paste goes before the first one selected.",
+                  L"文本模式复制和粘贴整个网络：请先单击网络标题选中网络（按住 Shift 单击可选多个）；粘贴的内容放在所选的第一个网络之前。");
+}
+
 std::wstring TextPlaceNeedsCell() {
   return PickText(L"Click the cell of a ladder network where the instruction goes, then insert it.",
                   L"请先单击梯形图网络中要放置指令的单元，然后再插入。");

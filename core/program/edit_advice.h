@@ -88,6 +88,9 @@ std::wstring ExplainParallelNotPlaced(const std::wstring& text, const PageViewSt
 std::wstring TextPlaceNeedsLadderPage();
 std::wstring TextPlaceNeedsCell();
 
+// Why Text Mode did nothing: it copies and pastes whole networks, and none is selected.
+std::wstring TextModeNeedsNetworks();
+
 // Why a character typed on the program page opened no editor, for the status bar: no ladder
 // cell is chosen; the character begins no instruction; not one network is chosen in
 // statement-list view; the network has no statement-list form; the page cannot be edited now

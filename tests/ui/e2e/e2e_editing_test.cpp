@@ -2,6 +2,7 @@
 // showing what a replace changed, Enter making a new statement-list line, choice lists ending
 // when the focus goes elsewhere, and the keyboard going on in the instruction input box after a
 // reference dialog.
+#include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -213,6 +214,26 @@ TEST_F(E2eEditing, EditUndoInTheStatementListEditorUndoesItsTyping) {
   ASSERT_TRUE(Pick(PvUndo));
   EXPECT_FALSE(view->StlEditor().isVisible());
   EXPECT_EQ(Lines(MainPage(), 0), std::vector<std::wstring>{}) << TextOf(&view->StlEditor()).toStdString();
+}
+
+// Text Mode works on whole networks: picked with the statement-list editor open (its context menu
+// offers it there), it says what to select rather than doing nothing without a word.
+TEST_F(E2eEditing, TextModeWithoutSelectedNetworksSaysWhatToSelect) {
+  Start();
+  CProgramEditorMainView* view = OpenProgramEditor();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Pick(CmdViewStl));
+  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_TRUE(view->StlEditor().isVisible());
+  QApplication::clipboard()->setText(QStringLiteral("LD I0.0"));
+  const int count = MainPage().NetworkCount();
+  // As the page's context menu gives it.
+  view->OnCommand(PvTextPaste);
+  QApplication::processEvents();
+  EXPECT_EQ(MainPage().NetworkCount(), count);
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("Text Mode copies and pastes whole networks")))
+      << StatusMessage().toStdString();
 }
 
 TEST_F(E2eEditing, InputBoxKeepsTheKeyboardAfterTheInstructionDialog) {

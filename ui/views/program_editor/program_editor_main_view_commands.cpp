@@ -430,7 +430,8 @@ void CProgramEditorMainView::Paste() {
 }
 
 void CProgramEditorMainView::TextMode(int offset) {
-  if (!CanEditBlock() || !HasValidRange()) return;
+  if (!CanEditBlock()) return;
+  if (!HasValidRange()) return SayInStatusBar(TextModeNeedsNetworks());
   setFocus(Qt::OtherFocusReason);
   ProgramPage& page = Page();
   std::wstring text;
