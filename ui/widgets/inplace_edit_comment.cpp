@@ -21,10 +21,12 @@ namespace Brenno {
 
 namespace {
 
-// The format with the tag (0: none).
+// The format with the tag (0: none). The tag is held as a text: the document finds a format again
+// by a hash of its properties, and a number of 64 bits has no hash of its own there (every such
+// format would share one), while a text has.
 QTextCharFormat Tagged(QTextCharFormat format, uint64_t tag) {
   if (tag != 0) {
-    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, QVariant::fromValue<qulonglong>(tag));
+    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, QString::number(tag, 36));
   } else {
     format.clearProperty(CInplaceMultiLineEditBase::kTagProperty);
   }
@@ -32,7 +34,8 @@ QTextCharFormat Tagged(QTextCharFormat format, uint64_t tag) {
 }
 
 uint64_t TagOf(const QTextCharFormat& format) {
-  return format.property(CInplaceMultiLineEditBase::kTagProperty).toULongLong();
+  const QVariant tag = format.property(CInplaceMultiLineEditBase::kTagProperty);
+  return tag.isValid() ? tag.toString().toULongLong(nullptr, 36) : 0;
 }
 
 // Tags per UTF-16 unit of `text` from tags per character of its std::wstring (a character outside
