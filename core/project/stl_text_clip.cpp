@@ -313,13 +313,14 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
   std::vector<StlLine> lines;
   const ProgramPage* page = project.Program.FindProgramPage(key);
   static const ProgramPage none;
-  const StlTextTags noTags;
   for (size_t start = 0; start <= text.size();) {
     const size_t end = std::min(text.find(L'\n', start), text.size());
     size_t stop = end;
     if (stop > start && text[stop - 1] == L'\r') --stop;
     StlTextTags lineTags;
-    if (tags.size() == text.size()) lineTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(start), tags.begin() + static_cast<std::ptrdiff_t>(stop));
+    if (tags.size() == text.size()) {
+      lineTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(start), tags.begin() + static_cast<std::ptrdiff_t>(stop));
+    }
     lines.push_back(ReadTaggedLine(project, key, page != nullptr ? *page : none, text.substr(start, stop - start),
                                    lineTags));
     start = end + 1;
