@@ -128,6 +128,10 @@ Brenno::Network LadderNetwork(const Brenno::InstructionLibrary& library, const s
   for (const std::wstring& text : texts) {
     Brenno::StlLine line;
     Brenno::SplitStlLinePlain(text, line);
+#ifdef ORVISTO_BENCH_TAGGED_STL
+    // The lines are instructions, whose separators are written in the normal form.
+    line.Spacing.clear();
+#endif
     network.Lines.push_back(std::move(line));
   }
   Brenno::ConvertToLad(library, network);

@@ -1,6 +1,8 @@
 #include "core/convert/program_view_switch.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "core/env/exception_error.h"
 #include "core/program/ladder_edit.h"
@@ -73,13 +75,59 @@ void SwitchView(ProgramBlock& program, CompileReport& report, int mode, Prepared
   });
 }
 
-// Whether the networks show the same: kind, comments and the form of that kind (a ladder
-// network's grid, a statement list's lines), whatever the other form they carry holds.
-bool ShownAlike(const std::vector<Network>& a, const std::vector<Network>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Network& x, const Network& y) {
-    if (x.Kind != y.Kind || x.Comments != y.Comments) return false;
-    return x.Kind == kNetworkLad ? x.Grid == y.Grid : x.Lines == y.Lines;
-  });
+// A hash of what a network shows: its kind, comments and the form of that kind (a ladder
+// network's grid, a statement list's lines), whatever the other form it carries holds.
+size_t ShownHash(const Network& network) {
+  const std::hash<std::wstring_view> text;
+  size_t hash = static_cast<size_t>(network.Kind);
+  const auto mix = [&hash](size_t value) { hash = (hash ^ value) * 0x100000001b3u; };
+  const auto texts = [&](const std::vector<std::wstring>& list) {
+    mix(list.size());
+    for (const std::wstring& item : list) mix(text(item));
+  };
+  texts(network.Comments);
+  if (network.Kind == kNetworkLad) {
+    mix(static_cast<size_t>(network.Grid.Columns));
+    mix(static_cast<size_t>(network.Grid.Rows));
+    for (const LadElement& e : network.Grid.Elements) {
+      mix(static_cast<size_t>(e.Column) << 32 ^ static_cast<size_t>(e.Row) << 8 ^ static_cast<size_t>(e.Kind) << 1 ^
+          (e.InCell ? 1u : 0u));
+      mix(text(e.Name));
+      mix(static_cast<size_t>(e.Variant));
+      for (const auto* pins : {&e.PowerIn, &e.PowerOut}) {
+        mix(pins->size());
+        for (const ElementPin& pin : *pins) {
+          mix(static_cast<size_t>(pin.Slot));
+          mix(text(pin.Name));
+        }
+      }
+      for (const auto* operands : {&e.OperandId, &e.OperandIn, &e.OperandOut}) {
+        mix(operands->size());
+        for (const ElementOperand& operand : *operands) {
+          mix(static_cast<size_t>(operand.Slot));
+          mix(text(operand.Name));
+          mix(text(operand.Text));
+        }
+      }
+      texts(e.Comments);
+    }
+  } else {
+    for (const StlLine& line : network.Lines) {
+      mix(text(line.Mnemonic));
+      mix(static_cast<size_t>(line.Variant));
+      texts(line.Operands);
+      texts(line.Comments);
+      texts(line.Spacing);
+    }
+  }
+  return hash;
+}
+
+std::vector<size_t> ShownHashes(const std::vector<Network>& networks) {
+  std::vector<size_t> hashes;
+  hashes.reserve(networks.size());
+  for (const Network& network : networks) hashes.push_back(ShownHash(network));
+  return hashes;
 }
 
 }  // namespace
@@ -93,15 +141,20 @@ void SwitchProgramView(ProgramBlock& program, CompileReport& report, int mode, P
 }
 
 bool ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, PreparedStlForms& prepared) {
+  // The history goes aside while the views switch (which would empty it), and what each network
+  // shows is kept as a hash: whether the page shows anything else afterwards is all that counts.
   struct History {
     std::vector<NetworkUndoStep> Steps;
     int Position = 0;
-    std::vector<Network> Networks;
+    std::vector<size_t> Shown;
     bool Symbolic = false;
   };
   std::map<int, History> kept;
   ForEachWorkingPage(program, [&](int key, ProgramPage& page) {
-    kept[key] = {page.UndoLog.Steps, page.UndoLog.Position, page.UndoLog.Networks, page.ViewState.Symbolic};
+    kept[key] = {std::move(page.UndoLog.Steps), page.UndoLog.Position, ShownHashes(page.UndoLog.Networks),
+                 page.ViewState.Symbolic};
+    page.UndoLog.Steps.clear();
+    page.UndoLog.Position = 0;
   });
   SwitchProgramView(program, report, kViewModeStl, prepared);
   SwitchProgramView(program, report, kViewModeLad);
@@ -110,8 +163,8 @@ bool ShowLadderFromStatementLists(ProgramBlock& program, CompileReport& report, 
   bool changed = false;
   ForEachWorkingPage(program, [&](int key, ProgramPage& page) {
     const auto found = kept.find(key);
-    if (found == kept.end() || !ShownAlike(found->second.Networks, page.UndoLog.Networks)) changed = true;
-    if (found == kept.end() || found->second.Networks.size() != page.UndoLog.Networks.size() ||
+    if (found == kept.end() || found->second.Shown != ShownHashes(page.UndoLog.Networks)) changed = true;
+    if (found == kept.end() || found->second.Shown.size() != page.UndoLog.Networks.size() ||
         found->second.Symbolic != page.ViewState.Symbolic) {
       return;
     }
