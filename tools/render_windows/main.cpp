@@ -170,7 +170,7 @@ class Renderer {
       Pick(frame, CmdViewStl);
       Settle();
       ok = Save(frame->grab(), "program_editor_held_operands_stl") && ok;
-      if (ShowUnsureOperand(app.Environment(), frame)) ok = Save(frame->grab(), "program_editor_unsure_operand_stl") && ok;
+      if (ShowChangedOperand(app.Environment(), frame)) ok = Save(frame->grab(), "program_editor_changed_operand_stl") && ok;
       Pick(frame, CmdViewLad);
     }
     ForgetHeldOperands(app.Environment(), frame);
@@ -548,7 +548,7 @@ class Renderer {
 
   // In that statement list, the held #Cc of the move changed in the statement-list editor into a
   // text that names nothing: red, and the status bar says why.
-  static bool ShowUnsureOperand(AppEnvironment& env, CMainFrame* frame) {
+  static bool ShowChangedOperand(AppEnvironment& env, CMainFrame* frame) {
     Project& project = env.ProjectList.back();
     ProgramBlock& program = project.Program;
     const int key = program.SubroutineTable.Working.begin()->first;
