@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   qt6-translations-l10n  # Qt's own texts (file dialogs, context menus) in the Chinese UI
   libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio
   fonts-wqy-microhei
   xvfb xclip xdotool  # window tests on an X server of their own: the X selections, keys sent through it

@@ -12,12 +12,16 @@ build=build/test
 # Built with clang, which the fuzz harnesses need anyway: it compiles the instrumented tests in
 # about half the time g++ takes. Line tables are all the sanitizer reports need; full debug
 # information only slows the build. Warnings fail the build, so that none creeps in.
+# The programs are linked by lld, which links the large instrumented test programs in a quarter of
+# the time the default linker takes.
 # A build folder set up earlier for another compiler is set up again from scratch.
 if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DCMAKE_C_FLAGS_DEBUG=-g1 -DORVISTO_TESTS=ON -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON -DORVISTO_FUZZ_HARNESSES=ON >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld \
+  -DORVISTO_TESTS=ON -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON -DORVISTO_FUZZ_HARNESSES=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
