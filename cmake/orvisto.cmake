@@ -5,6 +5,19 @@ function(orvisto_add_optional_subdirectory dir)
   endif()
 endfunction()
 
+# A folder of benchmarks or developer tools: part of the default build unless ORVISTO_DEV_PROGRAMS
+# is off, and then still there to be built by target name.
+function(orvisto_add_dev_programs dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    return()
+  endif()
+  if(ORVISTO_DEV_PROGRAMS)
+    add_subdirectory(${dir})
+  else()
+    add_subdirectory(${dir} EXCLUDE_FROM_ALL)
+  endif()
+endfunction()
+
 # Collects the C++ sources below a folder (re-globbed at build time when files are added).
 function(orvisto_collect_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)

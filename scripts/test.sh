@@ -14,6 +14,7 @@ build=build/test
 # information only slows the build. Warnings fail the build, so that none creeps in.
 # The programs are linked by lld, which links the large instrumented test programs in a quarter of
 # the time the default linker takes.
+# The benchmarks and drawing tools are left out: they are run optimized, from the release build.
 # A build folder set up earlier for another compiler is set up again from scratch.
 if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
   rm -rf "$build"
@@ -21,7 +22,7 @@ fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld \
-  -DORVISTO_TESTS=ON -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON -DORVISTO_FUZZ_HARNESSES=ON >/dev/null
+  -DORVISTO_TESTS=ON -DORVISTO_DEV_PROGRAMS=OFF -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON -DORVISTO_FUZZ_HARNESSES=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
