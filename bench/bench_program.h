@@ -20,7 +20,9 @@
 #include "core/env/plc_config.h"
 #include "core/env/plc_type.h"
 #include "core/link/app_environment.h"
+#include "core/program/network.h"
 #include "core/program/program_services.h"
+#include "core/program/stl_line.h"
 #include "core/project/environment_loader.h"
 #include "core/project/project.h"
 #include "core/project/project_services.h"
@@ -317,6 +319,21 @@ inline std::vector<std::wstring> StatementLines(size_t count) {
   }
   texts.resize(count);
   return texts;
+}
+
+// A statement-list network of the first `count` of those lines, read as a page of that view state
+// reads them (each line parsed, or kept as typed where the code keeps unreadable lines so).
+inline Brenno::Network StatementNetwork(size_t count, const Brenno::PageViewState& view) {
+  const std::vector<std::wstring> texts = StatementLines(count);
+  Brenno::Network network;
+  network.Kind = Brenno::kNetworkStl;
+#ifdef ORVISTO_BENCH_TAGGED_STL
+  network.Lines.resize(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) Brenno::ReadStlLine(texts[i], network.Lines[i], view);
+#else
+  Brenno::ParseStlTextLines(network.Lines, texts, view);
+#endif
+  return network;
 }
 
 }  // namespace benchprogram

@@ -337,16 +337,7 @@ StlUnit::StlUnit() {
   viewMode_ = page.ViewState.ViewMode;
   networks_ = page.UndoLog.Networks;
   page.ViewState.ViewMode = Brenno::kViewModeStl;
-  const std::vector<std::wstring> texts = benchprogram::StatementLines(1000);
-  Brenno::Network network;
-  network.Kind = Brenno::kNetworkStl;
-#ifdef ORVISTO_BENCH_TAGGED_STL
-  network.Lines.resize(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) Brenno::ReadStlLine(texts[i], network.Lines[i], page.ViewState);
-#else
-  Brenno::ParseStlTextLines(network.Lines, texts, page.ViewState);
-#endif
-  page.UndoLog.Networks = {network};
+  page.UndoLog.Networks = {benchprogram::StatementNetwork(1000, page.ViewState)};
   page.UndoLog.ClearHistory();
 }
 

@@ -63,16 +63,7 @@ void MakeLongNetwork() {
   Brenno::ProgramPage& page = program.GetProgramPage(0);
   program.ViewMode = Brenno::kViewModeStl;
   page.ViewState.ViewMode = Brenno::kViewModeStl;
-  Brenno::Network network;
-  network.Kind = Brenno::kNetworkStl;
-  const std::vector<std::wstring> texts = benchprogram::StatementLines(kLines);
-#ifdef ORVISTO_BENCH_TAGGED_STL
-  network.Lines.resize(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) Brenno::ReadStlLine(texts[i], network.Lines[i], page.ViewState);
-#else
-  Brenno::ParseStlTextLines(network.Lines, texts, page.ViewState);
-#endif
-  page.UndoLog.Networks = {network};
+  page.UndoLog.Networks = {benchprogram::StatementNetwork(kLines, page.ViewState)};
   page.UndoLog.ClearHistory();
   Brenno::ShowProgramSymbols(program);
 }

@@ -24,6 +24,14 @@ namespace {
 
 class E2eEditing : public E2eWorkbench {
  protected:
+  // Starts the workbench with the main page open in the statement-list view.
+  void OpenStatementListView(CProgramEditorMainView*& view) {
+    Start();
+    ASSERT_NE(OpenProgramEditor(), nullptr);
+    ASSERT_TRUE(Pick(CmdViewStl));
+    view = frame_->ProgramEditor()->MainPane()->ActiveView();
+    ASSERT_NE(view, nullptr);
+  }
   // How many lines of the main page's first two networks are "= <operand>".
   int CoilsOf(const std::wstring& operand) {
     int count = 0;
@@ -155,11 +163,8 @@ TEST_F(E2eEditing, ReplaceShowsTheChangedPageAtOnce) {
 }
 
 TEST_F(E2eEditing, EnterStartsANewStatementListLine) {
-  Start();
-  CProgramEditorMainView* view = OpenProgramEditor();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStatementListView(view));
   view->setFocus();
 
   // Return, Enter on the keypad, Shift+Return, and the line feed key (what a typed "\n" sends).
@@ -192,11 +197,8 @@ TEST_F(E2eEditing, EnterStartsANewStatementListLine) {
 // Edit > Undo and Redo while the statement-list editor has the keys act on its text, as Ctrl+Z and
 // Ctrl+Y do there, as long as it has a step to undo or redo; then on the page.
 TEST_F(E2eEditing, EditUndoInTheStatementListEditorUndoesItsTyping) {
-  Start();
-  CProgramEditorMainView* view = OpenProgramEditor();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStatementListView(view));
   ClickIntoStlNetwork(view, 0);
   Type(&view->StlEditor(), QStringLiteral("LD I0.3"));
   Click(view->viewport(), QPoint(100, 3));
@@ -219,11 +221,8 @@ TEST_F(E2eEditing, EditUndoInTheStatementListEditorUndoesItsTyping) {
 // Text Mode works on whole networks: picked with the statement-list editor open (its context menu
 // offers it there), it says what to select rather than doing nothing without a word.
 TEST_F(E2eEditing, TextModeWithoutSelectedNetworksSaysWhatToSelect) {
-  Start();
-  CProgramEditorMainView* view = OpenProgramEditor();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Pick(CmdViewStl));
-  view = frame_->ProgramEditor()->MainPane()->ActiveView();
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStatementListView(view));
   ClickIntoStlNetwork(view, 0);
   ASSERT_TRUE(view->StlEditor().isVisible());
   QApplication::clipboard()->setText(QStringLiteral("LD I0.0"));
