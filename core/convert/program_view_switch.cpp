@@ -118,6 +118,7 @@ size_t ShownHash(const Network& network) {
       texts(line.Operands);
       texts(line.Comments);
       texts(line.Spacing);
+      mix(text(line.MnemonicHold));
     }
   }
   return hash;

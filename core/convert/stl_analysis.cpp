@@ -8,6 +8,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/instruction_library.h"
 #include "core/env/language.h"
+#include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 #include "core/program/definition_choice.h"
 #include "core/program/network.h"
@@ -39,10 +40,11 @@ std::wstring DescribeUnknownLine(const InstructionLibrary& library, const StlLin
     JoinText(joined, texts, separator);
     return joined;
   };
-  std::wstring text = L"\r\n  " + line.Mnemonic;
+  // The line as it shows: an operand's mark, and what its first token came from, are no text.
+  std::wstring text = L"\r\n  " + (line.MnemonicHold.empty() ? line.Mnemonic : ShownOperandText(line.MnemonicHold));
   if (!line.Operands.empty()) {
     std::vector<std::wstring> operands;
-    for (const std::wstring& operand : line.Operands) operands.push_back(Trim(operand));
+    for (const std::wstring& operand : line.Operands) operands.push_back(Trim(ShownOperandText(operand)));
     text += L" " + Join(operands, L", ");
   }
   // Each form the mnemonic takes: "LD takes 1 operand: bit", "NOT takes no operand"; further

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,9 @@ inline constexpr const char* kPrivateClipboardFormatName = "BRENNO";
 // The format of what goes beside a statement-list text on the clipboard and the X selection: where
 // its characters came from (stl_text_clip.h).
 inline constexpr const char* kStlTextPayloadFormat = "application/x-orvisto-stl-origins";
+// The format of what goes beside the private block: where the networks or elements came from
+// (clipboard_records.h).
+inline constexpr const char* kClipBlockPayloadFormat = "application/x-orvisto-block-origins";
 
 class ClipboardService {
  public:
@@ -42,25 +44,13 @@ class ClipboardService {
   // The whole memory of the clipboard's private-format data, exactly as placed (possibly by
   // another program); nullopt when none is offered or the clipboard cannot be read.
   virtual std::optional<std::vector<uint8_t>> GetPrivateBlock() = 0;
-};
-
-// What the workbench put on the clipboard, kept to tell it apart from anything else the clipboard
-// may hold later: the block or the text itself, handed over by the one who put it there, so that
-// keeping it takes no pass over its bytes (no hash); telling it apart compares sizes first and
-// bytes only when they match. Copies share what they keep.
-class ClipboardPut {
- public:
-  ClipboardPut() = default;
-  static ClipboardPut OfBlock(std::vector<uint8_t> block);
-  static ClipboardPut OfText(std::wstring text);
-
-  // Whether this is the block or the text, byte for byte (never when nothing was put).
-  bool Holds(const std::vector<uint8_t>& block) const;
-  bool Holds(const std::wstring& text) const;
-
- private:
-  std::shared_ptr<const std::vector<uint8_t>> block_;
-  std::shared_ptr<const std::wstring> text_;
+  // Empties the clipboard and puts the block with the payload beside it (kClipBlockPayloadFormat).
+  virtual bool PutPrivateBlockWithPayload(const std::vector<uint8_t>& block, const std::vector<uint8_t>& payload) {
+    (void)payload;
+    return PutPrivateBlock(block);
+  }
+  // The payload beside the clipboard's private block; nullopt when there is none.
+  virtual std::optional<std::vector<uint8_t>> GetPrivateBlockPayload() { return std::nullopt; }
 };
 
 // Installs the service (null removes it). The caller keeps ownership and must remove it before

@@ -16,6 +16,8 @@ constexpr wchar_t kUnsureTag = L'%';
 constexpr wchar_t kBeforeReopenTag = L'o';
 constexpr wchar_t kUnvouchedTag = L'x';
 constexpr wchar_t kAnotherProjectTag = L'p';
+constexpr wchar_t kAnotherWorkbenchTag = L'w';
+constexpr wchar_t kPieceTag = L'/';
 
 // What an altered operand was changed from, by the letter after its "%".
 constexpr std::pair<wchar_t, OperandBindingKind> kAlteredLetters[] = {
@@ -56,6 +58,55 @@ std::wstring Marked(std::wstring_view shown, const std::wstring& tag) {
 
 }  // namespace
 
+namespace {
+
+// "%" + what it was changed from (+ the row it held on) + "=" + what that showed, after the "%";
+// an unknown letter reads as not told apart.
+void ReadAltered(std::wstring_view tag, OperandBinding& binding) {
+  binding.Kind = OperandBindingKind::Altered;
+  binding.Was = OperandBindingKind::Unsure;
+  if (tag.empty()) return;
+  for (const auto& [letter, kind] : kAlteredLetters) {
+    if (tag[0] == letter) binding.Was = kind;
+  }
+  const size_t equals = std::min(tag.find(L'='), tag.size());
+  if (binding.Was == OperandBindingKind::Row) binding.Row = ReadRow(tag.substr(1, equals - 1));
+  binding.WasShown = tag.substr(std::min(equals + 1, tag.size()));
+}
+
+// A tag no release writes: refused as changed from what it shows, and never taken over.
+void ReadDamaged(OperandBinding& binding) {
+  binding.Kind = OperandBindingKind::Altered;
+  binding.Was = OperandBindingKind::Unsure;
+  binding.Row = -1;
+  binding.WasShown = binding.Shown;
+}
+
+// "/" + the length of what the operand showed + ":" + that text + the operand, after the "?".
+bool ReadPiece(std::wstring_view tag, OperandBinding& binding) {
+  const size_t colon = tag.find(L':');
+  if (colon == std::wstring_view::npos || colon < 2 || colon > 7) return false;
+  size_t length = 0;
+  for (const wchar_t c : tag.substr(1, colon - 1)) {
+    if (c < L'0' || c > L'9') return false;
+    length = length * 10 + static_cast<size_t>(c - L'0');
+  }
+  if (length > tag.size() - colon - 1) return false;
+  const std::wstring_view source = tag.substr(colon + 1 + length);
+  // The operand it was cut from is there, and is no piece itself.
+  if (source.empty()) return false;
+  if (const size_t mark = source.find(kOperandBindingMark);
+      mark != std::wstring_view::npos && source.substr(mark + 1).starts_with(std::wstring_view(L"?/"))) {
+    return false;
+  }
+  binding.Kind = OperandBindingKind::Piece;
+  binding.WasShown = tag.substr(colon + 1, length);
+  binding.Source = source;
+  return true;
+}
+
+}  // namespace
+
 OperandBinding ReadOperandBinding(std::wstring_view text) {
   OperandBinding binding;
   const size_t mark = text.find(kOperandBindingMark);
@@ -67,43 +118,43 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   const std::wstring_view tag = text.substr(mark + 1);
   if (tag.size() == 1 && tag[0] == kBareTag) {
     binding.Kind = OperandBindingKind::Bare;
+  } else if (tag.size() >= 2 && tag[0] == kForeignTag && tag[1] == kUnsureTag) {
+    ReadAltered(tag.substr(2), binding);
+  } else if (tag.size() >= 2 && tag[0] == kForeignTag && tag[1] == kPieceTag) {
+    if (!ReadPiece(tag.substr(1), binding)) ReadDamaged(binding);
   } else if (!tag.empty() && tag[0] == kForeignTag) {
-    // "?", "?o", "?x" or "?p"; any other tag after "?" is refused as from another unit.
+    // "?", "?o", "?x", "?p" or "?w"; any other tag after "?" is refused as from another unit.
     binding.Kind = OperandBindingKind::Foreign;
     if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
     if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;
     if (tag.size() == 2 && tag[1] == kAnotherProjectTag) binding.Origin = ForeignOrigin::AnotherProject;
+    if (tag.size() == 2 && tag[1] == kAnotherWorkbenchTag) binding.Origin = ForeignOrigin::AnotherWorkbench;
   } else if (tag.size() == 1 && tag[0] == kUnsureTag) {
     binding.Kind = OperandBindingKind::Unsure;
   } else if (!tag.empty() && tag[0] == kUnsureTag) {
-    // "%" + what it was changed from (+ the row it held on) + "=" + what that showed; an unknown
-    // letter reads as not told apart.
-    binding.Kind = OperandBindingKind::Altered;
-    binding.Was = OperandBindingKind::Unsure;
-    for (const auto& [letter, kind] : kAlteredLetters) {
-      if (tag[1] == letter) binding.Was = kind;
-    }
-    const size_t equals = std::min(tag.find(L'=', 2), tag.size());
-    if (binding.Was == OperandBindingKind::Row) binding.Row = ReadRow(tag.substr(2, equals - 2));
-    binding.WasShown = tag.substr(std::min(equals + 1, tag.size()));
-  } else if (!tag.empty() && tag[0] == kGoneTag) {
-    // "-", "-name@row" or "-name~row".
+    ReadAltered(tag.substr(1), binding);
+  } else if (tag.size() == 1 && tag[0] == kGoneTag) {
     binding.Kind = OperandBindingKind::Gone;
     binding.GoneName = NameOf(binding.Shown);
+  } else if (!tag.empty() && tag[0] == kGoneTag) {
+    // "-name@row" or "-name~row".
     const size_t at = tag.find_last_of(L"@~");
-    if (at != std::wstring_view::npos && at > 1) {
-      const int row = ReadRow(tag.substr(at + 1));
-      if (row >= 0) {
-        binding.Kind = tag[at] == kTakenTag ? OperandBindingKind::Taken : OperandBindingKind::Dormant;
-        binding.Row = row;
-        binding.GoneName = tag.substr(1, at - 1);
-      }
+    const int row = at != std::wstring_view::npos && at > 1 ? ReadRow(tag.substr(at + 1)) : -1;
+    if (row < 0) {
+      ReadDamaged(binding);
+      return binding;
     }
+    binding.Kind = tag[at] == kTakenTag ? OperandBindingKind::Taken : OperandBindingKind::Dormant;
+    binding.Row = row;
+    binding.GoneName = tag.substr(1, at - 1);
   } else {
-    // A row; anything else (a file written by hand) holds on to no row and is a deleted name.
+    // A row; anything else was damaged or written by hand.
     binding.Row = ReadRow(tag);
-    binding.Kind = binding.Row >= 0 ? OperandBindingKind::Row : OperandBindingKind::Gone;
-    if (binding.Kind == OperandBindingKind::Gone) binding.GoneName = NameOf(binding.Shown);
+    if (binding.Row >= 0) {
+      binding.Kind = OperandBindingKind::Row;
+    } else {
+      ReadDamaged(binding);
+    }
   }
   return binding;
 }
@@ -161,6 +212,7 @@ std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin) {
   if (origin == ForeignOrigin::BeforeReopen) tag += kBeforeReopenTag;
   if (origin == ForeignOrigin::Unvouched) tag += kUnvouchedTag;
   if (origin == ForeignOrigin::AnotherProject) tag += kAnotherProjectTag;
+  if (origin == ForeignOrigin::AnotherWorkbench) tag += kAnotherWorkbenchTag;
   return Marked(shown, tag);
 }
 
@@ -173,6 +225,7 @@ std::wstring MarkAlteredOperand(std::wstring_view shown, std::wstring_view from)
     case OperandBindingKind::Dormant: kind = OperandBindingKind::Row; break;
     case OperandBindingKind::Taken: kind = OperandBindingKind::Gone; break;
     case OperandBindingKind::Altered: kind = was.Was; break;
+    case OperandBindingKind::Piece: return MarkAlteredOperand(shown, std::wstring(was.Source));
     case OperandBindingKind::None: kind = OperandBindingKind::Unsure; break;
     default: break;
   }
@@ -186,11 +239,28 @@ std::wstring MarkAlteredOperand(std::wstring_view shown, OperandBindingKind was,
   for (const auto& [l, k] : kAlteredLetters) {
     if (k == was) letter = l;
   }
-  std::wstring tag{kUnsureTag, letter};
+  // Written after a "?", which earlier releases read as refused for good.
+  std::wstring tag{kForeignTag, kUnsureTag, letter};
   if (was == OperandBindingKind::Row && row >= 0) tag += std::to_wstring(row);
   tag += L'=';
   tag += wasShown;
   return Marked(shown, tag);
+}
+
+std::wstring MarkPieceOperand(std::wstring_view piece, std::wstring_view wasShown, std::wstring_view source) {
+  // A piece of a piece is a piece of the operand that one was cut from.
+  const OperandBinding from = ReadOperandBinding(source);
+  if (from.Kind == OperandBindingKind::Piece) return MarkPieceOperand(piece, wasShown, from.Source);
+  std::wstring tag{kForeignTag, kPieceTag};
+  tag += std::to_wstring(wasShown.size());
+  tag += L':';
+  tag += wasShown;
+  tag += source;
+  return Marked(piece, tag);
+}
+
+std::wstring WithPieceSource(const OperandBinding& piece, std::wstring_view source) {
+  return MarkPieceOperand(piece.Shown, piece.WasShown, source);
 }
 
 }  // namespace Brenno

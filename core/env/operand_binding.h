@@ -29,24 +29,34 @@
 //   workbench vouches for (another program wrote it);
 // - "?p": the same for one copied in another project (another workbench's, or one this workbench
 //   held before) where it could not be named;
+// - "?w": the same for one copied from this project's file open in another workbench;
 // - "%": an operand of a statement-list line edited in its editor whose text two operands showed
 //   that named different things, so that the editor cannot tell which one the line kept (written
 //   by earlier releases); nothing takes it over until it is written again;
-// - "%" + a letter (+ a row) + "=" + a text: an operand of a statement-list line whose characters came in part
-//   from an operand that could not be named (held on a row, of a deleted variable, a bare address
-//   laid over, pasted from elsewhere), changed by the user (a character typed or deleted, the token
-//   split or joined) into a text that names no variable that can be used. The letter says what the
-//   operand it came from was ("r" held on a row, "g" of a deleted variable, "b" a bare address
-//   laid over, "f" pasted from elsewhere, "u" not told apart), the row the one held on a row held
-//   on (kept up to date as the table changes, none once that row is deleted), the text what that
-//   operand showed. Nothing takes it over until it is written again.
+// - "?%" + a letter (+ a row) + "=" + a text: an operand of a statement-list line whose characters
+//   came in part from an operand that could not be named (held on a row, of a deleted variable, a
+//   bare address laid over, pasted from elsewhere), changed by the user (a character typed or
+//   deleted) into a text that names no variable that can be used. The letter says what the operand
+//   it came from was ("r" held on a row, "g" of a deleted variable, "b" a bare address laid over,
+//   "f" pasted from elsewhere, "u" not told apart), the row the one held on a row held on (kept up
+//   to date as the table changes, none once that row is deleted), the text what that operand
+//   showed. Nothing takes it over until it is written again. Earlier releases read the "?" as an
+//   operand pasted from another unit, which they refuse as well; the form without the "?" that
+//   one release wrote reads the same;
+// - "?/" + a length + ":" + a text + an operand: a piece of that operand (its characters, not all
+//   of them), cut from it in the statement-list editor when the operand showed the text: the line
+//   was split inside the operand, or a part of it copied. The operand after the text is kept as
+//   the operand itself is (its own mark included) and follows every edit of the table; joined
+//   again, the pieces are that operand. Refused until joined or written again;
+// - anything else after the mark (a file damaged or written by hand) is refused as changed, and
+//   nothing ever takes it over.
 //
 // The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
 // quotes it in a message uses the shown text; the program editor's own clipboard block carries at
 // most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries, and
-// a block pasted in keeps no hold the page that copied it does not vouch for. What the
-// statement-list editor's lines held goes through its own cut, copy and paste by a memo of the
-// unit (stl_text_clip.h), and through its line edits by what each token showed (stl_line.h).
+// a block pasted in keeps no hold the payload beside it does not vouch for. What the
+// statement-list editor's characters came from goes with them through its cut, copy and paste
+// (stl_text_clip.h); which operand a token is, is decided by one rule (token_hold.h).
 #pragma once
 
 #include <string>
@@ -66,6 +76,7 @@ enum class OperandBindingKind {
   Foreign,  // pasted where what it named could not be told (ForeignOrigin)
   Unsure,   // a statement-list line's operand whose text two operands showed that named different things
   Altered,  // a statement-list operand changed by the user from one that could not be named (Was)
+  Piece,    // a piece of an operand (Source), cut from it when it showed WasShown
 };
 
 // Where an operand of kind Foreign came from.
@@ -74,6 +85,7 @@ enum class ForeignOrigin {
   BeforeReopen,  // "?o"
   Unvouched,     // "?x"
   AnotherProject,  // "?p"
+  AnotherWorkbench,  // "?w": copied from this project's file open in another workbench
 };
 
 struct OperandBinding {
@@ -87,6 +99,9 @@ struct OperandBinding {
   // what that operand showed.
   OperandBindingKind Was = OperandBindingKind::None;
   std::wstring_view WasShown;
+  // Piece: the operand it was cut from, as stored (its mark included); WasShown is what that
+  // operand showed then.
+  std::wstring_view Source;
 };
 
 // The binding of an operand text; kind None (Shown the whole text) for a text without the mark.
@@ -138,13 +153,26 @@ std::wstring MarkAlteredOperand(std::wstring_view shown, std::wstring_view from)
 // what that showed.
 std::wstring MarkAlteredOperand(std::wstring_view shown, OperandBindingKind was, int row, std::wstring_view wasShown);
 
-// Runs `read` on what a live operand shows and puts its tag back after the result; runs it on the
-// text itself otherwise. `read` takes a std::wstring& and returns bool.
+// `piece`, cut from the operand `source` (as stored) while it showed `wasShown`.
+std::wstring MarkPieceOperand(std::wstring_view piece, std::wstring_view wasShown, std::wstring_view source);
+// The piece with its source replaced.
+std::wstring WithPieceSource(const OperandBinding& piece, std::wstring_view source);
+
+// Runs `read` on what a live operand shows and puts its tag back after the result; on the operand a
+// piece was cut from, kept in the piece; on the text itself otherwise. `read` takes a std::wstring&
+// and returns bool.
 template <class Read>
 bool ReadThroughLiveBinding(std::wstring& text, Read read) {
   const size_t mark = text.find(kOperandBindingMark);
   if (mark == std::wstring::npos) return read(text);
-  if (ReadOperandBinding(text).Kind != OperandBindingKind::Taken) return false;
+  const OperandBinding binding = ReadOperandBinding(text);
+  if (binding.Kind == OperandBindingKind::Piece) {
+    std::wstring source(binding.Source);
+    if (!ReadThroughLiveBinding(source, read)) return false;
+    text = WithPieceSource(binding, source);
+    return true;
+  }
+  if (binding.Kind != OperandBindingKind::Taken) return false;
   const std::wstring tag = text.substr(mark);
   std::wstring shown = text.substr(0, mark);
   const bool changed = read(shown);

@@ -86,17 +86,23 @@ void SplitText(std::vector<std::wstring>& out, std::wstring_view text, std::wstr
   out.emplace_back(text.substr(start));
 }
 
-void SplitTextLines(std::vector<std::wstring>& out, std::wstring_view text) {
-  out.clear();
-  if (text.empty()) return;
+std::vector<TextLineSpan> TextLineSpans(std::wstring_view text) {
+  std::vector<TextLineSpan> lines;
   size_t start = 0;
   for (;;) {
     const size_t end = text.find_first_of(L"\r\n", start);
     if (end == std::wstring_view::npos) break;
-    out.emplace_back(text.substr(start, end - start));
+    lines.push_back(TextLineSpan{start, end});
     start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
   }
-  out.emplace_back(text.substr(start));
+  lines.push_back(TextLineSpan{start, text.size()});
+  return lines;
+}
+
+void SplitTextLines(std::vector<std::wstring>& out, std::wstring_view text) {
+  out.clear();
+  if (text.empty()) return;
+  for (const TextLineSpan& line : TextLineSpans(text)) out.emplace_back(text.substr(line.Start, line.End - line.Start));
 }
 
 void ComposeIndexedName(std::wstring& out, std::wstring_view name, int index) {
@@ -224,7 +230,7 @@ std::vector<uint8_t> GetClipboardTextPayload() {
   return payload ? std::move(*payload) : std::vector<uint8_t>();
 }
 
-bool PutClipboardBlock(const std::vector<uint8_t>& bytes) {
+bool PutClipboardBlock(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& payload) {
   ClipboardService* clipboard = InstalledClipboardService();
   if (clipboard == nullptr || !clipboard->HasPrivateFormat()) return false;
   if (bytes.size() > std::numeric_limits<uint32_t>::max()) return false;
@@ -233,7 +239,14 @@ bool PutClipboardBlock(const std::vector<uint8_t>& bytes) {
   block.reserve(bytes.size() + 4);
   for (int shift = 0; shift < 32; shift += 8) block.push_back(static_cast<uint8_t>(n >> shift));
   block.insert(block.end(), bytes.begin(), bytes.end());
-  return clipboard->PutPrivateBlock(block);
+  return payload.empty() ? clipboard->PutPrivateBlock(block) : clipboard->PutPrivateBlockWithPayload(block, payload);
+}
+
+std::vector<uint8_t> GetClipboardBlockPayload() {
+  ClipboardService* clipboard = InstalledClipboardService();
+  if (clipboard == nullptr) return {};
+  std::optional<std::vector<uint8_t>> payload = clipboard->GetPrivateBlockPayload();
+  return payload ? std::move(*payload) : std::vector<uint8_t>();
 }
 
 bool GetClipboardBlock(std::vector<uint8_t>& bytes) {

@@ -63,8 +63,16 @@ inline bool EqualsAnyCase(std::wstring_view a, std::wstring_view b) {
 // left to right without overlap; empty pieces are kept. An empty text gives an empty list. An
 // empty separator occurs nowhere, so the text comes back as one piece.
 void SplitText(std::vector<std::wstring>& out, std::wstring_view text, std::wstring_view separator);
-// The same with every line end as the separator: CR LF, LF and CR alike, as texts of any system
-// end their lines.
+// Where each line of a text stands, [Start, End) without its line end: CR LF, LF and CR alike end
+// a line, as texts of any system end their lines. The one splitter of lines: every reader of lines
+// uses it, so that a text reads as the same lines whoever reads it. An empty text is one empty
+// line.
+struct TextLineSpan {
+  size_t Start = 0;
+  size_t End = 0;
+};
+std::vector<TextLineSpan> TextLineSpans(std::wstring_view text);
+// The lines themselves; an empty text gives an empty list.
 void SplitTextLines(std::vector<std::wstring>& out, std::wstring_view text);
 
 // Indexed names of statement-list instructions and ladder elements: index 0 is the bare name,
@@ -119,8 +127,11 @@ bool GetClipboardText(std::wstring& text);
 // (empty when there is none).
 bool PutClipboardTextWithPayload(const std::wstring& text, const std::vector<uint8_t>& payload);
 std::vector<uint8_t> GetClipboardTextPayload();
-// The private block is a 4-byte little-endian length n followed by the n bytes.
-bool PutClipboardBlock(const std::vector<uint8_t>& bytes);
+// The private block is a 4-byte little-endian length n followed by the n bytes; the payload, when
+// given, goes beside it (ClipboardService::PutPrivateBlockWithPayload).
+bool PutClipboardBlock(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& payload = {});
+// The payload beside the clipboard's private block (empty when there is none).
+std::vector<uint8_t> GetClipboardBlockPayload();
 // Refuses (false, vector unchanged) a block shorter than four bytes or one whose stated length
 // exceeds the bytes that follow it.
 bool GetClipboardBlock(std::vector<uint8_t>& bytes);

@@ -10,6 +10,7 @@
 #include "core/env/ip_address.h"
 #include "core/env/memory_area_manager.h"
 #include "core/env/operand_binding.h"
+#include "core/env/token_hold.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
 #include "core/env/utilities.h"
@@ -288,9 +289,14 @@ void KeepUnchangedOperands(LadElement& typed, const std::wstring& text, const La
     }
     return nullptr;
   };
+  // The text has no characters of its own to tell where they came from: each operand the element
+  // held stood in the place of the typed one, by the rule every editor follows.
   for (size_t k = 0; k < was.size() && k < now.size() && k + 1 < tokens.size(); ++k) {
-    if (tokens[k + 1] != ShownOperandText(was[k]->Text)) continue;
-    if (ElementOperand* operand = own(now[k])) operand->Text = was[k]->Text;
+    TokenEvidence evidence;
+    evidence.InPlace.push_back(&was[k]->Text);
+    const TokenHold hold = DecideTokenHold(tokens[k + 1], evidence, true, [] { return true; });
+    if (hold.How == TokenHold::Typed) continue;
+    if (ElementOperand* operand = own(now[k])) operand->Text = hold.Operand;
   }
 }
 

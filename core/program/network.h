@@ -108,11 +108,13 @@ inline bool operator==(const Network& a, const Network& b) { return Network::Equ
 void DestroyNetwork(Network& net);
 
 // Every operand text of the network's form (a const network gives const texts): the operands of
-// each statement-list line, or of each ladder element in its cell, lines aside.
+// each statement-list line (and the operand the first token of a line no definition reads came
+// from), or of each ladder element in its cell, lines aside.
 template <class NetworkRef, class Visit>
 void ForEachOperandText(NetworkRef& network, Visit visit) {
   if (network.Kind == kNetworkStl) {
     for (auto& line : network.Lines) {
+      if (!line.MnemonicHold.empty()) visit(line.MnemonicHold);
       for (auto& operand : line.Operands) visit(operand);
     }
   } else if (network.Kind == kNetworkLad) {

@@ -72,8 +72,16 @@ void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& 
   // into networks: dropped only from the tokens, they could join two pieces of a line into the
   // word that starts a network the next time the text is read.
   if (unread != nullptr) unread->clear();
+  const std::wstring clean = WithoutBindingMarks(text);
+  std::vector<TextLineSpan> spans;
   std::vector<std::wstring> lines;
-  SplitTextLines(lines, WithoutBindingMarks(text));
+  if (!clean.empty()) spans = TextLineSpans(clean);
+  for (const TextLineSpan& span : spans) lines.emplace_back(std::wstring_view(clean).substr(span.Start, span.End - span.Start));
+  // The reader is told where each line begins in the text it was given.
+  Network::LineReader byIndex;
+  if (reader != nullptr) {
+    byIndex = [&](size_t i, std::wstring_view line, StlLine& out) { (*reader)(spans[i].Start, line, out); };
+  }
   std::vector<Network> read;
   // A header line that holds more than the header: the rest of it is not read.
   const auto header = [&](size_t i) {
@@ -87,7 +95,7 @@ void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& 
       if (i == lines.size() || header(i)) {
         Network net;
         net.Kind = kNetworkStl;
-        Network::ParseTextLines(page, net, lines, start, i, reader);
+        Network::ParseTextLines(page, net, lines, start, i, reader != nullptr ? &byIndex : nullptr);
         read.push_back(std::move(net));
         if (i == lines.size()) break;
         start = i + 1;

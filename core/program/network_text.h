@@ -27,12 +27,13 @@ struct NetworkStartLine {
   std::wstring Text;
 };
 
-// Splits the text into lines at every line end, CR LF, LF and CR alike (empty lines kept; an
-// empty text gives no networks): whatever wrote the text, each of its lines is a line. A header
-// on the first line is skipped; every further header starts a new network. Every network read is
-// a statement-list network filled by Network::ParseTextLines (with `read` as its reader of line i
-// of the text, when given). `unread`, when given, is set to the header lines that hold more than
-// the header.
+// Splits the text into lines at every line end, CR LF, LF and CR alike (TextLineSpans; empty lines
+// kept; an empty text gives no networks): whatever wrote the text, each of its lines is a line. A
+// header on the first line is skipped; every further header starts a new network. Every network
+// read is a statement-list network filled by Network::ParseTextLines (with `read`, when given, as
+// its reader of each line, told where the line begins in the text). Binding marks are dropped
+// first (offsets count without them). `unread`, when given, is set to the header lines that hold
+// more than the header.
 void ParseNetworksFromText(std::vector<Network>& networks, const PageViewState& page, std::wstring_view text,
                            std::vector<NetworkStartLine>* unread = nullptr,
                            const Network::LineReader* read = nullptr);

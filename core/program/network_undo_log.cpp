@@ -25,7 +25,7 @@ void InsertCopies(std::vector<Network>& networks, int index, const std::vector<N
 }  // namespace
 
 NetworkClipMemo::NetworkClipMemo(const NetworkClipMemo& other)
-    : Networks(other.Networks), Elements(other.Elements), Put(other.Put), AsCopied(other.AsCopied) {
+    : Networks(other.Networks), Elements(other.Elements), Id(other.Id), AsCopied(other.AsCopied) {
   for (const auto& rewrite : other.Deferred) rewrite(ToRewrite());
 }
 

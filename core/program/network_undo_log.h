@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/env/clipboard.h"
 #include "core/program/network.h"
 #include "core/program/stl_text_tags.h"
 
@@ -30,16 +29,17 @@ struct NetworkEditRecord {
 // Applied in order; every step built by the editing commands holds exactly one record.
 using NetworkUndoStep = std::vector<NetworkEditRecord>;
 
-// What a page last put on the clipboard, as the page holds it. The clipboard carries only what its
-// operands show; a paste of that same content into the page's unit takes these instead, so that
-// each operand goes on naming what it named (operand_binding.h).
+// What a page last put on the clipboard as a block of networks or ladder elements, as the page
+// holds it. The block carries only what its operands show; the payload beside it names this copy
+// (Id), and a paste whose payload names it takes these networks instead, so that each operand goes
+// on naming what it named (operand_binding.h, clipboard_records.h).
 struct NetworkClipMemo {
   // The networks copied, or the ladder elements copied (their cells relative to the cursor), held
   // in one ladder network; as the page holds them once CatchUp has run.
   std::vector<Network> Networks;
   bool Elements = false;
-  // What was put on the clipboard: the private block, or the text.
-  ClipboardPut Put;
+  // Names this copy in the payload beside the block (0: none).
+  uint64_t Id = 0;
   // The networks as they were copied, kept once the page's edits are about to rewrite them: a
   // paste into another unit takes every operand as the clipboard showed it. Absent while the
   // networks are still as copied.

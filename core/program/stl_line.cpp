@@ -46,7 +46,7 @@ void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& 
 
 bool StlLinesEqual(const StlLine& a, const StlLine& b) {
   return a.Mnemonic == b.Mnemonic && a.Variant == b.Variant && a.Operands == b.Operands &&
-         a.Comments == b.Comments && a.Spacing == b.Spacing;
+         a.Comments == b.Comments && a.Spacing == b.Spacing && a.MnemonicHold == b.MnemonicHold;
 }
 
 void DestroyStlLine(StlLine& line) {
@@ -54,6 +54,7 @@ void DestroyStlLine(StlLine& line) {
   std::vector<std::wstring>().swap(line.Operands);
   std::vector<std::wstring>().swap(line.Comments);
   std::vector<std::wstring>().swap(line.Spacing);
+  std::wstring().swap(line.MnemonicHold);
 }
 
 void DestroyStlLines(std::vector<StlLine>& lines, size_t first, size_t last) {
@@ -81,10 +82,14 @@ void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
   const auto gap = [&](size_t i) { out += spaced ? std::wstring_view(line.Spacing[i]) : NormalSpacing(line, i); };
   gap(0);
   size_t start = out.size();
-  out += line.Mnemonic;
-  if (line.Variant != 0) {
-    out += L'#';
-    out += std::to_wstring(line.Variant);
+  if (!line.MnemonicHold.empty()) {
+    out += std::wstring_view(line.MnemonicHold).substr(0, line.MnemonicHold.find(kOperandBindingMark));
+  } else {
+    out += line.Mnemonic;
+    if (line.Variant != 0) {
+      out += L'#';
+      out += std::to_wstring(line.Variant);
+    }
   }
   span(start, out.size());
   for (size_t i = 0; i < line.Operands.size(); ++i) {
@@ -183,6 +188,7 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
   line.Mnemonic = std::move(mnemonic);
   line.Variant = variant;
   line.Operands = std::move(operands);
+  line.MnemonicHold.clear();
   return true;
 }
 
@@ -197,6 +203,7 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
   });
   if (tokens.empty()) tokens.emplace_back();
   SplitMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
+  line.MnemonicHold.clear();
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
   line.Spacing.clear();
   if (spacing.empty()) return;
@@ -208,6 +215,14 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
       return;
     }
   }
+}
+
+bool StlLineReads(const StlLine& line, int pageId) {
+  if (!line.MnemonicHold.empty()) return false;
+  const ProgramServices& services = CurrentProgramServices();
+  std::wstring mnemonic = line.Mnemonic;
+  services.ReplacePageNameByAddress(mnemonic);
+  return FindStlLineDefinition(services.Library(), mnemonic, line.Operands, pageId) != nullptr;
 }
 
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {
@@ -232,6 +247,7 @@ void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
   for (StlLine& line : lines) {
     services.ReplacePageAddressByName(line.Mnemonic);
+    if (!line.MnemonicHold.empty()) services.LookupOperandSymbolPrefixed(line.MnemonicHold, pageId);
     for (std::wstring& operand : line.Operands) services.LookupOperandSymbolPrefixed(operand, pageId);
   }
 }
@@ -240,6 +256,7 @@ void StlLinesToAddresses(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
   for (StlLine& line : lines) {
     services.ReplacePageNameByAddress(line.Mnemonic);
+    if (!line.MnemonicHold.empty()) services.LookupSymbolNamePrefixed(line.MnemonicHold, pageId);
     for (std::wstring& operand : line.Operands) services.LookupSymbolNamePrefixed(operand, pageId);
   }
 }

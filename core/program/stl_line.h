@@ -31,9 +31,15 @@ struct StlLine {
   // token, after each token, the last one running up to the comment (one more than the tokens).
   // Empty for any other line, which is written in the normal form.
   std::vector<std::wstring> Spacing;
+  // A line no instruction definition reads whose first token came from an operand: that operand,
+  // as an operand of the line holds it (its mark included), which the edits of the tables rewrite
+  // as they rewrite the operands; or a piece of it (MarkPieceOperand), or a refusal
+  // (MarkAlteredOperand). The first token shows what it shows; Mnemonic keeps the text it showed
+  // when the line was read. Empty for any other line.
+  std::wstring MnemonicHold;
 };
 
-// Mnemonic, variant, operand list, comment list and spacing all equal.
+// Mnemonic, variant, operand list, comment list, spacing and the first token's hold all equal.
 bool StlLinesEqual(const StlLine& a, const StlLine& b);
 inline bool operator==(const StlLine& a, const StlLine& b) { return StlLinesEqual(a, b); }
 
@@ -71,6 +77,9 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
 // other tokens the operands, exactly as typed, and the separators between them are kept as typed
 // (Spacing) where they are not those of the normal form.
 void SplitStlLinePlain(std::wstring_view text, StlLine& line);
+// Whether an instruction definition reads the line as it stands (a call of a subroutine counts
+// whether or not the program holds it); false for a line whose first token came from an operand.
+bool StlLineReads(const StlLine& line, int pageId);
 // ParseStlLine, else SplitStlLinePlain.
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes

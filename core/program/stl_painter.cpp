@@ -38,7 +38,9 @@ void BuildStlLineView(const StlLine& line, const PageViewState& page, OnlineCach
   const ProgramServices& services = CurrentProgramServices();
   std::wstring mnemonic = line.Mnemonic;
   services.ReplacePageNameByAddress(mnemonic);
-  const FunStlRecord* found = FindStlLineDefinition(services.Library(), mnemonic, line.Operands, page.PageId);
+  const FunStlRecord* found = line.MnemonicHold.empty()
+                                  ? FindStlLineDefinition(services.Library(), mnemonic, line.Operands, page.PageId)
+                                  : nullptr;
 
   // A call of a subroutine the program does not hold is drawn red as a whole, as a line that names
   // no instruction.

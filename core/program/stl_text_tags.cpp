@@ -2,18 +2,27 @@
 
 #include <functional>
 
+#include "core/env/operand_binding.h"
+
 namespace Brenno {
 
 namespace {
 
-size_t HashOf(const StlLine& line) {
+size_t HashOf(const StlLine& line, const std::vector<std::wstring>& shown) {
   const std::hash<std::wstring> hash;
   size_t h = hash(line.Mnemonic) ^ static_cast<size_t>(line.Variant) * 0x9e3779b97f4a7c15u;
-  for (const auto* list : {&line.Operands, &line.Comments, &line.Spacing}) {
+  for (const auto* list : {&line.Operands, &line.Comments, &line.Spacing, &shown}) {
     h = h * 1000003u ^ list->size();
     for (const std::wstring& text : *list) h = h * 1000003u ^ hash(text);
   }
-  return h;
+  return h * 1000003u ^ hash(line.MnemonicHold);
+}
+
+std::vector<std::wstring> ShownNow(const StlLine& line) {
+  std::vector<std::wstring> shown;
+  shown.reserve(line.Operands.size());
+  for (const std::wstring& operand : line.Operands) shown.push_back(ShownOperandText(operand));
+  return shown;
 }
 
 }  // namespace
@@ -24,17 +33,26 @@ Network StlTextOrigins::MakeLines() {
   return lines;
 }
 
-uint32_t StlTextOrigins::Remember(const StlLine& line) {
+uint32_t StlTextOrigins::RememberShown(const StlLine& line, std::vector<std::wstring> shown) {
   std::vector<StlLine>& entries = Lines.Lines;
-  for (; hashed_ < entries.size(); ++hashed_) byHash_.emplace(HashOf(entries[hashed_]), static_cast<uint32_t>(hashed_));
-  const size_t hash = HashOf(line);
+  const size_t hash = HashOf(line, shown);
   const auto [first, last] = byHash_.equal_range(hash);
   for (auto it = first; it != last; ++it) {
-    if (it->second < entries.size() && entries[it->second] == line) return it->second;
+    if (it->second < entries.size() && shown_[it->second] == shown && entries[it->second] == line) return it->second;
   }
   entries.push_back(line);
-  byHash_.emplace(hash, static_cast<uint32_t>(hashed_++));
-  return static_cast<uint32_t>(entries.size() - 1);
+  shown_.push_back(std::move(shown));
+  const auto entry = static_cast<uint32_t>(entries.size() - 1);
+  byHash_.emplace(hash, entry);
+  return entry;
+}
+
+uint32_t StlTextOrigins::Remember(const StlLine& line) { return RememberShown(line, ShownNow(line)); }
+
+uint32_t StlTextOrigins::RememberOperand(const std::wstring& operand, std::wstring_view shown) {
+  StlLine line;
+  line.Operands.push_back(operand);
+  return RememberShown(line, {std::wstring(shown)});
 }
 
 const StlLine* StlTextOrigins::Find(uint32_t entry) const {
@@ -48,14 +66,46 @@ const std::wstring* StlTextOrigins::Operand(StlCharTag tag) const {
   return line != nullptr && k < line->Operands.size() ? &line->Operands[k] : nullptr;
 }
 
-void FormatTaggedStlLine(const StlLine& line, uint32_t entry, std::wstring& text, StlTextTags& tags) {
+const std::wstring* StlTextOrigins::ShownThen(StlCharTag tag) const {
+  if (tag == kUntagged || StlTagPart(tag) == 0) return nullptr;
+  const uint32_t entry = StlTagEntry(tag);
+  const size_t k = StlTagPart(tag) - 1;
+  return entry < shown_.size() && k < shown_[entry].size() ? &shown_[entry][k] : nullptr;
+}
+
+namespace {
+
+// The tag of the characters of an operand kept as it is stored: a piece with the entry of the
+// operand it was cut from, as that showed then; any other with its part of the line.
+StlCharTag TagOfOperand(StlTextOrigins& origins, const std::wstring& operand, uint32_t entry, uint32_t part) {
+  if (HasOperandBinding(operand)) {
+    const OperandBinding binding = ReadOperandBinding(operand);
+    if (binding.Kind == OperandBindingKind::Piece) {
+      return MakeStlCharTag(origins.RememberOperand(std::wstring(binding.Source), binding.WasShown), 1);
+    }
+  }
+  return MakeStlCharTag(entry, part);
+}
+
+}  // namespace
+
+void FormatTaggedStlLine(StlTextOrigins& origins, const StlLine& line, std::wstring& text, StlTextTags& tags) {
+  const uint32_t entry = origins.Remember(line);
   std::vector<StlTokenSpan> spans;
   FormatStlLine(line, text, spans);
   tags.assign(text.size(), kUntagged);
   for (size_t part = 0; part < spans.size(); ++part) {
-    for (size_t i = spans[part].Start; i < spans[part].End && i < tags.size(); ++i) {
-      tags[i] = MakeStlCharTag(entry, static_cast<uint32_t>(part));
+    StlCharTag tag = MakeStlCharTag(entry, static_cast<uint32_t>(part));
+    if (part == 0 && !line.MnemonicHold.empty()) {
+      // The first token of a line no definition reads came from an operand: it is that operand's.
+      const OperandBinding binding = ReadOperandBinding(line.MnemonicHold);
+      tag = binding.Kind == OperandBindingKind::Piece
+                ? TagOfOperand(origins, line.MnemonicHold, entry, 0)
+                : MakeStlCharTag(origins.RememberOperand(line.MnemonicHold, binding.Shown), 1);
+    } else if (part > 0 && part - 1 < line.Operands.size()) {
+      tag = TagOfOperand(origins, line.Operands[part - 1], entry, static_cast<uint32_t>(part));
     }
+    for (size_t i = spans[part].Start; i < spans[part].End && i < tags.size(); ++i) tags[i] = tag;
   }
 }
 
@@ -63,7 +113,7 @@ void TagStlLines(StlTextOrigins& origins, const std::vector<StlLine>& lines, std
                  std::vector<StlTextTags>& tags) {
   texts.assign(lines.size(), std::wstring());
   tags.assign(lines.size(), StlTextTags());
-  for (size_t i = 0; i < lines.size(); ++i) FormatTaggedStlLine(lines[i], origins.Remember(lines[i]), texts[i], tags[i]);
+  for (size_t i = 0; i < lines.size(); ++i) FormatTaggedStlLine(origins, lines[i], texts[i], tags[i]);
 }
 
 }  // namespace Brenno

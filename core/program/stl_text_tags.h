@@ -34,32 +34,43 @@ inline constexpr uint32_t StlTagPart(StlCharTag tag) { return static_cast<uint32
 // One tag per character of a text (a std::wstring's units).
 using StlTextTags = std::vector<StlCharTag>;
 
-// The lines of a unit that characters of its editors were shown for, each kept once: a line
-// shown again, or shown alike in another network, is the same entry, for lines that are alike
-// mean alike.
+// The lines of a unit that characters of its editors were shown for, each kept once with what its
+// operands showed then: a line shown again, or shown alike in another network, is the same entry,
+// for lines that are alike mean alike; one an edit of the tables has rewritten since is not, as
+// characters shown for it showed another text.
 class StlTextOrigins {
  public:
   // Kind statement list; rewritten with the page's operands (ForEachLoggedNetwork).
   Network Lines = MakeLines();
 
-  // The entry of the line, added when no entry holds it yet.
+  // The entry of the line as it shows now, added when no entry holds it yet.
   uint32_t Remember(const StlLine& line);
+  // The entry of a line of the one operand (as stored, its mark included) whose characters showed
+  // `shown`: where pieces of an operand are tagged (part 1), so that the pieces of one operand
+  // are the pieces of one entry.
+  uint32_t RememberOperand(const std::wstring& operand, std::wstring_view shown);
   // The entry, or null when there is none such.
   const StlLine* Find(uint32_t entry) const;
   // The operand a tag points at, or null (untagged, the mnemonic, no such entry or operand).
   const std::wstring* Operand(StlCharTag tag) const;
+  // What that operand showed when characters were tagged with it, or null.
+  const std::wstring* ShownThen(StlCharTag tag) const;
 
  private:
   static Network MakeLines();
-  // Entries by a hash of their line, as they were when last looked at: an edit may have rewritten
-  // them since, so a candidate is compared before it is taken.
+  uint32_t RememberShown(const StlLine& line, std::vector<std::wstring> shown);
+  // What each entry's operands showed when it was remembered; not rewritten.
+  std::vector<std::vector<std::wstring>> shown_;
+  // Entries by a hash of their line and what it showed, as they were when remembered: an edit may
+  // have rewritten them since, so a candidate is compared before it is taken.
   std::unordered_multimap<size_t, uint32_t> byHash_;
-  size_t hashed_ = 0;  // the entries byHash_ holds
 };
 
 // The text form of the line (FormatStlLine) and the tag of each of its characters: the mnemonic
-// and each operand tagged with their part of the entry, the separators and the comment not.
-void FormatTaggedStlLine(const StlLine& line, uint32_t entry, std::wstring& text, StlTextTags& tags);
+// and each operand tagged with their part of the line's entry, a piece of an operand (and the first
+// token of a line no definition reads that came from an operand) with the entry of the operand it
+// came from, the separators and the comment not.
+void FormatTaggedStlLine(StlTextOrigins& origins, const StlLine& line, std::wstring& text, StlTextTags& tags);
 
 // The lines' text forms and their tags, the lines remembered in `origins`.
 void TagStlLines(StlTextOrigins& origins, const std::vector<StlLine>& lines, std::vector<std::wstring>& texts,

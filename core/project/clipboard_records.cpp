@@ -8,7 +8,7 @@
 #include "core/program/program_block.h"
 #include "core/env/utilities.h"
 #include "core/project/program_stream.h"
-#include "core/project/project_environment.h"
+#include "core/project/clip_payload.h"
 #include "core/project/stream_text_places.h"
 
 namespace Brenno {
@@ -30,14 +30,15 @@ void ForEachElementText(ElementRef& element, Text text, Pin pin) {
 template <class NetworkRef, class Text, class Pin>
 void ForEachNetworkText(NetworkRef& network, Text text, Pin pin) {
   for (auto& line : network.Lines) {
+    if (!line.MnemonicHold.empty()) text(line.MnemonicHold);
     for (auto& operand : line.Operands) text(operand);
   }
   for (auto& element : network.Grid.Elements) ForEachElementText(element, text, pin);
 }
 
 // The block carries no row of a unit's table (operand_binding.h): an operand that could not be
-// named where it was copied is refused wherever the block is pasted unless the page that copied
-// it remembers it (RememberClipped), and call pins are their names. Both forms of a network are
+// named where it was copied is refused wherever the block is pasted unless its payload names the
+// copy the page that copied it keeps, and call pins are their names. Both forms of a network are
 // written.
 void ForTheBlock(std::wstring& text) { text = OperandTextForAnotherUnit(text); }
 void StripPin(std::wstring& pin) { StripOperandBinding(pin); }
@@ -167,46 +168,69 @@ void ForEachWorkingPage(ProgramBlock& program, Visit visit) {
   }
 }
 
-// The page that remembers what the clipboard holds, and its key; null when none does.
-// `Held` is the clipboard's block or text.
-template <class Held>
-ProgramPage* FindClipMemo(ProgramBlock& program, const Held& held, int& key) {
+// ---- The payload beside a block: where it was copied (clip_payload.h), which copy it is, and the
+// length and hash of the block it belongs to.
+
+constexpr uint8_t kBlockPayloadMagic[8] = {'O', 'R', 'V', 'B', 'L', 'K', 1, 0};
+
+struct BlockPayload {
+  ClipSource Source;
+  uint64_t Copy = 0;  // NetworkClipMemo::Id
+};
+
+std::vector<uint8_t> WriteBlockPayload(const ProgramBlock& program, int key, uint64_t copy,
+                                       const std::vector<uint8_t>& block) {
+  PayloadWriter out;
+  for (const uint8_t byte : kBlockPayloadMagic) out.U8(byte);
+  WriteClipSource(out, ClipSourceHere(program, key));
+  out.U64(copy);
+  out.U64(block.size());
+  out.U64(ClipHash(block));
+  return out.Take();
+}
+
+// The payload, when it is one and belongs to the block.
+std::optional<BlockPayload> ReadBlockPayload(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& block) {
+  if (bytes.empty()) return std::nullopt;
+  PayloadReader in(bytes);
+  if (!in.Expect(kBlockPayloadMagic)) return std::nullopt;
+  BlockPayload payload;
+  payload.Source = ReadClipSource(in);
+  payload.Copy = in.U64();
+  const uint64_t size = in.U64();
+  const uint64_t hash = in.U64();
+  if (!in.Ok() || !in.AtEnd() || size != block.size() || hash != ClipHash(block)) return std::nullopt;
+  return payload;
+}
+
+// Names each copy of this run; never 0.
+uint64_t NextCopyId() {
+  static uint64_t made = 0;
+  return ++made;
+}
+
+// The page that keeps the copy the payload names, and its key; null when none does.
+ProgramPage* FindClipMemo(ProgramBlock& program, const BlockPayload& payload, int& key) {
   ProgramPage* found = nullptr;
   ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
     const NetworkClipMemo& memo = page.UndoLog.Clipped;
-    if (found != nullptr || memo.Empty() || !memo.Put.Holds(held)) return;
+    if (found != nullptr || memo.Empty() || memo.Id != payload.Copy || pageKey != payload.Source.Key) return;
     found = &page;
     key = pageKey;
   });
   return found;
 }
 
-// What this workbench last put on the clipboard and where from, kept for the run: the page that
-// remembers it goes with its project, and a paste after the project was opened again can still
-// say where the content came from.
-struct ClipOrigin {
-  ClipboardPut Put;
-  uint64_t Program = 0;  // ProgramBlock::Instance
-  std::wstring ProjectPath;
-  int Key = -1;
-};
-
-ClipOrigin& LastOrigin() {
-  static ClipOrigin origin;
-  return origin;
-}
-
-std::wstring CurrentProjectPath() {
-  const ProjectEnvironment* environment = InstalledEnvironment();
-  return environment != nullptr ? environment->ProjectPath : std::wstring();
-}
-
-void RememberClipped(ProgramBlock& program, int key, NetworkClipMemo memo) {
+// The block goes on the clipboard with its payload, and the page of the unit keeps the copy; every
+// other page forgets what it kept.
+bool PutAndKeep(ProgramBlock& program, int key, NetworkClipMemo memo, const std::vector<uint8_t>& block) {
+  memo.Id = NextCopyId();
+  if (!PutClipboardBlock(block, WriteBlockPayload(program, key, memo.Id, block))) return false;
   ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
     if (pageKey != key) page.UndoLog.Clipped = NetworkClipMemo();
   });
-  LastOrigin() = ClipOrigin{memo.Put, program.Instance, CurrentProjectPath(), key};
   if (program.FindProgramPage(key) != nullptr) program.GetProgramPage(key).UndoLog.Clipped = std::move(memo);
+  return true;
 }
 
 // Networks about to be pasted into the unit with the key, their operands written as the unit's
@@ -254,66 +278,42 @@ void RefuseUnvouchedMarks(Network& network, ForeignOrigin ours) {
   ForEachNetworkText(network, refuse, StripPin);
 }
 
-// Where the operands the block refuses came from: another project, when another workbench put the
-// block there or this one did from a project other than the one open now (another file, or one
-// never saved); else another unit of this project, or this unit before its project was opened
-// again (by its file).
-ForeignOrigin OriginOf(const ProgramBlock& program, int key, const std::vector<uint8_t>& held) {
-  const ClipOrigin& origin = LastOrigin();
-  if (!origin.Put.Holds(held)) return ForeignOrigin::AnotherProject;
-  if (origin.Program == program.Instance) return ForeignOrigin::AnotherUnit;
-  if (origin.ProjectPath.empty() || origin.ProjectPath != CurrentProjectPath()) return ForeignOrigin::AnotherProject;
-  return origin.Key == key ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit;
-}
-
 }  // namespace
 
-void RememberClippedNetworks(ProgramBlock& program, int key, std::vector<Network> networks,
-                             std::vector<uint8_t> block) {
+bool CopySelectedNetworks(ProgramBlock& program, int key) {
+  const ProgramPage* page = program.FindProgramPage(key);
+  if (page == nullptr) return false;
   NetworkClipMemo memo;
-  memo.Networks = std::move(networks);
-  memo.Put = ClipboardPut::OfBlock(std::move(block));
-  RememberClipped(program, key, std::move(memo));
+  page->CopyNetworks(memo.Networks);
+  if (memo.Networks.empty()) return false;
+  const StreamBytes block = MakeClipNetworksBlock(memo.Networks, page->ViewState.SelectionFirst);
+  return PutAndKeep(program, key, std::move(memo), block);
 }
 
-void RememberClippedElements(ProgramBlock& program, int key, std::vector<LadElement> elements,
-                             std::vector<uint8_t> block) {
+bool CopyUnitElements(ProgramBlock& program, int key, std::vector<LadElement> elements) {
+  if (elements.empty()) return false;
+  const StreamBytes block = MakeClipElementsBlock(elements);
   NetworkClipMemo memo;
   Network holder;
   holder.Kind = kNetworkLad;
   holder.Grid.Elements = std::move(elements);
   memo.Networks.push_back(std::move(holder));
   memo.Elements = true;
-  memo.Put = ClipboardPut::OfBlock(std::move(block));
-  RememberClipped(program, key, std::move(memo));
-}
-
-void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, std::wstring text) {
-  NetworkClipMemo memo;
-  memo.Networks = std::move(networks);
-  memo.Put = ClipboardPut::OfText(std::move(text));
-  RememberClipped(program, key, std::move(memo));
-}
-
-bool CopySelectedNetworks(ProgramBlock& program, int key) {
-  const ProgramPage* page = program.FindProgramPage(key);
-  if (page == nullptr) return false;
-  std::vector<Network> networks;
-  page->CopyNetworks(networks);
-  if (networks.empty()) return false;
-  StreamBytes block = MakeClipNetworksBlock(networks, page->ViewState.SelectionFirst);
-  if (!PutClipboardBlock(block)) return false;
-  RememberClippedNetworks(program, key, std::move(networks), std::move(block));
-  return true;
+  return PutAndKeep(program, key, std::move(memo), block);
 }
 
 ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acceptElements, int firstNetwork) {
   std::vector<uint8_t> block;
   if (!GetClipboardBlock(block)) return ClipBlockContent();
   ClipBlockContent content;
+  const std::optional<BlockPayload> payload = ReadBlockPayload(GetClipboardBlockPayload(), block);
+  // A block whose payload names a copy a page keeps is not read: the page holds what it carries,
+  // and more.
   int from = -1;
-  // A block a page remembers is not read: the page holds what it carries, and more.
-  if (ProgramPage* page = FindClipMemo(program, block, from)) {
+  ProgramPage* page = payload && RelateClipSource(payload->Source, program, key).ThisOpening
+                          ? FindClipMemo(program, *payload, from)
+                          : nullptr;
+  if (page != nullptr) {
     NetworkClipMemo& memo = page->UndoLog.Clipped;
     if (memo.Elements && !acceptElements) return content;
     std::vector<Network> networks = Recall(program, key, memo, from);
@@ -327,7 +327,10 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
     return content;
   }
   content = ReadClipBlock(block, acceptElements, firstNetwork);
-  const ForeignOrigin ours = OriginOf(program, key, block);
+  // Where an operand the block refuses came from, as its payload tells: without one, from another
+  // project (a workbench of another run wrote the "?"), its other marks vouched for by nobody.
+  const ForeignOrigin ours =
+      payload ? RelateClipSource(payload->Source, program, key).Origin : ForeignOrigin::AnotherProject;
   if (content.Held == ClipBlockContent::Networks) {
     for (Network& network : content.NetworkList) RefuseUnvouchedMarks(network, ours);
     ShowAsPageShows(program, key, content.NetworkList);
@@ -340,14 +343,6 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
     content.ElementList = std::move(holder.front().Grid.Elements);
   }
   return content;
-}
-
-bool RecallClippedText(ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks) {
-  int from = -1;
-  ProgramPage* page = FindClipMemo(program, text, from);
-  if (page == nullptr) return false;
-  networks = Recall(program, key, page->UndoLog.Clipped, from);
-  return true;
 }
 
 }  // namespace Brenno

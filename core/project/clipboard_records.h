@@ -66,31 +66,28 @@ bool CopyElementsToClipboard(const std::vector<LadElement>& elements);
 // the editor can paste there).
 ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0);
 
-// The clipboard carries operands as they show (the block and the text alike). What a copy of a
-// page put there, the page remembers as it holds it (NetworkClipMemo, told again by the block or
-// text itself), and forgets when another copy is made; every edit of the page's operands rewrites
-// what it remembers too, an edit of the unit's variables when it is pasted. A paste of that same
-// block or text takes the remembered networks or elements and does not read the clipboard's:
-// into the unit they were copied from as they are now, so that each operand names what the
-// original named; into another unit as they were copied, each operand as it showed then, or
-// refused until it is written again where it could not be named (held on a variable's row, of a
-// deleted variable, a bare address laid over), never named by the name it showed. A block no page
-// remembers holds no operand to a row: an operand with a mark is refused until it is written
-// again (operand_binding.h).
-void RememberClippedNetworks(ProgramBlock& program, int key, std::vector<Network> networks,
-                             std::vector<uint8_t> block);
-void RememberClippedElements(ProgramBlock& program, int key, std::vector<LadElement> elements,
-                             std::vector<uint8_t> block);
-void RememberClippedText(ProgramBlock& program, int key, std::vector<Network> networks, std::wstring text);
+// The clipboard carries operands as they show (the block and the text alike). Beside the block goes
+// a payload (clip_payload.h) that names where it was copied and which copy it is; the page that
+// copied it keeps what it copied as it holds it (NetworkClipMemo, named by the payload), and
+// forgets it when another copy is made; every edit of the page's operands rewrites what it keeps
+// too, an edit of the unit's variables when it is pasted. A paste whose payload names that copy
+// takes the kept networks or elements and does not read the block's: into the unit they were
+// copied from as they are now, so that each operand names what the original named; into another
+// unit as they were copied, each operand as it showed then, or refused until it is written again
+// where it could not be named (held on a variable's row, of a deleted variable, a bare address
+// laid over), never named by the name it showed. A block whose payload names no copy kept here
+// holds no operand to a row: an operand with a mark is refused until it is written again, saying
+// where it came from (operand_binding.h); without a payload of its own, as from another program.
+//
 // The program editor's Copy of the networks selected on the page of the unit with the key: they
-// go on the clipboard as a block, and the page remembers them. False when none is selected or
-// the clipboard refuses the block; a text the block cannot hold throws ExceptionParseStreamError
-// and leaves the clipboard as it was.
+// go on the clipboard as a block with its payload, and the page keeps them. False when none is
+// selected or the clipboard refuses the block; a text the block cannot hold throws
+// ExceptionParseStreamError and leaves the clipboard as it was.
 bool CopySelectedNetworks(ProgramBlock& program, int key);
+// The same for ladder elements copied from the page of the unit with the key. False when there are
+// none or the clipboard refuses the block.
+bool CopyUnitElements(ProgramBlock& program, int key, std::vector<LadElement> elements);
 // ReadClipboardForPaste for a paste into the unit with the key.
 ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acceptElements, int firstNetwork);
-// The networks remembered for a text the clipboard holds, for a paste into the unit with the
-// key; false when no page remembers that text.
-bool RecallClippedText(ProgramBlock& program, int key, const std::wstring& text, std::vector<Network>& networks);
 
 }  // namespace Brenno

@@ -119,12 +119,18 @@ bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const Symb
       case ForeignOrigin::BeforeReopen:
         what = PickText(L"copied before the project was opened again", L"在项目重新打开之前复制");
         break;
+      case ForeignOrigin::AnotherWorkbench:
+        what = PickText(L"copied from this project open in another workbench", L"从另一工作台中打开的本项目复制");
+        break;
       case ForeignOrigin::Unvouched:
         what = PickText(L"pasted from a clipboard entry this workbench did not copy", L"从并非本工作台复制的剪贴板内容粘贴");
         break;
     }
   } else if (binding.Kind == OperandBindingKind::Unsure) {
     what = PickText(L"which variable it names is not known", L"无法判断其指向的变量");
+  } else if (binding.Kind == OperandBindingKind::Piece) {
+    what = PickText(L"a part of ", L"") + std::wstring(binding.WasShown) +
+           PickText(L", to be joined again or written again", L" 的一部分，须重新连接或重新写入");
   } else if (binding.Kind == OperandBindingKind::Altered) {
     what = PickText(L"changed from ", L"由 ") + std::wstring(binding.WasShown) +
            PickText(L", to be written again", L" 改写而来，须重新写入");

@@ -169,6 +169,14 @@ class LocalVarFollower {
         now = MarkAlteredOperand(binding.Shown, binding.Was, at, binding.WasShown);
         return now != body;
       }
+      case OperandBindingKind::Piece: {
+        // The operand the piece was cut from follows the edit as any operand does.
+        std::wstring source(binding.Source);
+        Follow(source);
+        if (source == binding.Source) return false;
+        now = WithPieceSource(binding, source);
+        return true;
+      }
       case OperandBindingKind::Foreign:
       case OperandBindingKind::Unsure:
         return false;

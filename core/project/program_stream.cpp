@@ -55,6 +55,10 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
   DecodeStringList("#3", buffer, records, line.Comments);
   // The separators of a line no definition reads, as typed (none in files of earlier releases).
   DecodeStringList("#4", buffer, records, line.Spacing);
+  // The operand the first token of such a line came from (none in files of earlier releases).
+  std::vector<std::wstring> hold;
+  DecodeStringList("#5", buffer, records, hold);
+  line.MnemonicHold = hold.empty() ? std::wstring() : std::move(hold.front());
 }
 
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
@@ -62,6 +66,7 @@ void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   EncodeStringList(bytes, "#2", line.Operands);
   EncodeStringList(bytes, "#3", line.Comments);
   EncodeStringList(bytes, "#4", line.Spacing);
+  if (!line.MnemonicHold.empty()) EncodeStringField(bytes, "#5", line.MnemonicHold);
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {

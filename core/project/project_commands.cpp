@@ -148,6 +148,8 @@ std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName) {
   project.Symbols.Working = previous.Symbols.Working;
   project.DataBlocks.Working = previous.DataBlocks.Working;
   project.Program.ViewMode = previous.Program.ViewMode;
+  // The same program in the project of the new type: what its pages copied is still theirs.
+  project.Program.Instance = previous.Program.Instance;
   project.Program.InterruptTable.Working = previous.Program.InterruptTable.Working;
   project.Program.SubroutineTable.Working = previous.Program.SubroutineTable.Working;
   project.StatusChart.Working = previous.StatusChart.Working;

@@ -14,6 +14,8 @@
 #include "core/env/page_names.h"
 #include "core/program/ladder_geometry.h"
 #include "core/program/network.h"
+#include "core/program/program_page.h"
+#include "core/program/stl_line.h"
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project.h"
@@ -287,6 +289,10 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
           return PickText(L"it was pasted from another project, where it named no variable that could be used; "
                           L"write it again",
                           L"它是从另一项目粘贴过来的，在那里它未指向可用的变量；请重新写入");
+        case ForeignOrigin::AnotherWorkbench:
+          return PickText(L"it was copied from this project open in another workbench, where it named no variable "
+                          L"that could be used, and what it named is not known here; write it again",
+                          L"它是从另一个工作台中打开的本项目复制的，在那里未指向可用的变量，此处无从得知其所指；请重新写入");
         case ForeignOrigin::AnotherUnit:
           break;
       }
@@ -322,6 +328,15 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
                      : L"it was changed in the statement-list editor from " + from + L" (" + was +
                            L") into a text that named no variable that could be used; write it again";
     }
+    case OperandBindingKind::Piece: {
+      const std::wstring was(binding.WasShown);
+      const std::wstring now = ShownOperandText(binding.Source);
+      const std::wstring names = now == was ? std::wstring() : chinese ? L"（该操作数现显示为 " + now + L"）" : L", which shows " + now + L" now";
+      return chinese ? L"它是 " + was + names + L" 的一部分，在拆分该行或复制其一部分时从中切出；请将其与其余部分重新连接，或重新写入"
+                     : L"it is a part of " + was + names +
+                           L", cut from it when its line was split or a part of it copied; join it again with the rest, "
+                           L"or write it again";
+    }
     case OperandBindingKind::Bare: {
       // The variable now over the address, as the table places it.
       const std::wstring address(shown);
@@ -350,7 +365,9 @@ std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, co
     std::vector<std::wstring> texts;
     ForEachOperandText(lines, [&](const std::wstring& text) {
       const OperandBindingKind kind = ReadOperandBinding(text).Kind;
-      if (kind == OperandBindingKind::Unsure || kind == OperandBindingKind::Altered) texts.push_back(text);
+      if (kind == OperandBindingKind::Unsure || kind == OperandBindingKind::Altered || kind == OperandBindingKind::Piece) {
+        texts.push_back(text);
+      }
     });
     std::sort(texts.begin(), texts.end());
     return texts;
@@ -361,10 +378,33 @@ std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, co
   std::set_difference(now.begin(), now.end(), was.begin(), was.end(), std::back_inserter(added));
   added.erase(std::unique(added.begin(), added.end()), added.end());
   std::wstring words;
-  for (const std::wstring& text : added) {
+  const auto say = [&](const std::wstring& what) {
     if (!words.empty()) words += PickText(L"; ", L"；");
-    words += ShownOperandText(text) + PickText(L" refused: ", L" 被拒绝：") +
-             DescribeBoundOperand(project, pageKey, ReadOperandBinding(text));
+    words += what;
+  };
+  // The lines the edit left that no instruction reads, drawn red: which, so that a line split or
+  // cut short is not red without a word.
+  if (after.Kind == kNetworkStl) {
+    const ProgramPage* page = project.Program.FindProgramPage(pageKey);
+    const int pageId = page != nullptr ? page->ViewState.PageId : -1;
+    for (size_t i = 0; i < after.Lines.size(); ++i) {
+      const StlLine& line = after.Lines[i];
+      if (line.Mnemonic.empty() && line.MnemonicHold.empty()) continue;
+      if (std::find(before.Lines.begin(), before.Lines.end(), line) != before.Lines.end()) continue;
+      if (StlLineReads(line, pageId)) continue;
+      StlLine body = line;
+      body.Comments.clear();
+      std::wstring text;
+      FormatStlLine(body, text);
+      say(CurrentLanguage() == kLanguageChinese
+              ? L"第 " + std::to_wstring(i + 1) + L" 行 \"" + text + L"\" 不是本 PLC 的指令，显示为红色，直至改写完整"
+              : L"line " + std::to_wstring(i + 1) + L" \"" + text +
+                    L"\" is no instruction of this PLC and stays red until it is written whole");
+    }
+  }
+  for (const std::wstring& text : added) {
+    say(ShownOperandText(text) + PickText(L" refused: ", L" 被拒绝：") +
+        DescribeBoundOperand(project, pageKey, ReadOperandBinding(text)));
   }
   if (words.empty()) return {};
   return PickText(L"NETWORK ", L"网络 ") + std::to_wstring(network) + PickText(L": ", L"：") + words;

@@ -36,9 +36,10 @@ std::wstring LocalRowPlace(const Project& project, int pageKey, const std::vecto
                            bool withUnit);
 
 // What a statement-list edit of the network of that number (of the unit with the key) says of the
-// operands it left refused until written again (OperandBindingKind::Altered, Unsure): which, and
-// why ("NETWORK 0: #A refused: it was changed ... from #Aa (held on ...) ..."). Empty when the edit
-// left none that were not there before.
+// lines it left that no instruction reads, and of the operands it left refused until joined or
+// written again (OperandBindingKind::Altered, Unsure, Piece): which, and why ("NETWORK 0: line 2
+// "MOVW  #A" is no instruction ...; #A refused: it is a part of #Aa ..."). Empty when the edit left
+// none that were not there before.
 std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, const Network& before,
                                         const Network& after, int network);
 

@@ -1,109 +1,27 @@
 #include "core/project/stl_text_clip.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
-#include <random>
 #include <span>
 
 #include "core/env/operand_binding.h"
+#include "core/env/token_hold.h"
 #include "core/program/network_text.h"
 #include "core/program/program_block.h"
 #include "core/program/program_page.h"
+#include "core/project/local_var_table.h"
 #include "core/project/project.h"
-#include "core/project/project_environment.h"
+#include "core/project/clip_payload.h"
 #include "core/project/symbol_resolution.h"
 
 namespace Brenno {
 
 namespace {
 
-// ---- The payload: little-endian numbers, texts as their length and UTF-32 units.
+// ---- The payload: the source of the copy (clip_payload.h), the text's length and hash, the runs of
+// characters of one tag, and what each tagged operand showed and whether it could be named.
 
-constexpr uint8_t kPayloadMagic[8] = {'O', 'R', 'V', 'S', 'T', 'L', 1, 0};
-// No text or list of a payload is longer: a longer one is a damaged payload.
-constexpr uint32_t kMostPayloadItems = 1u << 26;
-
-// Tells this run of the workbench apart from every other, here and on other machines.
-uint64_t RunId() {
-  static const uint64_t id = [] {
-    std::random_device device;
-    return (static_cast<uint64_t>(device()) << 32 ^ device()) ^ static_cast<uint64_t>(getpid());
-  }();
-  return id;
-}
-
-// FNV-1a over the characters: the same in every run, so that a payload is known to be that of its
-// text.
-uint64_t TextHash(std::wstring_view text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const wchar_t c : text) {
-    hash ^= static_cast<uint32_t>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-class PayloadWriter {
- public:
-  void U8(uint8_t value) { bytes_.push_back(value); }
-  void U32(uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  }
-  void U64(uint64_t value) {
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  }
-  void Text(std::wstring_view text) {
-    U32(static_cast<uint32_t>(text.size()));
-    for (const wchar_t c : text) U32(static_cast<uint32_t>(c));
-  }
-  std::vector<uint8_t> Take() { return std::move(bytes_); }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
-class PayloadReader {
- public:
-  explicit PayloadReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  bool Ok() const { return ok_; }
-  bool AtEnd() const { return at_ == bytes_.size(); }
-  uint8_t U8() { return static_cast<uint8_t>(Read(1)); }
-  uint32_t U32() { return static_cast<uint32_t>(Read(4)); }
-  uint64_t U64() { return Read(8); }
-  uint32_t Count() {
-    const uint32_t count = U32();
-    // Every item takes at least four bytes.
-    if (count > kMostPayloadItems || count > (bytes_.size() - at_) / 4) ok_ = false;
-    return ok_ ? count : 0;
-  }
-  std::wstring Text() {
-    std::wstring text(Count(), L'\0');
-    for (wchar_t& c : text) {
-      const uint32_t unit = U32();
-      if (unit > 0x10FFFF) ok_ = false;
-      c = static_cast<wchar_t>(unit);
-    }
-    return ok_ ? text : std::wstring();
-  }
-
- private:
-  uint64_t Read(size_t size) {
-    if (!ok_ || bytes_.size() - at_ < size) {
-      ok_ = false;
-      return 0;
-    }
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; ++i) value |= static_cast<uint64_t>(bytes_[at_ + i]) << (8 * i);
-    at_ += size;
-    return value;
-  }
-
-  std::span<const uint8_t> bytes_;
-  size_t at_ = 0;
-  bool ok_ = true;
-};
+constexpr uint8_t kPayloadMagic[8] = {'O', 'R', 'V', 'S', 'T', 'L', 2, 0};
 
 // What a payload says of a tagged operand: what it showed when copied, and whether it could be
 // named there.
@@ -113,19 +31,11 @@ struct CopiedOperand {
 };
 
 struct Payload {
-  uint64_t Run = 0;
-  uint64_t Program = 0;
-  int Key = -1;
-  std::wstring ProjectPath;
+  ClipSource Source;
   // The runs of characters of one tag, in order, over the whole text.
   std::vector<std::pair<uint32_t, StlCharTag>> Runs;
   std::map<StlCharTag, CopiedOperand> Operands;
 };
-
-std::wstring ProjectPathNow() {
-  const ProjectEnvironment* environment = InstalledEnvironment();
-  return environment != nullptr ? environment->ProjectPath : std::wstring();
-}
 
 std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wstring_view text,
                                   const StlTextTags& tags) {
@@ -134,20 +44,19 @@ std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wst
   const StlTextOrigins& origins = page->UndoLog.TextOrigins;
   PayloadWriter out;
   for (const uint8_t byte : kPayloadMagic) out.U8(byte);
-  out.U64(RunId());
-  out.U64(program.Instance);
-  out.U32(static_cast<uint32_t>(key));
-  out.Text(ProjectPathNow());
+  WriteClipSource(out, ClipSourceHere(program, key));
   out.U32(static_cast<uint32_t>(text.size()));
-  out.U64(TextHash(text));
+  out.U64(ClipHash(text));
   std::vector<std::pair<uint32_t, StlCharTag>> runs;
   std::map<StlCharTag, CopiedOperand> operands;
   for (size_t i = 0; i < tags.size();) {
     size_t end = i;
     while (end < tags.size() && tags[end] == tags[i]) ++end;
     runs.emplace_back(static_cast<uint32_t>(end - i), tags[i]);
-    if (const std::wstring* operand = origins.Operand(tags[i])) {
-      operands.try_emplace(tags[i], CopiedOperand{ShownOperandText(*operand), HasRefusingBinding(*operand)});
+    const std::wstring* operand = origins.Operand(tags[i]);
+    const std::wstring* shown = origins.ShownThen(tags[i]);
+    if (operand != nullptr && shown != nullptr) {
+      operands.try_emplace(tags[i], CopiedOperand{*shown, HasRefusingBinding(*operand)});
     }
     i = end;
   }
@@ -169,17 +78,12 @@ std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wst
 std::optional<Payload> ReadPayload(std::wstring_view text, const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return std::nullopt;
   PayloadReader in(bytes);
-  for (const uint8_t byte : kPayloadMagic) {
-    if (in.U8() != byte) return std::nullopt;
-  }
+  if (!in.Expect(kPayloadMagic)) return std::nullopt;
   Payload payload;
-  payload.Run = in.U64();
-  payload.Program = in.U64();
-  payload.Key = static_cast<int>(in.U32());
-  payload.ProjectPath = in.Text();
+  payload.Source = ReadClipSource(in);
   const uint32_t length = in.U32();
   const uint64_t hash = in.U64();
-  if (!in.Ok() || length != text.size() || hash != TextHash(text)) return std::nullopt;
+  if (!in.Ok() || length != text.size() || hash != ClipHash(text)) return std::nullopt;
   size_t covered = 0;
   for (uint32_t n = in.Count(); n > 0 && in.Ok(); --n) {
     const uint32_t run = in.U32();
@@ -214,6 +118,16 @@ void Append(std::wstring_view piece, StlCharTag tag, std::wstring& insert, StlTe
   }
 }
 
+// Whether the operand names the unit's own memory: a variable by its name ("#Speed", "&#Speed"), or
+// an address of the local memory.
+bool NamesLocalMemory(const MemoryAreaManager& manager, const std::wstring& operand) {
+  const size_t skip = !operand.empty() && (operand.front() == L'&' || operand.front() == L'*') ? 1 : 0;
+  if (operand.size() > skip && operand[skip] == L'#') return true;
+  int first = 0;
+  int count = 0;
+  return LocalOperandBits(manager, operand.substr(skip), first, count);
+}
+
 // ---- Reading a line back.
 
 // The tag all characters of [start, end) carry, or none.
@@ -224,6 +138,60 @@ StlCharTag UniformTag(const StlTextTags& tags, size_t start, size_t end) {
     if (tags[i] != tag) return kUntagged;
   }
   return tag;
+}
+
+// What the characters of one token say of the operands behind it (token_hold.h).
+TokenEvidence TokenEvidenceOf(const StlTextOrigins& origins, const StlTextTags& tags, const StlTokenSpan& span,
+                              std::wstring_view token) {
+  TokenEvidence evidence;
+  if (span.End > tags.size() || span.Start >= span.End) return evidence;
+  // The operand behind a character, and what it showed then; an operand is one with another when
+  // both are stored and showed alike (the pieces of one operand from two lines).
+  struct Source {
+    const std::wstring* Operand = nullptr;
+    const std::wstring* Shown = nullptr;
+    bool operator==(const Source& other) const {
+      return Operand != nullptr && other.Operand != nullptr && *Operand == *other.Operand && *Shown == *other.Shown;
+    }
+  };
+  const auto sourceOf = [&](size_t i) {
+    Source source{origins.Operand(tags[i]), origins.ShownThen(tags[i])};
+    return source.Shown != nullptr ? source : Source{};
+  };
+  // One source for all of [from, span.End), or none.
+  const auto single = [&](size_t from) {
+    const Source first = sourceOf(from);
+    for (size_t i = from + 1; i < span.End; ++i) {
+      if (!(sourceOf(i) == first)) return Source{};
+    }
+    return first;
+  };
+  const Source all = single(span.Start);
+  if (all.Operand != nullptr && *all.Shown == token) {
+    evidence.Whole = all.Operand;
+    return evidence;
+  }
+  // The "#" before a local's name carries no identity: a name put after it is the name's operand.
+  if (token.size() > 1 && token.front() == L'#') {
+    const Source name = single(span.Start + 1);
+    if (name.Operand != nullptr && *name.Shown == token) {
+      evidence.Whole = name.Operand;
+      return evidence;
+    }
+  }
+  if (all.Operand != nullptr) {
+    evidence.PieceOf = all.Operand;
+    evidence.PieceWasShown = *all.Shown;
+  }
+  for (size_t i = span.Start; i < span.End; ++i) {
+    const std::wstring* operand = origins.Operand(tags[i]);
+    if (operand == nullptr) continue;
+    if (std::find(evidence.InPlace.begin(), evidence.InPlace.end(), operand) == evidence.InPlace.end()) {
+      evidence.InPlace.push_back(operand);
+    }
+    if (evidence.FromHeld == nullptr && HasOperandBinding(*operand)) evidence.FromHeld = operand;
+  }
+  return evidence;
 }
 
 std::wstring_view FirstComment(const StlLine& line) {
@@ -280,27 +248,26 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     return same;
   }
   StlLine line;
-  ReadStlLine(text, line, page.ViewState);
+  const bool reads = ParseStlLine(text, line, page.ViewState);
+  if (!reads) SplitStlLinePlain(text, line);
   if (spans.size() != 1 + line.Operands.size()) return line;
+  // The line its mnemonic came from: its operands stood in the places of this line's.
+  const StlCharTag mnemonic = UniformTag(tags, spans.front().Start, spans.front().End);
+  const StlLine* slots = mnemonic != kUntagged && StlTagPart(mnemonic) == 0 ? origins.Find(StlTagEntry(mnemonic)) : nullptr;
   const SymbolScope scope{FindLocalVarTable(project.Program, key), &project.MemoryAreas};
-  for (size_t k = 0; k < line.Operands.size(); ++k) {
-    const StlTokenSpan& span = spans[k + 1];
+  // The first token of a line that reads is its mnemonic, no operand.
+  for (size_t t = reads ? 1 : 0; t < spans.size(); ++t) {
+    const StlTokenSpan& span = spans[t];
     const std::wstring token = WithoutBindingMarks(text.substr(span.Start, span.End - span.Start));
-    const StlCharTag tag = UniformTag(tags, span.Start, span.End);
-    if (const std::wstring* operand = origins.Operand(tag);
-        operand != nullptr && std::wstring_view(*operand).substr(0, operand->find(kOperandBindingMark)) == token) {
-      line.Operands[k] = *operand;
-      continue;
-    }
-    // Written anew: refused for good where it came in part from an operand that could not be
-    // named and names nothing now.
-    const std::wstring* held = nullptr;
-    for (size_t i = span.Start; i < span.End && i < tags.size() && held == nullptr; ++i) {
-      const std::wstring* from = origins.Operand(tags[i]);
-      if (from != nullptr && HasOperandBinding(*from)) held = from;
-    }
-    if (held != nullptr && !NamesUsableOperand(token, project.Symbols, scope)) {
-      line.Operands[k] = MarkAlteredOperand(token, *held);
+    TokenEvidence evidence = TokenEvidenceOf(origins, tags, span, token);
+    if (t > 0 && slots != nullptr && t - 1 < slots->Operands.size()) evidence.InPlace.push_back(&slots->Operands[t - 1]);
+    TokenHold hold = DecideTokenHold(token, evidence, reads,
+                                     [&] { return NamesUsableOperand(token, project.Symbols, scope); });
+    if (hold.How == TokenHold::Typed) continue;
+    if (t == 0) {
+      line.MnemonicHold = std::move(hold.Operand);
+    } else {
+      line.Operands[t - 1] = std::move(hold.Operand);
     }
   }
   return line;
@@ -313,17 +280,14 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
   std::vector<StlLine> lines;
   const ProgramPage* page = project.Program.FindProgramPage(key);
   static const ProgramPage none;
-  for (size_t start = 0; start <= text.size();) {
-    const size_t end = std::min(text.find(L'\n', start), text.size());
-    size_t stop = end;
-    if (stop > start && text[stop - 1] == L'\r') --stop;
+  for (const TextLineSpan& span : TextLineSpans(text)) {
     StlTextTags lineTags;
     if (tags.size() == text.size()) {
-      lineTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(start), tags.begin() + static_cast<std::ptrdiff_t>(stop));
+      lineTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(span.Start),
+                      tags.begin() + static_cast<std::ptrdiff_t>(span.End));
     }
-    lines.push_back(ReadTaggedLine(project, key, page != nullptr ? *page : none, text.substr(start, stop - start),
-                                   lineTags));
-    start = end + 1;
+    lines.push_back(ReadTaggedLine(project, key, page != nullptr ? *page : none,
+                                   text.substr(span.Start, span.End - span.Start), lineTags));
   }
   return lines;
 }
@@ -336,8 +300,9 @@ std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, st
 namespace {
 
 // ReadStlTextPaste; false, the text untagged, when it has no payload of its own.
-bool ReadPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
+bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
                std::wstring& insert, StlTextTags& tags) {
+  ProgramBlock& program = project.Program;
   insert.clear();
   tags.clear();
   std::optional<Payload> payload = ReadPayload(text, bytes);
@@ -347,14 +312,9 @@ bool ReadPaste(ProgramBlock& program, int key, std::wstring_view text, const std
     return false;
   }
   StlTextOrigins& origins = page->UndoLog.TextOrigins;
-  const bool thisProgram = payload->Run == RunId() && payload->Program == program.Instance;
-  const bool home = thisProgram && payload->Key == key;
-  // Where an operand that could not be named where it was copied comes from, as this unit sees it.
-  ForeignOrigin origin = ForeignOrigin::AnotherUnit;
-  if (!thisProgram) {
-    origin = !payload->ProjectPath.empty() && payload->ProjectPath == ProjectPathNow() ? ForeignOrigin::BeforeReopen
-                                                                                       : ForeignOrigin::AnotherProject;
-  }
+  const ClipRelation relation = RelateClipSource(payload->Source, program, key);
+  // The page the characters were copied from, while its tags still mean what they meant.
+  const ProgramPage* source = relation.ThisOpening ? program.FindProgramPage(payload->Source.Key) : nullptr;
   size_t at = 0;
   for (const auto& [length, tag] : payload->Runs) {
     const std::wstring_view piece = text.substr(at, length);
@@ -364,12 +324,14 @@ bool ReadPaste(ProgramBlock& program, int key, std::wstring_view text, const std
       continue;
     }
     const auto copied = payload->Operands.find(tag);
-    if (home) {
+    if (relation.Home) {
       // The unit's own characters keep their tags; an operand copied whole shows what its operand
-      // shows now.
+      // shows now (tagged anew where that is no longer what its characters showed).
       const std::wstring* operand = origins.Operand(tag);
       if (operand != nullptr && copied != payload->Operands.end() && piece == copied->second.Shown) {
-        Append(ShownOperandText(*operand), tag, insert, tags);
+        const std::wstring now = ShownOperandText(*operand);
+        Append(now, now == copied->second.Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1),
+               insert, tags);
       } else {
         const bool known = StlTagPart(tag) == 0 ? origins.Find(StlTagEntry(tag)) != nullptr : operand != nullptr;
         Append(piece, known ? tag : kUntagged, insert, tags);
@@ -378,21 +340,30 @@ bool ReadPaste(ProgramBlock& program, int key, std::wstring_view text, const std
     }
     // From elsewhere: as it showed; an operand that could not be named there is refused here.
     if (copied == payload->Operands.end() || !copied->second.Refused) {
-      Append(piece, kUntagged, insert, tags);
+      // A symbol or an address copied whole in this opening means in every unit what it means now
+      // (a global symbol renamed since shows its new name); a name of the unit's own variables
+      // goes as it showed.
+      const std::wstring* operand = source != nullptr ? source->UndoLog.TextOrigins.Operand(tag) : nullptr;
+      if (operand != nullptr && copied != payload->Operands.end() && piece == copied->second.Shown &&
+          !HasOperandBinding(*operand) && !NamesLocalMemory(project.MemoryAreas, *operand)) {
+        Append(*operand, kUntagged, insert, tags);
+      } else {
+        Append(piece, kUntagged, insert, tags);
+      }
       continue;
     }
-    StlLine foreign;
-    foreign.Operands.push_back(MarkForeignOperand(copied->second.Shown, origin));
-    Append(piece, MakeStlCharTag(origins.Remember(foreign), 1), insert, tags);
+    const std::wstring& shown = copied->second.Shown;
+    Append(piece, MakeStlCharTag(origins.RememberOperand(MarkForeignOperand(shown, relation.Origin), shown), 1), insert,
+           tags);
   }
   return true;
 }
 
 }  // namespace
 
-void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
+void ReadStlTextPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
                       std::wstring& insert, StlTextTags& tags) {
-  ReadPaste(program, key, text, payload, insert, tags);
+  ReadPaste(project, key, text, payload, insert, tags);
 }
 
 bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
@@ -401,15 +372,9 @@ bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
   ProgramBlock& program = project.Program;
   std::wstring insert;
   StlTextTags tags;
-  if (!ReadPaste(program, key, text, payload, insert, tags)) return false;
+  if (!ReadPaste(project, key, text, payload, insert, tags)) return false;
   const ProgramPage& page = program.GetProgramPage(key);
-  // Where each line of the text begins (its lines end with "\n" alone).
-  std::vector<size_t> starts{0};
-  for (size_t i = 0; i < insert.size(); ++i) {
-    if (insert[i] == L'\n') starts.push_back(i + 1);
-  }
-  const Network::LineReader read = [&](size_t i, std::wstring_view line, StlLine& out) {
-    const size_t start = i < starts.size() ? starts[i] : insert.size();
+  const Network::LineReader read = [&](size_t start, std::wstring_view line, StlLine& out) {
     const StlTextTags lineTags(tags.begin() + static_cast<std::ptrdiff_t>(std::min(start, tags.size())),
                                tags.begin() + static_cast<std::ptrdiff_t>(std::min(start + line.size(), tags.size())));
     out = ReadTaggedLine(project, key, page, line, lineTags);
@@ -432,7 +397,7 @@ std::vector<uint8_t> MakeNetworkTextPayload(ProgramBlock& program, int key, cons
       if (next >= starts.size()) break;
       std::wstring lineText;
       StlTextTags lineTags;
-      FormatTaggedStlLine(line, page->UndoLog.TextOrigins.Remember(line), lineText, lineTags);
+      FormatTaggedStlLine(page->UndoLog.TextOrigins, line, lineText, lineTags);
       const size_t start = starts[next++];
       if (start + lineTags.size() > tags.size()) continue;
       std::copy(lineTags.begin(), lineTags.end(), tags.begin() + static_cast<std::ptrdiff_t>(start));

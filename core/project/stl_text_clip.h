@@ -2,24 +2,26 @@
 // (stl_text_tags.h) carried through the clipboard and the X selection.
 //
 // Reading: each line is read as typed (ParseStlLine; a line no definition reads keeps its tokens
-// and separators as typed). Then each operand token whose characters all carry the tag of one
-// operand, and show what that operand shows now, is that operand, whatever it holds (a variable's
-// row, a deleted variable's name, a bare address laid over, a paste from elsewhere): it names what
-// it named, wherever its characters went. A line all of whose tokens are so, of one line the unit
-// remembers and in its order, is that line. Any other operand token is written anew: it reads as
-// its text typed there, except that one with a character from an operand that could not be named
-// (HasOperandBinding) whose text names nothing an operand can use (NamesUsableOperand) is refused
-// until it is written again (MarkAlteredOperand), never named by its text later.
+// and separators as typed). A line all of whose tokens carry the tags of one line the unit
+// remembers, in its order and showing it, is that line. Any other line decides each operand token
+// (and the first token of a line no definition reads) by the rule every editor follows
+// (token_hold.h), from what its characters carry: the operand whose characters it is, the operands
+// that stood in its place, the operand it is a piece of. A line no definition reads keeps so what
+// each of its tokens came from, the first one too (StlLine::MnemonicHold): the edits of the tables
+// rewrite it, and its characters carry their tags when the editor opens again, so that the pieces
+// of a split line joined again are the operand they were cut from.
 //
 // The clipboard: a copy or cut of the editor's text puts the text and, beside it, a payload with
 // the tags of its characters, what the tagged operands showed and whether they could be named,
-// and where it was copied (the run of the workbench, the program, the unit, the project file).
-// A paste reads the payload, not any memo: a selection made meanwhile changes nothing.
+// and where it was copied (clip_payload.h: no path). A paste reads the payload, not any memo: a
+// selection made meanwhile changes nothing.
 // - into the unit it came from, in the same opening of the project: the characters keep their
 //   tags, and an operand copied whole shows what it shows now (the table may have changed since);
-// - into another unit, or after the project was opened again, or from another project: the text
-//   goes in as it was copied; an operand that could not be named where it was copied is refused
-//   until written again (MarkForeignOperand), and any other reads as typed there;
+// - into another unit of this opening: the text goes in as it was copied, but that a symbol or an
+//   address copied whole shows what it means now; an operand that could not be named where it was
+//   copied is refused until written again (MarkForeignOperand), and any other reads as typed there;
+// - after the project was opened again, from a second workbench open on the same file, or from
+//   another project: the same, the refused ones saying where they came from;
 // - a text without a payload, or whose payload is not its own, goes in untagged, as typed.
 #pragma once
 
@@ -48,7 +50,7 @@ std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, st
 
 // What a paste of `text`, with `payload` beside it on the clipboard (empty: none), puts into an
 // editor of the unit with the key: `insert` (line ends "\n") and the tag of each of its characters.
-void ReadStlTextPaste(ProgramBlock& program, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
+void ReadStlTextPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
                       std::wstring& insert, StlTextTags& tags);
 
 // Text Mode > Paste of `text` with `payload` beside it into the page of the unit with the key: the

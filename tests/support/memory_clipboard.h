@@ -1,6 +1,6 @@
 // An in-memory clipboard for tests: installed for the lifetime of the object, it holds at most
-// one item (text or private block) like the real clipboard, and can be told to refuse opening
-// or to lack the private format.
+// one item (text or private block, with the payload beside it) like the real clipboard, and can be
+// told to refuse opening or to lack the private format.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,7 @@ class MemoryClipboard : public Brenno::ClipboardService {
     return true;
   }
   std::optional<std::vector<uint8_t>> GetTextPayload() override {
-    if (open_fails) return std::nullopt;
+    if (open_fails || !text) return std::nullopt;
     return payload;
   }
   std::optional<std::wstring> GetText() override {
@@ -50,6 +50,15 @@ class MemoryClipboard : public Brenno::ClipboardService {
   std::optional<std::vector<uint8_t>> GetPrivateBlock() override {
     if (open_fails) return std::nullopt;
     return block;
+  }
+  bool PutPrivateBlockWithPayload(const std::vector<uint8_t>& value, const std::vector<uint8_t>& beside) override {
+    if (!PutPrivateBlock(value)) return false;
+    if (!beside.empty()) payload = beside;
+    return true;
+  }
+  std::optional<std::vector<uint8_t>> GetPrivateBlockPayload() override {
+    if (open_fails || !block) return std::nullopt;
+    return payload;
   }
 
   // What the clipboard holds; tests may also plant data "from another program" here.

@@ -8,6 +8,22 @@ namespace Brenno {
 
 namespace {
 QString PrivateFormat() { return QString::fromLatin1(kPrivateClipboardFormatName); }
+
+// The bytes under the format, when there are any.
+void SetBytes(QMimeData& data, const QString& format, const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return;
+  data.setData(format, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+}
+
+// What the clipboard offers under the format; nullopt when it offers none.
+std::optional<std::vector<uint8_t>> OfferedBytes(const QString& format) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+  if (data == nullptr || !data->hasFormat(format)) return std::nullopt;
+  const QByteArray bytes = data->data(format);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
 bool QtClipboardService::PutText(const std::wstring& text) {
@@ -31,38 +47,34 @@ bool QtClipboardService::PutTextWithPayload(const std::wstring& text, const std:
   if (clipboard == nullptr) return false;
   auto* data = new QMimeData;
   data->setText(QString::fromStdWString(text));
-  if (!payload.empty()) {
-    data->setData(QString::fromLatin1(kStlTextPayloadFormat),
-                  QByteArray(reinterpret_cast<const char*>(payload.data()), static_cast<qsizetype>(payload.size())));
-  }
+  SetBytes(*data, QString::fromLatin1(kStlTextPayloadFormat), payload);
   clipboard->setMimeData(data);
   return true;
 }
 
 std::optional<std::vector<uint8_t>> QtClipboardService::GetTextPayload() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
-  const QString format = QString::fromLatin1(kStlTextPayloadFormat);
-  if (data == nullptr || !data->hasFormat(format)) return std::nullopt;
-  const QByteArray bytes = data->data(format);
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  return OfferedBytes(QString::fromLatin1(kStlTextPayloadFormat));
 }
 
 bool QtClipboardService::PutPrivateBlock(const std::vector<uint8_t>& block) {
+  return PutPrivateBlockWithPayload(block, {});
+}
+
+bool QtClipboardService::PutPrivateBlockWithPayload(const std::vector<uint8_t>& block,
+                                                    const std::vector<uint8_t>& payload) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr) return false;
   auto* data = new QMimeData;
   data->setData(PrivateFormat(), QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+  SetBytes(*data, QString::fromLatin1(kClipBlockPayloadFormat), payload);
   clipboard->setMimeData(data);
   return true;
 }
 
-std::optional<std::vector<uint8_t>> QtClipboardService::GetPrivateBlock() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
-  if (data == nullptr || !data->hasFormat(PrivateFormat())) return std::nullopt;
-  const QByteArray bytes = data->data(PrivateFormat());
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+std::optional<std::vector<uint8_t>> QtClipboardService::GetPrivateBlock() { return OfferedBytes(PrivateFormat()); }
+
+std::optional<std::vector<uint8_t>> QtClipboardService::GetPrivateBlockPayload() {
+  return OfferedBytes(QString::fromLatin1(kClipBlockPayloadFormat));
 }
 
 }  // namespace Brenno

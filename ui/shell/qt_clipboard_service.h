@@ -15,6 +15,8 @@ class QtClipboardService : public ClipboardService {
   bool HasPrivateFormat() const override { return true; }
   bool PutPrivateBlock(const std::vector<uint8_t>& block) override;
   std::optional<std::vector<uint8_t>> GetPrivateBlock() override;
+  bool PutPrivateBlockWithPayload(const std::vector<uint8_t>& block, const std::vector<uint8_t>& payload) override;
+  std::optional<std::vector<uint8_t>> GetPrivateBlockPayload() override;
 };
 
 }  // namespace Brenno

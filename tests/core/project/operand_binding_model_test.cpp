@@ -12,7 +12,8 @@
 // edited in a network's editor as the user edits them (spacing, another operand, lines added,
 // lines swapped, split and joined, an operand typed again over itself, a character of an operand
 // deleted or typed again, a piece of an operand copied over another, a twin line typed and moved
-// above, an operand split by a line end in one opening of the editor and joined in the next), cut
+// above, a move split by a line end inside its operand or after its instruction in one opening of
+// the editor, the table edited, and joined in the next), cut
 // in one network's editor and pasted in another's, copied and pasted through the editor's own
 // clipboard within a unit and into another (a table edit made, or the project saved and opened
 // again, while the line is on the clipboard), networks copied in Text Mode and pasted into an
@@ -34,14 +35,18 @@
 //   other reads there as its text typed there would;
 // - a local address typed where a whole variable lies exactly is that variable's operand;
 // - in a statement-list editor the model follows each character to the operand it came from: a
-//   token all of whose characters came from one operand, showing it unchanged, names what that
-//   operand named, wherever its characters went (within the editor, through its clipboard into
-//   the same unit); any other token is written anew and reads as its text typed there would,
-//   except that one with a character from an operand the workbench held with a mark whose text
-//   names nothing usable is refused for good, until written again. Into another unit, or after
-//   the project was opened again, a pasted operand that was refused where it was copied is refused
-//   for good, and any other reads as typed there. A token is never named by the text it showed
-//   when its characters came whole from an operand;
+//   token whose characters are all of one operand's, in order (a "#" in front aside), showing what
+//   it showed, names what that operand named, wherever its characters went (within the editor,
+//   through its clipboard into the same unit, into two lines and back across openings of the
+//   editor and table edits); a token that shows exactly what an operand shows now that stood in
+//   its place (its characters are in it, or its line held it there) names what that operand
+//   names; any other token is written anew and reads as its text typed there would, except that a
+//   token of a line no instruction reads all of whose characters are one operand's is a piece of
+//   it, refused until joined, and one with a character from an operand the workbench held with a
+//   mark whose text names nothing usable is refused for good, until written again. Into another
+//   unit, or after the project was opened again, a pasted operand that was refused where it was
+//   copied is refused for good, and any other reads as typed there. A token is never named by the
+//   text it showed when its characters came whole from an operand;
 // - Find/Replace leaves an operand replaced by the text it shows as it was; one replaced by another
 //   text reads as that text typed there.
 // Every 20 steps Compile All refuses the program when an operand is refused, and otherwise
@@ -134,16 +139,21 @@ bool Overlap(const Span& a, const Span& b) {
 
 // What the model says an operand is.
 struct Ref {
-  enum Kind { Var, Gone, Bare, Foreign, Unsure, NameRef, Other } kind = Other;
+  enum Kind { Var, Gone, Bare, Foreign, Unsure, NameRef, Other, Piece } kind = Other;
   int id = -1;          // Var: the variable; Gone: the row that took it over, -1 for none
   std::wstring name;    // Var: the name it shows while its variable is not whole; Gone, NameRef: the name
-  std::wstring text;    // Bare: the address; Foreign, Unsure: what it shows; Other: the text
+  std::wstring text;    // Bare: the address; Foreign, Unsure, Piece: what it shows; Other: the text
   bool marked = false;  // Bare: refused for a variable laid over it
+  // Piece: the operand it is a part of (one), which follows the table as any operand does, and
+  // what that showed when the piece was cut from it.
+  std::vector<Ref> whole = {};
+  std::wstring wholeShown = {};
   bool operator==(const Ref&) const = default;
 };
 
 // A statement-list line as the model holds it: its instruction and what each operand is. A blank
-// line has neither.
+// line has neither. A line whose first token came from an operand has no instruction: its first
+// operand is that token.
 struct LineModel {
   std::wstring op;
   std::vector<Ref> refs;
@@ -375,7 +385,8 @@ class BindingModel {
       }
       case Ref::Bare: return {ref.text, ref.marked ? L"" : ref.text};
       case Ref::Foreign:
-      case Ref::Unsure: return {ref.text, L""};
+      case Ref::Unsure:
+      case Ref::Piece: return {ref.text, L""};
       case Ref::NameRef: return {L"#" + ref.name, L""};
       case Ref::Other: return {ref.text, ref.text};
     }
@@ -466,6 +477,9 @@ class BindingModel {
         }
         return;
       }
+      case Ref::Piece:
+        Follow(ref.whole.front(), unit, before, idsBefore, renamed, wasPlaced, isPlaced);
+        return;
       case Ref::Foreign:
       case Ref::Unsure:
       case Ref::Other:
@@ -634,8 +648,10 @@ class BindingModel {
   static void Resync(NetworkModel& model, const Network& network) {
     if (network.Kind != kNetworkStl || model.empty) return;
     const std::vector<Ref> refs = model.Refs();
+    // The operands of a line, the first token counted where it came from an operand.
+    const auto operands = [](const StlLine& line) { return line.Operands.size() + (line.MnemonicHold.empty() ? 0 : 1); };
     size_t count = 0;
-    for (const StlLine& line : network.Lines) count += line.Operands.size();
+    for (const StlLine& line : network.Lines) count += operands(line);
     if (count != refs.size()) return;
     model.lines.clear();
     auto next = refs.begin();
@@ -643,9 +659,9 @@ class BindingModel {
       std::wstring text;
       FormatStlLine(line, text);
       LineModel& added = model.lines.emplace_back();
-      added.op = TokenizeStlText(text).front();
-      added.refs.assign(next, next + static_cast<std::ptrdiff_t>(line.Operands.size()));
-      next += static_cast<std::ptrdiff_t>(line.Operands.size());
+      if (line.MnemonicHold.empty()) added.op = TokenizeStlText(text).front();
+      added.refs.assign(next, next + static_cast<std::ptrdiff_t>(operands(line)));
+      next += static_cast<std::ptrdiff_t>(operands(line));
     }
   }
 
@@ -722,11 +738,8 @@ class BindingModel {
       std::wstring copied;
       const std::vector<uint8_t> payload = MakeNetworkTextPayload(program, unit.key, networks, L"\r\n", copied);
       ASSERT_TRUE(PutClipboardTextWithPayload(copied, payload));
-      RememberClippedText(program, unit.key, networks, copied);
     } else {
-      StreamBytes block = MakeClipNetworksBlock(networks, first);
-      ASSERT_TRUE(PutClipboardBlock(block));
-      RememberClippedNetworks(program, unit.key, networks, std::move(block));
+      ASSERT_TRUE(CopySelectedNetworks(program, unit.key));
     }
     Copied(unit, text ? ClipModel::Text : ClipModel::Block, {unit.Now().begin() + first, unit.Now().begin() + last});
     if (!cut) return;
@@ -788,9 +801,9 @@ class BindingModel {
     if (clip_.form == ClipModel::Text) {
       std::wstring text;
       ASSERT_TRUE(GetClipboardText(text));
-      std::vector<Network> remembered;
-      ASSERT_TRUE(RecallClippedText(program, unit.key, text, remembered));
-      ASSERT_TRUE(page.PasteNetworks(remembered));
+      std::vector<Network> read;
+      ASSERT_TRUE(ReadNetworkTextPaste(Current(), unit.key, text, GetClipboardTextPayload(), read));
+      ASSERT_TRUE(page.PasteNetworks(read));
     } else {
       const ClipBlockContent content = ReadClipboardForPaste(program, unit.key, false, at);
       ASSERT_EQ(content.Held, ClipBlockContent::Networks);
@@ -819,9 +832,7 @@ class BindingModel {
     std::vector<LadElement> elements;
     page.CopyLadderCells(elements);
     ASSERT_FALSE(elements.empty());
-    StreamBytes block = MakeClipElementsBlock(elements);
-    ASSERT_TRUE(PutClipboardBlock(block));
-    RememberClippedElements(program, unit.key, elements, std::move(block));
+    ASSERT_TRUE(CopyUnitElements(program, unit.key, elements));
     Copied(unit, ClipModel::Elements, {unit.Now()[static_cast<size_t>(n)]});
 
     UnitModel& into = units_[static_cast<size_t>(Pick(static_cast<int>(units_.size())))];
@@ -863,9 +874,7 @@ class BindingModel {
     page.ViewState.SelectedCells = {SelectedCell{column, row, true}};
     std::vector<LadElement> elements;
     page.CopyLadderCells(elements);
-    StreamBytes block = MakeClipElementsBlock(elements);
-    ASSERT_TRUE(PutClipboardBlock(block));
-    RememberClippedElements(program, unit.key, elements, std::move(block));
+    ASSERT_TRUE(CopyUnitElements(program, unit.key, elements));
     ASSERT_TRUE(page.CutLadderCells(elements));
     ProgramModel next = unit.Now();
     NetworkModel contact = next[static_cast<size_t>(n)];
@@ -891,6 +900,9 @@ class BindingModel {
     Ref ref;
     bool held = false;
     bool refused = false;
+    // Two sources are one operand when they name the same and showed the same (the two pieces of
+    // one operand cut apart).
+    bool operator==(const Source&) const = default;
   };
   // An operand of the editor's text: its characters, each with the source it came from (-1: typed,
   // or from text that carried nothing).
@@ -898,9 +910,13 @@ class BindingModel {
     std::wstring text;
     std::vector<int> from;
   };
+  // A line: its instruction (empty where its first token is an operand), its operand tokens and,
+  // for each operand place, the source that stood there when the line was shown or pasted (-1:
+  // none, the line typed whole).
   struct EditedLine {
     std::wstring op;
     std::vector<Token> tokens;
+    std::vector<int> places;
   };
   // The editor open on a network of a unit, with the model of its text.
   struct Session {
@@ -929,7 +945,8 @@ class BindingModel {
       case Ref::Var: return Expected(unit, ref).second.empty();
       case Ref::Gone:
       case Ref::Foreign:
-      case Ref::Unsure: return true;
+      case Ref::Unsure:
+      case Ref::Piece: return true;
       case Ref::Bare: return ref.marked;
       default: return false;
     }
@@ -942,14 +959,58 @@ class BindingModel {
     return Source{Written(unit, ref), ref, Held(unit, ref), Refused(unit, ref)};
   }
 
-  // A token whose characters all came from one source, showing it unchanged, names what that
-  // source names. Any other is written anew: read as its text typed there, unless one of its
-  // characters came from a held operand and its text names nothing usable: refused for good.
-  Ref Settled(const UnitModel& unit, const Session& session, const Token& token) const {
-    const int first = token.from.empty() ? -1 : token.from.front();
-    const bool one = first >= 0 && std::all_of(token.from.begin(), token.from.end(), [&](int f) { return f == first; });
-    if (one && session.sources[static_cast<size_t>(first)].shown == token.text) {
-      return session.sources[static_cast<size_t>(first)].ref;
+  // Whether the model's line is one an instruction reads: a load or an output of one operand, a
+  // move of two; a line whose first token is an operand is none.
+  static bool Reads(const EditedLine& line) {
+    if (line.op.empty()) return false;
+    return line.op.starts_with(L"MOV") ? line.tokens.size() == 2 : line.tokens.size() == 1;
+  }
+
+  // What a token names, by the model's own reading:
+  // - its characters are one source's, all of them in their order (a "#" in front aside), showing
+  //   what that source showed: what the source names;
+  // - else a source that stood in its place (its characters are in the token, or it stood in the
+  //   line's place of the token) shows now exactly the token's text: what it names; two that name
+  //   different things: refused;
+  // - else it is written anew and reads as typed, except that a token of a line no instruction
+  //   reads whose characters are all one source's is a piece of it (refused until joined), and one
+  //   with a character of a held source whose text names nothing usable is refused for good.
+  Ref Settled(const UnitModel& unit, const Session& session, const EditedLine& line, size_t k) const {
+    const Token& token = line.tokens[k];
+    const auto source = [&](int f) -> const Source* { return f >= 0 ? &session.sources[static_cast<size_t>(f)] : nullptr; };
+    // One source of all the characters from `from` on, or none.
+    const auto single = [&](size_t from) -> const Source* {
+      if (from >= token.from.size()) return nullptr;
+      const Source* first = source(token.from[from]);
+      for (size_t i = from; i < token.from.size() && first != nullptr; ++i) {
+        const Source* other = source(token.from[i]);
+        if (other == nullptr || !(*other == *first)) first = nullptr;
+      }
+      return first;
+    };
+    const Source* all = single(0);
+    if (all != nullptr && all->shown == token.text) return all->ref;
+    if (token.text.size() > 1 && token.text.front() == L'#') {
+      const Source* name = single(1);
+      if (name != nullptr && name->shown == token.text) return name->ref;
+    }
+    std::vector<const Source*> placed;
+    for (const int f : token.from) {
+      if (f >= 0) placed.push_back(source(f));
+    }
+    if (k < line.places.size() && line.places[k] >= 0) placed.push_back(source(line.places[k]));
+    std::optional<Ref> shownHere;
+    for (const Source* candidate : placed) {
+      if (Written(unit, candidate->ref) != token.text) continue;
+      if (shownHere && !(*shownHere == candidate->ref)) return Ref{Ref::Unsure, -1, {}, token.text};
+      shownHere = candidate->ref;
+    }
+    if (shownHere) return *shownHere;
+    if (all != nullptr && !Reads(line)) {
+      Ref piece{Ref::Piece, -1, {}, token.text};
+      piece.whole = {all->ref};
+      piece.wholeShown = all->shown;
+      return piece;
     }
     const Ref typed = TypedText(unit, token.text);
     const bool held = std::any_of(token.from.begin(), token.from.end(),
@@ -973,9 +1034,16 @@ class BindingModel {
       EditedLine& edited = session.lines.emplace_back();
       edited.op = line.op;
       for (const Ref& ref : line.refs) {
-        session.sources.push_back(SourceOf(unit, ref));
-        const std::wstring& shown = session.sources.back().shown;
-        edited.tokens.push_back(Token{shown, std::vector<int>(shown.size(), static_cast<int>(session.sources.size() - 1))});
+        // A piece's characters are the operand's it was cut from, as that showed then.
+        session.sources.push_back(ref.kind == Ref::Piece ? Source{ref.wholeShown, ref.whole.front(),
+                                                                  Held(unit, ref.whole.front()),
+                                                                  Refused(unit, ref.whole.front())}
+                                                         : SourceOf(unit, ref));
+        const int from = static_cast<int>(session.sources.size() - 1);
+        const std::wstring shown = Written(unit, ref);
+        edited.tokens.push_back(Token{shown, std::vector<int>(shown.size(), from)});
+        // A piece stands in no place of its own: it is no operand of its line.
+        edited.places.push_back(ref.kind == Ref::Piece || line.op.empty() ? -1 : from);
       }
     }
     return session.editor.Lines().size() == session.lines.size();
@@ -1003,7 +1071,7 @@ class BindingModel {
     for (const EditedLine& line : session.lines) {
       LineModel& settled = next.lines.emplace_back();
       settled.op = line.op;
-      for (const Token& token : line.tokens) settled.refs.push_back(Settled(unit, session, token));
+      for (size_t k = 0; k < line.tokens.size(); ++k) settled.refs.push_back(Settled(unit, session, line, k));
     }
     const bool changed = session.editor.Close();
     ProgramModel state = unit.Now();
@@ -1020,7 +1088,9 @@ class BindingModel {
 
   // ---- the edits, each made in the editor and in the model alike
 
-  std::pair<size_t, size_t> TokenSpan(const Session& s, size_t line, size_t k) const { return s.editor.TokenAt(line, k + 1); }
+  std::pair<size_t, size_t> TokenSpan(const Session& s, size_t line, size_t k) const {
+    return s.editor.TokenAt(line, k + (s.lines[line].op.empty() ? 0 : 1));
+  }
 
   void WriteToken(Session& s, size_t line, size_t k, const std::wstring& text) {
     const auto [start, end] = TokenSpan(s, line, k);
@@ -1066,7 +1136,6 @@ class BindingModel {
     for (size_t i = 0; i < clip.sources.size(); ++i) {
       Source source = clip.sources[i];
       if (home) {
-        source.shown = Written(*s.unit, source.ref);
         source.held = Held(*s.unit, source.ref);
       } else if (source.refused) {
         source = Source{source.shown, Ref{Ref::Foreign, -1, {}, source.shown}, true, true};
@@ -1083,27 +1152,40 @@ class BindingModel {
     for (int& f : out.from) f = f >= 0 ? map[static_cast<size_t>(f)] : -1;
     return out;
   }
+  // A line pasted: its tokens brought, and its places where it went home (elsewhere its
+  // instruction carries nothing).
+  EditedLine BroughtLine(Session& s, const EditedLine& line, const std::vector<int>& map, bool home) {
+    EditedLine pasted;
+    pasted.op = line.op;
+    for (const Token& token : line.tokens) pasted.tokens.push_back(Brought(token, map));
+    for (const int place : line.places) pasted.places.push_back(home && place >= 0 ? map[static_cast<size_t>(place)] : -1);
+    // Pasted home, an operand copied whole shows what it shows now; shown otherwise than its
+    // characters showed, it is shown for that operand anew.
+    for (Token& token : pasted.tokens) {
+      const int first = token.from.empty() ? -1 : token.from.front();
+      if (!home || first < 0 || !std::all_of(token.from.begin(), token.from.end(), [&](int f) { return f == first; }) ||
+          token.text != s.sources[static_cast<size_t>(first)].shown) {
+        continue;
+      }
+      Source now = s.sources[static_cast<size_t>(first)];
+      token.text = Written(*s.unit, now.ref);
+      if (token.text != now.shown) {
+        now.shown = token.text;
+        s.sources.push_back(now);
+        token.from.assign(token.text.size(), static_cast<int>(s.sources.size() - 1));
+      } else {
+        token.from.assign(token.text.size(), first);
+      }
+    }
+    return pasted;
+  }
 
   // Whole lines pasted where line `at` begins.
   void PasteLines(Session& s, size_t at, const LineClipModel& clip) {
     const std::vector<int> map = Bring(s, clip);
+    const bool home = clip.unit == s.unit->key && !clip.reopened;
     std::vector<EditedLine> lines;
-    for (const EditedLine& line : clip.lines) {
-      EditedLine& pasted = lines.emplace_back();
-      pasted.op = line.op;
-      for (const Token& token : line.tokens) {
-        Token brought = Brought(token, map);
-        // Pasted home, an operand copied whole shows what it shows now.
-        const int first = brought.from.empty() ? -1 : brought.from.front();
-        const bool home = clip.unit == s.unit->key && !clip.reopened;
-        if (home && first >= 0 && std::all_of(brought.from.begin(), brought.from.end(), [&](int f) { return f == first; }) &&
-            token.text == clip.sources[static_cast<size_t>(token.from.front())].shown) {
-          brought.text = s.sources[static_cast<size_t>(first)].shown;
-          brought.from.assign(brought.text.size(), first);
-        }
-        pasted.tokens.push_back(brought);
-      }
-    }
+    for (const EditedLine& line : clip.lines) lines.push_back(BroughtLine(s, line, map, home));
     if (at >= s.lines.size()) {
       s.editor.Type(s.editor.Text().size(), s.editor.Text().size(), L"\n");
       s.editor.Paste(s.editor.Text().size(), clip.clip);
@@ -1162,7 +1244,9 @@ class BindingModel {
       case 0: {
         // Other spacing: the separators typed anew.
         for (size_t line = 0; line < s.lines.size(); ++line) {
-          for (size_t k = s.lines[line].tokens.size(); k > 0; --k) {
+          // The tokens of the line: its instruction (where it has one) and its operands.
+          const size_t tokens = s.lines[line].tokens.size() + (s.lines[line].op.empty() ? 0 : 1);
+          for (size_t k = tokens > 0 ? tokens - 1 : 0; k > 0; --k) {
             const size_t end = s.editor.TokenAt(line, k).first;
             const size_t start = s.editor.TokenAt(line, k - 1).second;
             s.editor.Type(start, end, Pick(2) == 0 ? L" " : L" ,\t");
@@ -1216,7 +1300,7 @@ class BindingModel {
         what = "every destination written";
         break;
       case 7: {
-        // Typed again with the very text it shows, it reads as that text typed.
+        // Typed again in its place with the very text it shows, it goes on naming what it named.
         const size_t i = AnyOf(moves);
         const size_t k = static_cast<size_t>(Pick(2));
         WriteToken(s, i, k, s.lines[i].tokens[k].text);
@@ -1263,6 +1347,7 @@ class BindingModel {
         s.editor.Type(s.editor.LineEnd(i), s.editor.LineEnd(i), L"\n" + text);
         EditedLine twin = s.lines[i];
         for (Token& token : twin.tokens) token.from.assign(token.text.size(), -1);
+        twin.places.assign(twin.places.size(), -1);
         s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, twin);
         s.editor.MoveLine(i + 1, i);
         std::swap(s.lines[i], s.lines[i + 1]);
@@ -1270,36 +1355,50 @@ class BindingModel {
         break;
       }
       default: {
-        // An operand split by a line end, the editor left, opened again and the line end deleted.
-        // A name whose first part names nothing: the first part then shows as typed, whatever it
-        // is read as.
+        // A move split by a line end (inside its first operand, or after its instruction), the
+        // editor left, the table sometimes edited meanwhile, the editor opened again and the line
+        // end deleted. The halves are lines no instruction reads: the first keeps the instruction
+        // and what stood before the split, the second begins with a token that came from an
+        // operand (the rest of the split one, or that whole operand).
         const size_t i = AnyOf(moves);
-        Token token = s.lines[i].tokens[0];
-        if (token.text.size() < 3 || token.text.front() != L'#') return Leave(s);
-        const size_t at = token.text.size() - 1;
-        if (!Expected(unit, TypedText(unit, token.text.substr(0, at))).second.empty()) return Leave(s);
-        const size_t start = TokenSpan(s, i, 0).first;
+        const EditedLine whole = s.lines[i];
+        const Token& token = whole.tokens[0];
+        const bool inside = Pick(2) == 0 && token.text.size() >= 2;
+        const size_t at = inside ? 1 + static_cast<size_t>(Pick(static_cast<int>(token.text.size()) - 1)) : 0;
+        const size_t start = inside ? TokenSpan(s, i, 0).first : s.editor.TokenAt(i, 0).second;
         s.editor.Type(start + at, start + at, L"\n");
-        // The halves: the first an operand of a line no definition reads, the second that line's
-        // instruction; the other operand goes with it.
-        Token first{token.text.substr(0, at), {token.from.begin(), token.from.begin() + static_cast<std::ptrdiff_t>(at)}};
-        Token second{token.text.substr(at), {token.from.begin() + static_cast<std::ptrdiff_t>(at), token.from.end()}};
-        EditedLine upper{s.lines[i].op, {first}};
-        EditedLine lower{second.text, {s.lines[i].tokens[1]}};
+        EditedLine upper{whole.op, {}, {}};
+        EditedLine lower{L"", {whole.tokens[0], whole.tokens[1]}, {-1, -1}};
+        if (inside) {
+          upper.tokens = {Token{token.text.substr(0, at),
+                                {token.from.begin(), token.from.begin() + static_cast<std::ptrdiff_t>(at)}}};
+          upper.places = {whole.places.empty() ? -1 : whole.places[0]};
+          lower.tokens[0] = Token{token.text.substr(at), {token.from.begin() + static_cast<std::ptrdiff_t>(at), token.from.end()}};
+        }
         s.lines[i] = upper;
         s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lower);
-        ASSERT_NO_FATAL_FAILURE(Close(s, "operand split", log));
+        ASSERT_NO_FATAL_FAILURE(Close(s, inside ? "operand split" : "move split after its instruction", log));
+        const int meanwhile = Pick(4);
+        if (meanwhile == 0) Swap(unit, log);
+        if (meanwhile == 1) Rename(unit, log);
         Session again;
         ASSERT_TRUE(Open(unit, s.n, again)) << log;
-        // The first half is the operand it was read as; the second half came as an instruction.
+        ASSERT_LT(i + 1, again.lines.size()) << log;
         const size_t end = again.editor.LineEnd(i);
         again.editor.Erase(end, end + 1);
-        Token joined = again.lines[i].tokens[0];
-        joined.text += second.text;
-        joined.from.resize(joined.text.size(), -1);
-        again.lines[i] = EditedLine{s.lines[i].op, {joined, again.lines[i + 1].tokens[0]}};
+        const EditedLine& first = again.lines[i];
+        const EditedLine& second = again.lines[i + 1];
+        ASSERT_EQ(second.tokens.size(), 2u) << log;
+        EditedLine joined{first.op, {second.tokens[0], second.tokens[1]}, {-1, -1}};
+        if (!first.tokens.empty()) {
+          Token& operand = joined.tokens[0];
+          operand.text = first.tokens[0].text + operand.text;
+          operand.from.insert(operand.from.begin(), first.tokens[0].from.begin(), first.tokens[0].from.end());
+          joined.places[0] = first.places[0];
+        }
+        again.lines[i] = joined;
         again.lines.erase(again.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        ASSERT_NO_FATAL_FAILURE(Close(again, "operand joined again", log));
+        ASSERT_NO_FATAL_FAILURE(Close(again, "joined again", log));
         return;
       }
     }
@@ -1374,20 +1473,8 @@ class BindingModel {
       target.editor.Paste(target.editor.Text().size(), lineClip_.clip);
       target.editor.Erase(target.editor.LineStart(at), target.editor.LineStart(at + 1));
       const std::vector<int> map = Bring(target, lineClip_);
-      for (const EditedLine& line : lineClip_.lines) {
-        EditedLine& pasted = target.lines.emplace_back();
-        pasted.op = line.op;
-        for (const Token& token : line.tokens) {
-          Token brought = Brought(token, map);
-          const bool home = lineClip_.unit == into.key && !lineClip_.reopened;
-          const int first = brought.from.empty() ? -1 : brought.from.front();
-          if (home && first >= 0) {
-            brought.text = target.sources[static_cast<size_t>(first)].shown;
-            brought.from.assign(brought.text.size(), first);
-          }
-          pasted.tokens.push_back(brought);
-        }
-      }
+      const bool home = lineClip_.unit == into.key && !lineClip_.reopened;
+      for (const EditedLine& line : lineClip_.lines) target.lines.push_back(BroughtLine(target, line, map, home));
       target.lines.emplace_back();
       ASSERT_NO_FATAL_FAILURE(Close(target, "Text Mode text pasted", log));
       return;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/compiler/binary_image.h"
@@ -31,6 +32,7 @@
 #include "core/program/stl_painter.h"
 #include "core/program/subroutine_calls.h"
 #include "core/project/clipboard_records.h"
+#include "core/project/stl_text_clip.h"
 #include "core/project/cross_reference.h"
 #include "core/project/local_var_table.h"
 #include "core/project/program_stream.h"
@@ -739,9 +741,8 @@ void CopyNetworkZero(int key, ClipDoor door) {
     std::vector<Network> networks;
     page.CopyNetworks(networks);
     std::wstring text;
-    page.CopyNetworksAsText(text, L"\r\n");
-    ASSERT_TRUE(PutClipboardText(text));
-    RememberClippedText(program, key, std::move(networks), text);
+    const std::vector<uint8_t> payload = MakeNetworkTextPayload(program, key, networks, L"\r\n", text);
+    ASSERT_TRUE(PutClipboardTextWithPayload(text, payload));
   } else {
     ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
     for (const LadElement& element : page.Networks()[0].Grid.Elements) {
@@ -749,9 +750,7 @@ void CopyNetworkZero(int key, ClipDoor door) {
     }
     std::vector<LadElement> elements;
     page.CopyLadderCells(elements);
-    const StreamBytes block = MakeClipElementsBlock(elements);
-    ASSERT_TRUE(PutClipboardBlock(block));
-    RememberClippedElements(program, key, std::move(elements), block);
+    ASSERT_TRUE(CopyUnitElements(program, key, std::move(elements)));
   }
 }
 
@@ -766,9 +765,9 @@ void PasteAtZero(int key, ClipDoor door) {
     ASSERT_TRUE(page.SetSelection(0, 1, -1, -1));
     std::wstring text;
     ASSERT_TRUE(GetClipboardText(text));
-    std::vector<Network> remembered;
-    ASSERT_TRUE(RecallClippedText(program, key, text, remembered));
-    ASSERT_TRUE(page.PasteNetworks(remembered));
+    std::vector<Network> read;
+    ASSERT_TRUE(ReadNetworkTextPaste(CurrentProject(), key, text, GetClipboardTextPayload(), read));
+    ASSERT_TRUE(page.PasteNetworks(read));
   } else {
     Network empty;
     empty.Kind = kNetworkLad;
@@ -967,9 +966,9 @@ TEST_F(OperandNamesTest, AMarkOfABlockNoPageRemembersHoldsNothing) {
   }
 }
 
-// What a page remembers is taken for the very block it put on the clipboard, and for no other: a
-// block as long, one byte apart (VW0 written VW2), is read as it is, its held operand refused; the
-// page's own block put back gives the operand its hold again.
+// What a page keeps is taken for the very block it put on the clipboard, and for no other: a block
+// as long, one byte apart (VW0 written VW2), with the payload of the copy beside it, is read as it
+// is, its held operand refused; the page's own block put back gives the operand its hold again.
 TEST_F(OperandNamesTest, OnlyTheBlockThePageCopiedTakesWhatThePageRemembers) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
@@ -980,6 +979,9 @@ TEST_F(OperandNamesTest, OnlyTheBlockThePageCopiedTakesWhatThePageRemembers) {
   ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
   StreamBytes copied;
   ASSERT_TRUE(GetClipboardBlock(copied));
+  // The payload the copy put beside its block goes with either block.
+  const std::vector<uint8_t> payload = GetClipboardBlockPayload();
+  ASSERT_FALSE(payload.empty());
   StreamBytes forged = copied;
   const std::string vw0 = "VW0";
   auto at = std::search(forged.begin(), forged.end(), vw0.begin(), vw0.end());
@@ -994,7 +996,7 @@ TEST_F(OperandNamesTest, OnlyTheBlockThePageCopiedTakesWhatThePageRemembers) {
   } cases[] = {{forged, OperandBindingKind::Foreign, L"VW2"}, {copied, OperandBindingKind::Row, L"VW0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(U(c.moved));
-    ASSERT_TRUE(PutClipboardBlock(c.block));
+    ASSERT_TRUE(PutClipboardBlock(c.block, payload));
     ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
     const std::vector<std::wstring> operands = Flat(OperandTexts(Page(kMain)));
     ASSERT_EQ(operands.size(), 6u);
@@ -1102,6 +1104,100 @@ TEST_F(OperandNamesTest, AHeldOperandPastedIntoAnotherProjectSaysSo) {
     EXPECT_TRUE(listed);
   }
   SetCurrentLanguage(kLanguageEnglish);
+}
+
+// What goes beside a copy on the clipboard, where any program on the display reads it, tells the
+// project by an identifier, never by its path: not in the block's payload, not in the text's. A copy
+// of a held operand from a second workbench that has the same file open (another run, the same
+// file) is refused as such, in both languages.
+TEST_F(OperandNamesTest, AClipboardPayloadCarriesNoPathAndTellsAnotherWorkbench) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+  const std::wstring file = platform::FromUtf8Lossy(Shipped().Dir().File("a-telling-project-folder.lqw"));
+  Shipped().Env().ProjectPath = file;
+  const std::string path = platform::ToUtf8Lossy(file);
+  std::vector<uint8_t> wide;  // the path as UTF-32 units, as the payloads write texts
+  for (const wchar_t c : file) {
+    for (int i = 0; i < 4; ++i) wide.push_back(static_cast<uint8_t>(static_cast<uint32_t>(c) >> (8 * i)));
+  }
+  const auto holdsPath = [&](const std::vector<uint8_t>& bytes) {
+    const std::string_view name = "a-telling-project-folder";
+    return std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) != bytes.end() ||
+           std::search(bytes.begin(), bytes.end(), wide.begin(), wide.end()) != bytes.end();
+  };
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 1, false));
+  EXPECT_FALSE(holdsPath(GetClipboardBlockPayload()));
+  ASSERT_NO_FATAL_FAILURE(CopyNetworkZero(kMain, ClipDoor::Text));
+  std::vector<uint8_t> payload = GetClipboardTextPayload();
+  ASSERT_FALSE(payload.empty());
+  EXPECT_FALSE(holdsPath(payload));
+
+  // The same copy as a second workbench on this file makes it: another run (the eight bytes after
+  // the payload's own eight).
+  for (size_t i = 8; i < 16; ++i) payload[i] = static_cast<uint8_t>(~payload[i]);
+  std::wstring text;
+  ASSERT_TRUE(GetClipboardText(text));
+  std::vector<Network> read;
+  ASSERT_TRUE(ReadNetworkTextPaste(Current(), kMain, text, payload, read));
+  ASSERT_EQ(read.size(), 1u);
+  const OperandBinding binding = ReadOperandBinding(read[0].Lines.at(1).Operands.at(0));
+  EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+  EXPECT_EQ(binding.Origin, ForeignOrigin::AnotherWorkbench);
+  ASSERT_TRUE(Page(kMain).SetSelection(0, 1, -1, -1));
+  ASSERT_TRUE(Page(kMain).PasteNetworks(read));
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    const Compiled compiled = CompileProgram();
+    ASSERT_EQ(compiled.errors.count(0), 1u);
+    EXPECT_NE(compiled.errors.at(0).find(PickText(L"copied from this project open in another workbench",
+                                                  L"从另一个工作台中打开的本项目复制")),
+              std::wstring::npos)
+        << U(compiled.errors.at(0));
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+}
+
+// A binding mark damaged in the file (by hand, or by a broken disk) is no mark any release wrote:
+// its operand is refused as changed, and no variable given the name it shows ever takes it over.
+// An operand refused as changed is written so that earlier releases, which read any "?" tag as an
+// operand pasted from another unit, refuse it as well; the form one release wrote without the "?"
+// reads the same.
+TEST_F(OperandNamesTest, ADamagedMarkIsRefusedForGoodAndNoNameTakesItOver) {
+  NewProject();
+  const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Zz"}}, {{L"LD  SM0.0", L"MOVW  #Zz, VW0"}}};
+  const std::wstring mark(1, kOperandBindingMark);
+  const std::vector<std::wstring> damaged = {
+      L"#Aa" + mark,          L"#Aa" + mark + L"x",          L"#Aa" + mark + L"-Aa@",    L"#Aa" + mark + L"-Aa~x",
+      L"#Aa" + mark + L"-x",  L"#Aa" + mark + L"1234567",    L"#Aa" + mark + L"!x",      L"#Aa" + mark + L"?/99:#Aa",
+      L"#Aa" + mark + L"?/x", L"#Aa" + mark + L"?/3:#Aa#Aa" + mark + L"?/1:#A", L"#Aa" + mark + L" 0",
+  };
+  testsupport::TempDir dir;
+  const std::wstring path = platform::FromUtf8Lossy(dir.File("damaged.lqw"));
+  for (const std::wstring& text : damaged) {
+    SCOPED_TRACE(U(text));
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    Page(kMain).UndoLog.Networks[0].Lines.at(1).Operands.at(0) = text;
+    SaveProjectFile(path);
+    OpenProjectAsCurrent(path);
+    EXPECT_TRUE(HasRefusingBinding(Flat(OperandTexts(Page(kMain))).at(1)));
+    EXPECT_EQ(Resolved(kMain).at(1), L"#Aa=");
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Aa"));
+    EXPECT_EQ(Resolved(kMain).at(1), L"#Aa=");
+    const Compiled compiled = CompileProgram();
+    ASSERT_EQ(compiled.errors.count(0), 1u);
+    EXPECT_NE(compiled.errors.at(0).find(L"write it again"), std::wstring::npos) << U(compiled.errors.at(0));
+  }
+  // Refused as changed: "?" first, for earlier releases; the form without it reads alike.
+  const std::wstring changed = MarkAlteredOperand(L"#A", OperandBindingKind::Row, 0, L"#Aa");
+  EXPECT_EQ(changed.substr(changed.find(kOperandBindingMark) + 1, 2), L"?%");
+  const OperandBinding older = ReadOperandBinding(L"#A" + mark + L"%r0=#Aa");
+  const OperandBinding newer = ReadOperandBinding(changed);
+  EXPECT_EQ(older.Kind, OperandBindingKind::Altered);
+  EXPECT_EQ(std::tuple(older.Kind, older.Was, older.Row, older.WasShown),
+            std::tuple(newer.Kind, newer.Was, newer.Row, newer.WasShown));
 }
 
 // A local address the code uses bare stays that address whatever the table does: a variable that

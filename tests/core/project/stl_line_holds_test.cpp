@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/env/data_type.h"
+#include "core/env/language.h"
 #include "core/env/operand_binding.h"
 #include "core/program/network.h"
 #include "core/program/program_page.h"
@@ -276,7 +277,7 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
           ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
           std::wstring insert;
           StlTextTags tags;
-          ReadStlTextPaste(Current().Program, kMain, copied.text, copied.payload, insert, tags);
+          ReadStlTextPaste(Current(), kMain, copied.text, copied.payload, insert, tags);
           EXPECT_EQ(U(insert), symbolic ? "MOVW  #Bb, VW0\n" : "MOVW  LW0, VW0\n");
           ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 1, 1, copied));
           expected = {L"SM0.0=SM0.0", row0, L"VW0=VW0", row1, L"VW2=VW2", L"SM0.0=SM0.0", row0, L"VW0=VW0"};
@@ -302,11 +303,10 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
 
 // The half of a direct swap (Bb typed over row 0's name) leaves #Aa held on row 0 and #Bb on row 1;
 // in the statement-list editor the user types over some characters, then the swap ends (Aa typed
-// over row 1's name). A token the user typed whole is written anew even with the text it showed:
-// #Aa names row 1, the Aa of now. A token left as it was keeps its hold: #Aa names row 0, Bb now.
-// A token of the held operand changed in part names nothing usable when it is read (Aa is no
-// variable then): it is refused until written again.
-TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed) {
+// over row 1's name). A token left as it was, or typed over in its place (its line's mnemonic
+// still the line's) with the text it showed, keeps its hold: #Aa names row 0, Bb now. A line typed
+// whole is written anew: #Aa names row 1, the Aa of now.
+TEST_F(StlLineHoldsTest, ATokenRewrittenAsItShowedKeepsItsHoldALineTypedWholeIsWrittenAnew) {
   NewProject();
   const Unit unit = {"MAIN",
                      kMain,
@@ -314,7 +314,6 @@ TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed)
                      {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
   const std::wstring anew = L"#Aa=LW2";  // the variable named Aa when the swap ended
   const std::wstring held = L"#Bb=LW0";  // the variable #Aa named before
-  const std::wstring refused = L"#Aa=";
   struct Case {
     const char* name;
     bool moved;          // line 1 cut and pasted below line 2 through the editor's own clipboard
@@ -323,14 +322,14 @@ TEST_F(StlLineHoldsTest, ATokenTheUserTypedIsWrittenAnewEvenWithTheTextItShowed)
     Lines resolved;
   } cases[] = {
       {"nothing typed", false, 1, L"", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
-      {"#Aa typed over itself", false, 1, L"      ^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
-      {"one letter of #Aa typed again", false, 1, L"        ^", {refused, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"#Aa typed over itself", false, 1, L"      ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"one letter of #Aa typed again", false, 1, L"        ^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"only the other operand typed", false, 1, L"           ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"the mnemonic typed", false, 1, L"^^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"spacing typed", false, 1, L"    ^^   ^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
-      {"#Bb typed over itself", false, 2, L"      ^^^", {held, L"VW0=VW0", held, L"VW2=VW2"}},
+      {"#Bb typed over itself", false, 2, L"      ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"the whole line typed", false, 1, L"^^^^^^^^^^^^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
-      {"moved, then #Aa typed", true, 2, L"      ^^^", {anew, L"VW2=VW2", anew, L"VW0=VW0"}},
+      {"moved, then #Aa typed", true, 2, L"      ^^^", {anew, L"VW2=VW2", held, L"VW0=VW0"}},
       {"moved, then only the other operand typed", true, 2, L"           ^^^", {anew, L"VW2=VW2", held, L"VW0=VW0"}},
   };
   for (const Case& c : cases) {
@@ -404,6 +403,15 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
        },
        {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", held, L"VW12=VW12"},
        ""},
+      {"a name copied without its # (a double-click) over another name",
+       [](StlLineHoldsTest&) {
+         Edit(kMain, 0, [](Editor& e) {
+           const Editor::Clip name = e.Copy(e.In(1, L"Aa"), e.In(1, L"Aa") + 2);
+           e.Paste(e.In(3, L"Cc"), e.In(3, L"Cc") + 2, name);
+         });
+       },
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", held, L"VW12=VW12"},
+       ""},
       {"a token cut and pasted back",
        [](StlLineHoldsTest&) {
          Edit(kMain, 0, [](Editor& e) {
@@ -424,8 +432,8 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
            e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"a");
          });
        },
-       {refused, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
-       "#Aa refused: it was changed in the statement-list editor from #Aa (held on the 1st TEMP row of MAIN)"},
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
       {"split and joined in one opening",
        [](StlLineHoldsTest&) {
          Edit(kMain, 0, [](Editor& e) {
@@ -440,8 +448,8 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
        [](StlLineHoldsTest& test) {
          Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"a"), e.In(1, L"a"), L"\n"); });
          EXPECT_EQ(U(Resolved(kMain)[1]), "#A=") << "the half is refused";
-         EXPECT_NE(U(Said()).find("#A refused: it was changed in the statement-list editor from #Aa"), std::string::npos)
-             << U(Said());
+         EXPECT_NE(U(Said()).find("line 2 \"MOVW  #A\" is no instruction"), std::string::npos) << U(Said());
+         EXPECT_NE(U(Said()).find("#A refused: it is a part of #Aa"), std::string::npos) << U(Said());
          // The halves read as the user left them.
          EXPECT_EQ(Page(kMain).ViewState.StlEditor.Lines.size(), 0u);
          Editor again;
@@ -452,8 +460,8 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
          Edit(kMain, 0, [](Editor& e) { e.Erase(e.LineEnd(1), e.LineEnd(1) + 1); });
          (void)test;
        },
-       {refused, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
-       "refused: it was changed in the statement-list editor from #Aa"},
+       {held, L"VW0=VW0", L"#Aa2=LW4", L"VW4=VW4", L"#Cc=LW6", L"VW12=VW12"},
+       ""},
       {"a twin line typed and moved above the held one",
        [](StlLineHoldsTest&) {
          Edit(kMain, 0, [](Editor& e) {
@@ -525,6 +533,102 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
     if (anyRefused && !compiled.errors.empty()) {
       EXPECT_NE(compiled.errors.begin()->second.find(L"write it again"), std::wstring::npos)
           << U(compiled.errors.begin()->second);
+    }
+  }
+}
+
+// A line split in the editor is no instruction until it is joined again, across openings of the
+// editor, table edits, the file: each of its tokens keeps what it named, the first token of the
+// second half too, and a piece of an operand is that operand's piece. Joined again, the line names
+// the variable it named (row 0), whatever the names did meanwhile; the status bar says why the
+// halves are red. On CM3 and FX (in both languages); held (half of a swap made first) and plain.
+TEST_F(StlLineHoldsTest, ALineTheEditorCannotReadKeepsWhatItsTokensNamed) {
+  struct Type {
+    const char* name;
+    std::vector<std::wstring> lines;
+    const wchar_t* mnemonic;  // the first move's instruction
+  };
+  const Type types[] = {
+      {testsupport::kShippedFxMode0Type, {L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}, L"MOVW"},
+      {"CPU-Feldrin-FX", {L"LD  X000", L"MOV  #Aa, D10", L"MOV  #Bb, D12"}, L"MOV"},
+  };
+  enum class Split { AfterMnemonic, InsideOperand, AfterOperand };
+  enum class Meanwhile { Nothing, Swap, Rename, SaveAndOpen };
+  struct Case {
+    const char* name;
+    bool held;  // Bb typed over row 0's name first: #Aa holds on to row 0
+    Split split;
+    Meanwhile meanwhile;
+  };
+  const Case cases[] = {
+      {"held, split after the mnemonic, joined in a later opening", true, Split::AfterMnemonic, Meanwhile::Nothing},
+      {"held, split inside the operand", true, Split::InsideOperand, Meanwhile::Nothing},
+      {"plain, split inside the operand, the names swapped while split", false, Split::InsideOperand, Meanwhile::Swap},
+      {"plain, split after the operand, the names swapped while split", false, Split::AfterOperand, Meanwhile::Swap},
+      {"plain, split after the mnemonic, the names swapped while split", false, Split::AfterMnemonic, Meanwhile::Swap},
+      {"renamed while split after the mnemonic", false, Split::AfterMnemonic, Meanwhile::Rename},
+      {"renamed while split inside the operand", false, Split::InsideOperand, Meanwhile::Rename},
+      {"split inside the operand, saved and opened again, swapped", false, Split::InsideOperand, Meanwhile::SaveAndOpen},
+  };
+  testsupport::TempDir dir;
+  for (const Type& type : types) {
+    for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+      for (const Case& c : cases) {
+        // The other language says the same words: one case shows them.
+        if (language == kLanguageChinese && &c != &cases[0]) continue;
+        SCOPED_TRACE(std::string(type.name) + (language == kLanguageChinese ? " zh: " : " en: ") + c.name);
+        NewProject(type.name, language);
+        const Unit unit = {"MAIN",
+                           kMain,
+                           {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                           {type.lines}};
+        ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+        const SymbolTable& symbols = Current().Symbols;
+        if (c.held) ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+        const size_t lines = Page(kMain).Networks()[0].Lines.size();
+        // Where the first move is split: after its instruction, after "#A", after "#Aa".
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+          const size_t at = c.split == Split::AfterMnemonic   ? e.TokenAt(1, 0).second
+                            : c.split == Split::InsideOperand ? e.TokenAt(1, 1).first + 2
+                                                              : e.TokenAt(1, 1).second;
+          e.Type(at, at, L"\n");
+        }));
+        // Both halves are red, and the status bar says why.
+        EXPECT_NE(Said().find(PickText(L"is no instruction of this PLC", L"不是本 PLC 的指令")), std::wstring::npos)
+            << U(Said());
+        EXPECT_EQ(Page(kMain).Networks()[0].Lines.size(), lines + 1);
+        switch (c.meanwhile) {
+          case Meanwhile::Nothing: break;
+          case Meanwhile::Swap:
+            ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb"));
+            ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
+            break;
+          case Meanwhile::Rename: ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Xx")); break;
+          case Meanwhile::SaveAndOpen: {
+            const std::wstring path = platform::FromUtf8Lossy(dir.File("split.lqw"));
+            SaveProjectFile(path);
+            OpenProjectAsCurrent(path);
+            ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+            ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+            break;
+          }
+        }
+        // Opened again, the halves show what they showed; the line end between them deleted.
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+          ASSERT_GE(e.Lines().size(), 3u);
+          EXPECT_EQ(TokenizeStlText(e.Lines()[1]).front(), type.mnemonic);
+          e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+        }));
+        // The swap ends (held), or a row is given the name the operand showed: it goes on naming
+        // row 0.
+        if (Page(kMain).LocalVars[1].Name != L"Aa") ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+        const VarEntry& row0 = Page(kMain).LocalVars[0];
+        EXPECT_EQ(Page(kMain).Networks()[0].Lines.size(), lines);
+        const std::vector<std::wstring> resolved = Resolved(kMain);
+        ASSERT_EQ(resolved.size(), 5u) << U(resolved.back());
+        EXPECT_EQ(resolved[1], L"#" + row0.Name + L"=" + row0.Address);
+        EXPECT_TRUE(CompileProgram().errors.empty());
+      }
     }
   }
 }

@@ -119,7 +119,7 @@ class TaggedStlEditor {
   size_t Paste(size_t start, size_t end, const Clip& clip) {
     std::wstring insert;
     StlTextTags tags;
-    ReadStlTextPaste(CurrentProject().Program, key_, clip.text, clip.payload, insert, tags);
+    ReadStlTextPaste(CurrentProject(), key_, clip.text, clip.payload, insert, tags);
     EXPECT_EQ(insert.size(), tags.size());
     Replace(start, end, insert, tags);
     return insert.size();

@@ -90,10 +90,10 @@ inline Compiled CompileProgram() {
 
 class UnitOperandsFixture : public ::testing::Test {
  protected:
-  // A new project of the shipped type, its program empty.
-  void NewProject() {
+  // A new project of the shipped type (CM3 unless named), its program empty.
+  void NewProject(const char* type = testsupport::kShippedFxMode0Type, int language = kLanguageEnglish) {
     shipped_.reset();
-    shipped_ = std::make_unique<testsupport::ShippedEnvironment>(testsupport::kShippedFxMode0Type, kLanguageEnglish);
+    shipped_ = std::make_unique<testsupport::ShippedEnvironment>(type, language);
     Current().Program.FillDefaultProgramBlocks();
   }
 

@@ -428,10 +428,10 @@ TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
 
 // In statement list, the first half of a swap leaves #Aa and #Bb red. In NETWORK 0's statement-list
 // editor #Aa is selected and typed again with the same text, the other operand of #Bb's line is
-// typed again, and #Bb is typed over and taken back with Undo. The #Aa typed is written anew: it
-// names what Aa names (nothing until the swap ends, then the variable that took the name); the
-// operands not typed keep their variables.
-TEST_F(E2eLocalVariables, AnOperandTypedAgainInTheStatementListEditorIsWrittenAnew) {
+// typed again, and #Bb is typed over and taken back with Undo. Typed in its place as it showed,
+// #Aa goes on naming its variable, as every operand left as it was does: when the swap ends, the
+// line of #Aa names row 0 (Bb now), that of #Bb row 1 (Aa now).
+TEST_F(E2eLocalVariables, AnOperandTypedAgainAsItShowedKeepsItsVariable) {
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
   const auto selectFrom = [](int column, int count) {
@@ -453,26 +453,28 @@ TEST_F(E2eLocalVariables, AnOperandTypedAgainInTheStatementListEditorIsWrittenAn
   Press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Bb, VW2");
   ClickIntoStlNetwork(view, 1);
+  EXPECT_EQ(StatusMessage().toStdString().find("refused:"), std::string::npos) << StatusMessage().toStdString();
 
-  // SBR_0 has no Aa while both rows bear Bb.
+  // Both still hold on to their rows: refused while both rows bear Bb, never read as a missing Aa.
   QString output = CompileAll();
-  EXPECT_TRUE(output.contains(QStringLiteral("SBR_0 has no variable Aa"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("SBR_0 has no variable Aa"))) << output.toStdString();
+  EXPECT_FALSE(output.endsWith(QStringLiteral("Total 0 Error(s)"))) << output.toStdString();
   ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
   ASSERT_NE(ClickTab(Subroutine()), nullptr);
-  // Row 0 (LW0) is Bb now, row 1 (LW2) Aa: the #Aa typed names row 1, the #Bb not typed row 1 too.
+  // Row 0 (LW0) is Bb now, row 1 (LW2) Aa.
   EXPECT_EQ(Lines(SubroutinePage(), 0),
-            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Aa, VW0", L"MOVW #Aa, VW2"}));
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Bb, VW0", L"MOVW #Aa, VW2"}));
   ASSERT_TRUE(Pick(CmdViewSymbolic));
   EXPECT_EQ(Lines(SubroutinePage(), 0),
-            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW2, VW0", L"MOVW LW2, VW2"}));
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW0, VW0", L"MOVW LW2, VW2"}));
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-// A held operand of which one letter was typed again, its line then cut and pasted below the next
-// line in the same editor: the token was written anew in part from an operand held on a row, and
-// Aa named no variable when the editor closed. It stays refused, with a word, when the swap ends.
-TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
+// A held operand whose last letter was deleted and typed again (BackSpace, a), its line then cut
+// and pasted below the next line in the same editor: it shows what it showed, in its place, and
+// goes on holding its row wherever its line goes. When the swap ends it names row 0 (Bb now).
+TEST_F(E2eLocalVariables, ALetterTypedAgainThenTheLineCutAndPastedKeepsTheHold) {
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
   // Line 1's last letter of #Aa typed again; the line cut whole and pasted after line 2.
@@ -489,8 +491,7 @@ TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Bb, VW2\nMOVW  #Aa, VW0\n");
   ClickIntoStlNetwork(view, 1);
-  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("#Aa refused: it was changed in the statement-list editor from #Aa")))
-      << StatusMessage().toStdString();
+  EXPECT_EQ(StatusMessage().toStdString().find("refused:"), std::string::npos) << StatusMessage().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
   ASSERT_NE(ClickTab(Subroutine()), nullptr);
@@ -498,12 +499,8 @@ TEST_F(E2eLocalVariables, ALineTypedAgainThenCutAndPastedStaysTyped) {
   const std::vector<StlLine>& lines = SubroutinePage().Networks()[0].Lines;
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].Operands, (std::vector<std::wstring>{L"LW2", L"VW2"}));
-  const OperandBinding typed = ReadOperandBinding(lines[2].Operands[0]);
-  EXPECT_EQ(typed.Kind, OperandBindingKind::Altered);
-  EXPECT_EQ(typed.Shown, L"#Aa");
-  const QString output = CompileAll();
-  EXPECT_TRUE(output.contains(QStringLiteral("write it again"))) << output.toStdString();
-  EXPECT_TRUE(output.endsWith(QStringLiteral("Total 1 Error(s)"))) << output.toStdString();
+  EXPECT_EQ(lines[2].Operands, (std::vector<std::wstring>{L"LW0", L"VW0"}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
 
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V

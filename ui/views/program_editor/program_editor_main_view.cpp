@@ -141,20 +141,10 @@ std::vector<uint64_t> JoinTags(const std::vector<std::vector<uint64_t>>& lines) 
   return tags;
 }
 
+// The editor's lines, as every reader of lines splits a text (an empty text is one empty line).
 std::vector<std::wstring> SplitEditorText(const std::wstring& text) {
-  // The editors give "\n" line ends; "\r\n" counts as one as well.
   std::vector<std::wstring> lines;
-  std::wstring line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
-    if (text[i] == L'\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += text[i];
-    }
-  }
-  lines.push_back(line);
+  for (const TextLineSpan& span : TextLineSpans(text)) lines.push_back(text.substr(span.Start, span.End - span.Start));
   return lines;
 }
 
@@ -1084,7 +1074,7 @@ void CProgramEditorMainView::ConnectTextClipboard() {
     };
     editor->ReadPaste = [this](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
                                std::vector<uint64_t>& tags) {
-      if (PageExists()) return ReadStlTextPaste(CurrentProject().Program, blockKey_, text, payload, insert, tags);
+      if (PageExists()) return ReadStlTextPaste(CurrentProject(), blockKey_, text, payload, insert, tags);
       insert = text;
       tags.assign(text.size(), kUntagged);
     };

@@ -380,10 +380,7 @@ void CProgramEditorMainView::CutOrCopy(bool cut) {
     std::vector<LadElement> elements;
     const bool copyChanged = page.CopyLadderCells(elements);
     if (copyChanged) PublishChange();
-    if (elements.empty()) return;
-    StreamBytes block = MakeClipElementsBlock(elements);
-    if (!PutClipboardBlock(block)) return;
-    RememberClippedElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements), std::move(block));
+    if (!CopyUnitElements(CurrentProject().Program, page.ViewState.PageId, std::move(elements))) return;
     std::vector<LadElement> gone;
     if (cut && page.CutLadderCells(gone)) PublishChange();
   } catch (const ExceptionParseStreamError& error) {
@@ -437,17 +434,15 @@ void CProgramEditorMainView::TextMode(int offset) {
   std::wstring text;
   if (offset == PvTextPaste) {
     if (!GetClipboardText(text) || text.empty()) return;
-    // What this page copied in Text Mode, as the page remembers it; else a text whose payload says
-    // where its characters came from (the statement-list editor's copy, another page's Text Mode
-    // copy), read as the statement-list editor reads it; else the text as typed.
+    // A text whose payload says where its characters came from (a Text Mode copy, the
+    // statement-list editor's copy) is read as the statement-list editor reads the same paste;
+    // any other text as typed.
     std::vector<Network> read;
     std::vector<NetworkStartLine> unread;
     const int key = page.ViewState.PageId;
-    const bool pasted =
-        RecallClippedText(CurrentProject().Program, key, text, read) ||
-                ReadNetworkTextPaste(CurrentProject(), key, text, GetClipboardTextPayload(), read, &unread)
-            ? page.PasteNetworks(read)
-            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
+    const bool pasted = ReadNetworkTextPaste(CurrentProject(), key, text, GetClipboardTextPayload(), read, &unread)
+                            ? page.PasteNetworks(read)
+                            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
     if (pasted) PublishNewNetworks();
     // What a line that starts a network holds besides is not pasted, and the user is told.
     if (pasted && !unread.empty()) TellUser(UnreadNetworkStartsMessage(unread), kMessageIconWarning);
@@ -462,7 +457,6 @@ void CProgramEditorMainView::TextMode(int offset) {
   const std::vector<uint8_t> payload =
       MakeNetworkTextPayload(CurrentProject().Program, page.ViewState.PageId, networks, kTextSeparator, text);
   if (text.empty() || !PutClipboardTextWithPayload(text, payload)) return;
-  RememberClippedText(CurrentProject().Program, page.ViewState.PageId, std::move(networks), text);
   if (offset == PvTextCut && page.CutNetworksAsText(text, kTextSeparator)) PublishChange();
 }
 

@@ -1,0 +1,28 @@
+#include "core/env/token_hold.h"
+
+#include "core/env/operand_binding.h"
+
+namespace Brenno {
+
+TokenHold DecideTokenHold(std::wstring_view token, const TokenEvidence& evidence, bool lineReads,
+                          const std::function<bool()>& namesUsable) {
+  if (evidence.Whole != nullptr) return TokenHold{TokenHold::Kept, *evidence.Whole};
+  const std::wstring* shownHere = nullptr;
+  for (const std::wstring* operand : evidence.InPlace) {
+    if (operand == nullptr || !ShowsOperandText(*operand, token)) continue;
+    if (shownHere != nullptr && *shownHere != *operand) {
+      return TokenHold{TokenHold::Marked, MarkUnsureOperand(token)};
+    }
+    shownHere = operand;
+  }
+  if (shownHere != nullptr) return TokenHold{TokenHold::Kept, *shownHere};
+  if (evidence.PieceOf != nullptr && !lineReads) {
+    return TokenHold{TokenHold::Marked, MarkPieceOperand(token, evidence.PieceWasShown, *evidence.PieceOf)};
+  }
+  if (evidence.FromHeld != nullptr && !namesUsable()) {
+    return TokenHold{TokenHold::Marked, MarkAlteredOperand(token, *evidence.FromHeld)};
+  }
+  return TokenHold{};
+}
+
+}  // namespace Brenno

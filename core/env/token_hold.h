@@ -1,0 +1,59 @@
+// Which operand an operand token the user left in an editor is: the one rule every editor reads its
+// operands back by, the statement-list editor, a ladder element's text and a statement-list line no
+// definition reads alike.
+//
+// A token keeps what an operand named (its text as stored, the mark included: operand_binding.h)
+// when
+// 1. its characters are that operand's, all of them and in their order (a "#" before the name of a
+//    local aside, which carries no identity of its own): the operand wherever its characters went,
+//    whatever it shows now;
+// 2. or it shows exactly what an operand shows now that stood in its place (whose characters are
+//    in the token, or that the element or line it is part of held in that slot): a text the user
+//    rewrote as it was. Two such operands that hold different things tie it to neither: it is
+//    refused until written again (MarkUnsureOperand).
+// Otherwise it is written anew and reads as its text typed there, except that
+// 3. a token of a line no definition reads all of whose characters are a piece of one operand (the
+//    line split inside the operand) keeps that operand as a piece (MarkPieceOperand), refused until
+//    joined or written again; in a line that reads, a piece is a text the user shortened;
+// 4. a token with a character from an operand that could not be named (HasOperandBinding) whose
+//    text names nothing usable is refused until written again (MarkAlteredOperand).
+// Nothing else is refused: an edit whose intent is plain is read as it is written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Brenno {
+
+// What is known of the operands behind a token.
+struct TokenEvidence {
+  // Rule 1: the operand all of whose characters the token is.
+  const std::wstring* Whole = nullptr;
+  // Rule 2: the operands that stood in the token's place.
+  std::vector<const std::wstring*> InPlace;
+  // Rule 3: the operand the token is a piece of, and what it showed when the piece was cut.
+  const std::wstring* PieceOf = nullptr;
+  std::wstring_view PieceWasShown;
+  // Rule 4: an operand that could not be named, some of whose characters are in the token.
+  const std::wstring* FromHeld = nullptr;
+};
+
+struct TokenHold {
+  enum Kind {
+    Typed,  // read as its text
+    Kept,   // Operand: the operand it is (rules 1 and 2)
+    Marked,  // Operand: the token's text with the mark that refuses it (rules 2, 3 and 4)
+  };
+  Kind How = Typed;
+  std::wstring Operand;
+};
+
+// The token `token` (its text, no mark) with what is known of it. `lineReads` is false for a line no
+// definition reads; `namesUsable` tells whether the text names a usable operand (asked only when
+// needed).
+TokenHold DecideTokenHold(std::wstring_view token, const TokenEvidence& evidence, bool lineReads,
+                          const std::function<bool()>& namesUsable);
+
+}  // namespace Brenno
