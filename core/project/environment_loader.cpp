@@ -1,12 +1,23 @@
 #include "core/project/environment_loader.h"
 
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/plc_type.h"
 #include "core/env/program_paths.h"
 #include "core/program/ladder_metrics.h"
 #include "core/project/project.h"
 
 namespace Brenno {
+
+std::wstring MissingCatalogDetail(const std::wstring& catalogFolder) {
+  // The catalog comes only with the installation: the user is told where it was looked for and
+  // that installing again brings it back.
+  return PickText(L"\r\n  Folder \"Orvisto\" is Empty!\r\n  No PLC type was found in \"",
+                  L"\r\n  文件夹 \"Orvisto\" 为空!\r\n  在 \"") +
+         catalogFolder +
+         PickText(L"\".\r\n  Install the workbench again to restore its PLC types.",
+                  L"\" 中没有找到 PLC 类型。\r\n  请重新安装本工作台以恢复其 PLC 类型。");
+}
 
 void LoadEnvironment(ProjectEnvironment& env) { LoadEnvironment(env, GetProgramDirectory()); }
 
@@ -17,13 +28,14 @@ void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirecto
   env.Config.ReadPlcConfig(programDirectory + L"/" + kPlcConfigFileName);
   env.ApplyConfiguredLanguage();
 
+  const std::wstring catalog = programDirectory + L"/Orvisto";
   std::vector<std::wstring> folders;
-  ListSubdirectories(folders, programDirectory + L"/Orvisto");
+  ListSubdirectories(folders, catalog);
   for (const std::wstring& folder : folders) {
     PlcType& type = env.PlcTypeCatalog.emplace_back();
     ReadPlcType(type, folder + L"/PlcType.xml");
   }
-  if (env.PlcTypeCatalog.empty()) throw MakeLogicError(L"\r\n  Folder \"Orvisto\" is Empty!");
+  if (env.PlcTypeCatalog.empty()) throw MakeLogicError(MissingCatalogDetail(catalog));
 
   if (!SelectPlcType(env, env.Config.PlcName)) env.Config.PlcName = env.PlcTypeCatalog.front().Name();
 }

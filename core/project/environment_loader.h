@@ -11,8 +11,14 @@ namespace Brenno {
 // Fills a freshly built environment from the program directory: "Orvisto.xml", then every
 // sub-folder of "Orvisto" in name order, then the configured PLC type (the first type when the
 // configured name is not in the catalog). Any failure throws and ends the start-up.
+// A missing catalog (no type folder in "Orvisto") throws the logic error with
+// MissingCatalogDetail.
 void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory);
 void LoadEnvironment(ProjectEnvironment& env);
+
+// The detail of the logic error of a start without its catalog, in the current language: the
+// folder looked for and what to do.
+std::wstring MissingCatalogDetail(const std::wstring& catalogFolder);
 
 // Drops the current project and writes the configuration file back.
 void SaveEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory);

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
 
 #include "core/env/language.h"
 #include "core/project/message_box.h"
+#include "platform/file_util.h"
 #include "platform/text_codec.h"
 #include "ui/shell/ui_dispatcher.h"
 #include "ui/widgets/inplace_focus.h"
@@ -55,7 +58,19 @@ FacadeMessageBoxes g_messageBoxes;
 
 bool AskPath(FileDialogKind kind, std::wstring& path) {
   MessageFacade* facade = g_facade.load();
-  return facade != nullptr && KeysComeBack([&] { return facade->AskFilePath(kind, path); });
+  if (facade == nullptr || !KeysComeBack([&] { return facade->AskFilePath(kind, path); })) return false;
+  RememberDialogFolder(path);
+  return true;
+}
+
+// The folder of the file last chosen in a file dialog.
+std::mutex g_lastFolderMutex;
+std::wstring g_lastFolder;
+
+// The user's home folder, without a trailing "/"; empty when HOME is not set.
+std::wstring HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? platform::Utf8ToWide(home).value_or(std::wstring()) : std::wstring();
 }
 }  // namespace
 
@@ -89,17 +104,31 @@ bool AskPlcPassword(std::vector<uint8_t>& block) {
   return facade != nullptr && KeysComeBack([&] { return facade->AskPlcPassword(block); });
 }
 
-std::wstring DefaultProjectFolder() {
-  const char* home = std::getenv("HOME");
-  std::wstring folder;
-  if (home != nullptr) folder = platform::Utf8ToWide(home).value_or(std::wstring());
-  return folder + L"/DravomelFiles/";
+std::wstring DefaultProjectFolder() { return HomeFolder() + L"/DravomelFiles/"; }
+
+std::wstring FolderOfPath(const std::wstring& path) {
+  const size_t last = path.find_last_of(L"/\\");
+  return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
+}
+
+void RememberDialogFolder(const std::wstring& chosenPath) {
+  const std::lock_guard<std::mutex> lock(g_lastFolderMutex);
+  g_lastFolder = FolderOfPath(chosenPath);
 }
 
 std::wstring InitialDialogFolder(const std::wstring& path) {
-  const size_t last = path.find_last_of(L"/\\");
-  if (path.empty() || last == std::wstring::npos) return DefaultProjectFolder();
-  return path.substr(0, last + 1);
+  const std::wstring folder = FolderOfPath(path);
+  if (!folder.empty() && platform::FolderExists(folder)) return folder;
+  {
+    const std::lock_guard<std::mutex> lock(g_lastFolderMutex);
+    if (!g_lastFolder.empty() && platform::FolderExists(g_lastFolder)) return g_lastFolder;
+  }
+  const std::wstring projects = DefaultProjectFolder();
+  std::error_code error;
+  std::filesystem::create_directories(platform::ToUtf8Lossy(projects), error);
+  if (platform::FolderExists(projects)) return projects;
+  const std::wstring home = HomeFolder() + L"/";
+  return platform::FolderExists(home) ? home : std::wstring(L"/");
 }
 
 const wchar_t* TextAskSaveChanges() {

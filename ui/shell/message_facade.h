@@ -32,8 +32,9 @@ class MessageFacade {
   virtual ~MessageFacade() = default;
   // Runs one message box; the id of the button that ended it, kIdCancel when it was closed.
   virtual int ShowMessage(MessageButtons buttons, MessageIcon icon, const std::wstring& text) = 0;
-  // Runs one file dialog starting in the folder of `path`; true with the chosen path stored,
-  // false (path unchanged) on cancel.
+  // Runs one file dialog starting in InitialDialogFolder(path); true with the chosen path stored,
+  // false (path unchanged) on cancel. The open dialogs change no file: they offer no delete,
+  // rename or new folder.
   virtual bool AskFilePath(FileDialogKind kind, std::wstring& path) = 0;
   // The PLC password prompt: true with the 16-byte password block; false, block unchanged, on
   // cancel or when the typed text does not fit.
@@ -57,10 +58,18 @@ bool AskSaveProjectPath(std::wstring& path);
 bool AskPmwFilePath(std::wstring& path);
 bool AskPlcPassword(std::vector<uint8_t>& block);
 
-// The folder a file dialog starts in: the folder of the path (up to and with its last separator,
-// "/" or "\\") when it has one; the default project folder when the path is empty or holds no
-// folder.
+// The folder a path names: its text up to and with its last separator ("/" or "\\"); empty when
+// it holds none.
+std::wstring FolderOfPath(const std::wstring& path);
+// The folder a file dialog starts in, always one that exists (Qt's dialog would fall back to the
+// working directory, which is the program directory when the workbench is started from there):
+// the folder of the path when it exists; else the folder of the file last chosen in a file
+// dialog, while it exists; else the default project folder, made when missing (the home folder,
+// then "/", when it cannot be made).
 std::wstring InitialDialogFolder(const std::wstring& path);
+// Remembers the folder of the file chosen in a file dialog as the next dialogs' fallback; an
+// empty path forgets it.
+void RememberDialogFolder(const std::wstring& chosenPath);
 // The default project folder: "DravomelFiles" in the user's home folder, with a trailing "/".
 std::wstring DefaultProjectFolder();
 

@@ -181,6 +181,9 @@ bool QtMessageFacade::AskFilePath(FileDialogKind kind, std::wstring& path) {
     } else {
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
       dialog.setFileMode(QFileDialog::ExistingFile);
+      // Choosing a file to read changes no file: the dialog offers no delete, rename or new
+      // folder, which would put the program directory's catalog one key away.
+      dialog.setOption(QFileDialog::ReadOnly);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     path = dialog.selectedFiles().front().toStdWString();

@@ -143,7 +143,8 @@ TEST(EnvironmentLoader, StartUpFailuresEndWithTheirMessage) {
     dir.WriteConfig(1, L"CPU-A16");
     fs::remove_all(dir.Catalog());
     fs::create_directories(dir.Catalog() + "/.hidden");
-    EXPECT_EQ(LoadError(dir), L"Logic Error\r\n  Folder \"Orvisto\" is Empty!");
+    EXPECT_EQ(LoadError(dir), L"Logic Error\r\n  Folder \"Orvisto\" is Empty!\r\n  No PLC type was found in \"" +
+                                  W(dir.Catalog()) + L"\".\r\n  Install the workbench again to restore its PLC types.");
   }
   {
     CatalogDir dir;
@@ -164,6 +165,33 @@ TEST(EnvironmentLoader, StartUpFailuresEndWithTheirMessage) {
     dir.WriteConfig(1, L"CPU-A16");
     fs::remove(dir.Type("TypeA") + "/TypeA.bmp");
     EXPECT_EQ(LoadError(dir), L"Parse XML Error\r\n  Open image file error : \"" + W(dir.Type("TypeA")) + L"/TypeA.bmp\"");
+  }
+}
+
+// A start without its catalog, the folder missing or empty, names the folder it looked in and
+// what to do, in the configured language.
+TEST(EnvironmentLoader, AStartWithoutTheCatalogSaysWhereItLookedAndWhatToDo) {
+  struct Case {
+    int language;
+    bool folderLeft;  // the folder is there, empty
+    std::wstring before, after;  // the message around the folder's path
+  };
+  const Case cases[] = {
+      {1, true, L"Logic Error\r\n  Folder \"Orvisto\" is Empty!\r\n  No PLC type was found in \"",
+       L"\".\r\n  Install the workbench again to restore its PLC types."},
+      {1, false, L"Logic Error\r\n  Folder \"Orvisto\" is Empty!\r\n  No PLC type was found in \"",
+       L"\".\r\n  Install the workbench again to restore its PLC types."},
+      {2, true, L"逻辑错误\r\n  文件夹 \"Orvisto\" 为空!\r\n  在 \"",
+       L"\" 中没有找到 PLC 类型。\r\n  请重新安装本工作台以恢复其 PLC 类型。"},
+      {2, false, L"逻辑错误\r\n  文件夹 \"Orvisto\" 为空!\r\n  在 \"",
+       L"\" 中没有找到 PLC 类型。\r\n  请重新安装本工作台以恢复其 PLC 类型。"},
+  };
+  for (const Case& c : cases) {
+    CatalogDir dir;
+    dir.WriteConfig(c.language, L"CPU-A16");
+    fs::remove_all(dir.Catalog());
+    if (c.folderLeft) fs::create_directories(dir.Catalog());
+    EXPECT_EQ(LoadError(dir), c.before + W(dir.Catalog()) + c.after) << c.language << " " << c.folderLeft;
   }
 }
 

@@ -28,6 +28,7 @@
 #include "core/link/app_environment.h"
 #include "core/env/language.h"
 #include "core/link/comm_state.h"
+#include "core/project/environment_loader.h"
 #include "core/project/project.h"
 #include "core/project/system_block_table.h"
 #include "tests/support/test_paths.h"
@@ -454,6 +455,9 @@ TEST(StartUp, CatalogErrorIsShownAndNothingIsWritten) {
   ASSERT_EQ(facade.asked.size(), 1u);
   EXPECT_EQ(facade.asked[0].Icon, MessageIcon::Hand);
   EXPECT_EQ(facade.asked[0].Buttons, MessageButtons::Ok);
+  // The box names the folder looked for and what to do.
+  EXPECT_EQ(facade.asked[0].Text, L"Logic Error" + MissingCatalogDetail(fs::path(empty.File("Orvisto")).wstring()));
+  EXPECT_NE(facade.asked[0].Text.find(L"Install the workbench again"), std::wstring::npos);
   app.ExitInstance();
   EXPECT_EQ(fs::last_write_time(empty.File("Orvisto.xml")), before);
 }

@@ -1,27 +1,38 @@
 // The UI facade: icon flags, the start folder of the file dialogs, the answers without a facade,
-// and the Qt message box's buttons and results.
+// the Qt message box's buttons and results, and what Qt's file dialogs offer.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/env/language.h"
 #include "core/project/message_box.h"
+#include "platform/text_codec.h"
+#include "tests/support/test_paths.h"
 #include "tests/ui/shell/scripted_message_facade.h"
 #include "ui/shell/qt_message_facade.h"
 
 namespace Brenno {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(MessageFacade, IconFlags) {
   EXPECT_EQ(IconForFlag(0x10), MessageIcon::Hand);
@@ -30,13 +41,71 @@ TEST(MessageFacade, IconFlags) {
   for (unsigned flag : {0x40u, 0u, 0x11u, 0x50u}) EXPECT_EQ(IconForFlag(flag), MessageIcon::Asterisk) << flag;
 }
 
+// HOME set to a fresh folder for the life of the object, and the folder the file dialogs
+// remember forgotten.
+class FreshHome {
+ public:
+  FreshHome() : old_(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "") {
+    setenv("HOME", home_.path().c_str(), 1);
+    RememberDialogFolder(L"");
+  }
+  ~FreshHome() {
+    setenv("HOME", old_.c_str(), 1);
+    RememberDialogFolder(L"");
+  }
+  std::wstring Folder(const std::string& name = "") const { return fs::path(home_.File(name)).wstring(); }
+
+ private:
+  testsupport::TempDir home_;
+  std::string old_;
+};
+
 TEST(MessageFacade, FileDialogsStartInTheFolderOfThePath) {
-  const std::wstring home = DefaultProjectFolder();
-  EXPECT_EQ(home.substr(home.size() - 15), L"/DravomelFiles/");
-  EXPECT_EQ(InitialDialogFolder(L""), home);
-  EXPECT_EQ(InitialDialogFolder(L"plain.lqw"), home);
-  EXPECT_EQ(InitialDialogFolder(L"/data/projects/a.lqw"), L"/data/projects/");
-  EXPECT_EQ(InitialDialogFolder(L"C:\\DravomelFiles\\a.lqw"), L"C:\\DravomelFiles\\");
+  EXPECT_EQ(FolderOfPath(L""), L"");
+  EXPECT_EQ(FolderOfPath(L"plain.lqw"), L"");
+  EXPECT_EQ(FolderOfPath(L"/data/projects/a.lqw"), L"/data/projects/");
+  EXPECT_EQ(FolderOfPath(L"C:\\DravomelFiles\\a.lqw"), L"C:\\DravomelFiles\\");
+
+  const FreshHome home;
+  const std::wstring projects = home.Folder("DravomelFiles/");
+  EXPECT_EQ(DefaultProjectFolder(), projects);
+  fs::create_directories(home.Folder("plant"));
+  EXPECT_EQ(InitialDialogFolder(home.Folder("plant/a.lqw")), home.Folder("plant/"));
+  EXPECT_FALSE(fs::exists(projects)) << "made only when a dialog starts there";
+}
+
+// A dialog never starts in a folder that is not there, where Qt's dialog would show the working
+// directory (the program directory when the workbench is started from there): without a path,
+// or with one whose folder is gone, it starts in the default project folder, made on the first
+// start, or in the folder the user chose a file in last.
+TEST(MessageFacade, FileDialogsStartInTheUsersFolderNeverTheWorkingDirectory) {
+  const FreshHome home;
+  const std::wstring projects = home.Folder("DravomelFiles/");
+  for (const std::wstring& path : {std::wstring(), std::wstring(L"plain.lqw"), home.Folder("gone/a.lqw")}) {
+    EXPECT_EQ(InitialDialogFolder(path), projects) << platform::ToUtf8Lossy(path);
+    EXPECT_TRUE(fs::is_directory(projects));
+  }
+  // The folder of the file last chosen in any file dialog comes before the default one.
+  fs::create_directories(home.Folder("plant"));
+  shelltest::ScriptedMessageFacade facade;
+  facade.chosenPath = home.Folder("plant/motor.pmw");
+  std::wstring path;
+  ASSERT_TRUE(AskPmwFilePath(path));
+  EXPECT_EQ(InitialDialogFolder(L""), home.Folder("plant/"));
+  EXPECT_EQ(InitialDialogFolder(home.Folder("gone/a.lqw")), home.Folder("plant/"));
+  fs::create_directories(home.Folder("other"));
+  EXPECT_EQ(InitialDialogFolder(home.Folder("other/a.lqw")), home.Folder("other/")) << "the path's own folder first";
+  // A cancelled dialog changes nothing; a remembered folder that is gone is passed over.
+  facade.chosenPath.clear();
+  path = home.Folder("other/a.lqw");
+  EXPECT_FALSE(AskSaveProjectPath(path));
+  EXPECT_EQ(InitialDialogFolder(L""), home.Folder("plant/"));
+  fs::remove_all(home.Folder("plant"));
+  EXPECT_EQ(InitialDialogFolder(L""), projects);
+  // A default folder that cannot be made: the home folder.
+  fs::remove_all(projects);
+  std::ofstream(platform::ToUtf8Lossy(home.Folder("DravomelFiles")));  // a file in its place
+  EXPECT_EQ(InitialDialogFolder(L""), home.Folder(""));
 }
 
 TEST(MessageFacade, WithoutAFacadeBoxesAnswerAsClosed) {
@@ -207,6 +276,92 @@ TEST(QtMessageBox, ChineseButtonTexts) {
   EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("IDYES"))->text(), QStringLiteral("是"));
   EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("IDNO"))->text(), QStringLiteral("否"));
   EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("IDCANCEL"))->text(), QStringLiteral("取消"));
+}
+
+// The commands of the context menu a right click on the first entry of the dialog's folder
+// brings up that can be picked, by their object names.
+QStringList EntryCommands(QFileDialog& dialog) {
+  QAbstractItemView* view = nullptr;
+  for (auto* candidate : dialog.findChildren<QAbstractItemView*>()) {
+    const QString name = candidate->objectName();
+    if (candidate->isVisible() && (name == QStringLiteral("listView") || name == QStringLiteral("treeView"))) {
+      view = candidate;
+    }
+  }
+  if (view == nullptr) return {QStringLiteral("(no view)")};
+  // The folder is read on a thread of the dialog's model.
+  const auto entry = [view] { return view->model()->index(0, 0, view->rootIndex()); };
+  if (!QTest::qWaitFor([&] { return entry().isValid(); }, 60000)) return {QStringLiteral("(no entry)")};
+  // The menu is read and closed once it is up (the dialog may run it in a loop of its own).
+  QStringList commands;
+  bool shown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    poll.stop();
+    shown = true;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator() && action->isEnabled()) commands << action->objectName();
+    }
+    menu->close();
+  });
+  poll.start(10);
+  emit view->customContextMenuRequested(view->visualRect(entry()).center());
+  if (!QTest::qWaitFor([&] { return shown; }, 60000)) return {QStringLiteral("(no menu)")};
+  return commands;
+}
+
+// Qt's file dialogs start where InitialDialogFolder says, never in the working directory. The
+// open dialogs change no file: a right click on a folder offers no delete or rename, and there is
+// no new folder; the save dialog may make a folder.
+TEST(QtFileDialog, StartsInTheUsersFolderAndOpensReadOnly) {
+  const FreshHome home;
+  fs::create_directories(home.Folder("plant/Orvisto"));
+  fs::create_directories(home.Folder("DravomelFiles/Orvisto"));
+  QtMessageFacade facade;
+  struct Case {
+    FileDialogKind kind;
+    std::wstring path;
+    std::wstring folder;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {FileDialogKind::OpenProject, L"", home.Folder("DravomelFiles"), true},
+      {FileDialogKind::OpenPmw, home.Folder("plant/a.lqw"), home.Folder("plant"), true},
+      {FileDialogKind::SaveProject, home.Folder("gone/a.lqw"), home.Folder("DravomelFiles"), false},
+  };
+  for (const Case& c : cases) {
+    QString directory;
+    bool readOnly = !c.readOnly;
+    bool newFolder = c.readOnly;
+    QStringList commands;
+    WhenModalShown([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) {
+        ADD_FAILURE() << "not a file dialog";
+        static_cast<QDialog*>(modal)->reject();
+        return;
+      }
+      directory = dialog->directory().absolutePath();
+      readOnly = dialog->testOption(QFileDialog::ReadOnly);
+      auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+      newFolder = button != nullptr && button->isEnabled();
+      commands = EntryCommands(*dialog);
+      dialog->reject();
+    });
+    std::wstring path = c.path;
+    EXPECT_FALSE(facade.AskFilePath(c.kind, path));
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(directory.toStdWString(), c.folder);
+    EXPECT_EQ(readOnly, c.readOnly);
+    EXPECT_EQ(newFolder, !c.readOnly);
+    const QStringList changing = {QStringLiteral("qt_delete_action"), QStringLiteral("qt_rename_action"),
+                                  QStringLiteral("qt_new_folder_action")};
+    for (const QString& command : changing) {
+      EXPECT_EQ(commands.contains(command), !c.readOnly) << command.toStdString() << " in " << commands.join(' ').toStdString();
+    }
+  }
 }
 
 }  // namespace
