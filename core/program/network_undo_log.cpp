@@ -24,17 +24,17 @@ void InsertCopies(std::vector<Network>& networks, int index, const std::vector<N
 
 }  // namespace
 
-NetworkClipMemo::NetworkClipMemo(const NetworkClipMemo& other)
+KeptClipCopy::KeptClipCopy(const KeptClipCopy& other)
     : Networks(other.Networks), Elements(other.Elements), Id(other.Id), AsCopied(other.AsCopied) {
   for (const auto& rewrite : other.Deferred) rewrite(ToRewrite());
 }
 
-NetworkClipMemo& NetworkClipMemo::operator=(const NetworkClipMemo& other) {
-  if (this != &other) *this = NetworkClipMemo(other);
+KeptClipCopy& KeptClipCopy::operator=(const KeptClipCopy& other) {
+  if (this != &other) *this = KeptClipCopy(other);
   return *this;
 }
 
-std::vector<Network>& NetworkClipMemo::ToRewrite() {
+std::vector<Network>& KeptClipCopy::ToRewrite() {
   if (AsCopied || Networks.empty()) return Networks;
   // Kept with the global symbols as their addresses, which edits of the symbol table do not change
   // (a symbol stands for its address): the paste shows them by the names they have then. The
@@ -51,7 +51,7 @@ std::vector<Network>& NetworkClipMemo::ToRewrite() {
   return Networks;
 }
 
-void NetworkClipMemo::CatchUp() {
+void KeptClipCopy::CatchUp() {
   if (Deferred.empty()) return;
   // Taken out first: a rewrite that itself walks the page's log finds nothing left to make.
   const std::vector<std::function<void(std::vector<Network>&)>> deferred = std::move(Deferred);

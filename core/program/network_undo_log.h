@@ -33,7 +33,7 @@ using NetworkUndoStep = std::vector<NetworkEditRecord>;
 // holds it. The block carries only what its operands show; the payload beside it names this copy
 // (Id), and a paste whose payload names it takes these networks instead, so that each operand goes
 // on naming what it named (operand_binding.h, clipboard_records.h).
-struct NetworkClipMemo {
+struct KeptClipCopy {
   // The networks copied, or the ladder elements copied (their cells relative to the cursor), held
   // in one ladder network; as the page holds them once CatchUp has run.
   std::vector<Network> Networks;
@@ -49,14 +49,14 @@ struct NetworkClipMemo {
   // of walking networks that may never be pasted.
   std::vector<std::function<void(std::vector<Network>&)>> Deferred;
 
-  NetworkClipMemo() = default;
-  // A copy is made with the deferred rewrites made: they read the project the memo is in, which
-  // the copy may outlive (a change of the PLC type copies the pages into a new project).
-  NetworkClipMemo(const NetworkClipMemo& other);
-  NetworkClipMemo& operator=(const NetworkClipMemo& other);
-  NetworkClipMemo(NetworkClipMemo&&) = default;
-  NetworkClipMemo& operator=(NetworkClipMemo&&) = default;
-  ~NetworkClipMemo() = default;
+  KeptClipCopy() = default;
+  // A copy is made with the deferred rewrites made: they read the project it is kept in, which the
+  // copy may outlive (a change of the PLC type copies the pages into a new project).
+  KeptClipCopy(const KeptClipCopy& other);
+  KeptClipCopy& operator=(const KeptClipCopy& other);
+  KeptClipCopy(KeptClipCopy&&) = default;
+  KeptClipCopy& operator=(KeptClipCopy&&) = default;
+  ~KeptClipCopy() = default;
 
   bool Empty() const { return Networks.empty(); }
   // The networks as copied.
@@ -77,7 +77,7 @@ class NetworkUndoLog {
   int Position = 0;
   // Kept beside the history, so that every edit that rewrites the page's operands rewrites these
   // as well; not part of the page's content (neither stored nor compared).
-  NetworkClipMemo Clipped;
+  KeptClipCopy Clipped;
   // The lines the characters of the page's statement-list editors were shown for.
   StlTextOrigins TextOrigins;
 

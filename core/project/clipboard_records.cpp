@@ -175,7 +175,7 @@ constexpr uint8_t kBlockPayloadMagic[8] = {'O', 'R', 'V', 'B', 'L', 'K', 1, 0};
 
 struct BlockPayload {
   ClipSource Source;
-  uint64_t Copy = 0;  // NetworkClipMemo::Id
+  uint64_t Copy = 0;  // KeptClipCopy::Id
 };
 
 std::vector<uint8_t> WriteBlockPayload(const ProgramBlock& program, int key, uint64_t copy,
@@ -210,11 +210,11 @@ uint64_t NextCopyId() {
 }
 
 // The page that keeps the copy the payload names, and its key; null when none does.
-ProgramPage* FindClipMemo(ProgramBlock& program, const BlockPayload& payload, int& key) {
+ProgramPage* FindKeptCopy(ProgramBlock& program, const BlockPayload& payload, int& key) {
   ProgramPage* found = nullptr;
   ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
-    const NetworkClipMemo& memo = page.UndoLog.Clipped;
-    if (found != nullptr || memo.Empty() || memo.Id != payload.Copy || pageKey != payload.Source.Key) return;
+    const KeptClipCopy& kept = page.UndoLog.Clipped;
+    if (found != nullptr || kept.Empty() || kept.Id != payload.Copy || pageKey != payload.Source.Key) return;
     found = &page;
     key = pageKey;
   });
@@ -223,13 +223,13 @@ ProgramPage* FindClipMemo(ProgramBlock& program, const BlockPayload& payload, in
 
 // The block goes on the clipboard with its payload, and the page of the unit keeps the copy; every
 // other page forgets what it kept.
-bool PutAndKeep(ProgramBlock& program, int key, NetworkClipMemo memo, const std::vector<uint8_t>& block) {
-  memo.Id = NextCopyId();
-  if (!PutClipboardBlock(block, WriteBlockPayload(program, key, memo.Id, block))) return false;
+bool PutAndKeep(ProgramBlock& program, int key, KeptClipCopy kept, const std::vector<uint8_t>& block) {
+  kept.Id = NextCopyId();
+  if (!PutClipboardBlock(block, WriteBlockPayload(program, key, kept.Id, block))) return false;
   ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
-    if (pageKey != key) page.UndoLog.Clipped = NetworkClipMemo();
+    if (pageKey != key) page.UndoLog.Clipped = KeptClipCopy();
   });
-  if (program.FindProgramPage(key) != nullptr) program.GetProgramPage(key).UndoLog.Clipped = std::move(memo);
+  if (program.FindProgramPage(key) != nullptr) program.GetProgramPage(key).UndoLog.Clipped = std::move(kept);
   return true;
 }
 
@@ -254,12 +254,12 @@ void ShowAsPageShows(const ProgramBlock& program, int key, std::vector<Network>&
 // (OperandTextForAnotherUnit), as the block writes them: a row or a deleted name of the unit's
 // table means nothing there. Call pins stay as they are: they name the called subroutine's
 // variables, whichever unit calls it.
-std::vector<Network> Recall(ProgramBlock& program, int key, NetworkClipMemo& memo, int from) {
+std::vector<Network> Recall(ProgramBlock& program, int key, KeptClipCopy& kept, int from) {
   if (from == key) {
-    memo.CatchUp();
-    return memo.Networks;
+    kept.CatchUp();
+    return kept.Networks;
   }
-  std::vector<Network> networks = memo.Copied();
+  std::vector<Network> networks = kept.Copied();
   for (Network& network : networks) ForEachNetworkText(network, ForTheBlock, KeepPin);
   ShowAsPageShows(program, key, networks);
   return networks;
@@ -283,23 +283,23 @@ void RefuseUnvouchedMarks(Network& network, ForeignOrigin ours) {
 bool CopySelectedNetworks(ProgramBlock& program, int key) {
   const ProgramPage* page = program.FindProgramPage(key);
   if (page == nullptr) return false;
-  NetworkClipMemo memo;
-  page->CopyNetworks(memo.Networks);
-  if (memo.Networks.empty()) return false;
-  const StreamBytes block = MakeClipNetworksBlock(memo.Networks, page->ViewState.SelectionFirst);
-  return PutAndKeep(program, key, std::move(memo), block);
+  KeptClipCopy kept;
+  page->CopyNetworks(kept.Networks);
+  if (kept.Networks.empty()) return false;
+  const StreamBytes block = MakeClipNetworksBlock(kept.Networks, page->ViewState.SelectionFirst);
+  return PutAndKeep(program, key, std::move(kept), block);
 }
 
 bool CopyUnitElements(ProgramBlock& program, int key, std::vector<LadElement> elements) {
   if (elements.empty()) return false;
   const StreamBytes block = MakeClipElementsBlock(elements);
-  NetworkClipMemo memo;
+  KeptClipCopy kept;
   Network holder;
   holder.Kind = kNetworkLad;
   holder.Grid.Elements = std::move(elements);
-  memo.Networks.push_back(std::move(holder));
-  memo.Elements = true;
-  return PutAndKeep(program, key, std::move(memo), block);
+  kept.Networks.push_back(std::move(holder));
+  kept.Elements = true;
+  return PutAndKeep(program, key, std::move(kept), block);
 }
 
 ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acceptElements, int firstNetwork) {
@@ -311,13 +311,13 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
   // and more.
   int from = -1;
   ProgramPage* page = payload && RelateClipSource(payload->Source, program, key).ThisOpening
-                          ? FindClipMemo(program, *payload, from)
+                          ? FindKeptCopy(program, *payload, from)
                           : nullptr;
   if (page != nullptr) {
-    NetworkClipMemo& memo = page->UndoLog.Clipped;
-    if (memo.Elements && !acceptElements) return content;
-    std::vector<Network> networks = Recall(program, key, memo, from);
-    if (memo.Elements) {
+    KeptClipCopy& kept = page->UndoLog.Clipped;
+    if (kept.Elements && !acceptElements) return content;
+    std::vector<Network> networks = Recall(program, key, kept, from);
+    if (kept.Elements) {
       content.Held = ClipBlockContent::Elements;
       content.ElementList = std::move(networks.front().Grid.Elements);
     } else {

@@ -68,7 +68,7 @@ ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0
 
 // The clipboard carries operands as they show (the block and the text alike). Beside the block goes
 // a payload (clip_payload.h) that names where it was copied and which copy it is; the page that
-// copied it keeps what it copied as it holds it (NetworkClipMemo, named by the payload), and
+// copied it keeps what it copied as it holds it (KeptClipCopy, named by the payload), and
 // forgets it when another copy is made; every edit of the page's operands rewrites what it keeps
 // too, an edit of the unit's variables when it is pasted. A paste whose payload names that copy
 // takes the kept networks or elements and does not read the block's: into the unit they were

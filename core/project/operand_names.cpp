@@ -384,7 +384,7 @@ class CallPinFollower {
 // keeps the unit's table before and after it); with more, they are made at once.
 constexpr size_t kMostDeferredEdits = 64;
 
-void CatchUpClipMemos(ProgramBlock& program) {
+void CatchUpKeptCopies(ProgramBlock& program) {
   for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
     for (auto& [key, record] : table->Working) record.Page.UndoLog.Clipped.CatchUp();
   }
@@ -418,7 +418,7 @@ SymbolEditScope::SymbolEditScope(Project& project)
     : project_(ConfiguredSymbolicAddressing() ? &project : nullptr) {
   // The edits of a unit's variables kept for what its page put on the clipboard read the global
   // table as it was when they were made: they are made before it changes.
-  CatchUpClipMemos(project.Program);
+  CatchUpKeptCopies(project.Program);
   if (project_ != nullptr) ShowProjectAddresses(*project_);
 }
 
@@ -467,8 +467,8 @@ void SymbolEditScope::FollowLocalVars() {
     }
   }
   // What the page put on the clipboard names what it named when it is pasted here: the edit is
-  // kept as the rewrite it makes, and made only when the networks are wanted (NetworkClipMemo).
-  NetworkClipMemo& clipped = log.Clipped;
+  // kept as the rewrite it makes, and made only when the networks are wanted (KeptClipCopy).
+  KeptClipCopy& clipped = log.Clipped;
   if (!clipped.Empty()) {
     if (clipped.Deferred.size() >= kMostDeferredEdits) clipped.CatchUp();
     clipped.Deferred.push_back([project = project_, before = before_, after = page->LocalVars, rows = rows_,
