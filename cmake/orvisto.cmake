@@ -29,9 +29,11 @@ endfunction()
 # With COSTS (a table of what each test costs, see tests/support/test_shards.h) a program whose
 # main calls testsupport::ShareOutTestsByCost deals its tests out so that the shards cost alike;
 # without, gtest deals them out in turn. Each shard is told its timeout (ORVISTO_TEST_TIMEOUT),
-# from which its tests derive how long they may wait (tests/support/test_budget.h).
+# from which its tests derive how long they may wait (tests/support/test_budget.h). The timeout
+# only ends a shard that hangs: on a machine whose cores other work keeps busy a shard of 10 s
+# takes minutes, and an end-to-end test on an X server several.
 #   orvisto_add_gtest(target [SHARDS n] [COSTS table] [ENVIRONMENT var=value ...])
-set(ORVISTO_TEST_TIMEOUT 300)
+set(ORVISTO_TEST_TIMEOUT 900)
 function(orvisto_add_gtest target)
   cmake_parse_arguments(ARG "" "SHARDS;COSTS" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)

@@ -15,9 +15,6 @@ using std::chrono::milliseconds;
 // Taken when the test program starts (this file's statics are set up before main).
 const BudgetClock::time_point g_processStart = BudgetClock::now();
 
-// What the process keeps after its cleanup to write its report and end.
-constexpr milliseconds kExitReserve{3000};
-
 long long Number(const char* name) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return -1;
@@ -37,16 +34,23 @@ std::optional<BudgetClock::time_point> ProcessEnd() {
   return std::nullopt;
 }
 
+// What a failed test keeps for its cleanup and the process for its end: a tenth of the timeout of
+// the test program (which a program started by a test inherits), at least kLeastCleanupReserve.
+milliseconds CleanupReserve() {
+  const long long seconds = Number("ORVISTO_TEST_TIMEOUT");
+  return std::max<milliseconds>(kLeastCleanupReserve, milliseconds(std::max(seconds, 0LL) * 100));
+}
+
 }  // namespace
 
 BudgetClock::time_point TestDeadline() {
   const std::optional<BudgetClock::time_point> end = ProcessEnd();
-  return end ? *end - kCleanupReserve : BudgetClock::now() + std::chrono::seconds(kUnregisteredTestSeconds);
+  return end ? *end - CleanupReserve() : BudgetClock::now() + std::chrono::seconds(kUnregisteredTestSeconds);
 }
 
 BudgetClock::time_point CleanupDeadline() {
   const std::optional<BudgetClock::time_point> end = ProcessEnd();
-  return end ? *end - kExitReserve : BudgetClock::now() + kCleanupReserve;
+  return end ? *end - CleanupReserve() / 4 : BudgetClock::now() + CleanupReserve();
 }
 
 milliseconds TimeLeft() {

@@ -3,9 +3,10 @@
 // CTest ends a test program that outlives its timeout and then says only that it timed out, not
 // which wait failed; and on a busy machine a part that works takes many times what it takes on a
 // quiet one. So a test waits for what it expects for as long as the test may still take: until
-// its deadline, kCleanupReserve before the moment its process has to have ended. A slow part that
-// works still passes; one that never answers fails at its assertion, with the reserve left to end
-// the test cleanly (running jobs cancelled and joined, until CleanupDeadline) and to report it.
+// its deadline, a reserve before the moment its process has to have ended (a tenth of its
+// timeout, at least kLeastCleanupReserve). A slow part that works still passes; one that never
+// answers fails at its assertion, with the reserve left to end the test cleanly (running jobs
+// cancelled and joined, until CleanupDeadline) and for the process to report it and end.
 // The process has to have ended by the timeout its CTest registration gives (ORVISTO_TEST_TIMEOUT,
 // counted from the start of the process), or, in a test program that a test started as a process
 // of its own, by the moment that test gave it (ORVISTO_TEST_DEADLINE, see
@@ -22,7 +23,7 @@ namespace testsupport {
 
 using BudgetClock = std::chrono::steady_clock;
 
-inline constexpr std::chrono::seconds kCleanupReserve{20};
+inline constexpr std::chrono::seconds kLeastCleanupReserve{20};
 inline constexpr int kUnregisteredTestSeconds = 300;
 
 // The moment by which the running test's waits have ended.

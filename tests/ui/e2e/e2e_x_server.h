@@ -60,7 +60,7 @@ inline void RunOnXServer(const QString& test, const QStringList& programs = {}) 
   for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT"}) {
     environment.remove(QString::fromLatin1(name));
   }
-  const auto [deadlineName, deadline] = testsupport::ChildDeadlineEnvironment(std::chrono::seconds(10));
+  const auto [deadlineName, deadline] = testsupport::ChildDeadlineEnvironment(std::chrono::seconds(30));
   environment.insert(QString::fromStdString(deadlineName), QString::fromStdString(deadline));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   // No session bus: the toolkit would have one started through the X server for the desktop's
