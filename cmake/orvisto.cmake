@@ -28,13 +28,18 @@ endfunction()
 # case: every process start of a sanitizer build costs time, and shards still run in parallel.
 # With COSTS (a table of what each test costs, see tests/support/test_shards.h) a program whose
 # main calls testsupport::ShareOutTestsByCost deals its tests out so that the shards cost alike;
-# without, gtest deals them out in turn.
+# without, gtest deals them out in turn. Each shard is told its timeout (ORVISTO_TEST_TIMEOUT),
+# from which its tests derive how long they may wait (tests/support/test_budget.h). The timeout
+# only ends a shard that hangs: on a machine whose cores other work keeps busy a shard of 10 s
+# takes minutes, and an end-to-end test on an X server several.
 #   orvisto_add_gtest(target [SHARDS n] [COSTS table] [ENVIRONMENT var=value ...])
+set(ORVISTO_TEST_TIMEOUT 900)
 function(orvisto_add_gtest target)
   cmake_parse_arguments(ARG "" "SHARDS;COSTS" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
+  list(APPEND ARG_ENVIRONMENT ORVISTO_TEST_TIMEOUT=${ORVISTO_TEST_TIMEOUT})
   if(ARG_COSTS)
     list(APPEND ARG_ENVIRONMENT ORVISTO_TEST_COSTS=${ARG_COSTS})
   endif()
@@ -47,6 +52,6 @@ function(orvisto_add_gtest target)
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${target}>)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};${ARG_ENVIRONMENT}"
-      TIMEOUT 300)
+      TIMEOUT ${ORVISTO_TEST_TIMEOUT})
   endforeach()
 endfunction()

@@ -31,10 +31,7 @@ std::vector<uint8_t> ExchangeFrames(AppEnvironment& env, LinkTask& task, LinkSet
     const uint16_t index = static_cast<uint16_t>(i | (i == frameCount - 1 ? kLastFrameFlag : 0));
     int failed = 0;
     for (;;) {
-      if (settings.CancelRequest != 0) {
-        settings.CancelRequest = 0;
-        throw ExceptionExchUserCancelError();
-      }
+      if (settings.CancelRequest.exchange(0) != 0) throw ExceptionExchUserCancelError();
       std::vector<uint8_t> data = frameData(i);
       try {
         ExchangePacket(env, settings, code, parameter, index, data);

@@ -2,6 +2,7 @@
 // monitor; both are members of the application environment.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -12,7 +13,9 @@ struct LinkSettings {
   int AttemptsPerFrame = 3;
   int RetryPauseMs = 100;
   int ReplyCheckLevel = 4;
-  int CancelRequest = 0;
+  // Set by another thread to end the running request before its next exchange; the request that
+  // finds it set resets it.
+  std::atomic<int> CancelRequest{0};
 };
 
 // The online monitor's event: automatic reset, not signalled at first.

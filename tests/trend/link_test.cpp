@@ -215,7 +215,7 @@ TEST(TrendLinkPeers, PymodbusOverTcpWithRtuFrames) {
   const int port = trendtest::FreeTcpPort();
   trendtest::PeerProcess peer({"/usr/bin/python3", TREND_PYMODBUS_SLAVE, "tcp", std::to_string(port)});
   ASSERT_TRUE(peer.Started());
-  ASSERT_TRUE(trendtest::WaitForTcpPort(port, 15000));
+  ASSERT_TRUE(trendtest::WaitForTcpPort(port));
   TcpLink link("127.0.0.1", static_cast<uint16_t>(port));
   ASSERT_TRUE(link.Open());
   uint8_t data[2 * 124];

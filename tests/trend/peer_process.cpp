@@ -16,6 +16,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/test_budget.h"
+
 extern char** environ;
 
 namespace trendtest {
@@ -36,7 +38,7 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, bool captureLine)
   pid_ = pid;
   if (pipeFds[1] >= 0) close(pipeFds[1]);
   if (pipeFds[0] >= 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = testsupport::TestDeadline();
     char c;
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd p{pipeFds[0], POLLIN, 0};
@@ -71,20 +73,19 @@ int FreeTcpPort() {
   return ntohs(a.sin_port);
 }
 
-bool WaitForTcpPort(int port, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    if (ok) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+bool WaitForTcpPort(int port) {
+  return testsupport::WaitUntil(
+      [port] {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(s);
+        return ok;
+      },
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
 }
 
 struct PtyCable::Impl {

@@ -9,7 +9,7 @@ namespace trendtest {
 class PeerProcess {
  public:
   // Starts argv[0] with the arguments; with captureLine the first line of its standard output
-  // is read (waiting up to 10 s) and kept.
+  // is read (waiting as long as the test may take) and kept.
   PeerProcess(const std::vector<std::string>& argv, bool captureLine = false);
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;
@@ -25,8 +25,8 @@ class PeerProcess {
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int FreeTcpPort();
-// Waits until a TCP connection to 127.0.0.1:port succeeds (true) or the time is up.
-bool WaitForTcpPort(int port, int timeoutMs);
+// Waits until a TCP connection to 127.0.0.1:port succeeds (true) or the test's time is up.
+bool WaitForTcpPort(int port);
 
 // Two pseudo-terminals whose master sides are joined by a relay thread, so that a program
 // on one slave device and the link on the other talk as over a null-modem cable.

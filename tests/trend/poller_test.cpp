@@ -10,6 +10,7 @@
 #include "fake_rtu_slave.h"
 #include "peer_process.h"
 #include "platform/text_codec.h"
+#include "support/test_budget.h"
 #include "support/test_paths.h"
 #include "trend/poll/trend_poller.h"
 #include "viewer_language.h"
@@ -247,8 +248,7 @@ TEST(TrendPollThread, PollsAtStartOnRequestAndStopsPromptly) {
   curves.push_back(Curve(0, 4, 2));
   poller.SetCurves(curves);
   auto waitCycles = [&](uint64_t n) {
-    for (int i = 0; i < 200 && poller.CompletedCycles() < n; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::WaitUntil([&] { return poller.CompletedCycles() >= n; });
     return poller.CompletedCycles();
   };
   poller.StartPollThread();
@@ -261,8 +261,7 @@ TEST(TrendPollThread, PollsAtStartOnRequestAndStopsPromptly) {
   // A stop during a transfer that would wait 10 s ends the thread at once.
   slave->QueueFault(Fault::Silence);
   poller.RequestPoll();
-  for (int i = 0; i < 100 && slave->Requests().size() < 2 * 4 + 1; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return slave->Requests().size() >= 2 * 4 + 1; });
   const auto started = std::chrono::steady_clock::now();
   poller.StopPollThread();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));

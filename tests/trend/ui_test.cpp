@@ -21,6 +21,7 @@
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
 #include "support/test_paths.h"
+#include "support/test_budget.h"
 #include "trend/ui/comm_set_dlg.h"
 #include "trend/ui/curve_list_dlg.h"
 #include "trend/ui/main_frame.h"
@@ -39,14 +40,8 @@ std::wstring W(const std::string& s) { return platform::FromUtf8Lossy(s); }
 
 // Runs the event loop until the condition holds or the time is up.
 template <typename Condition>
-bool WaitFor(Condition condition, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+bool WaitFor(Condition condition) {
+  return testsupport::WaitUntil(condition, [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
 void Click(QWidget* w, QPointF at, Qt::MouseButton button = Qt::LeftButton) {

@@ -22,6 +22,7 @@
 #include "core/link/monitor_write_jobs.h"
 #include "core/link/online_access.h"
 #include "core/link/link_test_support.h"
+#include "support/test_budget.h"
 #include "support/test_paths.h"
 
 namespace Brenno {
@@ -78,16 +79,8 @@ CompiledImagePages SampleImages() {
   return pages;
 }
 
-// Waits until `done`; the limit, far beyond what a busy machine takes, only ends a wait for
-// something that does not come.
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+// Waits until `done` or the test's time is up.
+bool WaitFor(const std::function<bool()>& done) { return testsupport::WaitUntil(done); }
 
 class OnlineMonitorTest : public ::testing::Test {
  protected:

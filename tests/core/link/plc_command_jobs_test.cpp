@@ -19,6 +19,7 @@
 #include "core/link/monitor_ui.h"
 #include "core/link/monitor_write_jobs.h"
 #include "core/link/online_monitor.h"
+#include "support/test_budget.h"
 #include "support/test_paths.h"
 
 namespace Brenno {
@@ -290,10 +291,7 @@ class PlcCommandJobsOnline : public PlcCommandJobsTest {
 
 TEST_F(PlcCommandJobsOnline, RunAndStopBorrowTheMonitorsPort) {
   ASSERT_TRUE(monitor_.Start(env(), options_));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (env().CommState.load() != CommOnline && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  testsupport::WaitUntil([&] { return env().CommState.load() == CommOnline; });
   ASSERT_EQ(env().CommState.load(), CommOnline);
   ASSERT_TRUE(StartPlcRun(env()));
   JoinLinkJobThreads();

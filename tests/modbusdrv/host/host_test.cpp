@@ -21,6 +21,7 @@
 #include "../support/driver_library.h"
 #include "../support/fault_slave.h"
 #include "../support/pty_link.h"
+#include "support/test_budget.h"
 #include "support/test_paths.h"
 
 using namespace modbusdrv_test;
@@ -28,13 +29,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
+// Waits until the condition holds or the test's time is up.
+bool WaitFor(const std::function<bool()>& condition) {
+  return testsupport::WaitUntil(condition, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
 }
 
 uint64_t Bits(const SinkRecord& r) {
@@ -91,7 +88,7 @@ bool StandardValuesArrived() {
 
 // Values read, a register and a coil written and read back, a read-only table refused.
 void ExpectReadAndWrite(DriverLibrary& d) {
-  ASSERT_TRUE(WaitFor(StandardValuesArrived, 10000));
+  ASSERT_TRUE(WaitFor(StandardValuesArrived));
   double value = -1;
   EXPECT_EQ(d.GetVal(kLast, &value), 0);
   EXPECT_EQ(value, 249.0);
@@ -99,7 +96,7 @@ void ExpectReadAndWrite(DriverLibrary& d) {
   EXPECT_EQ(d.SetVal(kCoil, 0), 0);
   const uint16_t word = 7;
   EXPECT_EQ(d.SetValByIDEx(kInput, &word, 2), 1);
-  EXPECT_TRUE(WaitFor([] { return GoodValue(kWritable) == 4242 && GoodValue(kCoil) == 0; }, 5000));
+  EXPECT_TRUE(WaitFor([] { return GoodValue(kWritable) == 4242 && GoodValue(kCoil) == 0; }));
 }
 
 double StopSeconds(DriverLibrary& d) {
@@ -153,7 +150,7 @@ bool LeftExclusive(const std::string& path) {
 
 std::unique_ptr<ChildProcess> StartLibmodbusTcp(int port, int& actualPort) {
   auto child = std::make_unique<ChildProcess>(std::vector<std::string>{MODBUSDRV_LIBMODBUS_SLAVE, "tcp", std::to_string(port)});
-  const std::string line = child->FirstLine(5000);
+  const std::string line = child->FirstLine(testsupport::MillisecondsLeft());
   if (line.rfind("ready ", 0) != 0) return nullptr;
   actualPort = std::stoi(line.substr(6));
   return child;
@@ -212,7 +209,7 @@ TEST(ModbusdrvHost, EntryPointsGiveTheirResultsWithoutAnyPeer) {
   EXPECT_EQ(messages[0], std::string("ComChannel0") + "\xCD\xA8\xB5\xC0\xC6\xF4\xB6\xAF\xB3\xC9\xB9\xA6!");
   EXPECT_EQ(d.StartEx(), 0);
   // The port cannot be opened: every bound tag is reported bad at each attempt.
-  EXPECT_TRUE(WaitFor([] { return IsBad(10); }, 3000));
+  EXPECT_TRUE(WaitFor([] { return IsBad(10); }));
   EXPECT_LT(StopSeconds(d), 2.0);
 }
 
@@ -239,12 +236,12 @@ TEST(ModbusdrvHost, SerialChannelThatCannotOpenReportsOnceAndRecovers) {
   EXPECT_LT(Seconds([&] { d.SetConfigEx(); }), 0.3);
 
   device.PointAt(slave.devicePath());
-  ASSERT_TRUE(WaitFor([] { return GoodValue(kFirst) == 0; }, 5000));
+  ASSERT_TRUE(WaitFor([] { return GoodValue(kFirst) == 0; }));
 
   // The slave falls silent and the device goes: a failure after a recovery is news again.
   slave.SetPlan([](uint8_t, uint16_t) { return Fault::Silent; });
   device.PointAtPlainFile();
-  EXPECT_TRUE(WaitFor([&] { return CountMessages(noTty) == 2; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return CountMessages(noTty) == 2; }));
   EXPECT_FALSE(LeftExclusive(slave.devicePath()));
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_EQ(CountMessages(noTty), 2);
@@ -265,11 +262,11 @@ TEST(ModbusdrvHost, SerialChannelReportsEachNewOpenFailure) {
   const std::string noTty = std::string("ComChannel0: ") + std::strerror(ENOTTY);
   const std::string refused = std::string("ComChannel0: ") + std::strerror(EINVAL);
   d.StartEx();
-  ASSERT_TRUE(WaitFor([&] { return CountMessages(noTty) == 1; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return CountMessages(noTty) == 1; }));
   device.PointAt(pty.slavePath());
-  ASSERT_TRUE(WaitFor([&] { return CountMessages(refused) == 1; }, 4000));
+  ASSERT_TRUE(WaitFor([&] { return CountMessages(refused) == 1; }));
   device.PointAtPlainFile();
-  ASSERT_TRUE(WaitFor([&] { return CountMessages(noTty) == 2; }, 4000));
+  ASSERT_TRUE(WaitFor([&] { return CountMessages(noTty) == 2; }));
   EXPECT_FALSE(LeftExclusive(pty.slavePath()));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(SinkLog::Instance().Messages().size(), 4u);  // the start message and three failures
@@ -291,11 +288,11 @@ TEST_P(ModbusdrvHostTcp, ReadsWritesAndReconnectsToLibmodbus) {
 
   // The slave goes away: the tags turn bad; it comes back on the same port: good again.
   slave->Terminate();
-  ASSERT_TRUE(WaitFor([] { return IsBad(kFirst) && IsBad(kLast); }, 8000));
+  ASSERT_TRUE(WaitFor([] { return IsBad(kFirst) && IsBad(kLast); }));
   int again = 0;
   slave = StartLibmodbusTcp(port, again);
   ASSERT_TRUE(slave);
-  ASSERT_TRUE(WaitFor(StandardValuesArrived, 10000));
+  ASSERT_TRUE(WaitFor(StandardValuesArrived));
   EXPECT_LT(StopSeconds(d), 2.0);
 }
 
@@ -318,7 +315,7 @@ TEST_P(ModbusdrvHostSerial, ReadsAndWritesOverALinkedPtyPair) {
   else
     slave = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/python3", MODBUSDRV_PYMODBUS_SLAVE, link.endB()});
-  ASSERT_EQ(slave->FirstLine(10000), "ready");
+  ASSERT_EQ(slave->FirstLine(testsupport::MillisecondsLeft()), "ready");
   testsupport::TempDir dir;
   const std::string config = ComChannelLine(link.endA(), c.encoding, c.requestsPerBatch) + kDevice + kBlocks;
   DriverLibrary d(dir.path(), config.c_str());
@@ -354,19 +351,18 @@ TEST_P(ModbusdrvHostFaults, FaultyRepliesMarkTheirItemsBad) {
   DriverLibrary d(dir.path(), config.c_str());
   AddStandardTags(d);
   d.StartEx();
-  ASSERT_TRUE(WaitFor(StandardValuesArrived, 5000)) << GoodValue(kFirst) << " " << GoodValue(kMiddle) << " " << GoodValue(kLast) << " "
+  ASSERT_TRUE(WaitFor(StandardValuesArrived)) << GoodValue(kFirst) << " " << GoodValue(kMiddle) << " " << GoodValue(kLast) << " "
                                                     << GoodValue(kCoil) << " " << GoodValue(kInput) << " " << GoodValue(kWritable);
   slave.SetPlan([&](uint8_t function, uint16_t address) { return function == 3 && address == 120 ? c.fault : Fault::None; });
   const bool reached = WaitFor(
       [&] {
         return (c.firstBad ? IsBad(kFirst) : GoodValue(kFirst) == 0) && IsBad(kMiddle) == c.middleBad && IsBad(kLast) == c.lastBad &&
                (c.middleBad || GoodValue(kMiddle) == 120);
-      },
-      6000);
+      });
   EXPECT_TRUE(reached) << "first " << GoodValue(kFirst) << " middle " << GoodValue(kMiddle) << " last " << GoodValue(kLast);
   // Back to normal replies: everything good again.
   slave.SetPlan([](uint8_t, uint16_t) { return Fault::None; });
-  EXPECT_TRUE(WaitFor(StandardValuesArrived, 8000));
+  EXPECT_TRUE(WaitFor(StandardValuesArrived));
   EXPECT_LT(StopSeconds(d), 2.0);
 }
 
@@ -394,7 +390,7 @@ TEST(ModbusdrvHost, TcpExceptionReplyKeepsItsItemsAndTheConnection) {
   DriverLibrary d(dir.path(), (TcpChannelLine(slave.port(), 10) + kDevice + kBlocks).c_str());
   AddStandardTags(d);
   d.StartEx();
-  ASSERT_TRUE(WaitFor(StandardValuesArrived, 5000));
+  ASSERT_TRUE(WaitFor(StandardValuesArrived));
   ASSERT_EQ(slave.Connections(), 1);
 
   // From now on the slave answers the middle request (registers 121..240) with an exception;
@@ -415,15 +411,14 @@ TEST(ModbusdrvHost, TcpExceptionReplyKeepsItsItemsAndTheConnection) {
   ASSERT_TRUE(WaitFor(
       [&] {
         return GoodValue(kFirst) == 7777 && refusals() >= 3 && SinkLog::Instance().Last(kMiddle).reports >= reportsBefore + 3;
-      },
-      5000));
+      }));
   EXPECT_EQ(GoodValue(kMiddle), 120);
   EXPECT_EQ(GoodValue(kLast), 249);
   EXPECT_EQ(slave.Connections(), 1);
 
   // Answered again: the value written meanwhile arrives.
   slave.SetPlan([](uint8_t, uint16_t) { return Fault::None; });
-  EXPECT_TRUE(WaitFor([] { return GoodValue(kMiddle) == 5555; }, 5000));
+  EXPECT_TRUE(WaitFor([] { return GoodValue(kMiddle) == 5555; }));
   EXPECT_EQ(slave.Connections(), 1);
   EXPECT_LT(StopSeconds(d), 2.0);
 }
@@ -450,7 +445,7 @@ TEST(ModbusdrvHost, TcpChannelRetriesARefusedConnectionAtEveryRefresh) {
   d.StartEx();
   // At the channel's 50 ms some twenty attempts a second; a pause that grew after each failure
   // would take the better part of a minute for thirty.
-  EXPECT_TRUE(WaitFor([] { return SinkLog::Instance().Last(kFirst).reports >= 30; }, 10000))
+  EXPECT_TRUE(WaitFor([] { return SinkLog::Instance().Last(kFirst).reports >= 30; }))
       << SinkLog::Instance().Last(kFirst).reports;
   EXPECT_TRUE(IsBad(kFirst));
   EXPECT_EQ(SinkLog::Instance().Messages().size(), 1u);  // the start message alone
@@ -459,7 +454,7 @@ TEST(ModbusdrvHost, TcpChannelRetriesARefusedConnectionAtEveryRefresh) {
   int again = 0;
   auto slave = StartLibmodbusTcp(port, again);
   ASSERT_TRUE(slave) << "libmodbus slave did not start";
-  EXPECT_TRUE(WaitFor([] { return GoodValue(kFirst) == 0; }, 5000));
+  EXPECT_TRUE(WaitFor([] { return GoodValue(kFirst) == 0; }));
   EXPECT_LT(StopSeconds(d), 2.0);
 }
 
@@ -473,7 +468,7 @@ TEST(ModbusdrvHost, StopIsPromptWhileRepliesAreOverdue) {
     DriverLibrary d(dir.path(), config.c_str());
     AddStandardTags(d);
     d.StartEx();
-    ASSERT_TRUE(WaitFor([&] { return !slave.Requests().empty(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !slave.Requests().empty(); }));
     EXPECT_LT(StopSeconds(d), 0.5);
   }
 }
@@ -495,7 +490,7 @@ TEST(ModbusdrvHost, RequestsOnTheWireMatchTheFraming) {
     const std::string config = channel + kDevice + "$DataBlock,Regs,,400001,100,4,50,0\r\n";
     DriverLibrary d(dir.path(), config.c_str());
     d.StartEx();
-    ASSERT_TRUE(WaitFor([&] { return !slave.Requests().empty(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !slave.Requests().empty(); }));
     d.StopEx();
     EXPECT_EQ(slave.Requests()[0], c.expected);
   }
@@ -510,7 +505,7 @@ TEST(ModbusdrvHost, SetConfigMergesTheFileAndBindsTagsAgain) {
   AddStandardTags(d);
   ASSERT_EQ(d.AddTagEx("Device0:400300", 20), 0);  // beyond the block for now
   d.StartEx();
-  ASSERT_TRUE(WaitFor(StandardValuesArrived, 10000));
+  ASSERT_TRUE(WaitFor(StandardValuesArrived));
   uint8_t raw[8];
   uint32_t type = 0, quality = 0;
   EXPECT_EQ(d.GetValByIDEx(20, raw, nullptr, &type, &quality), 1);
@@ -519,7 +514,7 @@ TEST(ModbusdrvHost, SetConfigMergesTheFileAndBindsTagsAgain) {
   longer.replace(longer.find("400001,250"), 10, "400001,300");
   d.WriteConfig(longer);
   EXPECT_EQ(d.SetConfigEx(), 0);
-  EXPECT_TRUE(WaitFor([] { return GoodValue(20) == 299 && GoodValue(kLast) == 249; }, 10000));
+  EXPECT_TRUE(WaitFor([] { return GoodValue(20) == 299 && GoodValue(kLast) == 249; }));
 
   // A file without the channel stops and removes it: its tags turn bad and stay unbound.
   d.WriteConfig("");

@@ -36,7 +36,7 @@ class E2eEditorKeysOnXServer : public E2eWorkbench {
   void StartOnXServer() {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     Start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_, testsupport::MillisecondsLeft()));
     view_ = OpenProgramEditor();
     ASSERT_NE(view_, nullptr);
     ClickCell(view_, 0, 0, 0);
@@ -255,7 +255,7 @@ TEST_F(E2eEditorKeysOnXServer, DISABLED_NoKeyOfTheTextControlsChangesTheTextUnas
     ASSERT_TRUE(editor->Create(&window, 1));
   }
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::MillisecondsLeft()));
   window.activateWindow();
   ASSERT_TRUE(WaitFor([&window] { return window.isActiveWindow(); }));
   const Rect place{0, 0, 300, 40};
@@ -382,9 +382,19 @@ TEST_F(E2eEditorKeysOnXServer, DISABLED_CtrlUInTheInstructionEditorUploads) {
   EXPECT_EQ(Elements(4).size(), 1u);
 }
 
-TEST(EditorKeys, EveryKeyOfTheWorkbenchMeansTheSameInEveryEditorOnAnXServer) {
-  RunOnXServer(QStringLiteral("E2eEditorKeysOnXServer.DISABLED_*"), 4);
+// Each of the tests above in a child process of its own, on an X server of its own.
+class EditorKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditorKeys, EveryKeyOfTheWorkbenchMeansTheSameInEveryEditorOnAnXServer) {
+  RunOnXServer(QStringLiteral("E2eEditorKeysOnXServer.DISABLED_") + QString::fromLatin1(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(OneAtATime, EditorKeys,
+                         ::testing::Values("EveryCommandKeyRunsItsCommandFromEveryEditor",
+                                           "NoKeyOfTheTextControlsChangesTheTextUnasked",
+                                           "CtrlYRedoesInEveryEditorAsTheControlsOwnRedoKey",
+                                           "CtrlUInTheInstructionEditorUploads"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace Brenno::e2e

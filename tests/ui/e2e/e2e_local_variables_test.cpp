@@ -402,7 +402,7 @@ TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXSe
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
   frame_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
   ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   for (const char* key : {"ctrl+Home", "Down", "Home", "shift+End", "ctrl+c", "Down", "Home", "shift+End", "ctrl+v"}) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
@@ -422,7 +422,7 @@ TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXSe
 }
 
 TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
-  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer"), 1,
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer"),
                {QStringLiteral("xdotool")});
 }
 

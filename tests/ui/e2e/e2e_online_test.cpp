@@ -47,14 +47,7 @@ SimulatedPlc::Options PlcOn(SimulatedPlc::Transport kind) {
 class E2eOnline : public E2eWorkbench {
  protected:
   explicit E2eOnline(SimulatedPlc::Transport kind = SimulatedPlc::Transport::kNetwork) : plc_(PlcOn(kind)) {}
-  ~E2eOnline() override {
-    // Nothing of the link may outlive the test's PLC.
-    if (frame_ != nullptr && Env().CommState.load() != CommOffline) {
-      RequestMonitorStop(Env());
-      WaitFor([this] { return Env().CommState.load() == CommOffline; });
-    }
-    JoinLinkJobThreads();
-  }
+  ~E2eOnline() override { EndLinkJobs(); }
 
   uint32_t WordOf(const std::wstring& text) {
     OperandWord word = 0;
@@ -130,7 +123,7 @@ TEST_F(E2eOnline, DownloadConnectWatchTheChartAndDisconnect) {
   ASSERT_TRUE(WaitFor([&] { return plc_.MemorySnapshot().Resets == 1; }));
   ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
   EXPECT_EQ(Env().CommState.load(), CommOffline);
-  JoinLinkJobThreads();
+  ASSERT_TRUE(JoinLinkJobs());
   EXPECT_TRUE(facade_.asked.empty()) << QString::fromStdWString(facade_.asked[0].Text).toStdString();
   EXPECT_FALSE(plc_.MemorySnapshot().Instructions.empty());
 
@@ -353,7 +346,7 @@ TEST_F(E2eSerial, AnAdapterChosenInTheSettingsCarriesDownloadMonitorAndUpload) {
   EXPECT_EQ(Env().Config.LinkBaudrate, 9600);
   ASSERT_TRUE(WaitFor([&] { return plc_.MemorySnapshot().Resets == 1; })) << Env().CommState.load();
   ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
-  JoinLinkJobThreads();
+  ASSERT_TRUE(JoinLinkJobs());
   EXPECT_TRUE(facade_.asked.empty()) << QString::fromStdWString(facade_.asked[0].Text).toStdString();
   EXPECT_FALSE(plc_.MemorySnapshot().Instructions.empty());
   EXPECT_EQ(Env().Port.PortName, stored);
@@ -367,7 +360,7 @@ TEST_F(E2eSerial, AnAdapterChosenInTheSettingsCarriesDownloadMonitorAndUpload) {
   ASSERT_TRUE(WaitFor([&] { return plc_.Requests().size() > before + 2; }));
   ASSERT_TRUE(Pick(CmdDebugDisconnect));
   ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
-  JoinLinkJobThreads();
+  ASSERT_TRUE(JoinLinkJobs());
 
   // Upload brings the rung back into a new project (the typed one is not saved).
   facade_.asked.clear();
@@ -375,14 +368,7 @@ TEST_F(E2eSerial, AnAdapterChosenInTheSettingsCarriesDownloadMonitorAndUpload) {
   ASSERT_TRUE(Pick(CmdFileUpload));
   // The upload's last word to the windows comes after it has gone offline: the job is joined
   // while the windows go on serving it.
-  std::atomic<bool> joined{false};
-  std::thread joiner([&] {
-    JoinLinkJobThreads();
-    joined = true;
-  });
-  const bool ended = WaitFor([&] { return joined.load(); }, 20000);
-  joiner.join();
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(JoinLinkJobs());
   ASSERT_EQ(facade_.asked.size(), 1u);  // only the question about the typed project
   ASSERT_FALSE(MainPage().Networks().empty());
   const Network& uploaded = MainPage().Networks()[0];
@@ -453,7 +439,7 @@ TEST_F(E2eFreshPort, APortWhereNoPlcAnswersIsNamedWithWhereToChooseAnother) {
   Env().Config.LinkTimeWaitReceive = 200;
   const std::wstring node = platform::FromUtf8Lossy(devices_.Node("ttyS0"));
   EXPECT_EQ(ConnectFromTheMenu().toStdWString(), L"通讯端口COM1 (" + node + L")");
-  ASSERT_TRUE(WaitFor([&] { return !facade_.asked.empty(); }, 20000)) << RequestCodes();
+  ASSERT_TRUE(WaitFor([&] { return !facade_.asked.empty(); })) << RequestCodes();
   EXPECT_EQ(facade_.asked[0].Text, L"No answer from the PLC on COM1 (" + node +
                                        L"): check that the PLC is switched on and its cable is on this port, or "
                                        L"choose another port under Debug > Communication.\r\n    Attach PLC (1/1)");

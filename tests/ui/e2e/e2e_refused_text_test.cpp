@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eTenRungs,
 class E2eRefusedTextDownload : public E2eRefusedText {
  protected:
   E2eRefusedTextDownload() : plc_(TcpPlc()) {}
-  ~E2eRefusedTextDownload() override { JoinLinkJobThreads(); }
+  ~E2eRefusedTextDownload() override { EndLinkJobs(); }
   static testsupport::SimulatedPlc::Options TcpPlc() {
     testsupport::SimulatedPlc::Options options;
     options.Kind = testsupport::SimulatedPlc::Transport::kNetwork;
@@ -360,7 +360,7 @@ TEST_P(E2eRefusedTextDownload, RunsOnWhatIsPlaced) {
   // more and can be joined.
   ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Offline"); }));
   EXPECT_EQ(Env().CommState.load(), CommOffline);
-  JoinLinkJobThreads();
+  ASSERT_TRUE(JoinLinkJobs());
   EXPECT_FALSE(plc_.MemorySnapshot().Instructions.empty());
   EXPECT_TRUE(facade_.asked.empty()) << platform::ToUtf8Lossy(facade_.asked.front().Text);
   QApplication::processEvents();

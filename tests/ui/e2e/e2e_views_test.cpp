@@ -196,7 +196,7 @@ TEST_F(E2eViews, AtEightHundredBySixHundredThePanesLeaveTheProgramRoom) {
   frame_->resize(800, 600);
   frame_->show();
   // The panes take their sizes when the window's layout has run once.
-  WaitFor([&] { return central->height() >= 2 * frame_->StatusChartPane()->height(); }, 2000);
+  WaitFor([&] { return central->height() >= 2 * frame_->StatusChartPane()->height(); });
   expectRoom("opened");
   frame_->resize(1280, 800);
   QApplication::processEvents();

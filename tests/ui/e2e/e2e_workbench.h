@@ -26,17 +26,26 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "core/env/plc_config.h"
 #include "core/link/app_environment.h"
+#include "core/link/comm_state.h"
+#include "core/link/monitor_write_jobs.h"
+#include "core/link/online_monitor.h"
 #include "core/program/network.h"
 #include "core/program/page_painter.h"
 #include "core/program/program_block.h"
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
 #include "core/project/project.h"
+#include "tests/support/test_budget.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/when_modal.h"
 #include "tests/ui/shell/scripted_message_facade.h"
@@ -72,7 +81,10 @@ class E2eWorkbench : public ::testing::Test {
     fs::copy_file(dist / "Orvisto.xml", fs::path(dir_.path()) / "Orvisto.xml");
     app_.UseMessageFacade(&facade_);
   }
-  ~E2eWorkbench() override { app_.ExitInstance(); }
+  ~E2eWorkbench() override {
+    EndLinkJobs();
+    app_.ExitInstance();
+  }
 
   // The language the workbench starts in (kLanguageEnglish, kLanguageChinese), written to its
   // configuration; call before Start.
@@ -246,16 +258,52 @@ class E2eWorkbench : public ::testing::Test {
     Key(&grid.InplaceList(), Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_FALSE(grid.InplaceList().isVisible());
   }
-  // Runs the event loop until the condition holds or the time is up.
-  static bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > milliseconds) return false;
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(2);
+  // Runs the event loop until the condition holds or the test's time is up (a cleanup after a
+  // failure passes testsupport::CleanupDeadline(); see tests/support/test_budget.h).
+  static bool WaitFor(const std::function<bool()>& done,
+                      testsupport::BudgetClock::time_point deadline = testsupport::TestDeadline()) {
+    return testsupport::WaitUntil(
+        done,
+        [] {
+          QApplication::processEvents(QEventLoop::AllEvents, 10);
+          QThread::msleep(2);
+        },
+        deadline);
+  }
+
+  // Waits for every link job thread to end while the windows serve the calls the jobs make to
+  // them (a message, the status text): false when the deadline passes first.
+  bool JoinLinkJobs(testsupport::BudgetClock::time_point deadline = testsupport::TestDeadline()) {
+    if (!joiner_.joinable()) {
+      joined_ = std::make_shared<std::atomic<bool>>(false);
+      joiner_ = std::thread([joined = joined_] {
+        JoinLinkJobThreads();
+        *joined = true;
+      });
     }
+    if (!WaitFor([this] { return joined_->load(); }, deadline)) return false;
+    joiner_.join();
     return true;
+  }
+  // Nothing of the link outlives the test (a fixture with a PLC of its own calls this before the
+  // PLC goes). A test that failed part way may have left a job on the link (a download still going
+  // down a slow line) or the monitor running: the job is cancelled before its next exchange, the
+  // monitor is stopped, and both are waited for while the windows serve their last calls.
+  void EndLinkJobs() {
+    if (frame_ != nullptr && Env().CommState.load() != CommOffline) {
+      Env().Link.CancelRequest = 1;
+      RequestMonitorStop(Env());
+      WaitFor([this] { return Env().CommState.load() == CommOffline; }, testsupport::CleanupDeadline());
+    }
+    if (!JoinLinkJobs(testsupport::CleanupDeadline())) {
+      // A job that cannot be joined would hold the process until CTest ends it, which would then
+      // report a timeout instead of this test's failure.
+      ADD_FAILURE() << "a link job was still running when the test's time was up (link state "
+                    << Env().CommState.load() << ")";
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
+    if (frame_ != nullptr) Env().Link.CancelRequest = 0;
   }
 
   // A command of the view's context menu as the user picks it: only when it is enabled now.
@@ -483,6 +531,9 @@ class E2eWorkbench : public ::testing::Test {
   CBrennoLadApp app_;
   CMainFrame* frame_ = nullptr;
   int boxesShown_ = 0;
+  // The thread that joins the link jobs, kept while they have not ended.
+  std::thread joiner_;
+  std::shared_ptr<std::atomic<bool>> joined_;
 };
 
 }  // namespace Brenno::e2e

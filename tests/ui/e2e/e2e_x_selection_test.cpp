@@ -28,7 +28,7 @@ class SelectionOwner {
   }
   ~SelectionOwner() {
     process_.kill();
-    process_.waitForFinished(5000);
+    process_.waitForFinished(testsupport::MillisecondsLeft());
   }
   SelectionOwner(const SelectionOwner&) = delete;
   SelectionOwner& operator=(const SelectionOwner&) = delete;
@@ -78,7 +78,7 @@ class E2eXSelectionOnXServer : public E2eWorkbench {
 TEST_F(E2eXSelectionOnXServer, DISABLED_MiddleClickAndCtrlV) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   Start();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_, testsupport::MillisecondsLeft()));
   ASSERT_NE(OpenProgramEditor(), nullptr);
   ASSERT_TRUE(Pick(CmdViewStl));
   QClipboard* board = QApplication::clipboard();
@@ -107,7 +107,7 @@ TEST_F(E2eXSelectionOnXServer, DISABLED_MiddleClickAndCtrlV) {
 }
 
 TEST(XSelection, MiddleClickAndCtrlVPasteOnAnXServer) {
-  RunOnXServer(QStringLiteral("E2eXSelectionOnXServer.DISABLED_MiddleClickAndCtrlV"), 1, {QStringLiteral("xclip")});
+  RunOnXServer(QStringLiteral("E2eXSelectionOnXServer.DISABLED_MiddleClickAndCtrlV"), {QStringLiteral("xclip")});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/poll_io.h"
 #include "platform/udp_socket.h"
 #include "tests/support/fake_serial_devices.h"
+#include "tests/support/test_budget.h"
 #include "tests/ui/shell/scripted_message_facade.h"
 #include "ui/shell/address_detection.h"
 #include "ui/shell/comm_settings_dlg.h"
@@ -352,15 +353,16 @@ TEST(AddressDetection, FailuresAndTheirMessages) {
   EXPECT_EQ(DetectionMessage(DetectionOutcome::Detected), nullptr);
 }
 
-// Runs the event loop until the dialog's detection has ended; the outcome, or -1 after the time.
-int WaitForDetection(CMainCommunicationDlg& dialog, int timeoutMs) {
+// Runs the event loop until the dialog's detection has ended; the outcome, or -1 once the test's
+// time is up.
+int WaitForDetection(CMainCommunicationDlg& dialog) {
   QEventLoop loop;
   int outcome = -1;
   QObject::connect(&dialog, &CMainCommunicationDlg::DetectionFinished, &loop, [&](int value) {
     outcome = value;
     loop.quit();
   });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  QTimer::singleShot(testsupport::MillisecondsLeft(), &loop, &QEventLoop::quit);
   loop.exec();
   return outcome;
 }
@@ -384,7 +386,7 @@ TEST(CommSettingsDialog, DetectButtonShowsTheAnnouncedAddress) {
   dialog.PortList()->setCurrentIndex(1);
   EXPECT_FALSE(dialog.DetectButton()->isEnabled());
   Announce(dialog.DetectionPort(), {5, 1, 168, 192});
-  ASSERT_EQ(WaitForDetection(dialog, 3000), static_cast<int>(DetectionOutcome::Detected));
+  ASSERT_EQ(WaitForDetection(dialog), static_cast<int>(DetectionOutcome::Detected));
   EXPECT_EQ(dialog.IpAddress()->Field(0)->text(), QStringLiteral("192"));
   EXPECT_EQ(dialog.IpAddress()->Address(), 0xC0A80105u);
   EXPECT_TRUE(dialog.DetectButton()->isEnabled());
@@ -399,7 +401,7 @@ TEST(CommSettingsDialog, DetectionWithoutReplyShowsTheMessageAndClosingStopsIt) 
     CMainCommunicationDlg dialog(nullptr, Ports(), NetworkFields());
     dialog.SetDetectionSettings({kLoopback, 0, 40, 4});
     dialog.DetectButton()->click();
-    ASSERT_EQ(WaitForDetection(dialog, 3000), static_cast<int>(DetectionOutcome::NoReply));
+    ASSERT_EQ(WaitForDetection(dialog), static_cast<int>(DetectionOutcome::NoReply));
     ASSERT_EQ(facade.asked.size(), 1u);
     EXPECT_EQ(facade.asked[0].Text, L"探测失败！");
     EXPECT_EQ(dialog.IpAddress()->Address(), 0x01020304u);

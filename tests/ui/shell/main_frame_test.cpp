@@ -31,6 +31,7 @@
 #include "core/project/environment_loader.h"
 #include "core/project/project.h"
 #include "core/project/system_block_table.h"
+#include "tests/support/test_budget.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/shell/scripted_message_facade.h"
 #include "ui/shell/brenno_lad_app.h"
@@ -406,10 +407,10 @@ TEST_F(MainFrameTest, CloseWhileOnlineWaitsForTheMonitor) {
   env.CommState = CommOffline;  // the monitor has left
   QElapsedTimer waited;
   waited.start();
-  while (frame->isVisible() && waited.elapsed() < 3000) {
+  testsupport::WaitUntil([&] { return !frame->isVisible(); }, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(5);
-  }
+  });
   EXPECT_GE(waited.elapsed(), 150);  // closed by the 200 ms timer, not at once
   EXPECT_FALSE(frame->isVisible());
   EXPECT_FALSE(frame->CloseTimerActive());

@@ -20,6 +20,7 @@
 #include "core/link/online_monitor.h"
 #include "tests/core/link/link_test_support.h"
 #include "tests/support/recording_draw_context.h"
+#include "tests/support/test_budget.h"
 #include "tests/support/test_paths.h"
 #include "ui/shell/debug_infor_painter.h"
 #include "ui/shell/debug_infor_pane.h"
@@ -34,14 +35,8 @@ using linktest::SimOptions;
 using testsupport::SimulatedPlc;
 using Clock = std::chrono::steady_clock;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+// Waits until `done` or the test's time is up.
+bool WaitFor(const std::function<bool()>& done) { return testsupport::WaitUntil(done); }
 
 CompiledImagePages SampleImages() {
   CompiledImagePages pages;
