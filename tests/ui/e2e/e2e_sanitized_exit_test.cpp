@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/test_budget.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/e2e/e2e_x_server.h"
 
@@ -26,9 +27,6 @@ namespace Brenno::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a test allows itself in all.
-constexpr int kBudgetMs = 240000;
 
 // Runs the started program to its end within the deadline: true with its output, false when it
 // did not end (it is then killed).
@@ -72,7 +70,7 @@ TEST(SanitizedExit, ALeakOfTheProgramsOwnStillFails) {
 #ifndef ORVISTO_CHECKS_LEAKS
   GTEST_SKIP() << "not a sanitized build";
 #endif
-  const QDeadlineTimer deadline(kBudgetMs);
+  const QDeadlineTimer deadline(testsupport::MillisecondsLeft());
   QProcess probe;
   probe.setProcessChannelMode(QProcess::MergedChannels);
   probe.start(QStringLiteral(ORVISTO_LEAK_PROBE));
@@ -88,12 +86,11 @@ TEST(SanitizedExit, TheWorkbenchEndsWithoutALeakReportOnAnXServer) {
 #ifndef ORVISTO_CHECKS_LEAKS
   GTEST_SKIP() << "not a sanitized build";
 #endif
-  RunOnXServer(QStringLiteral("SanitizedExit.DISABLED_TheWorkbenchEndsWithoutALeakReport"), 1,
-               {QStringLiteral("xdotool")});
+  RunOnXServer(QStringLiteral("SanitizedExit.DISABLED_TheWorkbenchEndsWithoutALeakReport"), {QStringLiteral("xdotool")});
 }
 
 TEST(SanitizedExit, DISABLED_TheWorkbenchEndsWithoutALeakReport) {
-  const QDeadlineTimer deadline(kBudgetMs);
+  const QDeadlineTimer deadline(testsupport::MillisecondsLeft());
   // The test build's program directory, its files linked rather than copied where the file
   // system lets them; the configuration, which the workbench writes back at exit, copied.
   const testsupport::TempDir program;
