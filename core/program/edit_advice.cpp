@@ -177,11 +177,8 @@ std::wstring GeneralRefusal(const std::wstring& name) {
 
 }  // namespace
 
-namespace {
-
-// The operands of the element that its instruction does not take as written, each on a line of
-// its own after a line break, as ExplainRefusedOperands lists them.
-std::wstring RefusedOperandLines(const LadElement& element, const PageViewState& state) {
+std::vector<RefusedOperand> FindRefusedOperands(const LadElement& element, const PageViewState& state,
+                                                const ElementOperand* written) {
   const FunLadRecord* def = LadElement::FindDefinition(element);
   if (def == nullptr) return {};
   const ProgramServices& services = CurrentProgramServices();
@@ -195,7 +192,7 @@ std::wstring RefusedOperandLines(const LadElement& element, const PageViewState&
   };
   std::vector<Pair> pairs;
   std::vector<const OperandDef*> slots;
-  std::vector<std::wstring> written;
+  std::vector<std::wstring> writtenTexts;
   const std::pair<const std::vector<OperandDef>*, const std::vector<ElementOperand>*> lists[] = {
       {&def->OperandId, &element.OperandId}, {&def->OperandIn, &element.OperandIn}, {&def->OperandOut, &element.OperandOut}};
   for (const auto& [defined, operands] : lists) {
@@ -203,14 +200,14 @@ std::wstring RefusedOperandLines(const LadElement& element, const PageViewState&
       const bool ipAddress = operands == &element.OperandIn && i == 0 && element.Name == kIpAddressElementName;
       pairs.push_back({&(*operands)[i], &(*defined)[i], ipAddress});
       slots.push_back(&(*defined)[i]);
-      written.push_back((*operands)[i].Text);
+      writtenTexts.push_back((*operands)[i].Text);
     }
   }
   std::vector<OperandDef> limited;
-  if (SlotsOfInstruction(slots, written, state, limited)) {
+  if (SlotsOfInstruction(slots, writtenTexts, state, limited)) {
     for (std::size_t k = 0; k < pairs.size(); ++k) pairs[k].slot = &limited[k];
   }
-  std::wstring lines;
+  std::vector<RefusedOperand> refused;
   const std::vector<const ElementOperand*> order = LadElement::OperandsInInstructionOrder(element);
   // The operands as the instruction reads them, symbols replaced by their addresses.
   std::vector<std::wstring> texts;
@@ -224,20 +221,34 @@ std::wstring RefusedOperandLines(const LadElement& element, const PageViewState&
   const std::wstring& name = element.Kind == kLadKindBlock ? element.Name : def->Name;
   for (std::size_t index = 0; index < order.size(); ++index) {
     const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.operand == order[index]; });
-    if (pair == pairs.end() || IsEmptyOperand(*pair->operand)) continue;
+    if (pair == pairs.end()) continue;
+    const bool writtenEmpty = pair->operand == written && pair->operand->Text.empty();
+    if (IsEmptyOperand(*pair->operand) && !writtenEmpty) continue;
     const std::wstring& text = texts[index];
-    const std::wstring& written = pair->operand->Text;
-    if (SlotTakesWritten(written, *pair->slot, state, pair->ipAddress)) continue;
+    const std::wstring& shown = pair->operand->Text;
+    if (!writtenEmpty && SlotTakesWritten(shown, *pair->slot, state, pair->ipAddress)) continue;
     const int routine = NamedInterruptRoutine(map, *pair->slot, text);
     if (routine >= 0) {
-      lines += L"\n" + std::wstring(kIndent) + DescribeMissingInterruptRoutine(name, *pair->slot, index, text, routine);
+      refused.push_back({order[index], DescribeMissingInterruptRoutine(name, *pair->slot, index, text, routine)});
       continue;
     }
     if (!context) context = LadRefusalContext(services.Library(), *def, texts);
     // A name says what it stands for, or that it stands for nothing.
-    std::wstring said = services.DescribeRefusedName(name, *pair->slot, index, written, state.PageId, *context);
+    std::wstring said = services.DescribeRefusedName(name, *pair->slot, index, shown, state.PageId, *context);
     if (said.empty()) said = DescribeRefusedOperand(map, name, *pair->slot, index, text, *context);
-    lines += L"\n" + std::wstring(kIndent) + said;
+    refused.push_back({order[index], std::move(said)});
+  }
+  return refused;
+}
+
+namespace {
+
+// The operands of the element that its instruction does not take as written, each on a line of
+// its own after a line break, as ExplainRefusedOperands lists them.
+std::wstring RefusedOperandLines(const LadElement& element, const PageViewState& state) {
+  std::wstring lines;
+  for (const RefusedOperand& refused : FindRefusedOperands(element, state)) {
+    lines += L"\n" + std::wstring(kIndent) + refused.Why;
   }
   return lines;
 }
@@ -442,11 +453,34 @@ std::wstring DescribeLadElement(const LadElement& element, const PageViewState& 
   return InstructionLine(element.Name, operands);
 }
 
+std::wstring WhyEditedOperandIsRefused(const LadderGrid& grid, const EditedOperand& edited, const PageViewState& state) {
+  if (edited.Element < 0) return {};
+  const ElementOperand& operand = EditedOperandOf(grid, edited);
+  const LadElement& element = grid.Elements[static_cast<std::size_t>(edited.Element)];
+  for (const RefusedOperand& refused : FindRefusedOperands(element, state, &operand)) {
+    if (refused.Operand == &operand) return refused.Why;
+  }
+  return {};
+}
+
 std::wstring ExplainRefusedOperandText(const LadderGrid& grid, const std::wstring& text, const PageViewState& state) {
-  const EditedOperand edited = FindEditedOperand(grid, state.OperandEditor);
+  EditedOperand edited = FindEditedOperand(grid, state.OperandEditor);
   if (edited.Element < 0) return {};
   const OperandTextFault fault = FindOperandTextFault(text, edited.Definition, state);
-  if (fault == OperandTextFault::None) return {};
+  if (fault == OperandTextFault::None) {
+    // The text the operand shows, given back unchanged, writes nothing and is not refused.
+    const std::wstring was = ShownOperandText(EditedOperandOf(grid, edited).Text);
+    if (WithoutBindingMarks(text) == was) return {};
+    LadderGrid written = grid;
+    if (!WriteEditedOperand(written, state, text, edited)) return {};
+    const std::wstring why = WhyEditedOperandIsRefused(written, edited, state);
+    if (why.empty()) return {};
+    const std::wstring heading = IsEmptyOperandText(was)
+                                     ? PickText(L"Not written:", L"未写入：")
+                                     : PickText(L"Not written, the operand stays ", L"未写入，操作数仍为 ") + was +
+                                           PickText(L":", L"：");
+    return heading + L"\n" + kIndent + why;
+  }
   std::wstring typed = WithoutBindingMarks(text);
   typed.erase(0, std::min(typed.find_first_not_of(L" \t"), typed.size()));
   typed.erase(typed.find_last_not_of(L" \t") + 1);
@@ -484,6 +518,22 @@ std::wstring PlacedLineText(bool vertical) {
   return vertical ? PickText(L"The vertical line", L"竖直线") : PickText(L"The horizontal line", L"水平线");
 }
 
+std::wstring TextNoNetworkBelow(int network) {
+  return PickText(L"NETWORK ", L"网络 ") + std::to_wstring(network) +
+         PickText(L" is the last network: Down closed its editor. What you type next starts a new line after its "
+                  L"program; Insert > Network Below (context menu) adds a network.",
+                  L" 是最后一个网络：下移键已关闭其编辑框。接下来键入的内容将在其程序之后另起一行；"
+                  L"右键菜单“插入 > 网络于下方”可添加网络。");
+}
+
+std::wstring TextLineDeleted(bool vertical, int network) {
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"刚画的" + PlacedLineText(vertical) + L"已从网络 " + std::to_wstring(network) + L" 中删除（编辑 > 撤销可以恢复）。";
+  }
+  return PlacedLineText(vertical) + L" just drawn is deleted from NETWORK " + std::to_wstring(network) +
+         L" (Edit > Undo brings it back).";
+}
+
 namespace {
 
 // The names joined for a sentence: "a", "a and b", "a, b and c".
@@ -497,6 +547,81 @@ std::wstring ListedNames(const std::vector<std::wstring>& names) {
 }
 
 }  // namespace
+
+namespace {
+
+void NoteForeign(std::vector<PastedForeign>& pasted, const std::wstring& text) {
+  const OperandBinding binding = ReadOperandBinding(text);
+  if (binding.Kind != OperandBindingKind::Foreign) return;
+  auto group = std::find_if(pasted.begin(), pasted.end(),
+                            [&](const PastedForeign& found) { return found.Origin == binding.Origin; });
+  if (group == pasted.end()) group = pasted.insert(pasted.end(), PastedForeign{binding.Origin, {}});
+  group->Shown.emplace_back(binding.Shown);
+}
+
+}  // namespace
+
+std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& networks) {
+  std::vector<PastedForeign> pasted;
+  for (const Network& network : networks) {
+    ForEachOperandText(network, [&](const std::wstring& text) { NoteForeign(pasted, text); });
+  }
+  return pasted;
+}
+
+std::vector<PastedForeign> FindPastedForeign(const std::vector<LadElement>& elements) {
+  std::vector<PastedForeign> pasted;
+  for (const LadElement& element : elements) {
+    for (const ElementOperand* operand : LadElement::OperandsInInstructionOrder(element)) {
+      NoteForeign(pasted, operand->Text);
+    }
+  }
+  return pasted;
+}
+
+namespace {
+
+// Where operands pasted in red were copied, in the words of a message; in the English words "@"
+// stands for "it" or "they".
+struct ForeignOriginWords {
+  ForeignOrigin Origin;
+  const wchar_t* English;
+  const wchar_t* Chinese;
+};
+constexpr ForeignOriginWords kForeignOriginWords[] = {
+    {ForeignOrigin::BeforeReopen, L"copied before the project was opened again, and what @ named is not known any more",
+     L"在项目重新打开之前复制，其所指已无从得知"},
+    {ForeignOrigin::AnotherProject, L"copied in another project, where @ named no variable that could be used",
+     L"在另一项目中复制，在那里未指向可用的变量"},
+    {ForeignOrigin::Unvouched, L"from a clipboard entry this workbench did not copy, which cannot tell what @ named",
+     L"来自并非本工作台复制的剪贴板内容，无法得知其所指"},
+    {ForeignOrigin::AnotherUnit, L"copied from another program unit, where @ named no variable that could be used",
+     L"从另一程序单元复制，在那里未指向可用的变量"},
+};
+
+}  // namespace
+
+std::wstring TextPastedForeign(const std::vector<PastedForeign>& pasted) {
+  std::wstring text;
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  for (const PastedForeign& group : pasted) {
+    const bool one = group.Shown.size() == 1;
+    const auto words = std::find_if(std::begin(kForeignOriginWords), std::end(kForeignOriginWords),
+                                    [&](const ForeignOriginWords& w) { return w.Origin == group.Origin; });
+    if (words == std::end(kForeignOriginWords)) continue;
+    std::wstring where = chinese ? words->Chinese : words->English;
+    if (const std::size_t at = where.find(L'@'); at != std::wstring::npos) where.replace(at, 1, one ? L"it" : L"they");
+    if (chinese) {
+      text += L"粘贴的 " + std::to_wstring(group.Shown.size()) + L" 个操作数显示为红色（" + ListedNames(group.Shown) +
+              L"）：" + where + L"；请重新写入。";
+    } else {
+      text += std::wstring(text.empty() ? L"" : L" ") + L"Pasted in red, " + std::to_wstring(group.Shown.size()) +
+              (one ? L" operand (" : L" operands (") + ListedNames(group.Shown) + L"): " + where + L"; write " +
+              (one ? L"it" : L"them") + L" again.";
+    }
+  }
+  return text;
+}
 
 std::wstring TextReplaced(int network, const std::vector<std::wstring>& gone) {
   const bool one = gone.size() == 1;
@@ -517,19 +642,45 @@ std::wstring TextNotPlacedBeside(const std::wstring& placed, int network, const 
                   L"。请先删除它、腾出位置（右键菜单中的插入 > 行或插入 > 列），或单击其他单元。");
 }
 
-std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused) {
+RefusedTextReturn ReturnOnRefusedText(const std::wstring& refused, bool operandEditor) {
+  if (operandEditor) return RefusedTextReturn::Writes;
+  // A statement-list instruction without a ladder element of its own (ALD, LPS) is never placed,
+  // whatever is corrected; one with an element (MOVW: MOV_W) is corrected as a misspelt name is.
+  TypedInstruction typed;
+  const InstructionLibrary& library = CurrentProgramServices().Library();
+  if (!CutInstruction(refused, typed) || IsLadderName(typed.Name, true) || !IsStatementListName(library, typed.Name)) {
+    return RefusedTextReturn::Places;
+  }
+  std::wstring ladName;
+  std::vector<std::wstring> ladOperands;
+  return LadderCounterpart(library, typed.Name, typed.Operands, ladName, ladOperands) ? RefusedTextReturn::Places
+                                                                                     : RefusedTextReturn::Never;
+}
+
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused,
+                                   RefusedTextReturn how) {
   std::wstring quoted;
   for (const std::wstring& text : typed) {
     if (!quoted.empty()) quoted += PickText(L", ", L"、");
     quoted += Quoted(text);
   }
   if (CurrentLanguage() == kLanguageChinese) {
-    return quoted + L"等待输入：被拒绝的文本" + (refused.empty() ? std::wstring() : Quoted(refused)) +
-           L"改正（回车放置）或放弃（Esc、退格键清除、单击别处）之后，将按键入的顺序放入。";
+    const wchar_t* const done = how == RefusedTextReturn::Never  ? L"放弃（Esc、退格键清除、单击别处）或改写为元件（回车放置）"
+                                : how == RefusedTextReturn::Writes ? L"改正（回车写入）或放弃（Esc、退格键清除、单击别处）"
+                                                                   : L"改正（回车放置）或放弃（Esc、退格键清除、单击别处）";
+    return quoted + L"等待输入：被拒绝的文本" + (refused.empty() ? std::wstring() : Quoted(refused)) + done +
+           L"之后，将按键入的顺序放入。";
   }
   const bool one = typed.size() == 1;
+  const wchar_t* const done =
+      how == RefusedTextReturn::Never
+          ? L" is given up (Escape, Backspace clearing it, a click elsewhere) or typed over with an element (Return "
+            L"places that)."
+      : how == RefusedTextReturn::Writes
+          ? L" is corrected (Return writes it) or given up (Escape, Backspace clearing it, a click elsewhere)."
+          : L" is corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere).";
   return quoted + (one ? L" waits: it goes in" : L" wait: they go in, in order,") + L" as typed once the refused text" +
-         (refused.empty() ? std::wstring() : L" " + Quoted(refused)) + L" is corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere).";
+         (refused.empty() ? std::wstring() : L" " + Quoted(refused)) + done;
 }
 
 std::wstring TextNoBranchFor(const std::wstring& coil, const std::wstring& ended) {

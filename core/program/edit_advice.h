@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/env/operand_binding.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
+#include "core/program/network.h"
 #include "core/program/page_view_state.h"
 
 namespace Brenno {
@@ -26,10 +28,30 @@ namespace Brenno {
 std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewState& state);
 
 // Why the operand editor, open on an operand of the grid's element (state.OperandEditor), does not
-// write the text there (FindOperandTextFault): the text quoted, what it is (an instruction, more
-// than one operand, an address with characters no address holds), what the editor takes, that
-// nothing was written, and where an element is typed. Empty when the editor writes it.
+// write the text there: what keeps the text from being one operand (FindOperandTextFault: the text
+// quoted, what it is, an instruction, more than one operand, an address with characters no address
+// holds, what the editor takes, that nothing was written, and where an element is typed); else
+// what keeps the element from taking it as written, in the words the cell editor gives for the
+// same operand typed with its element (WhyEditedOperandIsRefused), and what the operand stays.
+// Empty when the editor writes it.
 std::wstring ExplainRefusedOperandText(const LadderGrid& grid, const std::wstring& text, const PageViewState& state);
+
+// An operand of an element that its instruction does not take as written, with why, as the
+// compile report names it ("LD bit 100 (I0.0 ~ I15.7, ...)", "LD S Sensor (Sensor is no address of
+// this PLC and no symbol)").
+struct RefusedOperand {
+  const ElementOperand* Operand = nullptr;
+  std::wstring Why;
+};
+// The check of the cell editor (ExplainRefusedOperands) and of the operand editor: the operands of
+// the element its instruction does not take as written, in the order of the instruction. An
+// operand not written yet (empty, or "???") is passed over, but for `written`, an operand the
+// operand editor just wrote empty.
+std::vector<RefusedOperand> FindRefusedOperands(const LadElement& element, const PageViewState& state,
+                                                const ElementOperand* written = nullptr);
+// Why the element does not take the operand the operand editor wrote into the grid
+// (WriteEditedOperand, at `edited`); empty when it takes it.
+std::wstring WhyEditedOperandIsRefused(const LadderGrid& grid, const EditedOperand& edited, const PageViewState& state);
 
 // What the editor says of an element it placed whose instruction does not take some of its
 // operands as written (they are kept and shown in red): each such operand as the compile report
@@ -71,10 +93,20 @@ std::wstring TextNotPlacedBeside(const std::wstring& placed, int network, const 
                                  const PageViewState& state);
 // A line placed by its key, as the messages name it: "The horizontal line", "The vertical line".
 std::wstring PlacedLineText(bool vertical);
+// For the status bar when Delete right after the H or V key deleted the line the key drew in the
+// network numbered `network`: which, and that Edit > Undo brings it back.
+std::wstring TextLineDeleted(bool vertical, int network);
+// What Return does with a refused text once it is corrected: the instruction editor places it, the
+// operand editor writes it; Never for a text typed into a ladder cell whose name is a
+// statement-list instruction (ALD, MOVW), which Return places under no operands: an element typed
+// over it is.
+enum class RefusedTextReturn { Places, Writes, Never };
+RefusedTextReturn ReturnOnRefusedText(const std::wstring& refused, bool operandEditor);
 // For the status bar when texts were typed while a refused text (`refused`) waited selected in
 // its cell: the typed texts (each line ended by Return) wait, and go in as typed once the refused
-// text is corrected or given up.
-std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused);
+// text is corrected (as Return takes it, `how`) or given up.
+std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& typed, const std::wstring& refused,
+                                   RefusedTextReturn how = RefusedTextReturn::Places);
 // For the status bar when a coil (`coil`, as DescribeLadElement names it) was typed where the rung
 // ended at `ended` with no room below it for a branch: it is not placed, and where it may go.
 std::wstring TextNoBranchFor(const std::wstring& coil, const std::wstring& ended);
@@ -96,6 +128,25 @@ std::wstring TextModeNeedsNetworks();
 // statement-list view; the network has no statement-list form; the page cannot be edited now
 // (its password lock, or the PLC connection or a transfer).
 std::wstring TextTypingNeedsCell();
+// What a paste brought in red because where it was copied could not tell what its operands named
+// (OperandBindingKind::Foreign): the operands as they show, by where they came from, in the order
+// of the first of each.
+struct PastedForeign {
+  ForeignOrigin Origin = ForeignOrigin::AnotherUnit;
+  std::vector<std::wstring> Shown;
+};
+std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& networks);
+std::vector<PastedForeign> FindPastedForeign(const std::vector<LadElement>& elements);
+// For the status bar right after such a paste: how many operands came in red, which, where they
+// were copied (another program unit, before the project was opened again, another project, a
+// clipboard entry this workbench did not copy), and that they are written again. Empty when the
+// paste brought none.
+std::wstring TextPastedForeign(const std::vector<PastedForeign>& pasted);
+
+// For the status bar when Down on the last line of the statement-list editor of the network
+// numbered `network`, the last of the page, ended the editor: no network follows; what is typed
+// next starts a new line after its program, and how a network is added below.
+std::wstring TextNoNetworkBelow(int network);
 // Why Delete deleted nothing, for the status bar: no element and no network is selected.
 std::wstring TextNothingToDelete();
 std::wstring TextTypedCharacterStartsNothing(wchar_t ch);

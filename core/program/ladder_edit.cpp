@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 
 #include "core/env/constant.h"
 #include "core/env/exception_error.h"
@@ -17,6 +18,7 @@
 #include "core/program/ladder_geometry.h"
 #include "core/program/ladder_metrics.h"
 #include "core/program/definition_choice.h"
+#include "core/program/edit_advice.h"
 #include "core/program/operand_display.h"
 #include "core/program/program_services.h"
 #include "core/program/subroutine_calls.h"
@@ -1063,6 +1065,17 @@ EditedOperand FindEditedOperand(const LadderGrid& grid, const OperandEditorState
   return found;
 }
 
+const ElementOperand& EditedOperandOf(const LadderGrid& grid, const EditedOperand& edited) {
+  const LadElement& element = grid.Elements[static_cast<std::size_t>(edited.Element)];
+  const std::vector<ElementOperand>& list =
+      edited.List == 0 ? element.OperandId : (edited.List == 1 ? element.OperandIn : element.OperandOut);
+  return list[static_cast<std::size_t>(edited.Slot)];
+}
+
+ElementOperand& EditedOperandOf(LadderGrid& grid, const EditedOperand& edited) {
+  return const_cast<ElementOperand&>(EditedOperandOf(std::as_const(grid), edited));
+}
+
 std::wstring CharactersNoAddressHolds(const std::wstring& text) {
   std::wstring found;
   const std::size_t mark = !text.empty() && (text[0] == L'&' || text[0] == L'*') ? 1 : 0;
@@ -1093,31 +1106,46 @@ OperandTextFault FindOperandTextFault(const std::wstring& typed, const OperandDe
   return OperandTextFault::None;
 }
 
-bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& typed) {
+bool WriteEditedOperand(LadderGrid& grid, const PageViewState& state, const std::wstring& typed, EditedOperand& edited) {
   const std::wstring text = WithoutBindingMarks(typed);
-  const EditedOperand edited = FindEditedOperand(grid, state.OperandEditor);
+  edited = FindEditedOperand(grid, state.OperandEditor);
   if (edited.Element < 0) return false;
-  LadElement& element = grid.Elements[edited.Element];
-  std::vector<ElementOperand>& list =
-      edited.List == 0 ? element.OperandId : (edited.List == 1 ? element.OperandIn : element.OperandOut);
-  ElementOperand& operand = list[static_cast<std::size_t>(edited.Slot)];
-  // The text the editor opened with: an operand held on its variable stays so.
-  if (HasOperandBinding(operand.Text) && text == ShownOperandText(operand.Text)) return false;
-  const OperandDef* slotDef = edited.Definition;
-  if (FindOperandTextFault(text, slotDef, state) != OperandTextFault::None) return false;
-
+  const LadElement& element = grid.Elements[static_cast<std::size_t>(edited.Element)];
+  // The module's IPv4 address is shown dotted: a dotted text is stored dotted, any other as typed
+  // (a constant of the slot's type, 16#C0A80105, as where the whole element is typed).
   std::wstring stored = text;
   if (element.Name == kIpAddressElementName && edited.List == 1 && edited.Slot == 0) {
-    // The module's IPv4 address, shown dotted; a constant of the slot's type (16#C0A80105) is
-    // kept as written, as where the whole element is typed. Anything else is refused rather
-    // than stored as 255.255.255.255.
-    if (!CanonicalIpv4Text(text, stored) && (slotDef == nullptr || !SlotTakesWritten(text, *slotDef, state, true))) {
-      return false;
-    }
-  } else if (slotDef != nullptr) {
-    stored = NormalizeLadderOperand(text, *slotDef, state);
+    std::wstring dotted;
+    if (CanonicalIpv4Text(text, dotted)) stored = std::move(dotted);
+  } else if (edited.Definition != nullptr) {
+    stored = NormalizeLadderOperand(text, *edited.Definition, state);
   }
-  operand.Text = std::move(stored);
+  EditedOperandOf(grid, edited).Text = std::move(stored);
+  return true;
+}
+
+bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& typed) {
+  const std::wstring text = WithoutBindingMarks(typed);
+  EditedOperand edited = FindEditedOperand(grid, state.OperandEditor);
+  if (edited.Element < 0) return false;
+  // The text the editor opened with: an operand held on its variable stays so.
+  const std::wstring& was = EditedOperandOf(grid, edited).Text;
+  if (HasOperandBinding(was) && text == ShownOperandText(was)) return false;
+  if (FindOperandTextFault(text, edited.Definition, state) != OperandTextFault::None) return false;
+  // The module's IPv4 address: a text neither dotted nor taken by the slot is never stored as
+  // 255.255.255.255, also where the element's definition is not known.
+  const LadElement& element = grid.Elements[static_cast<std::size_t>(edited.Element)];
+  std::wstring dotted;
+  if (element.Name == kIpAddressElementName && edited.List == 1 && edited.Slot == 0 && !CanonicalIpv4Text(text, dotted) &&
+      (edited.Definition == nullptr || !SlotTakesWritten(text, *edited.Definition, state, true))) {
+    return false;
+  }
+  // Written into a copy first: what the element does not take is not written at all.
+  LadderGrid written = grid;
+  if (!WriteEditedOperand(written, state, text, edited) || !WhyEditedOperandIsRefused(written, edited, state).empty()) {
+    return false;
+  }
+  grid = std::move(written);
   UpdateLadderExtent(grid);
   return true;
 }

@@ -200,6 +200,9 @@ struct EditedOperand {
   const OperandDef* Definition = nullptr;
 };
 EditedOperand FindEditedOperand(const LadderGrid& grid, const OperandEditorState& editor);
+// The operand found so (its Element not -1).
+ElementOperand& EditedOperandOf(LadderGrid& grid, const EditedOperand& edited);
+const ElementOperand& EditedOperandOf(const LadderGrid& grid, const EditedOperand& edited);
 
 // The characters of an operand text that the address reader passes over (ScanOperandText): all
 // but letters, digits and points, after the mark of an address or pointer ("=" of "=Q0.2"), each
@@ -215,15 +218,20 @@ std::wstring CharactersNoAddressHolds(const std::wstring& text);
 //   nor as a constant;
 // - Dropped: it reads as an address the operand takes only when characters no address holds are
 //   left out of it (=Q0.2 as Q0.2).
-// None for any other text: an address, a constant, a symbol, or a name that stays as typed, in
-// red, until it means something (a symbol not in the table yet).
+// None for any other text: an address, a constant, a symbol or a name, one operand, which the
+// operand editor then checks against its element as the cell editor does (WhyEditedOperandIsRefused).
 enum class OperandTextFault { None, Several, Instruction, Dropped };
 OperandTextFault FindOperandTextFault(const std::wstring& text, const OperandDef* slot, const PageViewState& state);
 
 // Writes the text, normalised against the operand's definition, into the operand that the
-// operand editor names. The first input operand of an "EXIO" box takes a dotted IPv4 address
-// (stored dotted); any other text is refused. A text that is no operand (FindOperandTextFault) is
-// refused. False when no element or operand is there, or the text is refused.
+// operand editor names (`edited`, as FindEditedOperand finds it), whatever the element takes. The
+// first input operand of an "EXIO" box stores a dotted IPv4 address dotted. False when no element
+// or operand is there. All three locators -1 throws ExceptionLogicError.
+bool WriteEditedOperand(LadderGrid& grid, const PageViewState& state, const std::wstring& text, EditedOperand& edited);
+// The operand editor's edit: the text written as WriteEditedOperand writes it, unless it is no
+// operand (FindOperandTextFault) or the element does not take it as written, which the editor
+// checks as the cell editor checks an operand typed with its element (WhyEditedOperandIsRefused):
+// then nothing is written. False when no element or operand is there, or the text is refused.
 // All three locators -1 throws ExceptionLogicError.
 bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& text);
 // Replaces the operand the hit names when it shows the search text exactly (ReplaceShownOperand:

@@ -186,7 +186,10 @@ class LocalVarFollower {
     if (body.empty()) return false;
     const VarEntry* named = nullptr;
     if (body.front() == L'#') {
+      // "#name" typed while the row of that name could not be named (a name that is no valid
+      // name, no address) named that row all the same: it holds on to it from this edit on.
       named = WholeNamed(*before_.Locals, body.substr(1));
+      if (named == nullptr) named = OnlyNamed(*before_.Locals, body.substr(1));
     } else if (MayNameLocal(body)) {
       named = FindNamedLocalVar(std::wstring(body), symbols_, before_);
     } else {
@@ -227,6 +230,18 @@ class LocalVarFollower {
       if (IsWhole(entry) && entry.Name == name) return &entry;
     }
     return nullptr;
+  }
+
+  // The one row of the table with the name, whole or not; null when none or several have it.
+  static const VarEntry* OnlyNamed(const LocalVarTable& table, std::wstring_view name) {
+    if (name.empty()) return nullptr;
+    const VarEntry* found = nullptr;
+    for (const VarEntry& entry : table) {
+      if (entry.Name != name) continue;
+      if (found != nullptr) return nullptr;
+      found = &entry;
+    }
+    return found;
   }
 
   // Whether the text may name a variable of the table as it was: "#name", a bare name a variable

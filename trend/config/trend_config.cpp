@@ -141,7 +141,7 @@ std::wstring SaveFailedMessage(const std::wstring& path, const std::wstring& rea
   if (platform::CurrentLanguage() == platform::kLanguageChinese) {
     return L"配置未能保存到“" + path + L"”：" + reason + L"。\n请排除问题后再保存，或取消。";
   }
-  return L"The settings were not saved to \u201C" + path + L"\u201D: " + reason + L".\nMend that and save again, or cancel.";
+  return L"The settings were not saved to \"" + path + L"\": " + reason + L".\nMend that and save again, or cancel.";
 }
 
 }  // namespace vandrel

@@ -1272,6 +1272,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (!typing) UpdateCommandStates();
     return false;
   }
+  // Ctrl+Tab switches the page of the tabs around the keys (asking first where a refused text
+  // would go out of view); where no tabs are around them, it goes on to another window, which
+  // takes the window it leaves out of view: that asks first too.
+  if (SwitchGuardedTabsByKey(watched, event)) return true;
+  if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QMdiSubWindow* leaving = mdiArea_ != nullptr ? mdiArea_->activeSubWindow() : nullptr;
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && widget != nullptr && leaving != nullptr &&
+        leaving->isAncestorOf(widget) && mdiArea_->subWindowList().size() > 1 &&
+        !EndOpenEditing(CommandReach::Within(leaving))) {
+      return true;
+    }
+  }
   // A child window closes only once the text of an open in-place editor is in the project; a
   // refused one in it keeps it open unless the user agrees to drop it.
   auto* child = qobject_cast<QMdiSubWindow*>(watched);

@@ -905,8 +905,8 @@ bool CExtendListCtrl::LeaveKeptEdit(QFocusEvent& event) {
   const int horizontal = horizontalScrollBar()->value();
   const int vertical = verticalScrollBar()->value();
   // A click, not a window or a command that took the focus (the edit keeps Tab for itself); a
-  // click on another tab is a command, which asks first.
-  userLeftEdit_ = event.reason() == Qt::MouseFocusReason && !FocusLeavesForTabSwitch();
+  // click on another tab, or in the project tree, is a command, which asks first.
+  userLeftEdit_ = event.reason() == Qt::MouseFocusReason && !FocusLeavesForCommand();
   ForwardToEdit(&event);
   userLeftEdit_ = false;
   if (!replayDue_) return true;

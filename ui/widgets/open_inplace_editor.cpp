@@ -29,12 +29,18 @@ InplaceEditorState* EditorOfWidget(const QWidget* widget) {
 
 // The property that marks the tab bars of a TabSwitchGuard.
 constexpr char kGuardedTabBar[] = "endsEditingBeforeSwitch";
+// The property that marks the widgets of MarkCommandSurface.
+constexpr char kCommandSurface[] = "pressIssuesCommands";
+
+bool IsTabSwitchKey(const QKeyEvent& key) {
+  return (key.modifiers() & Qt::ControlModifier) && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab);
+}
 
 // Holds a tab switch back until the open editors have ended.
 class TabSwitchGuard : public QObject {
  public:
   TabSwitchGuard(QTabWidget* tabs, const QWidget* shown)
-      : QObject(tabs), tabs_(tabs), shown_(shown != nullptr ? shown : tabs), bar_(tabs->tabBar()) {
+      : QObject(tabs), tabs_(tabs), shown_(shown != nullptr ? shown : tabs), bar_(tabs->tabBar()), switched_(tabs) {
     tabs->installEventFilter(this);
     bar_->installEventFilter(this);
     bar_->setProperty(kGuardedTabBar, true);
@@ -62,10 +68,7 @@ class TabSwitchGuard : public QObject {
       return press.button() == Qt::LeftButton && index >= 0 && index != bar_->currentIndex();
     }
     if (watched == bar_ && event.type() == QEvent::Wheel) return true;
-    if (watched == tabs_ && event.type() == QEvent::KeyPress) {
-      const auto& key = static_cast<const QKeyEvent&>(event);
-      return (key.modifiers() & Qt::ControlModifier) && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab);
-    }
+    if (watched == tabs_ && event.type() == QEvent::KeyPress) return IsTabSwitchKey(static_cast<const QKeyEvent&>(event));
     return false;
   }
 
@@ -73,6 +76,16 @@ class TabSwitchGuard : public QObject {
   // What the switch shows anew: the tabs' pages, and whatever follows the page in front.
   const QWidget* shown_;
   QTabBar* bar_;
+  QTabWidget* switched_;
+
+ public:
+  // Ctrl+Tab (`forward`) or Ctrl+Shift+Tab: the next or the previous page, once the open editors
+  // have ended (EndOpenEditing, which may keep a refused text and the page in front).
+  void SwitchByKey(bool forward) {
+    const int count = switched_->count();
+    if (count < 2 || !EndOpenEditing(CommandReach::Within(shown_))) return;
+    switched_->setCurrentIndex((switched_->currentIndex() + (forward ? 1 : count - 1)) % count);
+  }
 };
 
 }  // namespace
@@ -95,8 +108,8 @@ InplaceEditorState* FocusedInplaceEditor() {
 
 namespace {
 
-// The words in quotes, as the status bar quotes texts: “…”.
-std::wstring Quote(const std::wstring& text) { return L"\u201C" + text + L"\u201D"; }
+// The words in quotes, as the status bar quotes texts: "…" in English, “…” in Chinese.
+std::wstring Quote(const std::wstring& text) { return PickText(L"\"", L"\u201C") + text + PickText(L"\"", L"\u201D"); }
 
 // The question before a command drops a refused text and the texts held back after it.
 std::wstring TextAskDropRefusal(const KeptRefusal& kept) {
@@ -248,13 +261,43 @@ void EndEditingBeforeTabSwitch(QTabWidget* tabs, const QWidget* shown) {
   if (tabs != nullptr) new TabSwitchGuard(tabs, shown);
 }
 
-bool FocusLeavesForTabSwitch() {
+bool SwitchGuardedTabsByKey(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !IsTabSwitchKey(*static_cast<QKeyEvent*>(event))) return false;
+  // The innermost guarded tabs around the widget that has the key, or the tabs themselves.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  for (QWidget* around = widget; around != nullptr;
+       around = around->parentWidget()) {
+    auto* tabs = qobject_cast<QTabWidget*>(around);
+    if (tabs == nullptr) continue;
+    TabSwitchGuard* guard = nullptr;
+    for (QObject* child : tabs->children()) {
+      if (guard == nullptr) guard = dynamic_cast<TabSwitchGuard*>(child);
+    }
+    if (guard == nullptr) continue;
+    guard->SwitchByKey(static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+                       !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier));
+    return true;
+  }
+  return false;
+}
+
+void MarkCommandSurface(QWidget* widget) {
+  if (widget != nullptr) widget->setProperty(kCommandSurface, true);
+}
+
+bool FocusLeavesForCommand() {
   if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
   const QPoint global = QCursor::pos();
-  const auto* bar = qobject_cast<const QTabBar*>(QApplication::widgetAt(global));
-  if (bar == nullptr || !bar->property(kGuardedTabBar).toBool()) return false;
-  const int index = bar->tabAt(bar->mapFromGlobal(global));
-  return index >= 0 && index != bar->currentIndex();
+  QWidget* under = QApplication::widgetAt(global);
+  if (const auto* bar = qobject_cast<const QTabBar*>(under); bar != nullptr && bar->property(kGuardedTabBar).toBool()) {
+    const int index = bar->tabAt(bar->mapFromGlobal(global));
+    return index >= 0 && index != bar->currentIndex();
+  }
+  // The widget the press gives the focus to.
+  for (const QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+    if (widget->property(kCommandSurface).toBool()) return true;
+  }
+  return false;
 }
 
 }  // namespace Brenno

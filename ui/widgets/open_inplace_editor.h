@@ -82,10 +82,23 @@ bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner = nullptr);
 // page now in front.
 void EndEditingBeforeTabSwitch(QTabWidget* tabs, const QWidget* shown = nullptr);
 
+// Ctrl+Tab and Ctrl+Shift+Tab typed anywhere inside tabs that EndEditingBeforeTabSwitch guards
+// (an editor of one of their pages having the keys): the key goes to the tabs, which switch to the
+// next (the previous) page once the open editors have ended, asking first where a refused text
+// would go out of view. True when the key was such a key and went there (whatever came of it).
+bool SwitchGuardedTabsByKey(QObject* receiver, QEvent* event);
+
+// Marks a widget whose presses issue commands (the project tree, whose double click opens a page):
+// a press there keeps a refused text in its editor, as a command's focus change does, so that the
+// command that would take it out of view asks first.
+void MarkCommandSurface(QWidget* widget);
+
 // Whether the keyboard focus is leaving now for a press of the left button on another tab of
-// tabs that EndEditingBeforeTabSwitch guards: the toolkit moves the focus before the press
-// reaches the tabs, and an editor that holds a refused text keeps it then, as for any command,
-// instead of giving it up as a click elsewhere does, so that the switch asks first.
-bool FocusLeavesForTabSwitch();
+// tabs that EndEditingBeforeTabSwitch guards, or for a widget MarkCommandSurface marked (the one
+// the focus goes to, asked while it leaves): the toolkit
+// moves the focus before the press reaches them, and an editor that holds a refused text keeps it
+// then, as for any command, instead of giving it up as a click elsewhere does, so that the switch
+// or the command asks first.
+bool FocusLeavesForCommand();
 
 }  // namespace Brenno

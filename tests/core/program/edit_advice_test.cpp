@@ -125,12 +125,37 @@ TEST_F(EditAdvice, TheStatusBarNamesWhatTypingReplacedOrLeftOut) {
        L"The horizontal line is not placed: it would remove from NETWORK 1 what stands beside the cell: ADD_I VW0, VW2, "
        L"VW4 and horizontal line. Delete that first, make room (Insert > Row or Insert > Column in the context menu), "
        L"or click another cell."},
-      {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2", L"LD I0.3"}, L"LDD I1.0"); },
+      {kLanguageEnglish,
+       [] { return TextTypedWhileRefused({L"= Q0.2", L"LD I0.3"}, L"LDD I1.0", ReturnOnRefusedText(L"LDD I1.0", false)); },
        L"\"= Q0.2\", \"LD I0.3\" wait: they go in, in order, as typed once the refused text \"LDD I1.0\" is "
        L"corrected (Return places it) or given up (Escape, Backspace clearing it, a click elsewhere)."},
-      {kLanguageEnglish, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"ALD"); },
-       L"\"= Q0.2\" waits: it goes in as typed once the refused text \"ALD\" is corrected (Return places it) or "
+      {kLanguageEnglish,
+       [] { return TextTypedWhileRefused({L"= Q0.2"}, L"ALD", ReturnOnRefusedText(L"ALD", false)); },
+       L"\"= Q0.2\" waits: it goes in as typed once the refused text \"ALD\" is given up (Escape, Backspace clearing "
+       L"it, a click elsewhere) or typed over with an element (Return places that)."},
+      {kLanguageEnglish,
+       [] { return TextTypedWhileRefused({L"LD I0.1"}, L"=Q0.2", ReturnOnRefusedText(L"=Q0.2", true)); },
+       L"\"LD I0.1\" waits: it goes in as typed once the refused text \"=Q0.2\" is corrected (Return writes it) or "
        L"given up (Escape, Backspace clearing it, a click elsewhere)."},
+      {kLanguageChinese, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"OLD", ReturnOnRefusedText(L"OLD", false)); },
+       L"“= Q0.2”等待输入：被拒绝的文本“OLD”放弃（Esc、退格键清除、单击别处）或改写为元件（回车放置）之后，"
+       L"将按键入的顺序放入。"},
+      {kLanguageEnglish,
+       [] { return TextTypedWhileRefused({L"= Q0.2"}, L"MOVW VW0, VW2", ReturnOnRefusedText(L"MOVW VW0, VW2", false)); },
+       L"\"= Q0.2\" waits: it goes in as typed once the refused text \"MOVW VW0, VW2\" is corrected (Return places "
+       L"it) or given up (Escape, Backspace clearing it, a click elsewhere)."},
+      {kLanguageChinese, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"=Q0.2", RefusedTextReturn::Writes); },
+       L"“= Q0.2”等待输入：被拒绝的文本“=Q0.2”改正（回车写入）或放弃（Esc、退格键清除、单击别处）之后，将按键入的顺序"
+       L"放入。"},
+      {kLanguageEnglish, [] { return TextLineDeleted(false, 3); },
+       L"The horizontal line just drawn is deleted from NETWORK 3 (Edit > Undo brings it back)."},
+      {kLanguageChinese, [] { return TextLineDeleted(true, 3); }, L"刚画的竖直线已从网络 3 中删除（编辑 > 撤销可以恢复）。"},
+      {kLanguageEnglish, [] { return TextNoNetworkBelow(4); },
+       L"NETWORK 4 is the last network: Down closed its editor. What you type next starts a new line after its "
+       L"program; Insert > Network Below (context menu) adds a network."},
+      {kLanguageChinese, [] { return TextNoNetworkBelow(4); },
+       L"网络 4 是最后一个网络：下移键已关闭其编辑框。接下来键入的内容将在其程序之后另起一行；右键菜单“插入 > 网络于下方”可添加"
+       L"网络。"},
       {kLanguageChinese, [] { return TextReplaced(0, {L"LD I0.1", L"= Q0.0"}); },
        L"已替换网络 0 中的 LD I0.1 和 = Q0.0（编辑 > 撤销可以逐步恢复）。"},
       {kLanguageChinese, [] { return TextTypedWhileRefused({L"= Q0.2"}, L"LDD I1.0"); },
@@ -148,8 +173,9 @@ TEST_F(EditAdvice, TheStatusBarNamesWhatTypingReplacedOrLeftOut) {
 
 // The operand editor open on the operand of a contact writes one operand: an instruction typed
 // there (with its operands or alone), several operands, or an address with characters no address
-// holds are refused with what the editor takes, the operand left as it was; an address, a symbol,
-// a constant or a name still to be defined (kept as typed, in red) go in.
+// holds are refused with what the editor takes, the operand left as it was; so is an operand the
+// contact does not take (a number, a word, a name that stands for nothing, an empty text), with
+// the words the cell editor gives for it. An address or a symbol it takes goes in.
 TEST_F(EditAdvice, TheOperandEditorRefusesWhatIsNoOperand) {
   LadElement contact;
   ASSERT_TRUE(ParseLadElementText(L"LD I0.0", contact, state_));
@@ -187,7 +213,11 @@ TEST_F(EditAdvice, TheOperandEditorRefusesWhatIsNoOperand) {
       {L"Q0.2", OperandTextFault::None, {}},
       {L" q0.3 ", OperandTextFault::None, {}},
       {L"Motor", OperandTextFault::None, {}},
-      {L"Sensor", OperandTextFault::None, {}},
+      {L"Sensor", OperandTextFault::None, {L"Not written, the operand stays I0.0:\n    LD "}},
+      {L"100", OperandTextFault::None, {L"Not written, the operand stays I0.0:\n    LD "}},
+      {L"VW0", OperandTextFault::None, {L"Not written, the operand stays I0.0:\n    LD "}},
+      {L"", OperandTextFault::None, {L"Not written, the operand stays I0.0:\n    LD ", L" \"\" ("}},
+      {L"I0.0", OperandTextFault::None, {}},
       {L"???", OperandTextFault::None, {}},
   };
   for (const Case& c : cases) {
@@ -212,6 +242,35 @@ TEST_F(EditAdvice, TheOperandEditorRefusesWhatIsNoOperand) {
   EXPECT_EQ(ExplainRefusedOperandText(grid, L"=Q0.2", state_),
             L"“=Q0.2”不是操作数：作为地址读取时会丢掉其中的“=”。请只写地址（Q0.2）。未写入任何内容。");
   EXPECT_TRUE(Holds(ExplainRefusedOperandText(grid, L"Q0.2 Q0.3", state_), L"不止一个操作数（以空格或逗号分隔）"));
+}
+
+// A paste that brought operands in red for where they were copied says so, grouped by where they
+// came from, in both languages; a paste that brought none says nothing.
+TEST_F(EditAdvice, APasteSaysWhichOperandsCameInRedAndFromWhere) {
+  Network pasted;
+  pasted.Kind = kNetworkStl;
+  pasted.Lines.resize(3);
+  pasted.Lines[0].Mnemonic = L"MOVW";
+  pasted.Lines[0].Operands = {MarkForeignOperand(L"#Aa", ForeignOrigin::BeforeReopen), L"VW0"};
+  pasted.Lines[1].Mnemonic = L"MOVW";
+  pasted.Lines[1].Operands = {MarkForeignOperand(L"#Cc", ForeignOrigin::AnotherProject), L"VW2"};
+  pasted.Lines[2].Mnemonic = L"MOVW";
+  pasted.Lines[2].Operands = {MarkForeignOperand(L"#Bb", ForeignOrigin::BeforeReopen), L"VW4"};
+  const std::vector<PastedForeign> found = FindPastedForeign(std::vector<Network>{pasted});
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].Shown, (std::vector<std::wstring>{L"#Aa", L"#Bb"}));
+  EXPECT_EQ(found[1].Shown, (std::vector<std::wstring>{L"#Cc"}));
+  EXPECT_EQ(TextPastedForeign(found),
+            L"Pasted in red, 2 operands (#Aa and #Bb): copied before the project was opened again, and what they named "
+            L"is not known any more; write them again. Pasted in red, 1 operand (#Cc): copied in another project, where "
+            L"it named no variable that could be used; write it again.");
+  SetCurrentLanguage(kLanguageChinese);
+  EXPECT_EQ(TextPastedForeign(found),
+            L"粘贴的 2 个操作数显示为红色（#Aa 和 #Bb）：在项目重新打开之前复制，其所指已无从得知；请重新写入。"
+            L"粘贴的 1 个操作数显示为红色（#Cc）：在另一项目中复制，在那里未指向可用的变量；请重新写入。");
+  pasted.Lines[0].Operands[0] = L"#Aa";
+  pasted.Lines.resize(1);
+  EXPECT_TRUE(TextPastedForeign(FindPastedForeign(std::vector<Network>{pasted})).empty());
 }
 
 TEST_F(EditAdvice, StatementListTypedAsAComment) {

@@ -318,17 +318,23 @@ TEST_F(LadderEdit, OperandEditing) {
   ASSERT_TRUE(ApplyLadderOperandEdit(grid, state, L"I0.0"));
   EXPECT_EQ(grid.Elements[0].OperandIn[0].Text, L"Start");
   state.Symbolic = false;
-  // Text that is neither address nor constant is kept as typed (the painter marks it).
-  ASSERT_TRUE(ApplyLadderOperandEdit(grid, state, L"bogus"));
-  EXPECT_EQ(grid.Elements[0].OperandIn[0].Text, L"bogus");
+  // Text that is neither an address nor a constant nor a symbol the contact takes is refused,
+  // and the operand stays as it was.
+  EXPECT_FALSE(ApplyLadderOperandEdit(grid, state, L"bogus"));
+  EXPECT_FALSE(ApplyLadderOperandEdit(grid, state, L"VW0"));
+  EXPECT_FALSE(ApplyLadderOperandEdit(grid, state, L""));
+  EXPECT_EQ(grid.Elements[0].OperandIn[0].Text, L"Start");
 
   // The box's output operand, through the OperandOut locator.
   state.OperandEditor = {};
   state.OperandEditor.Column = 1;
   state.OperandEditor.Row = 1;
   state.OperandEditor.OutIndex = 0;
-  ASSERT_TRUE(ApplyLadderOperandEdit(grid, state, L"Count"));
-  EXPECT_EQ(grid.Elements[1].OperandOut[0].Text, L"VW10");
+  ASSERT_TRUE(ApplyLadderOperandEdit(grid, state, L"VB12"));
+  EXPECT_EQ(grid.Elements[1].OperandOut[0].Text, L"VB12");
+  // Count is a word, which MOV_B does not write.
+  EXPECT_FALSE(ApplyLadderOperandEdit(grid, state, L"Count"));
+  EXPECT_EQ(grid.Elements[1].OperandOut[0].Text, L"VB12");
 
   const LadderGrid before = grid;
   state.OperandEditor.OutIndex = 1;  // beyond the list

@@ -405,6 +405,37 @@ TEST_F(OperandNamesTest, OperandsFollowRenamesAndKeepANameNoLongerValid) {
 }
 
 
+// The operands of the page after its SM0.0 as the patterns give them: "#name" of a whole variable
+// (its address on a page shown in addresses), else the name shown, held on its row (">row") or
+// gone ("!").
+void ExpectOperandsAfterSm00(const ProgramPage& page, const std::vector<std::wstring>& patterns, bool symbolic) {
+  std::vector<std::wstring> want;
+  for (const std::wstring& pattern : patterns) {
+    const size_t held = pattern.find_first_of(L">!");
+    if (held != std::wstring::npos) {
+      want.push_back(pattern[held] == L'!' ? MarkGoneOperand(pattern.substr(0, held))
+                                           : HoldOperandOnRow(pattern.substr(0, held), std::stoi(pattern.substr(held + 1))));
+      continue;
+    }
+    const VarEntry* entry = VariableNamed(page.LocalVars, pattern.substr(1));
+    ASSERT_NE(entry, nullptr);
+    want.push_back(symbolic ? pattern : entry->Address);
+  }
+  std::vector<std::wstring> operands = Flat(OperandTexts(page));
+  operands.erase(operands.begin());  // SM0.0
+  EXPECT_EQ(operands, want);
+}
+
+// What Compile All says: nothing (`refused` null), or one error, of network 0, that holds `refused`.
+void ExpectNetwork0Refusal(const Compiled& compiled, const wchar_t* refused) {
+  if (refused == nullptr) {
+    EXPECT_TRUE(compiled.errors.empty()) << U(compiled.errors.begin()->second);
+    return;
+  }
+  ASSERT_EQ(compiled.errors.count(0), 1u);
+  EXPECT_NE(compiled.errors.at(0).find(refused), std::wstring::npos) << U(compiled.errors.at(0));
+}
+
 // The ways a variable's name stops being valid for a while, each ending with the variables as the
 // steps leave them: the move names the same variables throughout, red while one has no usable
 // name or address, and Compile All says why.
@@ -471,30 +502,60 @@ TEST_F(OperandNamesTest, AVariableKeepsItsOperandsWhileItsNameIsDoubledNotValidO
           }
         }
         ProgramPage& page = Page(kSbr0);
-        std::vector<std::wstring> want;
-        for (const std::wstring& pattern : c.operands) {
-          const size_t held = pattern.find_first_of(L">!");
-          if (held != std::wstring::npos) {
-            want.push_back(pattern[held] == L'!' ? MarkGoneOperand(pattern.substr(0, held))
-                                                 : HoldOperandOnRow(pattern.substr(0, held), std::stoi(pattern.substr(held + 1))));
-            continue;
-          }
-          const VarEntry* entry = VariableNamed(page.LocalVars, pattern.substr(1));
-          ASSERT_NE(entry, nullptr);
-          want.push_back(symbolic ? pattern : entry->Address);
-        }
-        std::vector<std::wstring> operands = Flat(OperandTexts(page));
-        operands.erase(operands.begin());  // SM0.0
-        EXPECT_EQ(operands, want);
+        ASSERT_NO_FATAL_FAILURE(ExpectOperandsAfterSm00(page, c.operands, symbolic));
         const std::vector<bool> red = RedInstructions(page);
         EXPECT_EQ(red.at(1), c.refused != nullptr);  // the move
-        const Compiled compiled = CompileProgram();
-        if (c.refused == nullptr) {
-          EXPECT_TRUE(compiled.errors.empty()) << U(compiled.errors.begin()->second);
-        } else {
-          ASSERT_EQ(compiled.errors.count(0), 1u);
-          EXPECT_NE(compiled.errors.at(0).find(c.refused), std::wstring::npos) << U(compiled.errors.at(0));
+        ExpectNetwork0Refusal(CompileProgram(), c.refused);
+      }
+    }
+  }
+}
+
+// Operands typed while their row's name is not valid (TEMP rows named T1 and T2, which are
+// addresses) name that row all the same: renamed, it takes them along; still not valid, they hold
+// on to it; deleted, they keep its name, refused.
+TEST_F(OperandNamesTest, OperandsTypedWhileTheirRowsNameIsRefusedHoldOnToTheRow) {
+  struct Step {
+    int row;
+    const wchar_t* name;  // the row's new name, or null: the row is deleted
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    // As in the case above: "#name" of a whole variable, else the name shown, held (">row") or
+    // gone ("!").
+    std::vector<std::wstring> operands;
+    const wchar_t* refused;
+  };
+  const std::vector<Case> cases = {
+      {"one renamed", {{0, L"Tmp1"}}, {L"#Tmp1", L"#T2>1"}, L"has the name T2, which is not valid"},
+      {"both renamed", {{0, L"Tmp1"}, {1, L"Tmp2"}}, {L"#Tmp1", L"#Tmp2"}, nullptr},
+      {"renamed crosswise", {{0, L"Tmp2"}, {1, L"Tmp1"}}, {L"#Tmp2", L"#Tmp1"}, nullptr},
+      {"renamed to another address first", {{0, L"T3"}, {0, L"Tmp1"}, {1, L"Tmp2"}}, {L"#Tmp1", L"#Tmp2"}, nullptr},
+      {"deleted", {{0, nullptr}, {0, L"Tmp2"}}, {L"#T1!", L"#Tmp2"}, L"its variable was deleted from MAIN"},
+  };
+  NewProject();
+  for (const Case& c : cases) {
+    for (const int view : {kViewModeStl, kViewModeLad}) {
+      for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (view == kViewModeLad ? ", LAD" : ", STL") +
+                     (symbolic ? " symbolic" : " absolute"));
+        const Unit unit = {"MAIN",
+                           kMain,
+                           {{kVarAreaTemp, kDataTypeInt, L"T1"}, {kVarAreaTemp, kDataTypeInt, L"T2"}},
+                           {{L"LD  SM0.0", L"MOVW  #T1, #T2"}}};
+        ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), view, symbolic));
+        const SymbolTable& symbols = Current().Symbols;
+        for (const Step& step : c.steps) {
+          if (step.name == nullptr) {
+            ASSERT_EQ(DeleteLocalVars(symbols, kMain, step.row, step.row + 1), step.row);
+          } else {
+            ASSERT_TRUE(SetLocalVarName(symbols, kMain, step.row, step.name));
+          }
         }
+        ProgramPage& page = Page(kMain);
+        ASSERT_NO_FATAL_FAILURE(ExpectOperandsAfterSm00(page, c.operands, symbolic));
+        ExpectNetwork0Refusal(CompileProgram(), c.refused);
       }
     }
   }

@@ -371,7 +371,7 @@ TEST_F(E2eEditorKeysOnXServer, DISABLED_CtrlUInTheInstructionEditorUploads) {
   facade_.answers = {kIdNo};
   Press(Qt::Key_U, Qt::ControlModifier);
   ASSERT_EQ(facade_.asked.size(), 2u);
-  EXPECT_TRUE(Asked(L"\u201CALD\u201D was refused"));
+  EXPECT_TRUE(Asked(L"\"ALD\" was refused"));
   EXPECT_EQ(KeyboardTarget(), &editor);
   EXPECT_EQ(editor.selectedText(), QStringLiteral("ALD"));
   facade_.answers = {kIdYes, kIdCancel};

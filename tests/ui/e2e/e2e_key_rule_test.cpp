@@ -232,7 +232,7 @@ TEST_F(E2eKeyRule, AViewSwitchEndsTheOpenEditorAsLosingTheFocusDoes) {
   facade_.answers = {kIdNo};
   ASSERT_TRUE(Pick(CmdViewStl));
   ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(Asked(L"\u201CMOVW VW0, VW2\u201D was refused")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(Asked(L"\"MOVW VW0, VW2\" was refused")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
   EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("\"MOVW\" is a statement-list instruction")))
       << StatusMessage().toStdString();
   EXPECT_EQ(MainPage().ViewState.ViewMode, kViewModeLad);
@@ -411,9 +411,10 @@ TEST_F(E2eKeyRule, CharactersOpenTheStatementListEditorOfTheNetworkAtTheCursor) 
   EXPECT_FALSE(StatusMessage().isEmpty());
 }
 
-// Case: Down on the last network cannot move, so the statement-list editor stays open and takes
-// the keys that follow.
-TEST_F(E2eKeyRule, DownOnTheLastNetworkKeepsTheStatementListEditorOpen) {
+// Case: Down on the last line of the last network ends the statement-list editor as it does on
+// any other network, and the status bar says that no network follows; what is typed next starts a
+// line of its own after the program instead of joining its last line.
+TEST_F(E2eKeyRule, DownOnTheLastNetworkEndsItsEditorWithAWord) {
   Start();
   CProgramEditorMainView* view = OpenProgramEditor();
   ASSERT_NE(view, nullptr);
@@ -423,16 +424,16 @@ TEST_F(E2eKeyRule, DownOnTheLastNetworkKeepsTheStatementListEditorOpen) {
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I0.7")));
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("= Q0.7")));
   Press(Qt::Key_Down);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  // The caret stays at the end of the last line, where the keys go on (the line they make reads
-  // as "=" with two operands).
+  EXPECT_TRUE(view->StlEditor().isHidden());
+  EXPECT_EQ(KeyboardTarget(), view);
+  EXPECT_EQ(Lines(MainPage(), last), (std::vector<std::wstring>{L"LD I0.7", L"= Q0.7"}));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral("NETWORK %1 is the last network").arg(last)))
+      << StatusMessage().toStdString();
   ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD I1.7")));
   ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("= Q1.7")));
   ASSERT_TRUE(Pick(CmdViewLad));
   ASSERT_TRUE(Pick(CmdViewStl));
-  const std::wstring text = NetworkText(MainPage(), last);
-  EXPECT_NE(text.find(L"LD I0.7\n"), std::wstring::npos) << platform::ToUtf8Lossy(text);
-  EXPECT_NE(text.find(L"= Q0.7LD, I1.7\n= Q1.7\n"), std::wstring::npos) << platform::ToUtf8Lossy(text);
+  EXPECT_EQ(Lines(MainPage(), last), (std::vector<std::wstring>{L"LD I0.7", L"= Q0.7", L"LD I1.7", L"= Q1.7"}));
 }
 
 // Case: a page inserted from the statement-list view has the keys at once, its first network the

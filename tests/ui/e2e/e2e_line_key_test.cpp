@@ -281,6 +281,31 @@ TEST_P(E2eLineKey, ARefusedTextClearedIsNoLongerSaidToHoldTheTyping) {
   EXPECT_FALSE(StatusMessage().contains(waits)) << StatusMessage().toStdString();
 }
 
+// Delete right after H or V deletes the line just drawn, not the contact the selection frame still
+// marks, and says so; Edit > Undo brings the line back.
+TEST_P(E2eLineKey, DeleteRightAfterALineKeyDeletesTheLine) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "H" : "V");
+    const int network = horizontal ? 0 : 1;
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + (horizontal ? QStringLiteral("H") : QStringLiteral("V"))));
+    ASSERT_TRUE(LineAt(network, 1, 0, horizontal));
+    const std::wstring contact = TypedAt(network, 0, 0);
+    ASSERT_FALSE(contact.empty());
+    Press(Qt::Key_Delete);
+    EXPECT_FALSE(LineAt(network, 1, 0, horizontal));
+    EXPECT_EQ(TypedAt(network, 0, 0), contact);
+    EXPECT_EQ(StatusMessage().toStdWString(), TextLineDeleted(!horizontal, network));
+    ASSERT_TRUE(E2eWorkbench::Pick(PvUndo));
+    EXPECT_TRUE(LineAt(network, 1, 0, horizontal));
+    EXPECT_EQ(TypedAt(network, 0, 0), contact);
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eLineKey,
                          ::testing::Combine(::testing::Values("CM3", "FX"),
                                             ::testing::Values(kLanguageEnglish, kLanguageChinese)));

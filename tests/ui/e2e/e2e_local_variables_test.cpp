@@ -630,5 +630,71 @@ TEST_P(E2eLocalVariablesInLanguage, ARowEmptiedWhileTheCodeNamesItIsMarkedRed) {
   EXPECT_TRUE(shown(RowOf(kVarAreaTemp, 0)).isEmpty());
 }
 
+// TEMP rows named T1 and T2, names the table refuses (they are addresses): the box typed with
+// #T1 and #T2 meanwhile names those rows all the same. Each renamed, it takes its operand along;
+// the other holds on to its row, red, until it is renamed too, and the unit compiles.
+TEST_F(E2eLocalVariables, OperandsTypedWhileTheirRowsNameIsRefusedFollowItsRename) {
+  UseLanguage(kLanguageEnglish);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MessagesTakeTheFocus();
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  const int first = RowOf(kVarAreaTemp, 0);
+  const int second = RowOf(kVarAreaTemp, 1);
+  ASSERT_NO_FATAL_FAILURE(Declare(first, QStringLiteral("T1"), QStringLiteral("INT")));
+  ASSERT_NO_FATAL_FAILURE(Declare(second, QStringLiteral("T2"), QStringLiteral("INT")));
+  CProgramEditorMainView* view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #T1, #T2")));
+  ASSERT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#T1", L"#T2"}));
+  EXPECT_TRUE(BoxShowsRed());
+
+  CExtendListCtrl* variables = VariablesAtRow(first);
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, first, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp1"));
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Tmp1", HoldOperandOnRow(L"#T2", second)}));
+  EXPECT_TRUE(BoxShowsRed());
+  variables = VariablesAtRow(second);
+  ASSERT_NE(variables, nullptr);
+  TypeCell(*variables, second, ProgramVarTable::kColumnSymbol, QStringLiteral("Tmp2"));
+  EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Tmp1", L"#Tmp2"}));
+  EXPECT_FALSE(BoxShowsRed());
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// A network copied while its operand held on to a row (Aa renamed to a name that is no name), the
+// project saved and opened again: the paste brings that operand in red, and the status bar says so
+// at the paste, naming where it was copied.
+TEST_F(E2eLocalVariables, APasteCopiedBeforeTheProjectWasOpenedAgainSaysSoAtThePaste) {
+  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+  ASSERT_NE(view, nullptr);
+  facade_.chosenPath = File("held.lqw");
+  ASSERT_TRUE(Pick(CmdFileSave));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD SM0.0")));
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("MOV_W #Aa, #Bb")));
+  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("1x")));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(ReadOperandBinding(BoxOperands().at(0)).Kind, OperandBindingKind::Row);
+  ClickHeader(view, 0);
+  Press(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(Pick(CmdFileSave));
+  ASSERT_TRUE(Pick(CmdFileOpen));
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickHeader(view, 1);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(StatusMessage().startsWith(
+      QStringLiteral("Pasted in red, 1 operand (#Aa): copied before the project was opened again")))
+      << StatusMessage().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 }  // namespace
 }  // namespace Brenno::e2e

@@ -186,6 +186,78 @@ TEST_P(E2eOperandEditor, WhatIsTypedOverARefusedOperandWaitsAndGoesIn) {
   EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
 }
 
+// An operand the contact cannot take (a number, a word, a constant, a pointer, an address of no
+// bit, an address of the other type, no address at all, nothing) is refused where it is typed: the
+// operand editor stays open on it, red, says why in the cell editor's own words for the same
+// operand typed with its element, and the contact keeps its operand. Where a stored file holds such
+// an operand, Compile All names its page, network and operand with the same words.
+TEST_P(E2eOperandEditor, WhatTheContactCannotTakeIsRefusedInTheCellEditorsWords) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->OperandEditor();
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(Contact() + For("= Q0.0\r", "OUT Y000\r")));
+  const std::vector<LadElement> rung = Elements(0);
+  const QString kept = For("I0.0", "X000");
+  const std::vector<const char*> texts =
+      Fx() ? std::vector<const char*>{"K100", "D0", "X008", "I0.0", "100", ""}
+           : std::vector<const char*>{"100", "VW0", "16#FF", "1.5", "&VB0", "*VD0", "I0.8", "X001", ".", ""};
+  const QString heading = Pick("Not written, the operand stays %1: ", "未写入，操作数仍为 %1：").arg(kept);
+  const QString placed = Pick("Placed, in red until corrected: ", "已放置，改正之前显示为红色：");
+  QString lastWhy;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const QString typed = QString::fromUtf8(text);
+    ASSERT_EQ(Open(view, 0, Way::Return), kept);
+    if (typed.isEmpty()) {
+      Press(Qt::Key_Backspace);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Keys(typed));
+    }
+    Enter();
+    EXPECT_EQ(Elements(0), rung);
+    ASSERT_EQ(KeyboardTarget(), &editor);
+    EXPECT_EQ(editor.text(), typed);
+    EXPECT_TRUE(Red(editor));
+    const QString said = StatusMessage();
+    ASSERT_TRUE(said.startsWith(heading)) << said.toStdString();
+    const QString why = said.mid(heading.size());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("LD "))) << said.toStdString();
+    EXPECT_TRUE(editor.toolTip().contains(why)) << editor.toolTip().toStdString();
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(editor.isHidden());
+    EXPECT_EQ(TypedAt(0, 0, 0), (QStringLiteral("LD ") + kept).toStdWString());
+    // The cell editor's words for the same operand typed with its element (an operand typed empty
+    // there is one not written yet: the words name it as "").
+    if (typed.isEmpty()) {
+      EXPECT_TRUE(why.contains(QStringLiteral(" \"\" ("))) << said.toStdString();
+      continue;
+    }
+    ClickCell(view, 1, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD ") + typed));
+    ASSERT_TRUE(StatusMessage().startsWith(placed + why)) << StatusMessage().toStdString() << "\n" << why.toStdString();
+    lastWhy = why;
+  }
+
+  // Stored in a file and opened again, the contact placed red names its operand at Compile All:
+  // the page and network, and the cell editor's words.
+  ClickCell(view, 1, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(For("= Q0.1", "OUT Y001")));
+  facade_.chosenPath = File("refused.lqw");
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileSave));
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdFileOpen));
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  ASSERT_EQ(TypedAt(1, 0, 0), (QStringLiteral("LD ") + QString::fromUtf8(texts[texts.size() - 2])).toStdWString());
+  EXPECT_NE(CompileTotal(), NoErrors());
+  const QStringList output = OutputText().split(QLatin1Char('\n'));
+  const auto at = std::find_if(output.begin(), output.end(),
+                               [](const QString& line) { return line.contains(QStringLiteral("MAIN (INT0), NETWORK 1")); });
+  ASSERT_NE(at, output.end()) << OutputText().toStdString();
+  ASSERT_NE(at + 1, output.end());
+  EXPECT_EQ((at + 1)->trimmed().toStdString(), lastWhy.toStdString()) << OutputText().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(TypesAndLanguages, E2eOperandEditor,
                          ::testing::Combine(::testing::Values("CM3", "FX"),
                                             ::testing::Values(kLanguageEnglish, kLanguageChinese)));

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "core/link/comm_port.h"
@@ -56,8 +57,11 @@ class E2eRefusedText : public E2eTypeInLanguage {
   void ExpectAskedToDrop(size_t asked) {
     ASSERT_EQ(facade_.asked.size(), asked);
     const std::wstring& text = facade_.asked.back().Text;
-    EXPECT_NE(text.find(L"\u201C" + Refused().toStdWString() + L"\u201D"), std::wstring::npos) << platform::ToUtf8Lossy(text);
-    EXPECT_NE(text.find(L"\u201C" + Coil().toStdWString() + L"\u201D"), std::wstring::npos) << platform::ToUtf8Lossy(text);
+    const auto quoted = [](const QString& part) {
+      return PickText(L"\"", L"\u201C") + part.toStdWString() + PickText(L"\"", L"\u201D");
+    };
+    EXPECT_NE(text.find(quoted(Refused())), std::wstring::npos) << platform::ToUtf8Lossy(text);
+    EXPECT_NE(text.find(quoted(Coil())), std::wstring::npos) << platform::ToUtf8Lossy(text);
     EXPECT_NE(text.find(Language() == kLanguageChinese ? L"1 个文本" : L"1 text typed"), std::wstring::npos);
   }
 
@@ -176,6 +180,65 @@ TEST_P(E2eRefusedText, APressOnAnotherPagesTabAsksFirst) {
   EXPECT_EQ(bar->currentIndex(), 1);
   EXPECT_TRUE(Editor().isHidden());
   EXPECT_EQ(Elements(0).size(), 1u);
+}
+
+// Ctrl+Tab, which shows the next page, and a double click on a data block in the project tree,
+// which opens it in front, would take the refused text out of view: each asks as the other such
+// commands do. No keeps everything as it was (a press in the tree is no click that gives the text
+// up); Yes drops both texts and does what was asked.
+TEST_P(E2eRefusedText, CtrlTabAndADoubleClickInTheTreeAskFirst) {
+  ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
+  QTabWidget* tabs = Pane()->Tabs();
+  ASSERT_GE(tabs->count(), 2);
+  facade_.answers = {kIdNo};
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(1));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  QApplication::setActiveWindow(frame_);  // the question gave the window up
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
+
+  CProjectManagerView* tree = Tree();
+  QTreeWidgetItem* block = FirstTreeItem(TreeItemKind::DataBlockFolder);
+  ASSERT_NE(block, nullptr);
+  tree->scrollToItem(block);
+  const QPoint at = tree->visualItemRect(block).center();
+  // As the window system delivers a double click: a press and a release (the press moves the
+  // focus to the tree), then the double click and its release.
+  const auto doubleClick = [tree, at] {
+    QTest::mouseMove(tree->viewport(), at);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    const QPointF global(tree->viewport()->mapToGlobal(at));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &dbl);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &up);
+    QApplication::processEvents();
+  };
+  QMdiArea* area = frame_->findChild<QMdiArea*>(QStringLiteral("MdiArea"));
+  facade_.answers = {kIdNo};
+  doubleClick();
+  ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(2));
+  EXPECT_EQ(area->activeSubWindow()->widget(), frame_->ProgramEditor());
+  EXPECT_TRUE(Editor().isVisible());
+  EXPECT_EQ(Editor().text(), Refused());
+  EXPECT_EQ(Elements(0).size(), 1u);
+  facade_.answers = {kIdYes};
+  doubleClick();
+  ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(3));
+  EXPECT_EQ(area->activeSubWindow()->widget(), frame_->ChildFrame(ChildFrameKind::DataBlocks));
+  EXPECT_TRUE(Editor().isHidden());
+  EXPECT_EQ(Elements(0).size(), 1u);
+
+  // Without a refused text, Ctrl+Tab in the program editor shows its next page, as a click on its
+  // tab does.
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewProgramEditor));
+  view_->setFocus();
+  QApplication::processEvents();
+  const int shown = tabs->currentIndex();
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), (shown + 1) % tabs->count());
+  EXPECT_EQ(facade_.asked.size(), 3u);
 }
 
 // Ctrl+Z in the refused text's editor takes back the text typed there, all of it, and places

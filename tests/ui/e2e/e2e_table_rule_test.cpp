@@ -949,8 +949,8 @@ TEST_P(E2eTableRule, ARefusedCellTextStaysBesideACommandOrIsAskedFor) {
   ASSERT_TRUE(Pick(CmdFileExit));
   EXPECT_TRUE(frame_->isVisible());
   ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_TRUE(Asked(L"\u201CQ9Z\u201D")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
-  EXPECT_TRUE(Asked(L"\u201CI1\u201D"));
+  EXPECT_TRUE(Asked(PickText(L"\"Q9Z\"", L"\u201CQ9Z\u201D"))) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  EXPECT_TRUE(Asked(PickText(L"\"I1\"", L"\u201CI1\u201D")));
   EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), held);
   EXPECT_EQ(Chart()->InplaceEdit().text(), QStringLiteral("Q9Z"));
   facade_.answers = {kIdNo};
@@ -1078,7 +1078,7 @@ TEST_P(E2eTableRule, KeysTypedAfterARefusedCellTextGoInOnceItIsCorrectedOrGivenU
   ASSERT_EQ(facade_.asked.size(), 1u);
   EXPECT_TRUE(Asked(PickText(L"2 texts typed after it were held back", L"在它之后键入的 2 个文本暂缓输入")))
       << platform::ToUtf8Lossy(facade_.asked[0].Text);
-  EXPECT_TRUE(Asked(L"\u201CI1.0\u201D") && Asked(L"\u201CI1.1\u201D"));
+  EXPECT_TRUE(Asked(PickText(L"\"I1.0\"", L"\u201CI1.0\u201D")) && Asked(PickText(L"\"I1.1\"", L"\u201CI1.1\u201D")));
   EXPECT_EQ(chart->InplaceEdit().text(), QStringLiteral("Q9Z"));
   facade_.answers = {kIdYes, kIdNo};
   ASSERT_TRUE(Pick(CmdFileNew));

@@ -509,19 +509,19 @@ TEST_P(E2eReturnOnCallBox, OpensTheInputTheSubroutineGained) {
   ASSERT_NE(view, nullptr);
 
   // Tmp renamed while another input is added: the box's pin reads Level and holds VW10, and
-  // Return gives it the pin of the new input and opens it.
+  // Return gives it the pin of the new input (a BOOL, a new row's type) and opens it.
   ASSERT_NO_FATAL_FAILURE(view = NameVariables({QStringLiteral("Level"), QStringLiteral("Speed")}));
   ClickCell(view, 0, 1, 0);
   Enter();
   EXPECT_EQ(KeyboardTarget(), &view->OperandEditor());
-  Line(QStringLiteral("VW12"));
+  Line(QStringLiteral("M1.2"));
   const LadElement* call = ElementAt(0, 1, 0);
   ASSERT_NE(call, nullptr);
   ASSERT_EQ(call->OperandIn.size(), 2u);
   EXPECT_EQ(call->OperandIn[0].Name, L"Level");
   EXPECT_EQ(call->OperandIn[0].Text, L"VW10");
   EXPECT_EQ(call->OperandIn[1].Name, L"Speed");
-  EXPECT_EQ(call->OperandIn[1].Text, L"VW12");
+  EXPECT_EQ(call->OperandIn[1].Text, L"M1.2");
   EXPECT_EQ(OutOfStepCallDefinition(*call), nullptr);
 
   // A cell without an element.

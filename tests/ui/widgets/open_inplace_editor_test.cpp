@@ -120,7 +120,7 @@ TEST_F(OpenInplaceEditorTest, ACommandStoresTheOpenTextAndRunsBesideARefusedOneO
   EXPECT_TRUE(HandledByOpenEditor(20186));
   ClickTab(1);
   ASSERT_EQ(messages.asked.size(), 2u);
-  EXPECT_NE(messages.asked[0].Text.find(L"\u201Cbad\u201D was refused"), std::wstring::npos);
+  EXPECT_NE(messages.asked[0].Text.find(L"\"bad\" was refused"), std::wstring::npos);
   EXPECT_EQ(tabs.currentIndex(), 0);
   EXPECT_TRUE(first.InplaceEdit().isVisible());
   EXPECT_EQ(first.InplaceEdit().text(), QStringLiteral("bad"));

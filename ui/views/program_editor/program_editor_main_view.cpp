@@ -704,6 +704,7 @@ void CProgramEditorMainView::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int code = KeyCodeOf(event);
   const QString text = event->text();
+  if (!ctrl && code == kKeyDelete && EraseLineOfLineKey()) return;
   if (!ctrl && TypeAfterLineKey(text, code == kKeyEnter)) return;
   lineKey_ = LineKey();
   // Characters refused one after another are quoted together; Return ends such a line of them and
@@ -822,6 +823,34 @@ void CProgramEditorMainView::MoveTextAfterLine(const LineKey& line) {
   }
   instructionEdit_.setText(text.mid(1));
   instructionEdit_.setCursorPosition(caret);
+}
+
+bool CProgramEditorMainView::EraseLineOfLineKey() {
+  const LineKey line = std::exchange(lineKey_, LineKey());
+  if (line.Letter == 0 || !PageExists() || !CanEditBlock() || !IsLadder()) return false;
+  ProgramPage& page = Page();
+  PageViewState& state = page.ViewState;
+  if (line.Position < 0 || page.UndoLog.Position != line.Position || state.SelectionFirst != line.Network ||
+      state.SelectionLast != line.Network || state.CursorColumn != line.Column || state.CursorRow != line.Row ||
+      line.Network >= page.NetworkCount()) {
+    return false;
+  }
+  // H's line fills the cell, V's link lies on its right edge.
+  const bool horizontal = std::towupper(line.Letter) == L'H';
+  const std::vector<LadElement>& elements = page.Networks()[static_cast<size_t>(line.Network)].Grid.Elements;
+  if (std::none_of(elements.begin(), elements.end(), [&](const LadElement& element) {
+        return element.InCell == horizontal && element.Kind == kLadKindLine && element.Column == line.Column &&
+               element.Row == line.Row;
+      })) {
+    return false;
+  }
+  state.SelectedCells = {SelectedCell{line.Column, line.Row, horizontal}};
+  if (!page.EraseSelectedElements()) return false;
+  PublishChange();
+  const std::wstring note = TextLineDeleted(!horizontal, line.Network);
+  SayInStatusBar(note);
+  PromiseUndo(note);
+  return true;
 }
 
 void CProgramEditorMainView::StepPastLine(const LineKey& line) {
@@ -1203,7 +1232,8 @@ void CProgramEditorMainView::SayHeldBack() {
   const std::wstring why = RefusingEditor().toolTip().toStdWString();
   const std::vector<std::wstring> held = HeldTexts();
   if (held.empty()) return SayInStatusBar(OneLine(why));
-  words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_) + L"\n" + why), 0);
+  const RefusedTextReturn how = ReturnOnRefusedText(refusedText_, refusedInOperand_);
+  words_.Say(this, OneLine(TextTypedWhileRefused(held, refusedText_, how) + L"\n" + why), 0);
   wordsRefuse_ = true;
   wordsNetwork_ = -1;
 }
@@ -1262,8 +1292,8 @@ bool CProgramEditorMainView::eventFilter(QObject* watched, QEvent* event) {
     return CScrollWnd::eventFilter(watched, event);
   }
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-  // (A click on another page's tab is a command, which asks first.)
-  focusLeftByUser_ = (reason == Qt::MouseFocusReason && !FocusLeavesForTabSwitch()) || reason == Qt::TabFocusReason ||
+  // (A click on another page's tab, or in the project tree, is a command, which asks first.)
+  focusLeftByUser_ = (reason == Qt::MouseFocusReason && !FocusLeavesForCommand()) || reason == Qt::TabFocusReason ||
                      reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
   if (!heldKeys_.empty() && !replaying_) {
     // A click elsewhere gives the refused text up: what was held goes in where it was typed, before
@@ -1450,8 +1480,11 @@ void CProgramEditorMainView::RestatePromise(const std::wstring& note) {
 void CProgramEditorMainView::SayClearedRefusal() {
   if (refusedText_.empty() || !RefusingEditor().text().isEmpty()) return;
   const std::vector<std::wstring> held = HeldTexts();
-  if (held.empty() || !words_.Standing(this).starts_with(OneLine(TextTypedWhileRefused(held, refusedText_)))) return;
-  words_.Say(this, TextTypedWhileRefused(held, std::wstring()), 10000);
+  const RefusedTextReturn how = ReturnOnRefusedText(refusedText_, refusedInOperand_);
+  if (held.empty() || !words_.Standing(this).starts_with(OneLine(TextTypedWhileRefused(held, refusedText_, how)))) {
+    return;
+  }
+  words_.Say(this, TextTypedWhileRefused(held, std::wstring(), how), 10000);
 }
 
 bool CProgramEditorMainView::CanPlaceFromOutside() {
@@ -1752,13 +1785,13 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
     case kInplaceExitEnter:
     case kInplaceExitUp:
     case kInplaceExitDown: {
-      // A move key that cannot move (above the first network's comment, below the last network's
-      // program) leaves the editor open where it was, and the keys go on into it.
+      // Up above the first network's comment cannot move: the editor stays open where it was, and
+      // the keys go on into it. Down below the last network's program ends its editor as it does
+      // on any other network, the status bar saying that no network follows: what is typed next
+      // starts a line of its own after the program (TypeIntoTextEditor), as on a network clicked.
       const int network = page.ViewState.SelectionFirst;
-      if ((notify.exitKey == kInplaceExitUp && comment && network == 0) ||
-          (notify.exitKey == kInplaceExitDown && !comment && network + 1 >= page.NetworkCount())) {
-        return 1;
-      }
+      if (notify.exitKey == kInplaceExitUp && comment && network == 0) return 1;
+      const bool last = notify.exitKey == kInplaceExitDown && !comment && network + 1 >= page.NetworkCount();
       bool changed = false;
       const Network was = page.Networks()[static_cast<size_t>(network)];
       // The text read back with what its characters carry (stl_text_clip.h).
@@ -1782,11 +1815,11 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
       }
       // An operand the edit left to be written again is refused: the status bar says which, and
       // why.
-      if (const std::wstring refused = DescribeEditRefusedOperands(
-              CurrentProject(), blockKey_, was, page.Networks()[static_cast<size_t>(network)], network);
-          changed && !refused.empty()) {
-        SayInStatusBar(refused);
-      }
+      std::wstring said = DescribeEditRefusedOperands(CurrentProject(), blockKey_, was,
+                                                      page.Networks()[static_cast<size_t>(network)], network);
+      if (!changed) said.clear();
+      if (last) said += (said.empty() ? L"" : L" ") + TextNoNetworkBelow(network);
+      if (!said.empty()) SayInStatusBar(said);
       if (changed) NotifyMainFrame(EvProgramEdited, kNoValue);
       if (comment) {
         page.CloseCommentEditor();
@@ -1796,7 +1829,7 @@ int CProgramEditorMainView::OnTextEditNotify(bool comment, const InplaceNotify& 
       UpdateScrollBars();
       viewport()->update();
       if (notify.exitKey == kInplaceExitUp) OnKeyDown(kKeyUp, false);
-      if (notify.exitKey == kInplaceExitDown) OnKeyDown(kKeyDown, false);
+      if (notify.exitKey == kInplaceExitDown && !last) OnKeyDown(kKeyDown, false);
       return 0;
     }
     default:

@@ -284,6 +284,10 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // The cursor past the line the key left in its cell: one cell on along the rung (nowhere when
   // the key drew nothing there).
   void StepPastLine(const LineKey& line);
+  // Delete typed right after the H or V key (no other key or click between): it deletes the line
+  // the key left in its cell, not the element the selection frame still marks, and the status bar
+  // says so. False, nothing done, where no such line stands there.
+  bool EraseLineOfLineKey();
   // Why the instruction text cannot go into the cursor cell, in the user's words; empty when it
   // can (or names nothing at all).
   std::wstring RefusalOfText(const std::wstring& text);

@@ -403,10 +403,15 @@ void CProgramEditorMainView::Paste() {
   }
   // A block that does not read pastes nothing; one whose texts are partly unreadable pastes
   // what reads and says which texts came in empty.
+  // What came in red because where it was copied cannot tell what its operands named is said at
+  // the paste, with where it came from.
   bool pasted = false;
   if (content.Held == ClipBlockContent::Networks) {
     pasted = !content.NetworkList.empty() && page.PasteNetworks(content.NetworkList);
     if (pasted) PublishNewNetworks();
+    if (const std::wstring foreign = TextPastedForeign(FindPastedForeign(content.NetworkList)); pasted && !foreign.empty()) {
+      SayInStatusBar(foreign);
+    }
   } else if (content.Held == ClipBlockContent::Elements && !content.ElementList.empty()) {
     // What the pasted elements take out of the network goes, named in the status bar; Edit > Undo
     // brings it back.
@@ -417,9 +422,13 @@ void CProgramEditorMainView::Paste() {
       PublishChange();
       std::vector<LadElement> gone = std::move(loss.Replaced);
       gone.insert(gone.end(), loss.Beside.begin(), loss.Beside.end());
-      if (!gone.empty()) {
-        SayPlacementNotes({NoteReplaced(network, gone)}, false, network, page.ViewState.CursorColumn,
-                          page.ViewState.CursorRow);
+      std::vector<std::wstring> notes;
+      if (std::wstring foreign = TextPastedForeign(FindPastedForeign(content.ElementList)); !foreign.empty()) {
+        notes.push_back(std::move(foreign));
+      }
+      if (!gone.empty()) notes.push_back(NoteReplaced(network, gone));
+      if (!notes.empty()) {
+        SayPlacementNotes(notes, false, network, page.ViewState.CursorColumn, page.ViewState.CursorRow);
       }
     }
   }
@@ -444,6 +453,9 @@ void CProgramEditorMainView::TextMode(int offset) {
                             ? page.PasteNetworks(read)
                             : page.PasteNetworksFromText(text, kTextSeparator, &unread);
     if (pasted) PublishNewNetworks();
+    if (const std::wstring foreign = TextPastedForeign(FindPastedForeign(read)); pasted && !foreign.empty()) {
+      SayInStatusBar(foreign);
+    }
     // What a line that starts a network holds besides is not pasted, and the user is told.
     if (pasted && !unread.empty()) TellUser(UnreadNetworkStartsMessage(unread), kMessageIconWarning);
     return;

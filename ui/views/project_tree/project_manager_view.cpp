@@ -54,6 +54,9 @@ CProjectManagerView::CProjectManagerView(AppEnvironment& env, const SharedImageL
   setItemDelegate(new ProjectTreeLabelDelegate(this));
   setContextMenuPolicy(Qt::DefaultContextMenu);
   setFont(MakeQtFont(SharedGdiResources().Fonts(0)));
+  // A click on the tree is no click that gives up a refused text: its double click opens a page,
+  // a command that asks first.
+  MarkCommandSurface(this);
   RebuildAll();
 }
 
@@ -398,6 +401,14 @@ bool CProjectManagerView::CanBeginLabelEdit(const QTreeWidgetItem* item) const {
   return labelEditing_ && item != nullptr && CanEditLabel(ItemRef(item).Kind, env_.CommState.load());
 }
 
+std::wstring CProjectManagerView::LabelEditText(const QTreeWidgetItem* item) const {
+  try {
+    return item != nullptr ? commands_.PageName(ItemRef(item)) : std::wstring();
+  } catch (const ExceptionError&) {
+    return {};
+  }
+}
+
 void CProjectManagerView::EndLabelEdit(QTreeWidgetItem* item, const std::wstring& text) {
   if (item == nullptr) return;
   const TreeItemRef ref = ItemRef(item);
@@ -412,6 +423,14 @@ QWidget* ProjectTreeLabelDelegate::createEditor(QWidget* parent, const QStyleOpt
   auto* edit = new CItemInplaceEdit(parent, this, view_);
   edit->setFrame(edit->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, &option, edit) != 0);
   return edit;
+}
+
+void ProjectTreeLabelDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* edit = qobject_cast<CItemInplaceEdit*>(editor);
+  if (edit == nullptr) return QStyledItemDelegate::setEditorData(editor, index);
+  // The page's name alone, selected: what is typed is the new name.
+  edit->setText(ToQ(view_->LabelEditText(view_->ItemOfIndex(index))));
+  edit->selectAll();
 }
 
 void ProjectTreeLabelDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {

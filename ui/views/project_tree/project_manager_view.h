@@ -59,8 +59,11 @@ class CProjectManagerView : public QTreeWidget, public ProjectTreeHost, public I
   // the PLC > Type command for the project root. False when the item opens nothing.
   bool OpenItem(const QTreeWidgetItem* item);
 
-  // Label editing: whether it may begin on the item now, and its end with the typed text.
+  // Label editing: whether it may begin on the item now, the text it opens with (the page's name
+  // alone, not its label "USR_0 (USR0)"), and its end with the typed text, which is the new name
+  // or refused with why.
   bool CanBeginLabelEdit(const QTreeWidgetItem* item) const;
+  std::wstring LabelEditText(const QTreeWidgetItem* item) const;
   void EndLabelEdit(QTreeWidgetItem* item, const std::wstring& text);
   QTreeWidgetItem* ItemOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
@@ -134,6 +137,7 @@ class ProjectTreeLabelDelegate : public QStyledItemDelegate {
  public:
   explicit ProjectTreeLabelDelegate(CProjectManagerView* view);
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
  private:

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "core/program/program_block.h"
@@ -163,11 +164,21 @@ TEST_F(ProjectManagerViewTest, LabelEditingRenamesPagesOffline) {
   view->editItem(block);
   QLineEdit* editor = Editor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->text(), QStringLiteral("DAT_0 (DAT0)"));  // starts with the whole label
+  // It opens on the page's name alone, selected: End and a letter make the new name.
+  EXPECT_EQ(editor->text(), QStringLiteral("DAT_0"));
+  EXPECT_EQ(editor->selectedText(), QStringLiteral("DAT_0"));
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClick(editor, 'A');
+  Commit(editor, editor->text());
+  EXPECT_EQ(Page(TreeItemKind::DataBlockPage, 0)->text(0), QStringLiteral("DAT_0A (DAT0)"));
+  view->editItem(block);
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("DAT_0A"));
   Commit(editor, QStringLiteral("Recipe"));
   EXPECT_EQ(Page(TreeItemKind::DataBlockPage, 0)->text(0), QStringLiteral("Recipe (DAT0)"));
   EXPECT_EQ(GetTablePageName(Current().DataBlocks, 0), L"Recipe");
-  EXPECT_EQ(events, (std::vector<SentEvent>{{EvTreeDataBlockRenamed, 0}}));
+  EXPECT_EQ(events, (std::vector<SentEvent>{{EvTreeDataBlockRenamed, 0}, {EvTreeDataBlockRenamed, 0}}));
 
   // A refused name keeps the label and sends nothing.
   EXPECT_EQ(Editor(), nullptr);
@@ -176,7 +187,7 @@ TEST_F(ProjectManagerViewTest, LabelEditingRenamesPagesOffline) {
   ASSERT_NE(editor, nullptr);
   Commit(editor, QStringLiteral("DAT_3"));
   EXPECT_EQ(block->text(0), QStringLiteral("Recipe (DAT0)"));
-  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.size(), 2u);
 
   // Only page items, and only offline.
   EXPECT_FALSE(view->CanBeginLabelEdit(Folder(TreeItemKind::DataBlockFolder)));
@@ -187,7 +198,7 @@ TEST_F(ProjectManagerViewTest, LabelEditingRenamesPagesOffline) {
 }
 
 // A command ends label editing as the loss of the focus does: the typed name is taken as Enter
-// takes it; a refused one leaves the label, says nothing, and lets the command run.
+// takes it; a refused one leaves the label, is said to be refused, and lets the command run.
 TEST_F(ProjectManagerViewTest, ACommandEndsLabelEditingAsTheLossOfTheFocusDoes) {
   QTreeWidgetItem* block = Page(TreeItemKind::DataBlockPage, 0);
   view->setCurrentItem(block);

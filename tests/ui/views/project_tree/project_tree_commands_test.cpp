@@ -11,6 +11,7 @@
 #include "core/project/local_var_table.h"
 #include "core/project/status_chart.h"
 #include "core/project/symbol_table.h"
+#include "platform/text_codec.h"
 #include "tests/ui/views/project_tree/project_tree_test_env.h"
 #include "ui/shell/notify_codes.h"
 #include "ui/views/project_tree/project_tree_commands.h"
@@ -320,6 +321,8 @@ TEST_F(ProjectTreeCommandsTest, EditSymbolOfASubroutine) {
   EXPECT_EQ(host.events, (std::vector<SentEvent>{{EvTreeProgramPageRenamed, kSbr0}}));
 }
 
+// A page takes a valid name of its own; a refused name changes nothing, sends nothing, and the
+// status bar says why (its own name again says nothing).
 TEST_F(ProjectTreeCommandsTest, RenameOfTablePages) {
   Project& project = Current();
   struct Case {
@@ -327,24 +330,41 @@ TEST_F(ProjectTreeCommandsTest, RenameOfTablePages) {
     const wchar_t* name;
     bool accepted;
     NotifyEvent event;
+    const wchar_t* why;  // what the status bar says, in part; null: nothing
   };
   const Case cases[] = {
-      {{TreeItemKind::DataBlockPage, 0}, L"Recipe", true, EvTreeDataBlockRenamed},
-      {{TreeItemKind::VariableTablePage, 0}, L"Recipe", true, EvTreeVariableTableRenamed},  // another table
-      {{TreeItemKind::StatusChartPage, 0}, L"Watch", true, EvTreeStatusChartRenamed},
-      {{TreeItemKind::DataBlockPage, 0}, L"DAT_1", false, EvTreeDataBlockRenamed},
-      {{TreeItemKind::DataBlockPage, 0}, L"DAT_0 (DAT0)", false, EvTreeDataBlockRenamed},
-      {{TreeItemKind::DataBlockPage, 0}, L"DAT_0", true, EvTreeDataBlockRenamed},
+      {{TreeItemKind::DataBlockPage, 0}, L"Recipe", true, EvTreeDataBlockRenamed, nullptr},
+      {{TreeItemKind::VariableTablePage, 0}, L"Recipe", true, EvTreeVariableTableRenamed, nullptr},  // another table
+      {{TreeItemKind::StatusChartPage, 0}, L"Watch", true, EvTreeStatusChartRenamed, nullptr},
+      {{TreeItemKind::DataBlockPage, 0}, L"DAT_1", false, EvTreeDataBlockRenamed,
+       L"\"DAT_1\" is not taken as the page's name: another page has that name, as its own or as its default name. "
+       L"The page keeps its name."},
+      {{TreeItemKind::DataBlockPage, 0}, L"DAT_0 (DAT0)", false, EvTreeDataBlockRenamed,
+       L"it holds a space, which no name may hold; a name holds letters, digits and the underscore _."},
+      {{TreeItemKind::DataBlockPage, 0}, L"DAT3", false, EvTreeDataBlockRenamed, L"it is the address of a page"},
+      {{TreeItemKind::DataBlockPage, 0}, L"1st", false, EvTreeDataBlockRenamed, L"a name does not begin with a digit"},
+      {{TreeItemKind::DataBlockPage, 0}, L"", false, EvTreeDataBlockRenamed, L"a page needs a name"},
+      {{TreeItemKind::DataBlockPage, 0}, L"Recipe", false, EvTreeDataBlockRenamed, nullptr},  // its own name
+      {{TreeItemKind::DataBlockPage, 0}, L"DAT_0", true, EvTreeDataBlockRenamed, nullptr},
+      {{TreeItemKind::ProgramPage, kSbr0}, L"SBR1", false, EvTreeProgramPageRenamed, L"it is the address of a page"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8Lossy(c.name));
     host.events.clear();
-    EXPECT_EQ(commands.RenamePage(c.item, c.name), c.accepted) << std::wstring(c.name).size();
+    host.said.clear();
+    EXPECT_EQ(commands.RenamePage(c.item, c.name), c.accepted);
     const std::vector<SentEvent> expected = c.accepted ? std::vector<SentEvent>{{c.event, 0}} : std::vector<SentEvent>{};
-    EXPECT_EQ(host.events, expected);
+    if (c.item.Kind != TreeItemKind::ProgramPage) EXPECT_EQ(host.events, expected);
+    ASSERT_EQ(host.said.size(), c.why != nullptr ? 1u : 0u);
+    if (c.why != nullptr) EXPECT_NE(host.said[0].find(c.why), std::wstring::npos) << platform::ToUtf8Lossy(host.said[0]);
   }
   EXPECT_EQ(GetTablePageName(project.Symbols, 0), L"Recipe");
   EXPECT_EQ(host.labels.back().second, L"DAT_0 (DAT0)");
   EXPECT_EQ(host.catalogues, 0);
+  SetCurrentLanguage(kLanguageChinese);
+  host.said.clear();
+  EXPECT_FALSE(commands.RenamePage({TreeItemKind::DataBlockPage, 0}, L"1st"));
+  EXPECT_EQ(host.said, (std::vector<std::wstring>{L"“1st”不能用作页面名称：名称不能以数字开头，只能包含字母、数字和下划线 _。页面保留原名称。"}));
 }
 
 TEST_F(ProjectTreeCommandsTest, EditAddressMovesThePage) {
