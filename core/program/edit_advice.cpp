@@ -569,6 +569,12 @@ std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& network
   return pasted;
 }
 
+std::vector<PastedForeign> FindPastedForeign(const std::vector<std::wstring>& operands) {
+  std::vector<PastedForeign> pasted;
+  for (const std::wstring& text : operands) NoteForeign(pasted, text);
+  return pasted;
+}
+
 std::vector<PastedForeign> FindPastedForeign(const std::vector<LadElement>& elements) {
   std::vector<PastedForeign> pasted;
   for (const LadElement& element : elements) {
@@ -597,6 +603,9 @@ constexpr ForeignOriginWords kForeignOriginWords[] = {
      L"来自并非本工作台复制的剪贴板内容，无法得知其所指"},
     {ForeignOrigin::AnotherUnit, L"copied from another program unit, where @ named no variable that could be used",
      L"从另一程序单元复制，在那里未指向可用的变量"},
+    {ForeignOrigin::AnotherWorkbench,
+     L"copied from this project open in another workbench, where @ named no variable that could be used",
+     L"从另一个工作台中打开的本项目复制，在那里未指向可用的变量"},
 };
 
 }  // namespace

@@ -137,6 +137,8 @@ struct PastedForeign {
 };
 std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& networks);
 std::vector<PastedForeign> FindPastedForeign(const std::vector<LadElement>& elements);
+// Of operand texts (a paste into the statement-list editor: each operand refused where it went in).
+std::vector<PastedForeign> FindPastedForeign(const std::vector<std::wstring>& operands);
 // For the status bar right after such a paste: how many operands came in red, which, where they
 // were copied (another program unit, before the project was opened again, another project, a
 // clipboard entry this workbench did not copy), and that they are written again. Empty when the

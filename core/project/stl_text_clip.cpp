@@ -301,7 +301,7 @@ namespace {
 
 // ReadStlTextPaste; false, the text untagged, when it has no payload of its own.
 bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
-               std::wstring& insert, StlTextTags& tags) {
+               std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr) {
   ProgramBlock& program = project.Program;
   insert.clear();
   tags.clear();
@@ -353,8 +353,9 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
       continue;
     }
     const std::wstring& shown = copied->second.Shown;
-    Append(piece, MakeStlCharTag(origins.RememberOperand(MarkForeignOperand(shown, relation.Origin), shown), 1), insert,
-           tags);
+    const std::wstring foreign = MarkForeignOperand(shown, relation.Origin);
+    Append(piece, MakeStlCharTag(origins.RememberOperand(foreign, shown), 1), insert, tags);
+    if (refused != nullptr && piece == shown) refused->push_back(foreign);
   }
   return true;
 }
@@ -362,8 +363,8 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
 }  // namespace
 
 void ReadStlTextPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
-                      std::wstring& insert, StlTextTags& tags) {
-  ReadPaste(project, key, text, payload, insert, tags);
+                      std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused) {
+  ReadPaste(project, key, text, payload, insert, tags, refused);
 }
 
 bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,

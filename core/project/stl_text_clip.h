@@ -50,8 +50,10 @@ std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, st
 
 // What a paste of `text`, with `payload` beside it on the clipboard (empty: none), puts into an
 // editor of the unit with the key: `insert` (line ends "\n") and the tag of each of its characters.
+// `refused`, when given, gets each operand the paste refuses, as the editor will read it (a mark of
+// ForeignOrigin), so that the paste can say so.
 void ReadStlTextPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
-                      std::wstring& insert, StlTextTags& tags);
+                      std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr);
 
 // Text Mode > Paste of `text` with `payload` beside it into the page of the unit with the key: the
 // networks the text holds (ParseNetworksFromText, `unread` as there), each statement-list line

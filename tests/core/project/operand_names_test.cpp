@@ -26,6 +26,7 @@
 #include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 #include "core/program/compile_report.h"
+#include "core/program/edit_advice.h"
 #include "core/program/ladder_painter.h"
 #include "core/program/program_page.h"
 #include "core/program/stl_line.h"
@@ -1209,8 +1210,18 @@ TEST_F(OperandNamesTest, AClipboardPayloadCarriesNoPathAndTellsAnotherWorkbench)
   EXPECT_EQ(binding.Origin, ForeignOrigin::AnotherWorkbench);
   ASSERT_TRUE(Page(kMain).SetSelection(0, 1, -1, -1));
   ASSERT_TRUE(Page(kMain).PasteNetworks(read));
+  // Pasted into the statement-list editor, the paste names what it refused and whence.
+  std::wstring insert;
+  StlTextTags tags;
+  std::vector<std::wstring> refused;
+  ReadStlTextPaste(Current(), kMain, text, payload, insert, tags, &refused);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(ReadOperandBinding(refused[0]).Origin, ForeignOrigin::AnotherWorkbench);
   for (const int language : {kLanguageEnglish, kLanguageChinese}) {
     SetCurrentLanguage(language);
+    EXPECT_NE(TextPastedForeign(FindPastedForeign(refused))
+                  .find(PickText(L"copied from this project open in another workbench", L"从另一个工作台中打开的本项目复制")),
+              std::wstring::npos);
     const Compiled compiled = CompileProgram();
     ASSERT_EQ(compiled.errors.count(0), 1u);
     EXPECT_NE(compiled.errors.at(0).find(PickText(L"copied from this project open in another workbench",

@@ -1103,7 +1103,13 @@ void CProgramEditorMainView::ConnectTextClipboard() {
     };
     editor->ReadPaste = [this](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
                                std::vector<uint64_t>& tags) {
-      if (PageExists()) return ReadStlTextPaste(CurrentProject(), blockKey_, text, payload, insert, tags);
+      if (PageExists()) {
+        // Operands refused where they were copied go in red, and the status bar says whence.
+        std::vector<std::wstring> refused;
+        ReadStlTextPaste(CurrentProject(), blockKey_, text, payload, insert, tags, &refused);
+        if (const std::wstring said = TextPastedForeign(FindPastedForeign(refused)); !said.empty()) SayInStatusBar(said);
+        return;
+      }
       insert = text;
       tags.assign(text.size(), kUntagged);
     };
