@@ -503,6 +503,39 @@ TEST_F(E2eLocalVariables, ALetterTypedAgainThenTheLineCutAndPastedKeepsTheHold) 
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
 
+// The first half of a swap holds #Aa on row 0. Its line split after the mnemonic (Home, Right x4,
+// Return) and the editor left: both halves are red, and the status bar says why. Opened again, the
+// halves joined (End, Delete) and the editor left; the swap ends: the line names row 0 (LW0, Bb
+// now), never the variable that took the name Aa.
+TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) {
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Home);
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+  Enter();
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW\n  #Aa, VW0\nMOVW  #Bb, VW2");
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("is no instruction of this PLC"))) << StatusMessage().toStdString();
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Bb, VW2");
+  ClickIntoStlNetwork(view, 1);
+  QString output = CompileAll();
+  EXPECT_FALSE(output.contains(QStringLiteral("SBR_0 has no variable Aa"))) << output.toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(Lines(SubroutinePage(), 0),
+            (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Bb, VW0", L"MOVW #Aa, VW2"}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+}
+
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V
 // into SBR_0, which has a Sa of its own: there the box reads #Aa, as the network showed when it was
 // copied, which SBR_0 does not have: red, and Compile All refuses it. Pasted back into MAIN, it
