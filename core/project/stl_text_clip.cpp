@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -127,42 +129,71 @@ std::wstring ProjectPathNow() {
   return environment != nullptr ? environment->ProjectPath : std::wstring();
 }
 
-std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wstring_view text,
-                                  const StlTextTags& tags) {
+// What a payload says of a copy, taken when the text is copied: the payload is written from it
+// later, when a paste asks for it, and says what the copy was then whatever changed since.
+struct PayloadSource {
+  uint64_t Program = 0;
+  int Key = -1;
+  std::wstring ProjectPath;
+  std::wstring Text;
+  std::vector<std::pair<uint32_t, StlCharTag>> Runs;
+  std::map<StlCharTag, CopiedOperand> Operands;
+};
+
+std::optional<PayloadSource> TakePayloadSource(const ProgramBlock& program, int key, std::wstring text,
+                                               const StlTextTags& tags) {
   const ProgramPage* page = program.FindProgramPage(key);
-  if (page == nullptr || text.size() != tags.size()) return {};
+  if (page == nullptr || text.size() != tags.size()) return std::nullopt;
   const StlTextOrigins& origins = page->UndoLog.TextOrigins;
-  PayloadWriter out;
-  for (const uint8_t byte : kPayloadMagic) out.U8(byte);
-  out.U64(RunId());
-  out.U64(program.Instance);
-  out.U32(static_cast<uint32_t>(key));
-  out.Text(ProjectPathNow());
-  out.U32(static_cast<uint32_t>(text.size()));
-  out.U64(TextHash(text));
-  std::vector<std::pair<uint32_t, StlCharTag>> runs;
-  std::map<StlCharTag, CopiedOperand> operands;
+  PayloadSource source;
+  source.Program = program.Instance;
+  source.Key = key;
+  source.ProjectPath = ProjectPathNow();
+  source.Text = std::move(text);
   for (size_t i = 0; i < tags.size();) {
     size_t end = i;
     while (end < tags.size() && tags[end] == tags[i]) ++end;
-    runs.emplace_back(static_cast<uint32_t>(end - i), tags[i]);
-    if (const std::wstring* operand = origins.Operand(tags[i])) {
-      operands.try_emplace(tags[i], CopiedOperand{ShownOperandText(*operand), HasRefusingBinding(*operand)});
+    source.Runs.emplace_back(static_cast<uint32_t>(end - i), tags[i]);
+    // Each operand is looked at once, however many runs carry its tag.
+    const auto at = source.Operands.lower_bound(tags[i]);
+    if (at == source.Operands.end() || at->first != tags[i]) {
+      if (const std::wstring* operand = origins.Operand(tags[i])) {
+        source.Operands.emplace_hint(at, tags[i],
+                                     CopiedOperand{ShownOperandText(*operand), HasRefusingBinding(*operand)});
+      }
     }
     i = end;
   }
-  out.U32(static_cast<uint32_t>(runs.size()));
-  for (const auto& [length, tag] : runs) {
+  return source;
+}
+
+std::vector<uint8_t> WritePayload(const PayloadSource& source) {
+  PayloadWriter out;
+  for (const uint8_t byte : kPayloadMagic) out.U8(byte);
+  out.U64(RunId());
+  out.U64(source.Program);
+  out.U32(static_cast<uint32_t>(source.Key));
+  out.Text(source.ProjectPath);
+  out.U32(static_cast<uint32_t>(source.Text.size()));
+  out.U64(TextHash(source.Text));
+  out.U32(static_cast<uint32_t>(source.Runs.size()));
+  for (const auto& [length, tag] : source.Runs) {
     out.U32(length);
     out.U64(tag);
   }
-  out.U32(static_cast<uint32_t>(operands.size()));
-  for (const auto& [tag, operand] : operands) {
+  out.U32(static_cast<uint32_t>(source.Operands.size()));
+  for (const auto& [tag, operand] : source.Operands) {
     out.U64(tag);
     out.Text(operand.Shown);
     out.U8(operand.Refused ? 1 : 0);
   }
   return out.Take();
+}
+
+std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wstring_view text,
+                                  const StlTextTags& tags) {
+  const std::optional<PayloadSource> source = TakePayloadSource(program, key, std::wstring(text), tags);
+  return source ? WritePayload(*source) : std::vector<uint8_t>();
 }
 
 // The payload, when it is one and belongs to the text.
@@ -331,6 +362,13 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
 std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, std::wstring_view text,
                                         const StlTextTags& tags) {
   return WritePayload(program, key, text, tags);
+}
+
+std::function<std::vector<uint8_t>()> PrepareStlTextPayload(const ProgramBlock& program, int key, std::wstring text,
+                                                            const StlTextTags& tags) {
+  std::optional<PayloadSource> source = TakePayloadSource(program, key, std::move(text), tags);
+  if (!source) return nullptr;
+  return [source = std::make_shared<const PayloadSource>(std::move(*source))] { return WritePayload(*source); };
 }
 
 namespace {
