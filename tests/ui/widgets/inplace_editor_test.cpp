@@ -93,6 +93,21 @@ void Select(QPlainTextEdit& edit, int from, int to) {
   edit.setTextCursor(cursor);
 }
 
+// The owner's payload of the tests: the characters taken, then their tags, one byte each. `taken`
+// counts the texts taken, `made` the payloads made.
+void GiveCountedPayload(CInplaceMultiLineEditBase& edit, int& taken, int& made) {
+  edit.MakePayload = [&taken, &made](std::wstring text,
+                                     std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
+    ++taken;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.insert(bytes.end(), tags.begin(), tags.end());
+    return [&made, bytes] {
+      ++made;
+      return bytes;
+    };
+  };
+}
+
 class InplaceEditorTest : public ::testing::Test {
  protected:
   void SetUp() override { ShowActive(owner); }
@@ -363,16 +378,7 @@ TEST_F(InplaceEditorTest, ATakenTextGivesThePayloadOfWhenItWasTaken) {
   ASSERT_TRUE(edit.Create(&owner, 106));
   int taken = 0;
   int made = 0;
-  // The owner's payload: the characters taken, then their tags, one byte each.
-  edit.MakePayload = [&](std::wstring text, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
-    ++taken;
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    bytes.insert(bytes.end(), tags.begin(), tags.end());
-    return [&made, bytes] {
-      ++made;
-      return bytes;
-    };
-  };
+  GiveCountedPayload(edit, taken, made);
   edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
   edit.setFocus();
   const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
@@ -410,20 +416,15 @@ TEST_F(InplaceEditorTest, DISABLED_ThePrimarySelectionGivesWhatWasSelectedOnAnXS
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   CInplaceEditContent edit;
   ASSERT_TRUE(edit.Create(&owner, 106));
+  int taken = 0;
   int made = 0;
-  edit.MakePayload = [&made](std::wstring text, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    bytes.insert(bytes.end(), tags.begin(), tags.end());
-    return [&made, bytes] {
-      ++made;
-      return bytes;
-    };
-  };
+  GiveCountedPayload(edit, taken, made);
   edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
   edit.setFocus();
   Select(edit, 15, 15);
   for (int i = 0; i < 4; ++i) Key(&edit, Qt::Key_Right, QString(), Qt::ShiftModifier);
   ASSERT_TRUE(QApplication::clipboard()->ownsSelection());
+  EXPECT_GT(taken, 0);
   Type(&edit, QStringLiteral("Zz"));
   ASSERT_EQ(edit.Text(), L"LD  SM0.0\nMOVW Zz, VW0");
   // Another program reads the selection while the editor's process serves it.
