@@ -7,7 +7,7 @@
 #   bench/compare_commands.sh --instructions OLD_BUILD NEW_BUILD [COMMAND]
 #
 # A build is a release build folder (its bench/project_commands_bench and its dist/). COMMAND
-# (view, compile, xref, decode, open, tables, locals, stl, clipboard, find) runs only that
+# (view, compile, xref, decode, open, tables, locals, stl, clipboard, find, replace) runs only that
 # command's figures. With ORVISTO_BENCH_LOCALS=1 in the environment both sides build the project
 # whose units use their local variables.
 #

@@ -19,13 +19,17 @@
 //   - a statement-list edit, as the network's statement-list editor makes it, of a network of
 //     1,000 lines whose first and last lines change ("stl_line_edit"), there and back;
 //   - the program editor's clipboard, as its commands use it: the 256 networks of the main
-//     program copied ("copy"), pasted back into it ("paste") and into an interrupt routine
-//     ("paste_other"), each paste taken back untimed; and the rename of "local_rename" while
-//     1,000 networks of that unit are on the clipboard ("local_rename_clipped");
+//     program copied ("copy"), pasted back into it ("paste", taken back with Undo:
+//     "undo_paste") and into an interrupt routine ("paste_other", taken back untimed); and the
+//     rename of "local_rename" while 1,000 networks of that unit are on the clipboard
+//     ("local_rename_clipped");
 //   - Find's search step, as the find and replace dialog makes it, for a global symbol the
 //     program uses: every operand of the program compared with the text, the hits sorted by
 //     place and the first after the start of the main program made current, in ladder
-//     ("find_lad") and in statement list ("find_stl", the view switched untimed).
+//     ("find_lad") and in statement list ("find_stl", the view switched untimed);
+//   - Replace All, as the find and replace dialog makes it after its search step (untimed), of
+//     that symbol by an address no operand uses ("replace_all"), in ladder; the address is
+//     replaced by the symbol again untimed.
 //
 // With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
 // variables as well as global symbols.
@@ -44,7 +48,7 @@
 // ("round <n> <figure> <milliseconds>"), then the medians; bench/compare_commands.sh runs two
 // builds of it alternately and sets their medians side by side.
 //
-//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl|clipboard|find]]]
+//   project_commands_bench [program directory [rounds [view|compile|xref|decode|open|tables|locals|stl|clipboard|find|replace]]]
 // The program directory defaults to the one this build lays out (it holds the shipped catalog
 // with its libraries); scratch files go to the system's temporary folder. The last argument
 // runs only that command's figures (for a profiler).
@@ -448,6 +452,26 @@ size_t SearchStep(const std::wstring& text) {
   return index.SearchResults.size();
 }
 
+// Replace All after a search step for `find`, as the find and replace dialog makes it: each
+// result in turn replaced in its page and marked; the number replaced.
+size_t ReplaceAll(const std::wstring& find, const std::wstring& replacement) {
+  Brenno::Project& project = Brenno::CurrentProject();
+  Brenno::CrossReferIndex& index = project.CrossReferences;
+  size_t replaced = 0;
+  while (index.HasCurrentResult() && index.SearchResults[index.CurrentResult].Address.empty()) {
+    std::wstring status = Brenno::kSearchStatusFailed;
+    int key = 0;
+    Brenno::ProgramSearchHit hit;
+    if (Brenno::SearchLocationToHit(index.SearchResults[index.CurrentResult].Location, key, hit) &&
+        project.Program.GetProgramPage(key).ReplaceInNetwork(hit, find, replacement)) {
+      status = Brenno::kSearchStatusReplaced;
+      ++replaced;
+    }
+    Brenno::StepSearchResultForward(status, index);
+  }
+  return replaced;
+}
+
 int Run(int argc, char** argv) {
   const fs::path shipped = argc > 1 ? fs::path(argv[1]) : fs::path(ORVISTO_DIST_DIR);
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -512,7 +536,9 @@ int Run(int argc, char** argv) {
       const int count = program.GetProgramPage(main).NetworkCount();
       record(round, "copy", Milliseconds([&] { CopyNetworks(main, 0, count); }));
       record(round, "paste", Milliseconds([&] { PasteNetworks(main); }));
-      if (!program.GetProgramPage(main).Undo()) Fail("the paste cannot be undone");
+      bool undone = false;
+      record(round, "undo_paste", Milliseconds([&] { undone = program.GetProgramPage(main).Undo(); }));
+      if (!undone) Fail("the paste cannot be undone");
       record(round, "paste_other", Milliseconds([&] { PasteNetworks(other); }));
       if (!program.GetProgramPage(other).Undo()) Fail("the paste cannot be undone");
       CopyNetworks(localUnit, 0, 1000);
@@ -535,6 +561,16 @@ int Run(int argc, char** argv) {
       if (found == 0) Fail("the search finds nothing in statement list");
       Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
       if (report.TotalErrors() != 0) Fail("the view switch reported errors");
+    }
+    if (runs("replace")) {
+      const std::wstring symbol = L"Level_17";
+      const std::wstring address = L"VW3000";
+      size_t replaced = 0;
+      SearchStep(symbol);
+      record(round, "replace_all", Milliseconds([&] { replaced = ReplaceAll(symbol, address); }));
+      if (replaced == 0) Fail("Replace All replaces nothing");
+      SearchStep(address);
+      if (ReplaceAll(address, symbol) != replaced) Fail("Replace All does not put the symbol back");
     }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;

@@ -509,7 +509,6 @@ void AnalyzeLadGrid(const InstructionLibrary& library, const CellGrid& grid, Log
 
   // Input elements, column by column and top to bottom; every element is classified here.
   std::vector<int> inputRows;
-  std::vector<const LadCell*> inputCells;
   for (int c = 0; c < grid.columns; ++c) {
     for (int r = 0; r < grid.rows; ++r) {
       const LadCell& cell = grid.At(r, c);
@@ -524,7 +523,6 @@ void AnalyzeLadGrid(const InstructionLibrary& library, const CellGrid& grid, Log
       node.pins.push_back(map.OutputNet(r, c, cell.width, cell.powerOut.front()));
       graph.inputs.push_back(std::move(node));
       inputRows.push_back(r);
-      inputCells.push_back(&cell);
     }
   }
   // Output elements, row by row and left to right.
@@ -607,11 +605,17 @@ void AnalyzeLadGrid(const InstructionLibrary& library, const CellGrid& grid, Log
       groupRows.push_back(std::move(rows));
     }
   }
-  std::vector<const LadCell*> useless;
-  for (std::size_t i = 0; i < taken.size(); ++i) {
-    if (!taken[i]) useless.push_back(inputCells[i]);
-  }
-  if (!useless.empty()) {
+  if (std::find(taken.begin(), taken.end(), false) != taken.end()) {
+    // The input elements met again in the order above (only for the error, which names them).
+    std::vector<const LadCell*> useless;
+    std::size_t input = 0;
+    for (int c = 0; c < grid.columns; ++c) {
+      for (int r = 0; r < grid.rows; ++r) {
+        const LadCell& cell = grid.At(r, c);
+        if (cell.definition == -1 || cell.powerOut.empty()) continue;
+        if (!taken[input++]) useless.push_back(&cell);
+      }
+    }
     ExceptionAnalyzeError_Lad_UselessElement error;
     error.AppendDetail(DescribeUselessElements(library, useless));
     throw error;

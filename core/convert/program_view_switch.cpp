@@ -78,13 +78,23 @@ void SwitchView(ProgramBlock& program, CompileReport& report, int mode, Prepared
 // A hash of what a network shows: its kind, comments and the form of that kind (a ladder
 // network's grid, a statement list's lines), whatever the other form it carries holds.
 size_t ShownHash(const Network& network) {
-  const std::hash<std::wstring_view> text;
-  size_t hash = static_cast<size_t>(network.Kind);
+  // FNV-1a over every value and text in turn, a text two characters at a time: the texts are
+  // short, and hashed as they are walked they cost a multiplication for every two characters.
+  size_t hash = 14695981039346656037u;
   const auto mix = [&hash](size_t value) { hash = (hash ^ value) * 0x100000001b3u; };
+  const auto text = [&mix](std::wstring_view value) {
+    mix(value.size());
+    size_t i = 0;
+    for (; i + 1 < value.size(); i += 2) {
+      mix(static_cast<size_t>(static_cast<uint32_t>(value[i])) << 32 | static_cast<uint32_t>(value[i + 1]));
+    }
+    if (i < value.size()) mix(static_cast<uint32_t>(value[i]));
+  };
   const auto texts = [&](const std::vector<std::wstring>& list) {
     mix(list.size());
-    for (const std::wstring& item : list) mix(text(item));
+    for (const std::wstring& item : list) text(item);
   };
+  mix(static_cast<size_t>(network.Kind));
   texts(network.Comments);
   if (network.Kind == kNetworkLad) {
     mix(static_cast<size_t>(network.Grid.Columns));
@@ -92,33 +102,33 @@ size_t ShownHash(const Network& network) {
     for (const LadElement& e : network.Grid.Elements) {
       mix(static_cast<size_t>(e.Column) << 32 ^ static_cast<size_t>(e.Row) << 8 ^ static_cast<size_t>(e.Kind) << 1 ^
           (e.InCell ? 1u : 0u));
-      mix(text(e.Name));
+      text(e.Name);
       mix(static_cast<size_t>(e.Variant));
       for (const auto* pins : {&e.PowerIn, &e.PowerOut}) {
         mix(pins->size());
         for (const ElementPin& pin : *pins) {
           mix(static_cast<size_t>(pin.Slot));
-          mix(text(pin.Name));
+          text(pin.Name);
         }
       }
       for (const auto* operands : {&e.OperandId, &e.OperandIn, &e.OperandOut}) {
         mix(operands->size());
         for (const ElementOperand& operand : *operands) {
           mix(static_cast<size_t>(operand.Slot));
-          mix(text(operand.Name));
-          mix(text(operand.Text));
+          text(operand.Name);
+          text(operand.Text);
         }
       }
       texts(e.Comments);
     }
   } else {
     for (const StlLine& line : network.Lines) {
-      mix(text(line.Mnemonic));
+      text(line.Mnemonic);
       mix(static_cast<size_t>(line.Variant));
       texts(line.Operands);
       texts(line.Comments);
       texts(line.Spacing);
-      mix(text(line.MnemonicHold));
+      text(line.MnemonicHold);
     }
   }
   return hash;

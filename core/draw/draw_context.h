@@ -73,6 +73,15 @@ class DrawContext {
   // font's line height (also for an empty text).
   virtual TextExtent MeasureText(std::wstring_view text, int font) = 0;
 
+  // Whether anything drawn inside the rectangle can show on the surface: false when the rectangle
+  // lies wholly outside what the surface holds, so that a drawing there may be left out (a text
+  // is measured and laid out before it is drawn, which costs even where nothing shows). True
+  // unless the surface knows better.
+  virtual bool Shows(const Rect& rect) const {
+    static_cast<void>(rect);
+    return true;
+  }
+
   // The size, in percent, at which DrawText and MeasureText take the fonts: 100 draws them as
   // the resource set describes them. The ladder drawing scales its texts with its zoom.
   void SetTextScale(int percent) { textScale_ = percent > 0 ? percent : 100; }

@@ -8,12 +8,14 @@ namespace Brenno {
 
 void DrawColoredText(DrawContext& dc, std::wstring_view text, int left, int top, int right, int bottom,
                      int font, int colour, unsigned format) {
+  if (!dc.Shows(Rect{left, top, right, bottom})) return;
   dc.DrawText(text, Rect{left, top, right, bottom}, font, colour, format | kTextOneLine);
 }
 
 void DrawColoredTextRuns(DrawContext& dc, std::wstring_view text, int left, int top, int right, int bottom,
                          int font, std::span<const ColorRun> runs, unsigned alignment) {
-  if (runs.empty()) return;
+  // Nothing is drawn outside the rectangle: where none of it shows, the runs are not measured.
+  if (runs.empty() || !dc.Shows(Rect{left, top, right, bottom})) return;
   if (runs.size() == 1) {
     DrawColoredText(dc, text, left, top, right, bottom, font, runs.front().colour, alignment);
     return;

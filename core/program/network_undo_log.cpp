@@ -1,5 +1,9 @@
 #include "core/program/network_undo_log.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "core/env/exception_error.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/program_block.h"
@@ -20,6 +24,16 @@ void CheckRemovable(const std::vector<Network>& networks, int index, size_t coun
 
 void InsertCopies(std::vector<Network>& networks, int index, const std::vector<Network>& inserted) {
   networks.insert(networks.begin() + index, inserted.begin(), inserted.end());
+}
+
+// Moves the networks from index on out of the list into the slots, as many as there are slots,
+// and closes the gap once (the networks after it move up once, not once per network taken).
+void TakeNetworks(std::vector<Network>& networks, int index, std::vector<Network>& slots) {
+  CheckRemovable(networks, index, slots.size());
+  const auto first = networks.begin() + index;
+  const auto last = first + static_cast<std::ptrdiff_t>(slots.size());
+  std::move(first, last, slots.begin());
+  networks.erase(first, last);
 }
 
 }  // namespace
@@ -60,21 +74,13 @@ void KeptClipCopy::CatchUp() {
   for (const auto& rewrite : deferred) rewrite(networks);
 }
 
-void NetworkUndoLog::TakeNetwork(int index, Network& slot) {
-  CheckRemovable(Networks, index, 1);
-  slot = std::move(Networks[static_cast<size_t>(index)]);
-  Networks.erase(Networks.begin() + index);
-}
-
 void NetworkUndoLog::ApplyRecord(NetworkEditRecord& record) {
-  CheckRemovable(Networks, record.Index, record.Before.size());
-  for (Network& slot : record.Before) TakeNetwork(record.Index, slot);
+  TakeNetworks(Networks, record.Index, record.Before);
   InsertCopies(Networks, record.Index, record.After);
 }
 
 void NetworkUndoLog::RevertRecord(NetworkEditRecord& record) {
-  CheckRemovable(Networks, record.Index, record.After.size());
-  for (Network& slot : record.After) TakeNetwork(record.Index, slot);
+  TakeNetworks(Networks, record.Index, record.After);
   InsertCopies(Networks, record.Index, record.Before);
 }
 
@@ -108,16 +114,19 @@ void NetworkUndoLog::ClearHistory() {
   Position = 0;
 }
 
-NetworkEditRecord MakeNetworkEditRecord(int index, const std::vector<Network>& before,
-                                        const std::vector<Network>& after) {
-  return NetworkEditRecord{index, before, after};
+NetworkEditRecord MakeNetworkEditRecord(int index, std::vector<Network> before, std::vector<Network> after) {
+  return NetworkEditRecord{index, std::move(before), std::move(after)};
 }
 
 std::vector<Network> MakeSingleNetworkVector(const Network& network) { return std::vector<Network>{network}; }
 
 void ResizeNetworks(std::vector<Network>& networks, size_t n) { networks.resize(n); }
 
-NetworkUndoStep MakeSingleRecordStep(const NetworkEditRecord& record) { return NetworkUndoStep{record}; }
+NetworkUndoStep MakeSingleRecordStep(NetworkEditRecord record) {
+  NetworkUndoStep step;
+  step.push_back(std::move(record));
+  return step;
+}
 
 void FixUpStepIndices(NetworkUndoStep& step) {
   for (size_t s = 0; s < step.size(); ++s) {
@@ -129,8 +138,8 @@ void FixUpStepIndices(NetworkUndoStep& step) {
   }
 }
 
-bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record) {
-  return log.PushStep(MakeSingleRecordStep(record));
+bool ApplyNetworkEdit(NetworkUndoLog& log, NetworkEditRecord record) {
+  return log.PushStep(MakeSingleRecordStep(std::move(record)));
 }
 
 }  // namespace Brenno

@@ -92,21 +92,19 @@ class NetworkUndoLog {
 
   void ApplyRecord(NetworkEditRecord& record);
   void RevertRecord(NetworkEditRecord& record);
-  // Moves the network at index out of the list into the slot and closes the gap.
-  void TakeNetwork(int index, Network& slot);
 };
 
-NetworkEditRecord MakeNetworkEditRecord(int index, const std::vector<Network>& before,
-                                        const std::vector<Network>& after);
+// The record of a replacement (networks given as temporaries are moved in, not copied).
+NetworkEditRecord MakeNetworkEditRecord(int index, std::vector<Network> before, std::vector<Network> after);
 std::vector<Network> MakeSingleNetworkVector(const Network& network);
 // Truncates or extends the vector to n; new networks are default networks (ladder, empty).
 void ResizeNetworks(std::vector<Network>& networks, size_t n);
-NetworkUndoStep MakeSingleRecordStep(const NetworkEditRecord& record);
+NetworkUndoStep MakeSingleRecordStep(NetworkEditRecord record);
 // For each record s and each later record r with r.Index > s.Index:
 // r.Index += s.After.size() - s.Before.size().
 void FixUpStepIndices(NetworkUndoStep& step);
 // One editing command: the record becomes one undo step. True.
-bool ApplyNetworkEdit(NetworkUndoLog& log, const NetworkEditRecord& record);
+bool ApplyNetworkEdit(NetworkUndoLog& log, NetworkEditRecord record);
 
 // The networks of the page: the current ones, then those kept by every step of the history, each
 // record's networks before and after it (a const log gives const networks).

@@ -305,11 +305,13 @@ void ProgramPage::OpenCommentEditorAt(PagePoint point) {
   ViewState.CommentEditor.Open = true;
 }
 
-bool ProgramPage::RecordNetworkEdit(int index, const Network& copy) {
-  if (Network::Equals(copy, UndoLog.Networks[static_cast<size_t>(index)])) return false;
+bool ProgramPage::RecordNetworkEdit(int index, Network edited) {
+  if (Network::Equals(edited, UndoLog.Networks[static_cast<size_t>(index)])) return false;
   std::vector<Network> before;
   ResizeNetworks(before, 1);
-  return ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(index, before, MakeSingleNetworkVector(copy)));
+  std::vector<Network> after;
+  after.push_back(std::move(edited));
+  return ApplyNetworkEdit(UndoLog, MakeNetworkEditRecord(index, std::move(before), std::move(after)));
 }
 
 bool ProgramPage::ApplyCommentAsProgram(std::vector<StlLine> lines, const std::vector<std::wstring>* comment) {
@@ -319,7 +321,7 @@ bool ProgramPage::ApplyCommentAsProgram(std::vector<StlLine> lines, const std::v
   if (copy.Kind != kNetworkStl) return false;
   copy.Lines = std::move(lines);
   if (comment != nullptr) copy.Comments = *comment;
-  return RecordNetworkEdit(first, copy);
+  return RecordNetworkEdit(first, std::move(copy));
 }
 
 bool ProgramPage::ApplyCommentEdit(const std::vector<std::wstring>& lines) {
@@ -327,7 +329,7 @@ bool ProgramPage::ApplyCommentEdit(const std::vector<std::wstring>& lines) {
   const int first = ViewState.SelectionFirst;
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   copy.Comments = lines;
-  return RecordNetworkEdit(first, copy);
+  return RecordNetworkEdit(first, std::move(copy));
 }
 
 void ProgramPage::OpenStlEditorAt(PagePoint point) {
@@ -362,7 +364,7 @@ bool ProgramPage::ApplyStlEdit(std::vector<StlLine> lines) {
   // stays as it was.
   if (copy.Lines.empty() && lines.size() == 1 && StlLinesEqual(lines.front(), StlLine())) lines.clear();
   copy.Lines = std::move(lines);
-  return RecordNetworkEdit(first, copy);
+  return RecordNetworkEdit(first, std::move(copy));
 }
 
 void ProgramPage::OpenOperandEditorAt(PagePoint point) {
@@ -413,7 +415,7 @@ bool ProgramPage::ApplyOperandEdit(const std::wstring& text) {
   Network copy = UndoLog.Networks[static_cast<size_t>(first)];
   if (copy.Kind != kNetworkLad) return false;
   if (!ApplyLadderOperandEdit(copy.Grid, ViewState, text)) return false;
-  return RecordNetworkEdit(first, copy);
+  return RecordNetworkEdit(first, std::move(copy));
 }
 
 // ---------------------------------------------------------------- cursor keys
@@ -654,7 +656,7 @@ bool ProgramPage::ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstri
   ViewState.CurrentNetwork = hit.Network;
   if (!Network::ReplaceHit(copy, ViewState, hit, find, replace)) return false;
   if (found != nullptr) *found = true;
-  return RecordNetworkEdit(hit.Network, copy);
+  return RecordNetworkEdit(hit.Network, std::move(copy));
 }
 
 void ProgramPage::LoadFromText(std::wstring_view separator, std::wstring& text) {

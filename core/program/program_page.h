@@ -310,7 +310,7 @@ class ProgramPage {
   // The network whose area holds y, with its top; -1 when none.
   int NetworkAtY(int y, int& top);
   // Records {index, one placeholder, [copy]} when the copy differs from the network.
-  bool RecordNetworkEdit(int index, const Network& copy);
+  bool RecordNetworkEdit(int index, Network edited);
   void PlaceCursorAtOwnRect();
   // Runs `move` (a Network operand editor operation) on the cursor's network and brings the
   // editor's rectangle and point into page coordinates.

@@ -12,9 +12,20 @@ namespace Brenno {
 
 namespace {
 
-// Every operand of the program is compared, so the walk is kept lean: the operands go by
-// iterator, each list of a ladder element in a loop of its own, and the text is a view that no
-// hit added can alias; almost every operand then costs a compare of sizes.
+// A hit of a ladder element's operand: of its identifier (list 0), input (1) or output (2)
+// operands, at that index.
+void AddLadderHit(CrossReferIndex& index, int key, int net, const LadElement& element, int list, int at) {
+  index.SearchHits.push_back(CrossReferUse{MakeLadOperandLocation(key, net, element.Column, element.Row,
+                                                                  list == 0 ? at : -1, list == 1 ? at : -1,
+                                                                  list == 2 ? at : -1),
+                                           DecorateElementName(element.Kind, element.Name),
+                                           {},
+                                           {}});
+}
+
+// Every operand of the program is compared, so the walk is kept lean: the text is a view that no
+// hit added can alias, almost every operand costs a compare of sizes, and what a hit adds is made
+// apart from the loops.
 void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const BlockTable& table, int viewMode) {
   for (const auto& [unit, record] : table.Working) {
     const int key = unit;  // for the search of an element's lists, which cannot take a binding
@@ -37,21 +48,15 @@ void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const Bloc
       } else if (network.Kind == kNetworkLad) {
         for (const LadElement& element : network.Grid.Elements) {
           // The identifier, input and output operands (list 0, 1, 2), each list in order.
-          const auto search = [&](const std::vector<ElementOperand>& operands, int list) {
-            for (auto operand = operands.begin(); operand != operands.end(); ++operand) {
-              if (!ShowsOperandText(operand->Text, text)) continue;
-              const int at = static_cast<int>(operand - operands.begin());
-              index.SearchHits.push_back(CrossReferUse{
-                  MakeLadOperandLocation(key, net, element.Column, element.Row, list == 0 ? at : -1, list == 1 ? at : -1,
-                                         list == 2 ? at : -1),
-                  DecorateElementName(element.Kind, element.Name),
-                  {},
-                  {}});
+          const std::vector<ElementOperand>* lists[3] = {&element.OperandId, &element.OperandIn, &element.OperandOut};
+          for (int list = 0; list < 3; ++list) {
+            const auto first = lists[list]->begin();
+            for (auto operand = first, end = lists[list]->end(); operand != end; ++operand) {
+              if (ShowsOperandText(operand->Text, text)) {
+                AddLadderHit(index, key, net, element, list, static_cast<int>(operand - first));
+              }
             }
-          };
-          search(element.OperandId, 0);
-          search(element.OperandIn, 1);
-          search(element.OperandOut, 2);
+          }
         }
       }
     }

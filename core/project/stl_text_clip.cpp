@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "core/env/operand_binding.h"
@@ -37,41 +39,65 @@ struct Payload {
   std::map<StlCharTag, CopiedOperand> Operands;
 };
 
-std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wstring_view text,
-                                  const StlTextTags& tags) {
+// What a payload says of a copy, taken when the text is copied: the payload is written from it
+// later, when a paste asks for it, and says what the copy was then whatever changed since.
+struct PayloadSource {
+  ClipSource Source;
+  std::wstring Text;
+  std::vector<std::pair<uint32_t, StlCharTag>> Runs;
+  std::map<StlCharTag, CopiedOperand> Operands;
+};
+
+std::optional<PayloadSource> TakePayloadSource(const ProgramBlock& program, int key, std::wstring text,
+                                               const StlTextTags& tags) {
   const ProgramPage* page = program.FindProgramPage(key);
-  if (page == nullptr || text.size() != tags.size()) return {};
+  if (page == nullptr || text.size() != tags.size()) return std::nullopt;
   const StlTextOrigins& origins = page->UndoLog.TextOrigins;
-  PayloadWriter out;
-  for (const uint8_t byte : kPayloadMagic) out.U8(byte);
-  WriteClipSource(out, ClipSourceHere(program, key));
-  out.U32(static_cast<uint32_t>(text.size()));
-  out.U64(ClipHash(text));
-  std::vector<std::pair<uint32_t, StlCharTag>> runs;
-  std::map<StlCharTag, CopiedOperand> operands;
+  PayloadSource source;
+  source.Source = ClipSourceHere(program, key);
+  source.Text = std::move(text);
   for (size_t i = 0; i < tags.size();) {
     size_t end = i;
     while (end < tags.size() && tags[end] == tags[i]) ++end;
-    runs.emplace_back(static_cast<uint32_t>(end - i), tags[i]);
-    const std::wstring* operand = origins.Operand(tags[i]);
-    const std::wstring* shown = origins.ShownThen(tags[i]);
-    if (operand != nullptr && shown != nullptr) {
-      operands.try_emplace(tags[i], CopiedOperand{*shown, HasRefusingBinding(*operand)});
+    source.Runs.emplace_back(static_cast<uint32_t>(end - i), tags[i]);
+    // Each operand is looked at once, however many runs carry its tag.
+    const auto at = source.Operands.lower_bound(tags[i]);
+    if (at == source.Operands.end() || at->first != tags[i]) {
+      const std::wstring* operand = origins.Operand(tags[i]);
+      const std::wstring* shown = origins.ShownThen(tags[i]);
+      if (operand != nullptr && shown != nullptr) {
+        source.Operands.emplace_hint(at, tags[i], CopiedOperand{*shown, HasRefusingBinding(*operand)});
+      }
     }
     i = end;
   }
-  out.U32(static_cast<uint32_t>(runs.size()));
-  for (const auto& [length, tag] : runs) {
+  return source;
+}
+
+std::vector<uint8_t> WritePayload(const PayloadSource& source) {
+  PayloadWriter out;
+  for (const uint8_t byte : kPayloadMagic) out.U8(byte);
+  WriteClipSource(out, source.Source);
+  out.U32(static_cast<uint32_t>(source.Text.size()));
+  out.U64(ClipHash(source.Text));
+  out.U32(static_cast<uint32_t>(source.Runs.size()));
+  for (const auto& [length, tag] : source.Runs) {
     out.U32(length);
     out.U64(tag);
   }
-  out.U32(static_cast<uint32_t>(operands.size()));
-  for (const auto& [tag, operand] : operands) {
+  out.U32(static_cast<uint32_t>(source.Operands.size()));
+  for (const auto& [tag, operand] : source.Operands) {
     out.U64(tag);
     out.Text(operand.Shown);
     out.U8(operand.Refused ? 1 : 0);
   }
   return out.Take();
+}
+
+std::vector<uint8_t> WritePayload(const ProgramBlock& program, int key, std::wstring_view text,
+                                  const StlTextTags& tags) {
+  const std::optional<PayloadSource> source = TakePayloadSource(program, key, std::wstring(text), tags);
+  return source ? WritePayload(*source) : std::vector<uint8_t>();
 }
 
 // The payload, when it is one and belongs to the text.
@@ -295,6 +321,13 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
 std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, std::wstring_view text,
                                         const StlTextTags& tags) {
   return WritePayload(program, key, text, tags);
+}
+
+std::function<std::vector<uint8_t>()> PrepareStlTextPayload(const ProgramBlock& program, int key, std::wstring text,
+                                                            const StlTextTags& tags) {
+  std::optional<PayloadSource> source = TakePayloadSource(program, key, std::move(text), tags);
+  if (!source) return nullptr;
+  return [source = std::make_shared<const PayloadSource>(std::move(*source))] { return WritePayload(*source); };
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
 // The payload of a copy of `text` (one tag per character) from an editor of the unit with the key.
 std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, std::wstring_view text,
                                         const StlTextTags& tags);
+// The same in two steps, for the X selection, which takes every selection the user makes and
+// whose payload few pastes ask for: what the payload is to say is taken now (what the tagged
+// operands show and hold now), and the payload is written from it when the function returned is
+// called, whatever changed meanwhile. Null when no payload can go beside the text.
+std::function<std::vector<uint8_t>()> PrepareStlTextPayload(const ProgramBlock& program, int key, std::wstring text,
+                                                            const StlTextTags& tags);
 
 // What a paste of `text`, with `payload` beside it on the clipboard (empty: none), puts into an
 // editor of the unit with the key: `insert` (line ends "\n") and the tag of each of its characters.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -21,21 +22,30 @@ namespace Brenno {
 
 namespace {
 
-// The format with the tag (0: none). The tag is held as a text: the document finds a format again
-// by a hash of its properties, and a number of 64 bits has no hash of its own there (every such
-// format would share one), while a text has.
+// The format with the tag (0: none). The document finds a format again by a hash of its
+// properties, which a number of 64 bits has none of there (every such format would share one):
+// the tag is held as a double, which holds every tag below 2^53 exactly and hashes by its value,
+// and a larger one as its text.
+constexpr uint64_t kExactInDouble = uint64_t{1} << 53;
+
 QTextCharFormat Tagged(QTextCharFormat format, uint64_t tag) {
-  if (tag != 0) {
-    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, QString::number(tag, 36));
-  } else {
+  if (tag == 0) {
     format.clearProperty(CInplaceMultiLineEditBase::kTagProperty);
+  } else if (tag < kExactInDouble) {
+    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, static_cast<double>(tag));
+  } else {
+    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, QString::number(tag, 36));
   }
   return format;
 }
 
 uint64_t TagOf(const QTextCharFormat& format) {
   const QVariant tag = format.property(CInplaceMultiLineEditBase::kTagProperty);
-  return tag.isValid() ? tag.toString().toULongLong(nullptr, 36) : 0;
+  switch (tag.typeId()) {
+    case QMetaType::Double: return static_cast<uint64_t>(tag.toDouble());
+    case QMetaType::QString: return tag.toString().toULongLong(nullptr, 36);
+    default: return 0;
+  }
 }
 
 // Tags per UTF-16 unit of `text` from tags per character of its std::wstring (a character outside
@@ -65,6 +75,42 @@ std::vector<uint64_t> CharacterTagsOf(const QString& text, const std::vector<uin
   }
   return tags;
 }
+
+// What the editor's own cut, copy, drag and X selection hold: the text taken and, beside it, the
+// owner's payload, made only when a paste (here or in another program) asks for it, once.
+class TakenTextData : public QMimeData {
+ public:
+  TakenTextData(const QString& text, CInplaceMultiLineEditBase::PayloadMaker payload)
+      : payload_(std::move(payload)), format_(QString::fromLatin1(kStlTextPayloadFormat)) {
+    setText(text);
+  }
+
+  QStringList formats() const override {
+    QStringList formats = QMimeData::formats();
+    if (payload_ || made_) formats.append(format_);
+    return formats;
+  }
+  bool hasFormat(const QString& type) const override {
+    return type == format_ ? payload_ || made_ : QMimeData::hasFormat(type);
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+    if (type != format_) return QMimeData::retrieveData(type, preferred);
+    if (payload_) {
+      const std::vector<uint8_t> payload = std::exchange(payload_, nullptr)();
+      bytes_ = QByteArray(reinterpret_cast<const char*>(payload.data()), static_cast<qsizetype>(payload.size()));
+      made_ = true;
+    }
+    return made_ ? QVariant(bytes_) : QVariant();
+  }
+
+ private:
+  mutable CInplaceMultiLineEditBase::PayloadMaker payload_;
+  mutable QByteArray bytes_;
+  mutable bool made_ = false;
+  QString format_;
+};
 
 // The plain text of a selection, lines ended with "\n".
 QString PlainOf(const QTextCursor& cursor) {
@@ -98,9 +144,13 @@ void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const s
   setPlainText(plain);
   const std::vector<uint64_t> units = UnitTagsOf(plain, tags);
   if (std::any_of(units.begin(), units.end(), [](uint64_t tag) { return tag != 0; })) {
-    // The tags are part of the text opened, not an edit Undo could take back.
-    document()->setUndoRedoEnabled(false);
-    QTextCursor range(document());
+    // The tags are part of the text opened, not an edit Undo could take back. They go in as one
+    // edit, which the document lays out once when it ends: a run tagged on its own would have the
+    // lines around it laid out again for the next one.
+    QTextDocument& document = *this->document();
+    document.setUndoRedoEnabled(false);
+    QTextCursor range(&document);
+    range.beginEditBlock();
     for (size_t start = 0; start < units.size();) {
       size_t end = start;
       while (end < units.size() && units[end] == units[start]) ++end;
@@ -111,8 +161,11 @@ void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const s
       }
       start = end;
     }
-    document()->setUndoRedoEnabled(true);
+    range.endEditBlock();
+    document.setUndoRedoEnabled(true);
   }
+  // The text as opened: unmodified until an edit not undone changes it.
+  document()->setModified(false);
   quiet_ = false;
 }
 
@@ -194,7 +247,6 @@ void CInplaceMultiLineEditBase::UntagBeforeCaret(const QString& text) {
 void CInplaceMultiLineEditBase::Open(int x, int y, const std::wstring& text, const Rect& r,
                                      const std::vector<uint64_t>& tags) {
   openingText_ = text;
-  openingTags_ = tags;
   StoreOpening(x, y, 0, 0, r);
   SetTextQuietly(text, tags);
   ShowAt(r, false);
@@ -202,13 +254,33 @@ void CInplaceMultiLineEditBase::Open(int x, int y, const std::wstring& text, con
 }
 
 void CInplaceMultiLineEditBase::Commit() {
-  const std::wstring current = Text();
-  CommitRecord(current.c_str(), -1);
+  if (!std::exchange(escaping_, false)) {
+    const std::wstring current = Text();
+    CommitRecord(current.c_str(), -1);
+    return;
+  }
+  // Escape: the owner is told of the opening text. The editor's text goes back to it, with the
+  // tags it opened with, only where the editor stays open: one that closes is emptied anyway,
+  // and a long text put back would cost as much as the opening.
+  const std::wstring opening = openingText_;
+  const QPointer<QWidget> alive(this);
+  CommitRecord(opening.c_str(), -1);
+  if (!alive.isNull() && !isHidden()) RestoreOpening();
+}
+
+void CInplaceMultiLineEditBase::RestoreOpening() {
+  // Every edit since the opening is in the history, which the opening text with its tags begins:
+  // undone, they give that text back as it opened, and no history is left, as after an opening.
+  QTextDocument& document = *this->document();
+  quiet_ = true;
+  while (document.isModified() && document.isUndoAvailable()) document.undo();
+  document.clearUndoRedoStacks();
+  document.setModified(false);
+  quiet_ = false;
 }
 
 void CInplaceMultiLineEditBase::ResetEditor() {
   openingText_.clear();
-  openingTags_.clear();
   ClearState();
   lineCount_ = 0;
   ReturnFocusToOwner(this, NotifyOwner());
@@ -272,7 +344,7 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
   }
   switch (e->key()) {
     case Qt::Key_Escape:
-      SetTextQuietly(openingText_, openingTags_);
+      escaping_ = true;
       return EndEdit(kInplaceExitEscape, e);
     case Qt::Key_Up:
       if (!cursor.hasSelection() && cursor.blockNumber() == 0) return EndEdit(kInplaceExitUp, e);
@@ -369,22 +441,17 @@ void CInplaceMultiLineEditBase::insertFromMimeData(const QMimeData* source) {
 }
 
 QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
-  // The text taken and, beside it, what its characters carry: the owner's payload, made from the
-  // tags of the characters taken and nothing else.
+  // The text taken and, beside it, what its characters carry: the owner's payload, from the tags
+  // of the characters taken and nothing else, taken now and made when a paste asks for it.
   const QTextCursor cursor = textCursor();
   if (!cursor.hasSelection()) return nullptr;
-  auto* data = new QMimeData;
   const QString text = PlainOf(cursor);
-  data->setText(text);
+  PayloadMaker payload;
   if (MakePayload) {
     const std::vector<uint64_t> taken = UnitTags(cursor.selectionStart(), cursor.selectionEnd());
-    const std::vector<uint8_t> payload = MakePayload(text.toStdWString(), CharacterTagsOf(text, taken));
-    if (!payload.empty()) {
-      data->setData(QString::fromLatin1(kStlTextPayloadFormat),
-                    QByteArray(reinterpret_cast<const char*>(payload.data()), static_cast<qsizetype>(payload.size())));
-    }
+    payload = MakePayload(text.toStdWString(), CharacterTagsOf(text, taken));
   }
-  return data;
+  return new TakenTextData(text, std::move(payload));
 }
 
 bool CInplaceMultiLineEditBase::TakesUndoCommand(InplaceTextCommand command) const {

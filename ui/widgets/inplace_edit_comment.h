@@ -48,11 +48,15 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   bool TakesUndoCommand(InplaceTextCommand command) const override;
   void RunTextCommand(InplaceTextCommand command) override;
 
-  // The owner's part in the editor's own cut, copy and drag: the payload to put beside the text
-  // taken (one tag per character of it; empty: none). And in a paste or drop: what goes in for
-  // the text offered, with the payload offered beside it (empty: none), and the tag of each
-  // character of it. Unset, nothing goes beside the text, and a paste goes in untagged.
-  std::function<std::vector<uint8_t>(const std::wstring& text, const std::vector<uint64_t>& tags)> MakePayload;
+  // The owner's part in the editor's own cut, copy, drag and X selection: for the text taken (one
+  // tag per character of it), what makes the payload to put beside it (null: none). It is asked
+  // when the text is taken and holds what the payload is to say of that moment; the payload is
+  // made only when a paste asks for it, which may be much later (the X selection holds every
+  // selection made until the next) or never. And in a paste or drop: what goes in for the text
+  // offered, with the payload offered beside it (empty: none), and the tag of each character of
+  // it. Unset, nothing goes beside the text, and a paste goes in untagged.
+  using PayloadMaker = std::function<std::vector<uint8_t>()>;
+  std::function<PayloadMaker(std::wstring text, std::vector<uint64_t> tags)> MakePayload;
   std::function<void(const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
                      std::vector<uint64_t>& tags)>
       ReadPaste;
@@ -96,12 +100,15 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   std::vector<uint64_t> UnitTags(int start, int end) const;
   // `text` in at the caret, over the selection, each UTF-16 unit with its tag, as one undo step.
   void InsertTagged(const QString& text, const std::vector<uint64_t>& unitTags);
+  // The text with the tag of each character, as opened (unmodified, no history).
   void SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags);
+  // The text and tags as opened again, where the editor stays open after Escape.
+  void RestoreOpening();
 
   std::wstring openingText_;
-  std::vector<uint64_t> openingTags_;
   int lineCount_ = 0;
   bool quiet_ = false;
+  bool escaping_ = false;  // the Escape key ends the editing
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

@@ -188,7 +188,9 @@ bool IsTypedText(const QKeyEvent& event) {
 void MoveWindowToRect(QWidget* window, const Rect& rect, bool repaint) {
   if (window == nullptr) return;
   window->setGeometry(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
-  if (repaint) window->repaint();
+  // Repainted with the frame, once however often it moves before the frame is drawn (a paste or
+  // an undo in a long statement-list editor moves it with every scroll step of the view).
+  if (repaint) window->update();
 }
 
 }  // namespace Brenno

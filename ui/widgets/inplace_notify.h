@@ -212,8 +212,8 @@ bool IsEnterKey(const QKeyEvent& event);
 // Meta is held.
 bool IsTypedText(const QKeyEvent& event);
 
-// Moves a child window onto a rectangle of its parent's client area; repaints it at once when
-// repaint is set.
+// Moves a child window onto a rectangle of its parent's client area; repaints it (with the next
+// frame) when repaint is set.
 void MoveWindowToRect(QWidget* window, const Rect& rect, bool repaint);
 
 }  // namespace Brenno

@@ -253,6 +253,15 @@ void QtDrawContext::DrawText(std::wstring_view text, const Rect& rect, int font,
   painter_.drawText(box, QtAlignment(format) | layout, shown);
 }
 
+bool QtDrawContext::Shows(const Rect& rect) const {
+  // Only where the painter draws in its device's own coordinates; a transformed painter is taken
+  // to show everything.
+  if (!painter_.worldTransform().isIdentity() || painter_.window() != painter_.viewport()) return true;
+  QRect shown = painter_.window();
+  if (painter_.hasClipping()) shown &= painter_.clipBoundingRect().toAlignedRect();
+  return ToQRect(rect).intersects(shown);
+}
+
 TextExtent QtDrawContext::MeasureText(std::wstring_view text, int font) {
   const QFontMetrics& metrics = resources_.Metrics(font, TextScale());
   const QSize size = metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, ToQString(text));

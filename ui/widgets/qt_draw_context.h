@@ -93,6 +93,8 @@ class QtDrawContext : public DrawContext {
   void DrawInvertedFrame(const Rect& rect, int pen) override;
   void DrawText(std::wstring_view text, const Rect& rect, int font, int colour, unsigned format) override;
   TextExtent MeasureText(std::wstring_view text, int font) override;
+  // False for a rectangle wholly outside the painter's device (or its clip).
+  bool Shows(const Rect& rect) const override;
 
  private:
   void Outline(const Rect& normalised, const QPen& pen);

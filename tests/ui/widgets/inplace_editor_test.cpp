@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/env/clipboard.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 #include "tests/ui/widgets/widget_test_events.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/inplace_edit_comment.h"
@@ -50,6 +58,55 @@ class Owner : public QWidget, public InplaceNotifyOwner {
   int answer = 0;
   QLineEdit* other;
 };
+
+// The multi-line editor's text, each run of tagged characters in brackets after its tag.
+std::wstring TaggedText(const CInplaceMultiLineEditBase& edit) {
+  const std::wstring text = edit.Text();
+  const std::vector<uint64_t> now = edit.Tags();
+  EXPECT_EQ(now.size(), text.size());
+  std::wstring out;
+  uint64_t in = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint64_t tag = i < now.size() ? now[i] : 0;
+    if (tag != in && in != 0) out += L']';
+    if (tag != in && tag != 0) out += std::to_wstring(tag) + L'[';
+    in = tag;
+    out += text[i];
+  }
+  return in != 0 ? out + L']' : out;
+}
+
+// The text the tag tests open with: its operands #Aa (16 to 19) and VW0 (21 to 24) carry the tags
+// 1 and 2.
+const std::wstring kTaggedOpening = L"LD  SM0.0\nMOVW  #Aa, VW0";
+std::vector<uint64_t> OpeningTags() {
+  std::vector<uint64_t> tags(kTaggedOpening.size(), 0);
+  std::fill(tags.begin() + 16, tags.begin() + 19, 1);
+  std::fill(tags.begin() + 21, tags.begin() + 24, 2);
+  return tags;
+}
+
+void Select(QPlainTextEdit& edit, int from, int to) {
+  QTextCursor cursor = edit.textCursor();
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  edit.setTextCursor(cursor);
+}
+
+// The owner's payload of the tests: the characters taken, then their tags, one byte each. `taken`
+// counts the texts taken, `made` the payloads made.
+void GiveCountedPayload(CInplaceMultiLineEditBase& edit, int& taken, int& made) {
+  edit.MakePayload = [&taken, &made](std::wstring text,
+                                     std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
+    ++taken;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.insert(bytes.end(), tags.begin(), tags.end());
+    return [&made, bytes] {
+      ++made;
+      return bytes;
+    };
+  };
+}
 
 class InplaceEditorTest : public ::testing::Test {
  protected:
@@ -176,10 +233,10 @@ TEST_F(InplaceEditorTest, MultiLineEditorLeavesAtItsEdgesAndGrows) {
 TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
   CInplaceEditContent edit;
   ASSERT_TRUE(edit.Create(&owner, 106));
-  // The owner's payload: the tags, one byte each.
-  edit.MakePayload = [](const std::wstring& text, const std::vector<uint64_t>& tags) {
+  // The owner's payload: the tags, one byte each, as they were when the text was taken.
+  edit.MakePayload = [](std::wstring text, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
     EXPECT_EQ(text.size(), tags.size());
-    return std::vector<uint8_t>(tags.begin(), tags.end());
+    return [bytes = std::vector<uint8_t>(tags.begin(), tags.end())] { return bytes; };
   };
   edit.ReadPaste = [](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
                       std::vector<uint64_t>& tags) {
@@ -187,34 +244,10 @@ TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
     tags.assign(payload.begin(), payload.end());
     if (tags.size() != text.size()) tags.assign(text.size(), 0);
   };
-  const std::wstring opening = L"LD  SM0.0\nMOVW  #Aa, VW0";
-  std::vector<uint64_t> tags(opening.size(), 0);
-  std::fill(tags.begin() + 16, tags.begin() + 19, 1);  // #Aa
-  std::fill(tags.begin() + 21, tags.begin() + 24, 2);  // VW0
-  edit.Open(0, 0, opening, Rect{10, 100, 410, 130}, tags);
+  edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
   edit.setFocus();
-  // The text, each run of tagged characters in brackets after its tag.
-  const auto tagged = [&] {
-    const std::wstring text = edit.Text();
-    const std::vector<uint64_t> now = edit.Tags();
-    EXPECT_EQ(now.size(), text.size());
-    std::wstring out;
-    uint64_t in = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const uint64_t tag = i < now.size() ? now[i] : 0;
-      if (tag != in && in != 0) out += L']';
-      if (tag != in && tag != 0) out += std::to_wstring(tag) + L'[';
-      in = tag;
-      out += text[i];
-    }
-    return in != 0 ? out + L']' : out;
-  };
-  const auto select = [&](int from, int to) {
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
-  };
+  const auto tagged = [&] { return TaggedText(edit); };
+  const auto select = [&](int from, int to) { Select(edit, from, to); };
   const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
   EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
 
@@ -269,6 +302,150 @@ TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
   Key(&edit, Qt::Key_Escape);
   edit.Open(0, 0, L"LD  SM0.1", Rect{10, 100, 410, 130});
   EXPECT_EQ(tagged(), L"LD  SM0.1");
+}
+
+// Escape gives the owner the opening text. Where the owner keeps the editor open, the editor holds
+// that text again with the tags it opened with and no history, whatever was typed, pasted, undone
+// or redone before; an editor the owner closes is emptied.
+TEST_F(InplaceEditorTest, EscapeGivesBackTheOpeningTextWithItsTags) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"nothing", [] {}},
+      {"a key over a tagged operand",
+       [&] {
+         Select(edit, 16, 19);
+         Type(&edit, QStringLiteral("x"));
+       }},
+      {"a line added and an operand pasted",
+       [&] {
+         Select(edit, 9, 9);
+         Key(&edit, Qt::Key_Return, QStringLiteral("\r"));
+         Select(edit, 17, 20);
+         ctrl(Qt::Key_C);
+         Select(edit, 0, 2);
+         ctrl(Qt::Key_V);
+       }},
+      {"typed and undone",
+       [&] {
+         Select(edit, 0, 2);
+         Type(&edit, QStringLiteral("AN"));
+         ctrl(Qt::Key_Z);
+       }},
+      {"typed, undone and redone",
+       [&] {
+         Select(edit, 21, 24);
+         Type(&edit, QStringLiteral("VW2"));
+         ctrl(Qt::Key_Z);
+         edit.RunTextCommand(InplaceTextCommand::Redo);
+       }},
+  };
+  for (const int answer : {1, 0}) {
+    for (const auto& [name, make] : edits) {
+      SCOPED_TRACE(std::string(name) + (answer == 0 ? ", the owner closes" : ", the owner keeps it open"));
+      edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+      edit.setFocus();
+      make();
+      owner.received.clear();
+      owner.answer = answer;
+      Key(&edit, Qt::Key_Escape);
+      ASSERT_FALSE(owner.received.empty());
+      EXPECT_EQ(owner.received.back().exitKey, 27);
+      EXPECT_EQ(owner.received.back().text, kTaggedOpening);
+      if (answer == 0) {
+        EXPECT_TRUE(edit.isHidden());
+        EXPECT_TRUE(edit.Text().empty());
+        continue;
+      }
+      EXPECT_TRUE(edit.isVisible());
+      EXPECT_EQ(TaggedText(edit), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
+      EXPECT_FALSE(edit.document()->isUndoAvailable());
+      EXPECT_FALSE(edit.document()->isRedoAvailable());
+      owner.answer = 0;
+      Key(&edit, Qt::Key_Escape);
+      EXPECT_TRUE(edit.isHidden());
+    }
+  }
+}
+
+// The editor's copy asks its owner, when the text is taken, for what makes the payload; the payload
+// is made from that only when a paste asks for it, and once. A paste later reads the text and the
+// payload of the selection as it was taken, though the text and its tags changed since; an owner
+// with no payload for a text puts none beside it.
+TEST_F(InplaceEditorTest, ATakenTextGivesThePayloadOfWhenItWasTaken) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  int taken = 0;
+  int made = 0;
+  GiveCountedPayload(edit, taken, made);
+  edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+  edit.setFocus();
+  const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
+  const QString format = QString::fromLatin1(kStlTextPayloadFormat);
+  Select(edit, 15, 19);
+  ctrl(Qt::Key_C);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(made, 0);
+  // What was copied typed over.
+  Type(&edit, QStringLiteral("Zz"));
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat(format));
+  EXPECT_TRUE(data->formats().contains(format));
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(data->text(), QStringLiteral(" #Aa"));
+  EXPECT_EQ(data->data(format), QByteArray(" #Aa\0\1\1\1", 8));
+  EXPECT_EQ(data->data(format), QByteArray(" #Aa\0\1\1\1", 8));
+  EXPECT_EQ(made, 1);
+
+  edit.MakePayload = [](std::wstring, std::vector<uint64_t>) { return CInplaceMultiLineEditBase::PayloadMaker(); };
+  Select(edit, 19, 22);
+  ctrl(Qt::Key_C);
+  data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text(), QStringLiteral("VW0"));
+  EXPECT_FALSE(data->hasFormat(format));
+  EXPECT_FALSE(data->formats().contains(format));
+}
+
+// On a real X server the text control hands every selection to the PRIMARY selection. Another
+// program that asks for it later gets the text and the payload of the selection as it was made, made
+// only when asked for, though the editor's text changed since.
+TEST_F(InplaceEditorTest, DISABLED_ThePrimarySelectionGivesWhatWasSelectedOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  int taken = 0;
+  int made = 0;
+  GiveCountedPayload(edit, taken, made);
+  edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+  edit.setFocus();
+  Select(edit, 15, 15);
+  for (int i = 0; i < 4; ++i) Key(&edit, Qt::Key_Right, QString(), Qt::ShiftModifier);
+  ASSERT_TRUE(QApplication::clipboard()->ownsSelection());
+  EXPECT_GT(taken, 0);
+  Type(&edit, QStringLiteral("Zz"));
+  ASSERT_EQ(edit.Text(), L"LD  SM0.0\nMOVW Zz, VW0");
+  // Another program reads the selection while the editor's process serves it.
+  const auto read = [](const QString& target) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary"),
+                                          QStringLiteral("-t"), target});
+    QDeadlineTimer deadline(30000);
+    while (!xclip.waitForFinished(10) && !deadline.hasExpired()) QApplication::processEvents();
+    EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
+    return xclip.readAllStandardOutput();
+  };
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(read(QStringLiteral("UTF8_STRING")), QByteArray(" #Aa"));
+  EXPECT_EQ(read(QString::fromLatin1(kStlTextPayloadFormat)), QByteArray(" #Aa\0\1\1\1", 8));
+  EXPECT_EQ(made, 1);
+}
+
+TEST(InplaceEditorOnAnXServer, ThePrimarySelectionGivesWhatWasSelected) {
+  e2e::RunOnXServer(QStringLiteral("InplaceEditorTest.DISABLED_ThePrimarySelectionGivesWhatWasSelectedOnAnXServer"),
+                    {QStringLiteral("xclip")});
 }
 
 TEST_F(InplaceEditorTest, SingleLineOpensAtTheGivenTop) {

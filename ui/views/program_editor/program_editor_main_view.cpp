@@ -1098,8 +1098,9 @@ void CProgramEditorMainView::ConnectTextClipboard() {
   // network with no program yet may become its program.
   for (CInplaceMultiLineEditBase* editor : {static_cast<CInplaceMultiLineEditBase*>(&stlEdit_),
                                             static_cast<CInplaceMultiLineEditBase*>(&commentEdit_)}) {
-    editor->MakePayload = [this](const std::wstring& text, const std::vector<uint64_t>& tags) {
-      return PageExists() ? MakeStlTextPayload(CurrentProject().Program, blockKey_, text, tags) : std::vector<uint8_t>();
+    editor->MakePayload = [this](std::wstring text, std::vector<uint64_t> tags) {
+      return PageExists() ? PrepareStlTextPayload(CurrentProject().Program, blockKey_, std::move(text), tags)
+                          : CInplaceMultiLineEditBase::PayloadMaker();
     };
     editor->ReadPaste = [this](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
                                std::vector<uint64_t>& tags) {
