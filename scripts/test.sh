@@ -11,7 +11,9 @@ jobs=$(nproc)
 build=build/test
 # Built with clang, which the fuzz harnesses need anyway: it compiles the instrumented tests in
 # about half the time g++ takes. Line tables are all the sanitizer reports need; full debug
-# information only slows the build. Warnings fail the build, so that none creeps in.
+# information only slows the build. The code under test is optimized lightly (-O1, which the
+# sanitizers are made for): the tests then run in half the time, more than the build gives back;
+# the tests' own code stays unoptimized (tests/CMakeLists.txt). Warnings fail the build, so that none creeps in.
 # The programs are linked by lld, which links the large instrumented test programs in a quarter of
 # the time the default linker takes.
 # The benchmarks and drawing tools are left out: they are run optimized, from the release build.
@@ -19,8 +21,8 @@ build=build/test
 if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DCMAKE_C_FLAGS_DEBUG=-g1 \
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
+  "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld \
   -DORVISTO_TESTS=ON -DORVISTO_DEV_PROGRAMS=OFF -DORVISTO_SANITIZE=ON -DORVISTO_WERROR=ON -DORVISTO_FUZZ_HARNESSES=ON >/dev/null
 cmake --build "$build" -j "$jobs"
