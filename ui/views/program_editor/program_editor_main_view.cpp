@@ -171,6 +171,13 @@ CProgramEditorMainView::CProgramEditorMainView(AppEnvironment& env, int blockKey
        std::initializer_list<QWidget*>{&instructionEdit_, &operandEdit_, &elementList_, &commentEdit_, &stlEdit_}) {
     editor->setFont(font);
   }
+  // The text editors hold program text (Latin letters, digits, Chinese comments), which needs no
+  // shaping: laid out without it, a long network opens in the statement-list editor without the
+  // cost of shaping every run of its lines.
+  QFont unshaped = font;
+  unshaped.setStyleStrategy(QFont::PreferNoShaping);
+  stlEdit_.setFont(unshaped);
+  commentEdit_.setFont(unshaped);
   instructionEdit_.SetNotifyOwner(this);
   operandEdit_.SetNotifyOwner(this);
   elementList_.SetNotifyOwner(this);
