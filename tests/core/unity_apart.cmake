@@ -1,0 +1,42 @@
+# Test files built on their own in the unity build: each defines helpers under names another file uses.
+set_source_files_properties(
+  ${CMAKE_CURRENT_SOURCE_DIR}/compiler/boundary_operands_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/compiler/compile_report_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/compiler/operand_word_read_back_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/compiler/previous_release_images_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/compiler/subroutine_call_refusals_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/compiler/write_flash_image_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/convert/lad_layout_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/convert/page_conversion_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/convert/round_trip_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/convert/stl_analysis_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/convert/stl_generation_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/app_environment_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/constant_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/exception_error_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/instruction_library_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/manager_var_reader_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/number_text_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/operand_address_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/operand_format_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/page_names_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/plc_config_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/shipped_catalog_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/shipped_instruction_set_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/env/utilities_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/link/comm_port_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/link/download_upload_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/ladder_edit_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/ladder_geometry_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/ladder_paint_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/network_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/page_paint_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program/typed_rung_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/constant_names_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/cross_reference_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/pmw_import_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/project_commands_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/project_file_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/real_constant_file_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/shipped_fx_pmw_import_test.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
