@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QInputMethodEvent>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include "core/env/clipboard.h"
@@ -21,32 +23,6 @@
 namespace Brenno {
 
 namespace {
-
-// The format with the tag (0: none). The document finds a format again by a hash of its
-// properties, which a number of 64 bits has none of there (every such format would share one):
-// the tag is held as a double, which holds every tag below 2^53 exactly and hashes by its value,
-// and a larger one as its text.
-constexpr uint64_t kExactInDouble = uint64_t{1} << 53;
-
-QTextCharFormat Tagged(QTextCharFormat format, uint64_t tag) {
-  if (tag == 0) {
-    format.clearProperty(CInplaceMultiLineEditBase::kTagProperty);
-  } else if (tag < kExactInDouble) {
-    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, static_cast<double>(tag));
-  } else {
-    format.setProperty(CInplaceMultiLineEditBase::kTagProperty, QString::number(tag, 36));
-  }
-  return format;
-}
-
-uint64_t TagOf(const QTextCharFormat& format) {
-  const QVariant tag = format.property(CInplaceMultiLineEditBase::kTagProperty);
-  switch (tag.typeId()) {
-    case QMetaType::Double: return static_cast<uint64_t>(tag.toDouble());
-    case QMetaType::QString: return tag.toString().toULongLong(nullptr, 36);
-    default: return 0;
-  }
-}
 
 // Tags per UTF-16 unit of `text` from tags per character of its std::wstring (a character outside
 // the basic plane is two units with its tag); none when the counts do not match.
@@ -74,6 +50,15 @@ std::vector<uint64_t> CharacterTagsOf(const QString& text, const std::vector<uin
     if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
   }
   return tags;
+}
+
+// The units `text` makes in the document: the text control makes one line end of CR LF.
+size_t InsertedLength(const QString& text) {
+  size_t length = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++length) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  }
+  return length;
 }
 
 // What the editor's own cut, copy, drag and X selection hold: the text taken and, beside it, the
@@ -130,118 +115,152 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   document()->setDocumentMargin(1);
   connect(this, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
+  connect(document(), &QTextDocument::contentsChange, this,
+          [this](int position, int removed, int added) { OnContentsChange(position, removed, added); });
+  connect(document(), &QTextDocument::undoCommandAdded, this, [this] { stepAdded_ = true; });
   hide();
 }
 
 void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags) {
   quiet_ = true;
-  // The text goes in in the caret's character format, which must carry no tag.
-  QTextCursor cursor = textCursor();
-  cursor.clearSelection();
-  cursor.setCharFormat(QTextCharFormat());
-  setTextCursor(cursor);
   const QString plain = QString::fromStdWString(text);
+  settingText_ = true;
   setPlainText(plain);
-  const std::vector<uint64_t> units = UnitTagsOf(plain, tags);
-  if (std::any_of(units.begin(), units.end(), [](uint64_t tag) { return tag != 0; })) {
-    // The tags are part of the text opened, not an edit Undo could take back. They go in as one
-    // edit, which the document lays out once when it ends: a run tagged on its own would have the
-    // lines around it laid out again for the next one.
-    QTextDocument& document = *this->document();
-    document.setUndoRedoEnabled(false);
-    QTextCursor range(&document);
-    range.beginEditBlock();
-    for (size_t start = 0; start < units.size();) {
-      size_t end = start;
-      while (end < units.size() && units[end] == units[start]) ++end;
-      if (units[start] != 0) {
-        range.setPosition(static_cast<int>(start));
-        range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-        range.setCharFormat(Tagged(QTextCharFormat(), units[start]));
-      }
-      start = end;
-    }
-    range.endEditBlock();
-    document.setUndoRedoEnabled(true);
-  }
+  settingText_ = false;
+  std::vector<uint64_t> units = UnitTagsOf(plain, tags);
+  units.resize(static_cast<size_t>(document()->characterCount() - 1), 0);
+  ResetTags(std::move(units));
   // The text as opened: unmodified until an edit not undone changes it.
   document()->setModified(false);
   quiet_ = false;
 }
 
-std::vector<uint64_t> CInplaceMultiLineEditBase::UnitTags(int start, int end) const {
-  const QTextDocument& text = *document();
-  end = std::clamp(end, 0, std::max(0, text.characterCount() - 1));
-  start = std::clamp(start, 0, end);
-  std::vector<uint64_t> units(static_cast<size_t>(end - start), 0);
-  for (QTextBlock block = text.findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const uint64_t tag = TagOf(fragment.charFormat());
-      if (tag == 0) continue;
-      const int from = std::max(start, fragment.position());
-      const int to = std::min(end, fragment.position() + fragment.length());
-      for (int i = from; i < to; ++i) units[static_cast<size_t>(i - start)] = tag;
-    }
+void CInplaceMultiLineEditBase::ResetTags(std::vector<uint64_t> units) {
+  tags_.Assign(units);
+  steps_.clear();
+  done_ = 0;
+  undoState_ = document()->availableUndoSteps();
+  stepAdded_ = false;
+  pending_.clear();
+}
+
+bool CInplaceMultiLineEditBase::ApplyPending(std::vector<PendingSplice> parts, int removed, int added,
+                                             std::vector<TagSplice>& done) {
+  // The parts must add up to the change the document reports, each within the text as it is then.
+  long long change = 0;
+  long long size = static_cast<long long>(tags_.size());
+  for (const PendingSplice& part : parts) {
+    if (part.position < 0 || part.removed < 0 || part.position + part.removed > size) return false;
+    const long long step = static_cast<long long>(part.added.size()) - part.removed;
+    change += step;
+    size += step;
   }
-  return units;
+  if (change != static_cast<long long>(added) - removed) return false;
+  for (PendingSplice& part : parts) {
+    std::vector<uint64_t> taken = tags_.Splice(static_cast<size_t>(part.position), static_cast<size_t>(part.removed), part.added);
+    done.push_back({part.position, std::move(taken), std::move(part.added)});
+  }
+  return true;
+}
+
+void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int added) {
+  if (settingText_) return;
+  // The document's undo state counts its commands: Undo lowers it; Redo raises it without
+  // beginning a step; an edit begins a step, or joins the last one (keys typed one after another)
+  // and leaves the state as it was.
+  const int state = document()->availableUndoSteps();
+  const int before = std::exchange(undoState_, state);
+  const bool began = std::exchange(stepAdded_, false);
+  std::vector<PendingSplice> parts = std::exchange(pending_, {});
+  const size_t expected = static_cast<size_t>(std::max(0, document()->characterCount() - 1));
+  // A step's splices, each within the text as it is when the splice is made.
+  const auto fits = [this](int at, size_t count) { return at >= 0 && static_cast<size_t>(at) + count <= tags_.size(); };
+  if (state < before && done_ > 0) {
+    const std::vector<TagSplice>& step = steps_[--done_];
+    for (auto it = step.rbegin(); it != step.rend() && fits(it->position, it->added.size()); ++it) {
+      tags_.Splice(static_cast<size_t>(it->position), it->added.size(), it->removed);
+    }
+    if (tags_.size() == expected) return;
+  } else if (state > before && !began && done_ < steps_.size()) {
+    for (const TagSplice& splice : steps_[done_++]) {
+      if (!fits(splice.position, splice.removed.size())) break;
+      tags_.Splice(static_cast<size_t>(splice.position), splice.removed.size(), splice.added);
+    }
+    if (tags_.size() == expected) return;
+  } else {
+    std::vector<TagSplice> done;
+    if (parts.empty() || !ApplyPending(std::move(parts), removed, added, done)) {
+      // What goes in as the document reports it: typed, or pasted untagged.
+      done.clear();
+      if (removed >= 0 && added >= 0 && fits(position, static_cast<size_t>(removed))) {
+        std::vector<uint64_t> typed(static_cast<size_t>(added), 0);
+        std::vector<uint64_t> taken = tags_.Splice(static_cast<size_t>(position), static_cast<size_t>(removed), typed);
+        done.push_back({position, std::move(taken), std::move(typed)});
+      }
+    }
+    if (document()->isUndoRedoEnabled()) {
+      steps_.resize(done_);
+      if (began || done_ == 0) {
+        steps_.emplace_back();
+        ++done_;
+      }
+      std::vector<TagSplice>& step = steps_[done_ - 1];
+      for (TagSplice& splice : done) {
+        // Keys typed one after another: one splice that grows.
+        const auto untaggedInsertion = [](const TagSplice& s) {
+          return s.removed.empty() && std::all_of(s.added.begin(), s.added.end(), [](uint64_t tag) { return tag == 0; });
+        };
+        if (!step.empty() && untaggedInsertion(step.back()) && untaggedInsertion(splice) &&
+            step.back().position + static_cast<int>(step.back().added.size()) == splice.position) {
+          step.back().added.insert(step.back().added.end(), splice.added.begin(), splice.added.end());
+          continue;
+        }
+        step.push_back(std::move(splice));
+      }
+    }
+    if (tags_.size() == expected) return;
+  }
+  // The tags no longer match the text, which no change of the document should leave: from here on
+  // every character is taken as typed, and no step can give back tags that do not match.
+  ResetTags(std::vector<uint64_t>(expected, 0));
+}
+
+std::vector<uint64_t> CInplaceMultiLineEditBase::UnitTags(int start, int end) const {
+  end = std::clamp(end, 0, static_cast<int>(tags_.size()));
+  start = std::clamp(start, 0, end);
+  return tags_.Slice(static_cast<size_t>(start), static_cast<size_t>(end));
 }
 
 std::vector<uint64_t> CInplaceMultiLineEditBase::Tags() const {
-  return CharacterTagsOf(toPlainText(), UnitTags(0, document()->characterCount()));
+  return CharacterTagsOf(toPlainText(), tags_.All());
 }
 
-void CInplaceMultiLineEditBase::InsertTyped(QTextCursor& cursor, const QString& text) {
-  cursor.insertText(text, Tagged(cursor.charFormat(), 0));
-}
+void CInplaceMultiLineEditBase::InsertTyped(QTextCursor& cursor, const QString& text) { cursor.insertText(text); }
 
-void CInplaceMultiLineEditBase::InsertTagged(const QString& text, const std::vector<uint64_t>& unitTags) {
-  QTextCursor cursor = textCursor();
-  const QTextCharFormat format = Tagged(cursor.charFormat(), 0);
-  cursor.beginEditBlock();
-  if (unitTags.size() != static_cast<size_t>(text.size())) {
-    cursor.insertText(text, format);
-  } else {
-    for (qsizetype start = 0; start < text.size();) {
-      const uint64_t tag = unitTags[static_cast<size_t>(start)];
-      qsizetype end = start;
-      while (end < text.size() && unitTags[static_cast<size_t>(end)] == tag) ++end;
-      cursor.insertText(text.mid(start, end - start), Tagged(format, tag));
-      start = end;
+void CInplaceMultiLineEditBase::InsertTagged(const QString& offered, const std::vector<uint64_t>& offeredTags) {
+  // The text control makes one line end of CR LF and of a lone CR: the tags follow what it puts in.
+  QString text;
+  std::vector<uint64_t> units;
+  text.reserve(offered.size());
+  units.reserve(static_cast<size_t>(offered.size()));
+  const bool tagged = offeredTags.size() == static_cast<size_t>(offered.size());
+  for (qsizetype i = 0; i < offered.size(); ++i) {
+    QChar c = offered[i];
+    const uint64_t tag = tagged ? offeredTags[static_cast<size_t>(i)] : 0;
+    if (c == u'\r') {
+      c = u'\n';
+      if (i + 1 < offered.size() && offered[i + 1] == u'\n') ++i;
     }
+    text.append(c);
+    units.push_back(tag);
   }
-  cursor.endEditBlock();
+  QTextCursor cursor = textCursor();
+  const int start = cursor.selectionStart();
+  pending_.push_back({start, cursor.selectionEnd() - start, std::move(units)});
+  cursor.insertText(text);
+  // In a drop the change comes when the drop ends (it clears what was announced then).
+  if (!dropping_) pending_.clear();
   setTextCursor(cursor);
-}
-
-bool CInplaceMultiLineEditBase::TypesText(const QKeyEvent& e) {
-  // As the text control decides whether a key inserts its text.
-  const QString text = e.text();
-  if (text.isEmpty()) return false;
-  const QChar c = text.front();
-  if (c.category() == QChar::Other_Format) return true;
-  if (e.modifiers() == Qt::ControlModifier || e.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier)) return false;
-  return c.isPrint() || c == u'\t' || c.category() == QChar::Other_PrivateUse ||
-         (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
-}
-
-void CInplaceMultiLineEditBase::UntagBeforeCaret(const QString& text) {
-  const int end = textCursor().position();
-  const int start = end - static_cast<int>(text.size());
-  if (text.isEmpty() || start < 0) return;
-  QTextCursor range(document());
-  range.setPosition(start);
-  range.setPosition(end, QTextCursor::KeepAnchor);
-  if (range.selectedText() != text) return;
-  const QTextBlock block = document()->findBlock(start);
-  bool untagged = true;
-  for (QTextBlock::iterator it = block.begin(); !it.atEnd() && untagged; ++it) {
-    const QTextFragment fragment = it.fragment();
-    untagged = fragment.position() >= end || fragment.position() + fragment.length() <= start ||
-               TagOf(fragment.charFormat()) == 0;
-  }
-  if (untagged) return;
-  range.setCharFormat(Tagged(range.charFormat(), 0));
 }
 
 void CInplaceMultiLineEditBase::Open(int x, int y, const std::wstring& text, const Rect& r,
@@ -276,6 +295,7 @@ void CInplaceMultiLineEditBase::RestoreOpening() {
   while (document.isModified() && document.isUndoAvailable()) document.undo();
   document.clearUndoRedoStacks();
   document.setModified(false);
+  ResetTags(tags_.All());
   quiet_ = false;
 }
 
@@ -356,39 +376,48 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
       break;
     default: break;
   }
-  if (TypesText(*e) && !isReadOnly()) {
-    // The key's text goes in untagged, so that what is typed key after key stays one undo step as
-    // the text control makes it. The format of the text to come is the caret's only without a
-    // selection: one typed over is taken out first, in the same undo step.
-    QTextCursor cursor = textCursor();
-    const QTextCharFormat typed = Tagged(cursor.charFormat(), 0);
-    const bool over = cursor.hasSelection();
-    if (over) {
-      cursor.beginEditBlock();
-      cursor.removeSelectedText();
-      setTextCursor(cursor);
-    }
-    setCurrentCharFormat(typed);
-    QPlainTextEdit::keyPressEvent(e);
-    UntagBeforeCaret(e->text());
-    if (over) cursor.endEditBlock();
-    e->accept();
-    return;
-  }
   QPlainTextEdit::keyPressEvent(e);
   e->accept();
 }
 
 void CInplaceMultiLineEditBase::inputMethodEvent(QInputMethodEvent* e) {
+  // The text control takes out the selection where the input method gives text, then puts the
+  // committed text (untagged) over the range the input method names beside the caret: two parts
+  // of one change, announced so that the tags of what lies between stay as they are.
+  const QTextCursor cursor = textCursor();
+  const QTextLayout* layout = cursor.block().layout();
   const QString committed = e->commitString();
-  if (committed.isEmpty() || isReadOnly()) return QPlainTextEdit::inputMethodEvent(e);
-  // The text the input method commits goes in untagged, in one undo step.
-  QTextCursor cursor = textCursor();
-  cursor.beginEditBlock();
-  setCurrentCharFormat(Tagged(cursor.charFormat(), 0));
+  const bool taking = !committed.isEmpty() || e->replacementLength() > 0 ||
+                      (layout != nullptr && e->preeditString() != layout->preeditAreaText());
+  if (!isReadOnly()) {
+    int at = cursor.position();
+    if (taking && cursor.hasSelection()) {
+      at = cursor.selectionStart();
+      pending_.push_back({at, cursor.selectionEnd() - at, {}});
+    }
+    if (!committed.isEmpty() || e->replacementLength() > 0) {
+      const int from = std::clamp(at + e->replacementStart(), 0, document()->characterCount() - 1);
+      const int to = std::clamp(from + e->replacementLength(), from, document()->characterCount() - 1);
+      pending_.push_back({from, to - from, std::vector<uint64_t>(InsertedLength(committed), 0)});
+    }
+  }
   QPlainTextEdit::inputMethodEvent(e);
-  UntagBeforeCaret(committed);
-  cursor.endEditBlock();
+  pending_.clear();
+}
+
+void CInplaceMultiLineEditBase::dropEvent(QDropEvent* e) {
+  // A drag moved within the editor: the text control takes the selection out, then puts the text
+  // in where it was dropped, as one change of the range between; the part taken out is announced
+  // here, the part put in by the paste.
+  const QTextCursor cursor = textCursor();
+  if (!isReadOnly() && e->dropAction() == Qt::MoveAction && e->source() == viewport() && cursor.hasSelection() &&
+      canInsertFromMimeData(e->mimeData())) {
+    pending_.push_back({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), {}});
+  }
+  dropping_ = true;
+  QPlainTextEdit::dropEvent(e);
+  dropping_ = false;
+  pending_.clear();
 }
 
 void CInplaceMultiLineEditBase::mousePressEvent(QMouseEvent* e) {

@@ -8,23 +8,26 @@
 // button stays with the editor, which pastes the X selection where it is released. Values 1 and
 // 2 are always 0.
 //
-// Each character carries a tag in its format: where it came from (the owner gives the tags of the
-// text it opens with, and of what a paste puts in; core/program/stl_text_tags.h). A character the
-// user types (a key, the input method) carries none. The text control keeps the tags through every
-// edit, Undo and Redo; the editor's own cut, copy and drag put a payload with the tags beside the
-// text (the owner makes it), on the clipboard and the X selection alike, and a paste or drop hands
-// the text and its payload to the owner, which says what goes in with which tags. Nothing is
-// remembered between a copy and a paste: a selection made meanwhile changes nothing.
+// Each character carries a tag: where it came from (the owner gives the tags of the text it opens
+// with, and of what a paste puts in; core/program/stl_text_tags.h). A character the user types (a
+// key, the input method) carries none. The tags are kept beside the document, one per UTF-16 unit
+// of its text, and follow every change of it: each change the document reports is a splice of the
+// tags, and the splices of each step of the document's undo history are kept with it, so that Undo
+// and Redo give back the tags with the text. The editor's own cut, copy and drag put a payload with
+// the tags beside the text (the owner makes it), on the clipboard and the X selection alike, and a
+// paste or drop hands the text and its payload to the owner, which says what goes in with which
+// tags. Nothing is remembered between a copy and a paste: a selection made meanwhile changes
+// nothing.
 #pragma once
 
 #include <QPlainTextEdit>
-#include <QTextFormat>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/widgets/inplace_notify.h"
+#include "ui/widgets/unit_tag_buffer.h"
 
 namespace Brenno {
 
@@ -61,8 +64,6 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
                      std::vector<uint64_t>& tags)>
       ReadPaste;
 
-  // The character format property that holds a character's tag.
-  static constexpr int kTagProperty = QTextFormat::UserProperty + 1;
   // The tag of each character of Text() (0: none).
   std::vector<uint64_t> Tags() const;
   // `text` goes in at the cursor untagged, as typed by the user (the owner passes on a key that
@@ -78,6 +79,7 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -92,10 +94,26 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
-  // A key that the text control takes as text to insert.
-  static bool TypesText(const QKeyEvent& event);
-  // The text just gone in before the caret (a key's, the input method's) left untagged.
-  void UntagBeforeCaret(const QString& text);
+  // A change of the tags: `removed` (its tags) taken out at `position`, `added` put in there.
+  struct TagSplice {
+    int position = 0;
+    std::vector<uint64_t> removed;
+    std::vector<uint64_t> added;
+  };
+  // A part of an edit under way whose change the document reports together with the others, as
+  // one change of the range they span: `removed` units at `position` and the tags of what goes in.
+  struct PendingSplice {
+    int position = 0;
+    int removed = 0;
+    std::vector<uint64_t> added;
+  };
+
+  // The document reports a change: an edit (the tags of its parts as announced, or what went in
+  // untagged), or the Undo or Redo of a step (its splices taken back or done again).
+  void OnContentsChange(int position, int removed, int added);
+  bool ApplyPending(std::vector<PendingSplice> parts, int removed, int added, std::vector<TagSplice>& done);
+  // The tags and their history as for a text just set.
+  void ResetTags(std::vector<uint64_t> units);
   // The tag of each UTF-16 unit of the document's plain text from position `start` to `end`.
   std::vector<uint64_t> UnitTags(int start, int end) const;
   // `text` in at the caret, over the selection, each UTF-16 unit with its tag, as one undo step.
@@ -109,6 +127,15 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   int lineCount_ = 0;
   bool quiet_ = false;
   bool escaping_ = false;  // the Escape key ends the editing
+
+  UnitTagBuffer tags_;                      // one per UTF-16 unit of the text
+  std::vector<std::vector<TagSplice>> steps_;  // the splices of each step of the undo history
+  size_t done_ = 0;                         // steps done: those Undo takes back
+  int undoState_ = 0;                       // the document's undo state when it last changed
+  bool stepAdded_ = false;                  // the document began an undo step since
+  std::vector<PendingSplice> pending_;
+  bool dropping_ = false;
+  bool settingText_ = false;  // the text is set anew, with the tags given
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

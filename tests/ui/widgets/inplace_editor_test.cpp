@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +369,270 @@ TEST_F(InplaceEditorTest, EscapeGivesBackTheOpeningTextWithItsTags) {
       EXPECT_TRUE(edit.isHidden());
     }
   }
+}
+
+// The test owner's reading of a paste: the text as offered, each character with the tag its byte
+// in the payload gives (none when the counts differ).
+void ReadByteTags(CInplaceMultiLineEditBase& edit) {
+  edit.ReadPaste = [](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
+                      std::vector<uint64_t>& tags) {
+    insert = text;
+    tags.assign(payload.begin(), payload.end());
+    if (tags.size() != text.size()) tags.assign(text.size(), 0);
+  };
+  edit.MakePayload = [](std::wstring, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
+    return [bytes = std::vector<uint8_t>(tags.begin(), tags.end())] { return bytes; };
+  };
+}
+
+// Every way the text control changes the text keeps the tags of what it leaves, and Undo and Redo
+// give back the tags with the text, as often as they are taken.
+TEST_F(InplaceEditorTest, EveryEditAndItsUndoKeepTheTagsOfWhatTheyLeave) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  ReadByteTags(edit);
+  const auto ctrl = [&](Qt::Key key, Qt::KeyboardModifiers more = Qt::NoModifier) {
+    Key(&edit, key, QString(), Qt::ControlModifier | more);
+  };
+  const auto input = [&](const QString& commit, int start, int length) {
+    QInputMethodEvent event;
+    event.setCommitString(commit, start, length);
+    QApplication::sendEvent(&edit, &event);
+  };
+  struct Edit {
+    const char* name;
+    std::function<void()> make;
+    const wchar_t* after;
+  };
+  const std::vector<Edit> edits = {
+      {"BackSpace twice after #Aa",
+       [&] {
+         Select(edit, 19, 19);
+         Key(&edit, Qt::Key_Backspace);
+         Key(&edit, Qt::Key_Backspace);
+       },
+       L"LD  SM0.0\nMOVW  1[#], 2[VW0]"},
+      {"Delete twice over the separator",
+       [&] {
+         Select(edit, 19, 19);
+         Key(&edit, Qt::Key_Delete);
+         Key(&edit, Qt::Key_Delete);
+       },
+       L"LD  SM0.0\nMOVW  1[#Aa]2[VW0]"},
+      {"Ctrl+BackSpace after VW0",
+       [&] {
+         Select(edit, 24, 24);
+         ctrl(Qt::Key_Backspace);
+       },
+       L"LD  SM0.0\nMOVW  1[#Aa], "},
+      {"a cut across the line end",
+       [&] {
+         Select(edit, 5, 18);
+         ctrl(Qt::Key_X);
+       },
+       L"LD  S1[a], 2[VW0]"},
+      {"a paste whose line ends in CR LF",
+       [&] {
+         auto* data = new QMimeData;
+         data->setText(QStringLiteral("A\r\nB"));
+         data->setData(QString::fromLatin1(kStlTextPayloadFormat), QByteArray("\5\6\6\7", 4));
+         QApplication::clipboard()->setMimeData(data);
+         Select(edit, 0, 2);
+         ctrl(Qt::Key_V);
+       },
+       L"5[A]6[\n]7[B]  SM0.0\nMOVW  1[#Aa], 2[VW0]"},
+      {"the input method's text over a selection and the space before it",
+       [&] {
+         Select(edit, 21, 24);
+         input(QStringLiteral("X"), -1, 1);
+       },
+       L"LD  SM0.0\nMOVW  1[#Aa],X"},
+      {"a tagged operand copied over a typed one, twice",
+       [&] {
+         Select(edit, 16, 19);
+         ctrl(Qt::Key_C);
+         Select(edit, 21, 24);
+         Type(&edit, QStringLiteral("VW"));
+         Select(edit, 21, 23);
+         ctrl(Qt::Key_V);
+         Select(edit, 0, 2);
+         ctrl(Qt::Key_V);
+       },
+       L"1[#Aa]  SM0.0\nMOVW  1[#Aa], 1[#Aa]"},
+  };
+  const std::wstring opening = L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]";
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+    edit.setFocus();
+    e.make();
+    EXPECT_EQ(TaggedText(edit), e.after);
+    for (int round = 0; round < 2; ++round) {
+      for (int undo = 0; undo < 6 && edit.document()->isUndoAvailable(); ++undo) ctrl(Qt::Key_Z);
+      EXPECT_EQ(TaggedText(edit), opening);
+      for (int redo = 0; redo < 6 && edit.document()->isRedoAvailable(); ++redo) ctrl(Qt::Key_Z, Qt::ShiftModifier);
+      EXPECT_EQ(TaggedText(edit), e.after);
+    }
+    owner.answer = 0;
+    Key(&edit, Qt::Key_Escape);
+  }
+}
+
+// Random edits of a tagged text, each checked against a model of the text and its tags: typed
+// characters and new lines untagged, BackSpace, Delete, cut, copy and paste carrying their tags,
+// the input method over a selection. After an Undo or a Redo the text and its tags are as they
+// were together at some earlier moment.
+TEST_F(InplaceEditorTest, RandomEditsKeepEveryCharactersTagThroughUndoAndRedo) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  ReadByteTags(edit);
+  std::mt19937 random(11);
+  const auto pick = [&random](size_t most) { return most == 0 ? size_t{0} : random() % (most + 1); };
+  for (int sequence = 0; sequence < 24; ++sequence) {
+    SCOPED_TRACE(sequence);
+    std::wstring text;
+    std::vector<uint64_t> tags;
+    for (int token = 0; token < 12; ++token) {
+      const std::wstring word = token % 3 == 2 ? L"\n" : token % 3 == 1 ? L", " : L"VW" + std::to_wstring(token);
+      text += word;
+      tags.insert(tags.end(), word.size(), word[0] == L'V' ? static_cast<uint64_t>(token + 1) : 0);
+    }
+    edit.Open(0, 0, text, Rect{10, 100, 410, 300}, tags);
+    edit.setFocus();
+    std::set<std::pair<std::wstring, std::vector<uint64_t>>> seen = {{text, tags}};
+    std::wstring clipText;
+    std::vector<uint64_t> clipTags;
+    for (int step = 0; step < 60; ++step) {
+      const size_t a = pick(text.size());
+      const size_t b = a + pick(std::min<size_t>(text.size() - a, 6));
+      const auto replace = [&](const std::wstring& with, const std::vector<uint64_t>& withTags) {
+        text.replace(a, b - a, with);
+        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(a), tags.begin() + static_cast<std::ptrdiff_t>(b));
+        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(a), withTags.begin(), withTags.end());
+      };
+      Select(edit, static_cast<int>(a), static_cast<int>(b));
+      const int op = static_cast<int>(random() % 9);
+      bool history = false;
+      switch (op) {
+        case 0:
+          Type(&edit, QStringLiteral("A"));
+          replace(L"A", {0});
+          break;
+        case 1:
+          Key(&edit, Qt::Key_Return, QStringLiteral("\r"));
+          replace(L"\n", {0});
+          break;
+        case 2:
+          if (a == b && a == 0) continue;
+          Key(&edit, Qt::Key_Backspace);
+          if (a == b) {
+            text.erase(a - 1, 1);
+            tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(a - 1));
+          } else {
+            replace(L"", {});
+          }
+          break;
+        case 3:
+          if (a == b && a == text.size()) continue;
+          Key(&edit, Qt::Key_Delete);
+          if (a == b) {
+            text.erase(a, 1);
+            tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(a));
+          } else {
+            replace(L"", {});
+          }
+          break;
+        case 4:
+          if (a == b) continue;
+          Key(&edit, Qt::Key_C, QString(), Qt::ControlModifier);
+          clipText = text.substr(a, b - a);
+          clipTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(a), tags.begin() + static_cast<std::ptrdiff_t>(b));
+          if (random() % 2 == 0) {
+            Key(&edit, Qt::Key_X, QString(), Qt::ControlModifier);
+            replace(L"", {});
+          }
+          break;
+        case 5:
+          if (clipText.empty()) continue;
+          Key(&edit, Qt::Key_V, QString(), Qt::ControlModifier);
+          replace(clipText, clipTags);
+          break;
+        case 6: {
+          QInputMethodEvent event;
+          event.setCommitString(QStringLiteral("B"));
+          QApplication::sendEvent(&edit, &event);
+          replace(L"B", {0});
+          break;
+        }
+        case 7:
+          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier);
+          history = true;
+          break;
+        default:
+          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+          history = true;
+          break;
+      }
+      ASSERT_EQ(edit.Tags().size(), edit.Text().size()) << step;
+      if (history) {
+        text = edit.Text();
+        tags = edit.Tags();
+        ASSERT_TRUE(seen.count({text, tags}) != 0) << step << ": " << TaggedText(edit);
+      } else {
+        ASSERT_EQ(edit.Text(), text) << step << " op " << op;
+        ASSERT_EQ(edit.Tags(), tags) << step << " op " << op << ": " << TaggedText(edit);
+        seen.insert({text, tags});
+      }
+    }
+    owner.answer = 0;
+    Key(&edit, Qt::Key_Escape);
+  }
+}
+
+// On a real X server a selection dragged with the mouse to another place of the editor moves there
+// with its tags, and Undo and Redo give back the tags of both places.
+TEST_F(InplaceEditorTest, DISABLED_ADragMovedWithinTheEditorKeepsItsTagsOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  ReadByteTags(edit);
+  owner.answer = 1;
+  edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 200}, OpeningTags());
+  edit.setFocus();
+  Select(edit, 16, 19);
+  const auto screenAt = [&edit](int position) {
+    QTextCursor at(edit.document());
+    at.setPosition(position);
+    return edit.viewport()->mapToGlobal(edit.cursorRect(at).center());
+  };
+  const QPoint from = screenAt(17) + QPoint(2, 0);
+  const QPoint to = screenAt(0) + QPoint(1, 0);
+  const auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  QStringList arguments = QStringList{QStringLiteral("mousemove")} + xy(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+  for (int step = 1; step <= 8; ++step) {
+    arguments += QStringList{QStringLiteral("mousemove")} + xy(from + (to - from) * step / 8) +
+                 QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")};
+  }
+  arguments += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"), arguments);
+  const QString moved = QStringLiteral("#AaLD  SM0.0\nMOVW  , VW0");
+  QDeadlineTimer deadline(testsupport::MillisecondsLeft());
+  while ((xdotool.state() != QProcess::NotRunning || QString::fromStdWString(edit.Text()) != moved) &&
+         !deadline.hasExpired()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+  ASSERT_EQ(TaggedText(edit), L"1[#Aa]LD  SM0.0\nMOVW  , 2[VW0]");
+  Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier);
+  EXPECT_EQ(TaggedText(edit), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
+  Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(TaggedText(edit), L"1[#Aa]LD  SM0.0\nMOVW  , 2[VW0]");
+}
+
+TEST(InplaceEditorOnAnXServer, ADragMovedWithinTheEditorKeepsItsTags) {
+  e2e::RunOnXServer(QStringLiteral("InplaceEditorTest.DISABLED_ADragMovedWithinTheEditorKeepsItsTagsOnAnXServer"),
+                    {QStringLiteral("xdotool")});
 }
 
 // The editor's copy asks its owner, when the text is taken, for what makes the payload; the payload

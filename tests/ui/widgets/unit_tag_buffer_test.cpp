@@ -1,0 +1,51 @@
+// The editor's tag buffer against a plain vector: random splices, small and across many pieces,
+// at the ends and in between, give the same tags and take out the same ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "ui/widgets/unit_tag_buffer.h"
+
+namespace Brenno {
+namespace {
+
+TEST(UnitTagBuffer, SplicesAsAPlainVectorDoes) {
+  std::mt19937 random(7);
+  for (int sequence = 0; sequence < 20; ++sequence) {
+    SCOPED_TRACE(sequence);
+    std::vector<uint64_t> model(static_cast<size_t>(random() % 5000));
+    for (uint64_t& tag : model) tag = random() % 4;
+    UnitTagBuffer buffer;
+    buffer.Assign(model);
+    uint64_t next = 100;
+    for (int step = 0; step < 200; ++step) {
+      const size_t position = random() % (model.size() + 1);
+      // Mostly a unit or two (keys), now and then thousands (a paste, a cut).
+      const auto length = [&random](size_t most) {
+        const size_t wanted = random() % 4 == 0 ? random() % 3000 : random() % 3;
+        return wanted < most ? wanted : most;
+      };
+      const size_t removed = length(model.size() - position);
+      std::vector<uint64_t> added(length(4000));
+      for (uint64_t& tag : added) tag = next++;
+      const std::vector<uint64_t> expected(model.begin() + static_cast<std::ptrdiff_t>(position),
+                                           model.begin() + static_cast<std::ptrdiff_t>(position + removed));
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(position),
+                  model.begin() + static_cast<std::ptrdiff_t>(position + removed));
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), added.begin(), added.end());
+      ASSERT_EQ(buffer.Splice(position, removed, added), expected) << step;
+      ASSERT_EQ(buffer.size(), model.size()) << step;
+      const size_t from = random() % (model.size() + 1);
+      const size_t to = from + random() % (model.size() - from + 1);
+      ASSERT_EQ(buffer.Slice(from, to), std::vector<uint64_t>(model.begin() + static_cast<std::ptrdiff_t>(from),
+                                                               model.begin() + static_cast<std::ptrdiff_t>(to)))
+          << step;
+    }
+    ASSERT_EQ(buffer.All(), model);
+  }
+}
+
+}  // namespace
+}  // namespace Brenno
