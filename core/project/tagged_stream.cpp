@@ -449,10 +449,20 @@ void EncodeStringField(StreamBytes& bytes, std::string_view key, std::wstring_vi
   // Convert the text first so that a text the code page cannot hold leaves no half record. The
   // scalar record follows the field's key, its zero byte and its length.
   const std::string& encoded = TextBytes(text, bytes.size() + key.size() + 5);
-  const size_t at = BeginStreamField(bytes, key);
-  AppendScalarHeader(bytes, kStringTypeKey, static_cast<uint32_t>(encoded.size()));
+  constexpr size_t kScalarHeader = kStringTypeKey.size() + 5;
+  if (key.size() > kShortKeyLength || encoded.size() > std::numeric_limits<uint32_t>::max() - kScalarHeader) {
+    const size_t at = BeginStreamField(bytes, key);
+    AppendScalarHeader(bytes, kStringTypeKey, static_cast<uint32_t>(encoded.size()));
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    EndStreamField(bytes, at);
+    return;
+  }
+  // Both headers put together on the stack, then the text: the vector grows twice, not four times.
+  uint8_t headers[kShortKeyLength + 5 + kScalarHeader];
+  uint8_t* end = PutHeader(headers, key, static_cast<uint32_t>(kScalarHeader + encoded.size()));
+  end = PutHeader(end, kStringTypeKey, static_cast<uint32_t>(encoded.size()));
+  bytes.insert(bytes.end(), headers, end);
   bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-  EndStreamField(bytes, at);
 }
 
 // ---- Lists.

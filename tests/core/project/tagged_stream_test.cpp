@@ -108,6 +108,16 @@ TEST(TaggedStream, TextStopsAtZero) {
   EXPECT_EQ(bytes, Record(":s", Text("xy")));
 }
 
+TEST(TaggedStream, StringFieldIsAFieldRecordHoldingATextRecordWhateverItsKey) {
+  for (const std::string& key : {std::string("#1"), std::string(27, 'k'), std::string(28, 'k'), std::string(200, 'k')}) {
+    for (const std::wstring& text : {std::wstring(), std::wstring(L"LD I0.0"), std::wstring(70000, L'x')}) {
+      Bytes bytes = {9};
+      EncodeStringField(bytes, key, text);
+      EXPECT_EQ(bytes, Concat({Bytes{9}, Record(key, Record(":s", Bytes(text.begin(), text.end())))})) << key.size();
+    }
+  }
+}
+
 TEST(TaggedStream, TextOutsideCodePage936IsAnErrorNotAnEmptyText) {
   Bytes bytes = {9};
   try {
