@@ -1,6 +1,7 @@
-// The tags of a text editor's characters, one per UTF-16 unit, kept in pieces of about a
-// thousand: an edit splices the tags where it changes the text and moves no more than one piece,
-// whatever the length of the text.
+// The tags of a text editor's characters, one per UTF-16 unit, kept as runs of one tag (the
+// characters of a token share theirs, the separators between have none) in pieces of a few hundred
+// runs: an edit splices the tags where it changes the text and moves no more than one piece,
+// whatever the length of the text, and a long text takes a fraction of a tag per character.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +19,7 @@ class UnitTagBuffer {
   void Assign(const std::vector<uint64_t>& tags) {
     pieces_.clear();
     size_ = tags.size();
-    Append(tags.begin(), tags.end(), pieces_.end());
+    Place(RunsOf(tags), pieces_.end());
   }
 
   // The tags from `start` to `end` (within size()).
@@ -27,12 +28,16 @@ class UnitTagBuffer {
     out.reserve(end - start);
     size_t at = 0;
     for (const Piece& piece : pieces_) {
-      if (at >= end) break;
-      const size_t next = at + piece.size();
-      if (next > start) {
-        out.insert(out.end(), piece.begin() + Offset(std::max(start, at) - at), piece.begin() + Offset(std::min(end, next) - at));
+      if (at + piece.units <= start) {
+        at += piece.units;
+        continue;
       }
-      at = next;
+      for (const Run& run : piece.runs) {
+        if (at >= end) return out;
+        const size_t next = at + run.count;
+        if (next > start) out.insert(out.end(), std::min(end, next) - std::max(start, at), run.tag);
+        at = next;
+      }
     }
     return out;
   }
@@ -40,68 +45,136 @@ class UnitTagBuffer {
 
   // `removed` tags taken out at `position` (returned), `added` put in there; within size().
   std::vector<uint64_t> Splice(size_t position, size_t removed, const std::vector<uint64_t>& added) {
-    std::vector<uint64_t> taken;
-    taken.reserve(removed);
-    auto [piece, offset] = Locate(position);
-    while (taken.size() < removed) {
-      const size_t count = std::min(removed - taken.size(), piece->size() - offset);
-      taken.insert(taken.end(), piece->begin() + Offset(offset), piece->begin() + Offset(offset + count));
-      piece->erase(piece->begin() + Offset(offset), piece->begin() + Offset(offset + count));
-      if (piece->empty()) {
-        piece = pieces_.erase(piece);
-      } else if (offset == piece->size()) {
-        ++piece;
-        offset = 0;
-      }
-    }
-    size_ -= removed;
-    if (!added.empty()) {
-      if (piece == pieces_.end() && piece != pieces_.begin()) {
-        --piece;
-        offset = piece->size();
-      }
-      if (piece == pieces_.end() || piece->size() + added.size() > kLargest) {
-        // Pieces of their own, the piece they go into cut in two where they go in.
-        if (piece != pieces_.end() && offset > 0) {
-          Piece tail(piece->begin() + Offset(offset), piece->end());
-          piece->resize(offset);
-          piece = tail.empty() ? piece + 1 : pieces_.insert(piece + 1, std::move(tail));
-        }
-        Append(added.begin(), added.end(), piece);
-      } else {
-        piece->insert(piece->begin() + Offset(offset), added.begin(), added.end());
-      }
-      size_ += added.size();
-    }
+    std::vector<uint64_t> taken = Slice(position, position + removed);
+    Erase(position, removed);
+    Insert(position, added);
+    size_ = size_ - removed + added.size();
     return taken;
   }
 
  private:
-  using Piece = std::vector<uint64_t>;
-  static constexpr size_t kPiece = 1024;
-  static constexpr size_t kLargest = 2 * kPiece;
+  struct Run {
+    uint64_t tag;
+    uint32_t count;
+  };
+  struct Piece {
+    std::vector<Run> runs;
+    size_t units = 0;
+  };
+  // A piece holds up to this many runs; one that grows past it is cut into pieces of half as many.
+  static constexpr size_t kMostRuns = 512;
   static std::ptrdiff_t Offset(size_t at) { return static_cast<std::ptrdiff_t>(at); }
 
-  // The piece holding the unit at `position` and its offset there; the end at the end of the text.
-  std::pair<std::vector<Piece>::iterator, size_t> Locate(size_t position) {
-    auto piece = pieces_.begin();
-    while (piece != pieces_.end() && position >= piece->size()) {
-      position -= piece->size();
-      ++piece;
+  static std::vector<Run> RunsOf(const std::vector<uint64_t>& tags) {
+    std::vector<Run> runs;
+    for (const uint64_t tag : tags) {
+      if (!runs.empty() && runs.back().tag == tag && runs.back().count < UINT32_MAX) {
+        ++runs.back().count;
+      } else {
+        runs.push_back({tag, 1});
+      }
     }
+    return runs;
+  }
+
+  // `runs` as new pieces before `at`.
+  void Place(const std::vector<Run>& runs, std::vector<Piece>::iterator at) {
+    std::vector<Piece> placed;
+    for (size_t first = 0; first < runs.size(); first += kMostRuns / 2) {
+      Piece piece;
+      piece.runs.assign(runs.begin() + Offset(first), runs.begin() + Offset(std::min(runs.size(), first + kMostRuns / 2)));
+      for (const Run& run : piece.runs) piece.units += run.count;
+      placed.push_back(std::move(piece));
+    }
+    pieces_.insert(at, std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()));
+  }
+
+  // The piece holding the unit at `position` and the offset there; the end at the end of the text.
+  std::pair<size_t, size_t> Locate(size_t position) const {
+    size_t piece = 0;
+    while (piece < pieces_.size() && position >= pieces_[piece].units) position -= pieces_[piece++].units;
     return {piece, position};
   }
 
-  // The tags from `first` to `last` as new pieces before `at`.
-  void Append(std::vector<uint64_t>::const_iterator first, std::vector<uint64_t>::const_iterator last,
-              std::vector<Piece>::iterator at) {
-    std::vector<Piece> added;
-    for (; first != last;) {
-      const auto next = first + std::min<std::ptrdiff_t>(Offset(kPiece), last - first);
-      added.emplace_back(first, next);
-      first = next;
+  // The run of `piece` holding the unit at `offset` (within it) and the offset there.
+  static std::pair<size_t, size_t> LocateRun(const Piece& piece, size_t offset) {
+    size_t run = 0;
+    while (run < piece.runs.size() && offset >= piece.runs[run].count) offset -= piece.runs[run++].count;
+    return {run, offset};
+  }
+
+  // Runs `before` and the one after it joined where they have one tag.
+  static void Join(Piece& piece, size_t before) {
+    if (before + 1 >= piece.runs.size()) return;
+    Run& left = piece.runs[before];
+    const Run& right = piece.runs[before + 1];
+    if (left.tag != right.tag || uint64_t{left.count} + right.count > UINT32_MAX) return;
+    left.count += right.count;
+    piece.runs.erase(piece.runs.begin() + Offset(before + 1));
+  }
+
+  // `count` units of `piece` taken out from `offset` (within it).
+  static void EraseIn(Piece& piece, size_t offset, size_t count) {
+    auto [r, within] = LocateRun(piece, offset);
+    piece.units -= count;
+    if (within + count < piece.runs[r].count) {
+      piece.runs[r].count -= static_cast<uint32_t>(count);
+      return;
     }
-    pieces_.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    if (within > 0) {
+      count -= piece.runs[r].count - within;
+      piece.runs[r++].count = static_cast<uint32_t>(within);
+    }
+    // The runs taken out whole, then the front of the next.
+    size_t last = r;
+    while (last < piece.runs.size() && count >= piece.runs[last].count) count -= piece.runs[last++].count;
+    if (count > 0) piece.runs[last].count -= static_cast<uint32_t>(count);
+    piece.runs.erase(piece.runs.begin() + Offset(r), piece.runs.begin() + Offset(last));
+    if (r > 0) Join(piece, r - 1);
+  }
+
+  void Erase(size_t position, size_t count) {
+    auto [p, offset] = Locate(position);
+    while (count > 0) {
+      Piece& piece = pieces_[p];
+      const size_t here = std::min(count, piece.units - offset);
+      EraseIn(piece, offset, here);
+      count -= here;
+      if (piece.units == 0) {
+        pieces_.erase(pieces_.begin() + Offset(p));
+      } else if (offset == piece.units) {
+        ++p;
+        offset = 0;
+      }
+    }
+  }
+
+  void Insert(size_t position, const std::vector<uint64_t>& added) {
+    if (added.empty()) return;
+    std::vector<Run> runs = RunsOf(added);
+    auto [p, offset] = Locate(position);
+    if (p == pieces_.size()) {
+      if (p == 0) return Place(runs, pieces_.end());
+      offset = pieces_[--p].units;
+    }
+    Piece& piece = pieces_[p];
+    auto [r, within] = LocateRun(piece, offset);
+    if (within > 0) {
+      // The run cut in two where the tags go in.
+      Run& cut = piece.runs[r];
+      const Run tail{cut.tag, static_cast<uint32_t>(cut.count - within)};
+      cut.count = static_cast<uint32_t>(within);
+      piece.runs.insert(piece.runs.begin() + Offset(++r), tail);
+    }
+    piece.runs.insert(piece.runs.begin() + Offset(r), runs.begin(), runs.end());
+    piece.units += added.size();
+    Join(piece, r + runs.size() - 1);
+    if (r > 0) Join(piece, r - 1);
+    if (piece.runs.size() > kMostRuns) {
+      std::vector<Run> all = std::move(piece.runs);
+      pieces_.erase(pieces_.begin() + Offset(p));
+      Place(all, pieces_.begin() + Offset(p));
+    }
   }
 
   std::vector<Piece> pieces_;

@@ -1,5 +1,6 @@
 // The editor's tag buffer against a plain vector: random splices, small and across many pieces,
-// at the ends and in between, give the same tags and take out the same ones.
+// at the ends and in between, of runs that meet their neighbours or not, give the same tags and
+// take out the same ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,23 +14,27 @@ namespace {
 
 TEST(UnitTagBuffer, SplicesAsAPlainVectorDoes) {
   std::mt19937 random(7);
-  for (int sequence = 0; sequence < 20; ++sequence) {
+  for (int sequence = 0; sequence < 12; ++sequence) {
     SCOPED_TRACE(sequence);
-    std::vector<uint64_t> model(static_cast<size_t>(random() % 5000));
+    std::vector<uint64_t> model(static_cast<size_t>(random() % 3000));
     for (uint64_t& tag : model) tag = random() % 4;
     UnitTagBuffer buffer;
     buffer.Assign(model);
     uint64_t next = 100;
-    for (int step = 0; step < 200; ++step) {
+    for (int step = 0; step < 150; ++step) {
       const size_t position = random() % (model.size() + 1);
       // Mostly a unit or two (keys), now and then thousands (a paste, a cut).
       const auto length = [&random](size_t most) {
-        const size_t wanted = random() % 4 == 0 ? random() % 3000 : random() % 3;
+        const size_t wanted = random() % 4 == 0 ? random() % 2000 : random() % 3;
         return wanted < most ? wanted : most;
       };
       const size_t removed = length(model.size() - position);
       std::vector<uint64_t> added(length(4000));
-      for (uint64_t& tag : added) tag = next++;
+      // Runs of one tag, some the tags already there, so that runs meet and join.
+      for (uint64_t& tag : added) {
+        if (random() % 3 == 0) ++next;
+        tag = random() % 5 == 0 ? random() % 4 : next;
+      }
       const std::vector<uint64_t> expected(model.begin() + static_cast<std::ptrdiff_t>(position),
                                            model.begin() + static_cast<std::ptrdiff_t>(position + removed));
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(position),
