@@ -1,6 +1,7 @@
 #include "ui/widgets/inplace_edit_comment.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -396,9 +397,13 @@ void CInplaceMultiLineEditBase::inputMethodEvent(QInputMethodEvent* e) {
       pending_.push_back({at, cursor.selectionEnd() - at, {}});
     }
     if (!committed.isEmpty() || e->replacementLength() > 0) {
-      const int from = std::clamp(at + e->replacementStart(), 0, document()->characterCount() - 1);
-      const int to = std::clamp(from + e->replacementLength(), from, document()->characterCount() - 1);
-      pending_.push_back({from, to - from, std::vector<uint64_t>(InsertedLength(committed), 0)});
+      // As the text control places the range: a place outside the text leaves the caret where it is.
+      const int length = document()->characterCount();
+      int from = at + e->replacementStart();
+      if (from < 0 || from >= length) from = at;
+      int to = from + e->replacementLength();
+      if (to < 0 || to >= length) to = from;
+      pending_.push_back({std::min(from, to), std::abs(to - from), std::vector<uint64_t>(InsertedLength(committed), 0)});
     }
   }
   QPlainTextEdit::inputMethodEvent(e);

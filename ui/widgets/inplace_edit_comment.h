@@ -125,17 +125,17 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
 
   std::wstring openingText_;
   int lineCount_ = 0;
-  bool quiet_ = false;
+  bool quiet_ = false;     // the text is set or put back: its lines are not reported
   bool escaping_ = false;  // the Escape key ends the editing
 
-  UnitTagBuffer tags_;                      // one per UTF-16 unit of the text
+  UnitTagBuffer tags_;                         // one per UTF-16 unit of the text
   std::vector<std::vector<TagSplice>> steps_;  // the splices of each step of the undo history
-  size_t done_ = 0;                         // steps done: those Undo takes back
-  int undoState_ = 0;                       // the document's undo state when it last changed
-  bool stepAdded_ = false;                  // the document began an undo step since
-  std::vector<PendingSplice> pending_;
-  bool dropping_ = false;
-  bool settingText_ = false;  // the text is set anew, with the tags given
+  size_t done_ = 0;                            // steps done: those Undo takes back
+  int undoState_ = 0;                          // the document's undo state when it last changed
+  bool stepAdded_ = false;                     // the document began an undo step since
+  std::vector<PendingSplice> pending_;         // the parts of an edit under way, announced
+  bool dropping_ = false;                      // a drop under way: its change comes at its end
+  bool settingText_ = false;                   // the text is set anew, with the tags given
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

@@ -447,6 +447,12 @@ TEST_F(InplaceEditorTest, EveryEditAndItsUndoKeepTheTagsOfWhatTheyLeave) {
          input(QStringLiteral("X"), -1, 1);
        },
        L"LD  SM0.0\nMOVW  1[#Aa],X"},
+      {"the input method's text over a selection and a range apart from it",
+       [&] {
+         Select(edit, 21, 24);
+         input(QStringLiteral("Y"), -11, 4);
+       },
+       L"LD  SM0.0\nY  1[#Aa], "},
       {"a tagged operand copied over a typed one, twice",
        [&] {
          Select(edit, 16, 19);
