@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <utility>
 
 #include <QCoreApplication>
@@ -53,13 +52,25 @@ std::vector<uint64_t> CharacterTagsOf(const QString& text, const std::vector<uin
   return tags;
 }
 
-// The units `text` makes in the document: the text control makes one line end of CR LF.
-size_t InsertedLength(const QString& text) {
-  size_t length = 0;
-  for (qsizetype i = 0; i < text.size(); ++i, ++length) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+// `offered` as the text control puts it in, which makes one line end of CR LF and of a lone CR, and
+// the tag of each of its units from `offeredTags` (one per unit of `offered`; none: untagged).
+void AsInserted(const QString& offered, const std::vector<uint64_t>& offeredTags, QString& text,
+                std::vector<uint64_t>& units) {
+  text.clear();
+  units.clear();
+  text.reserve(offered.size());
+  units.reserve(static_cast<size_t>(offered.size()));
+  const bool tagged = offeredTags.size() == static_cast<size_t>(offered.size());
+  for (qsizetype i = 0; i < offered.size(); ++i) {
+    QChar c = offered[i];
+    const uint64_t tag = tagged ? offeredTags[static_cast<size_t>(i)] : 0;
+    if (c == u'\r') {
+      c = u'\n';
+      if (i + 1 < offered.size() && offered[i + 1] == u'\n') ++i;
+    }
+    text.append(c);
+    units.push_back(tag);
   }
-  return length;
 }
 
 // What the editor's own cut, copy, drag and X selection hold: the text taken and, beside it, the
@@ -199,31 +210,34 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
         done.push_back({position, std::move(taken), std::move(typed)});
       }
     }
-    if (document()->isUndoRedoEnabled()) {
-      steps_.resize(done_);
-      if (began || done_ == 0) {
-        steps_.emplace_back();
-        ++done_;
-      }
-      std::vector<TagSplice>& step = steps_[done_ - 1];
-      for (TagSplice& splice : done) {
-        // Keys typed one after another: one splice that grows.
-        const auto untaggedInsertion = [](const TagSplice& s) {
-          return s.removed.empty() && std::all_of(s.added.begin(), s.added.end(), [](uint64_t tag) { return tag == 0; });
-        };
-        if (!step.empty() && untaggedInsertion(step.back()) && untaggedInsertion(splice) &&
-            step.back().position + static_cast<int>(step.back().added.size()) == splice.position) {
-          step.back().added.insert(step.back().added.end(), splice.added.begin(), splice.added.end());
-          continue;
-        }
-        step.push_back(std::move(splice));
-      }
-    }
+    if (document()->isUndoRedoEnabled()) Record(std::move(done), began);
     if (tags_.size() == expected) return;
   }
   // The tags no longer match the text, which no change of the document should leave: from here on
   // every character is taken as typed, and no step can give back tags that do not match.
   ResetTags(std::vector<uint64_t>(expected, 0));
+}
+
+void CInplaceMultiLineEditBase::Record(std::vector<TagSplice> done, bool began) {
+  // An edit drops the steps undone before it.
+  steps_.resize(done_);
+  if (began || done_ == 0) {
+    steps_.emplace_back();
+    ++done_;
+  }
+  std::vector<TagSplice>& step = steps_[done_ - 1];
+  const auto untaggedInsertion = [](const TagSplice& s) {
+    return s.removed.empty() && std::all_of(s.added.begin(), s.added.end(), [](uint64_t tag) { return tag == 0; });
+  };
+  for (TagSplice& splice : done) {
+    // Keys typed one after another: one splice that grows.
+    if (!step.empty() && untaggedInsertion(step.back()) && untaggedInsertion(splice) &&
+        step.back().position + static_cast<int>(step.back().added.size()) == splice.position) {
+      step.back().added.insert(step.back().added.end(), splice.added.begin(), splice.added.end());
+    } else {
+      step.push_back(std::move(splice));
+    }
+  }
 }
 
 std::vector<uint64_t> CInplaceMultiLineEditBase::UnitTags(int start, int end) const {
@@ -239,22 +253,9 @@ std::vector<uint64_t> CInplaceMultiLineEditBase::Tags() const {
 void CInplaceMultiLineEditBase::InsertTyped(QTextCursor& cursor, const QString& text) { cursor.insertText(text); }
 
 void CInplaceMultiLineEditBase::InsertTagged(const QString& offered, const std::vector<uint64_t>& offeredTags) {
-  // The text control makes one line end of CR LF and of a lone CR: the tags follow what it puts in.
   QString text;
   std::vector<uint64_t> units;
-  text.reserve(offered.size());
-  units.reserve(static_cast<size_t>(offered.size()));
-  const bool tagged = offeredTags.size() == static_cast<size_t>(offered.size());
-  for (qsizetype i = 0; i < offered.size(); ++i) {
-    QChar c = offered[i];
-    const uint64_t tag = tagged ? offeredTags[static_cast<size_t>(i)] : 0;
-    if (c == u'\r') {
-      c = u'\n';
-      if (i + 1 < offered.size() && offered[i + 1] == u'\n') ++i;
-    }
-    text.append(c);
-    units.push_back(tag);
-  }
+  AsInserted(offered, offeredTags, text, units);
   QTextCursor cursor = textCursor();
   const int start = cursor.selectionStart();
   pending_.push_back({start, cursor.selectionEnd() - start, std::move(units)});
@@ -403,7 +404,10 @@ void CInplaceMultiLineEditBase::inputMethodEvent(QInputMethodEvent* e) {
       if (from < 0 || from >= length) from = at;
       int to = from + e->replacementLength();
       if (to < 0 || to >= length) to = from;
-      pending_.push_back({std::min(from, to), std::abs(to - from), std::vector<uint64_t>(InsertedLength(committed), 0)});
+      QString inserted;
+      std::vector<uint64_t> untagged;
+      AsInserted(committed, {}, inserted, untagged);
+      pending_.push_back({std::min(from, to), std::abs(to - from), std::move(untagged)});
     }
   }
   QPlainTextEdit::inputMethodEvent(e);

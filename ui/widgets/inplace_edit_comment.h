@@ -112,6 +112,8 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   // untagged), or the Undo or Redo of a step (its splices taken back or done again).
   void OnContentsChange(int position, int removed, int added);
   bool ApplyPending(std::vector<PendingSplice> parts, int removed, int added, std::vector<TagSplice>& done);
+  // The splices of an edit kept with its undo step: a step it `began`, or the last one it joined.
+  void Record(std::vector<TagSplice> done, bool began);
   // The tags and their history as for a text just set.
   void ResetTags(std::vector<uint64_t> units);
   // The tag of each UTF-16 unit of the document's plain text from position `start` to `end`.

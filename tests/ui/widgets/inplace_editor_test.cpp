@@ -110,6 +110,22 @@ void GiveCountedPayload(CInplaceMultiLineEditBase& edit, int& taken, int& made) 
   };
 }
 
+// The test owner's payload: the tags of the characters taken, one byte each, as they were when
+// the text was taken; and its reading of a paste: the text as offered, each character with the tag
+// its byte gives (none when the counts differ).
+void ReadByteTags(CInplaceMultiLineEditBase& edit) {
+  edit.MakePayload = [](std::wstring text, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
+    EXPECT_EQ(text.size(), tags.size());
+    return [bytes = std::vector<uint8_t>(tags.begin(), tags.end())] { return bytes; };
+  };
+  edit.ReadPaste = [](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
+                      std::vector<uint64_t>& tags) {
+    insert = text;
+    tags.assign(payload.begin(), payload.end());
+    if (tags.size() != text.size()) tags.assign(text.size(), 0);
+  };
+}
+
 class InplaceEditorTest : public ::testing::Test {
  protected:
   void SetUp() override { ShowActive(owner); }
@@ -235,17 +251,7 @@ TEST_F(InplaceEditorTest, MultiLineEditorLeavesAtItsEdgesAndGrows) {
 TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
   CInplaceEditContent edit;
   ASSERT_TRUE(edit.Create(&owner, 106));
-  // The owner's payload: the tags, one byte each, as they were when the text was taken.
-  edit.MakePayload = [](std::wstring text, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
-    EXPECT_EQ(text.size(), tags.size());
-    return [bytes = std::vector<uint8_t>(tags.begin(), tags.end())] { return bytes; };
-  };
-  edit.ReadPaste = [](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
-                      std::vector<uint64_t>& tags) {
-    insert = text;
-    tags.assign(payload.begin(), payload.end());
-    if (tags.size() != text.size()) tags.assign(text.size(), 0);
-  };
+  ReadByteTags(edit);
   edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
   edit.setFocus();
   const auto tagged = [&] { return TaggedText(edit); };
@@ -369,20 +375,6 @@ TEST_F(InplaceEditorTest, EscapeGivesBackTheOpeningTextWithItsTags) {
       EXPECT_TRUE(edit.isHidden());
     }
   }
-}
-
-// The test owner's reading of a paste: the text as offered, each character with the tag its byte
-// in the payload gives (none when the counts differ).
-void ReadByteTags(CInplaceMultiLineEditBase& edit) {
-  edit.ReadPaste = [](const std::wstring& text, const std::vector<uint8_t>& payload, std::wstring& insert,
-                      std::vector<uint64_t>& tags) {
-    insert = text;
-    tags.assign(payload.begin(), payload.end());
-    if (tags.size() != text.size()) tags.assign(text.size(), 0);
-  };
-  edit.MakePayload = [](std::wstring, std::vector<uint64_t> tags) -> CInplaceMultiLineEditBase::PayloadMaker {
-    return [bytes = std::vector<uint8_t>(tags.begin(), tags.end())] { return bytes; };
-  };
 }
 
 // Every way the text control changes the text keeps the tags of what it leaves, and Undo and Redo
