@@ -2,9 +2,12 @@
 // user adds a parameter above one that is used, widens a variable or deletes one, all in the
 // variable table above the program. A variable's code follows it to its new address; the code of
 // a variable deleted keeps its name, is drawn red and Compile All refuses it.
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
 
+#include "core/env/clipboard.h"
 #include "core/env/operand_binding.h"
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
@@ -726,6 +729,112 @@ TEST_F(E2eLocalVariables, APasteCopiedBeforeTheProjectWasOpenedAgainSaysSoAtTheP
   EXPECT_TRUE(StatusMessage().startsWith(
       QStringLiteral("Pasted in red, 1 operand (#Aa): copied before the project was opened again")))
       << StatusMessage().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// The copy on the clipboard as an earlier run of the workbench made it, one that has ended since:
+// another run (the eight bytes after the payload's own eight), whose process did not start when
+// the payload says (the eight bytes after the machine's eight and the process's four).
+void AsCopiedByAnEndedRun() {
+  QClipboard* board = QApplication::clipboard();
+  const QString format = QString::fromLatin1(kStlTextPayloadFormat);
+  const QMimeData* data = board->mimeData();
+  ASSERT_TRUE(data != nullptr && data->hasFormat(format));
+  QByteArray payload = data->data(format);
+  ASSERT_GE(payload.size(), 36);
+  for (const int at : {8, 28}) {
+    for (int i = at; i < at + 8; ++i) payload[i] = static_cast<char>(~payload[i]);
+  }
+  auto* copied = new QMimeData;
+  copied->setText(data->text());
+  copied->setData(format, payload);
+  board->setMimeData(copied);
+}
+
+// Statement list, MAIN: TEMP Aa and Bb (BOOL), NETWORK 0 LD #Aa / = Q0.0, saved as a.lqw. The line
+// LD #Aa copied in its editor (Home, Shift+End, Ctrl+C, Escape), the two names swapped by typing
+// each over the other, Ctrl+S, the file opened again with File > Open, and the copy pasted on a
+// new line of NETWORK 0: the pasted operand is red, and the status bar and Compile All say it was
+// copied before the project was opened again, in the UI's language; it never names the row that
+// bears its name now. The same once more with the copy made as a second start of the workbench
+// finds it (by a run that has ended).
+TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsRedAndSaysSo) {
+  const bool chinese = GetParam() == kLanguageChinese;
+  constexpr int kMain = 0;
+  UseLanguage(GetParam());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MessagesTakeTheFocus();
+  ASSERT_NE(OpenProgramEditor(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Declare(0, QStringLiteral("Aa"), QStringLiteral("BOOL"), kMain));
+  ASSERT_NO_FATAL_FAILURE(Declare(1, QStringLiteral("Bb"), QStringLiteral("BOOL"), kMain));
+  CProgramEditorMainView* view = ClickTab(kMain);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Pick(CmdViewStl));
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_NO_FATAL_FAILURE(Line(QStringLiteral("LD #Aa")));
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("= Q0.0")));
+  ClickIntoStlNetwork(view, 1);
+  Press(Qt::Key_Escape);
+  ASSERT_EQ(Lines(MainPage(), 0), (std::vector<std::wstring>{L"LD #Aa", L"= Q0.0"}));
+  facade_.chosenPath = File("a.lqw");
+  ASSERT_TRUE(Pick(CmdFileSaveAs));
+
+  const auto rename = [&](int row, const QString& name) {
+    CExtendListCtrl* variables = VariablesAtRow(row, kMain);
+    ASSERT_NE(variables, nullptr);
+    TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, name);
+  };
+  for (const bool secondStart : {false, true}) {
+    SCOPED_TRACE(secondStart ? "a second start" : "File > Open");
+    // The copy names row 0, Aa the first time, Bb (after the swap) the second.
+    const std::wstring copied = Current().Program.GetProgramPage(kMain).LocalVars[0].Name;
+    const std::wstring other = Current().Program.GetProgramPage(kMain).LocalVars[1].Name;
+    view = ClickTab(kMain);
+    ASSERT_NE(view, nullptr);
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #" + copied);
+    if (secondStart) ASSERT_NO_FATAL_FAILURE(AsCopiedByAnEndedRun());
+    ASSERT_NO_FATAL_FAILURE(rename(0, QString::fromStdWString(other)));
+    ASSERT_NO_FATAL_FAILURE(rename(1, QString::fromStdWString(copied)));
+    ASSERT_TRUE(Pick(CmdFileSave));
+    facade_.chosenPath = File("a.lqw");
+    ASSERT_TRUE(Pick(CmdFileOpen));
+    ASSERT_NE(OpenProgramEditor(), nullptr);
+    view = ClickTab(kMain);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(MainPage().ViewState.ViewMode, kViewModeStl);
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_End, Qt::ControlModifier);
+    Enter();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    const std::wstring said =
+        chinese ? L"粘贴的 1 个操作数显示为红色（#" + copied + L"）：在项目重新打开之前复制，其所指已无从得知；请重新写入。"
+                : L"Pasted in red, 1 operand (#" + copied +
+                      L"): copied before the project was opened again, and what it named is not known any more; "
+                      L"write it again.";
+    EXPECT_EQ(StatusMessage().toStdWString(), said);
+    ClickIntoStlNetwork(view, 1);
+    Press(Qt::Key_Escape);
+    const std::vector<StlLine>& lines = MainPage().Networks()[0].Lines;
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.back().Operands.size(), 1u);
+    const std::wstring pasted = lines.back().Operands[0];
+    const OperandBinding binding = ReadOperandBinding(pasted);
+    EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+    EXPECT_EQ(binding.Origin, ForeignOrigin::BeforeReopen);
+    EXPECT_EQ(binding.Shown, L"#" + copied);
+    const QString output = CompileAll();
+    EXPECT_TRUE(output.contains(chinese ? QStringLiteral("它是在项目重新打开之前复制的，其所指已无从得知；请重新写入")
+                                        : QStringLiteral("it was copied before the project was opened again, and what "
+                                                         "it named is not known any more; write it again")))
+        << output.toStdString();
+  }
   EXPECT_TRUE(facade_.asked.empty());
 }
 
