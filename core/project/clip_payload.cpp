@@ -31,6 +31,7 @@ uint64_t RunId() {
   return id;
 }
 
+// The salt the shell installed; until it does, one of this run.
 ClipSalt& InstalledSalt() {
   static ClipSalt salt = [] {
     std::random_device device;
@@ -39,6 +40,12 @@ ClipSalt& InstalledSalt() {
     return made;
   }();
   return salt;
+}
+
+uint64_t Mix(uint64_t hash, uint64_t value) {
+  hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  hash *= 0xff51afd7ed558ccdull;
+  return hash ^ (hash >> 33);
 }
 
 uint64_t Rotl(uint64_t value, int bits) { return value << bits | value >> (64 - bits); }
@@ -88,15 +95,20 @@ uint64_t Salted(std::span<const uint8_t> bytes) {
 
 uint64_t NonZero(uint64_t id) { return id != 0 ? id : 1; }
 
+// A hash (ClipHash) salted; never 0.
+uint64_t SaltedHash(uint64_t hash) {
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(hash >> (8 * i));
+  return NonZero(Salted(bytes));
+}
+
 // The identifier of the open project's file: its path salted, which the path cannot be read back
 // from nor tested against a guess; 0 for a project without a file. Two workbenches of one user
 // with one file open tell it alike.
 uint64_t FileIdNow() {
   const ProjectEnvironment* environment = InstalledEnvironment();
   if (environment == nullptr || environment->ProjectPath.empty()) return 0;
-  PayloadWriter path;
-  path.Text(environment->ProjectPath);
-  return NonZero(Salted(path.Take()));
+  return SaltedHash(ClipHash(std::wstring_view(environment->ProjectPath)));
 }
 
 // The first line of a file; empty when it cannot be read.
@@ -109,15 +121,15 @@ std::string FirstLineOf(const char* path) {
 
 // The machine this run is on, salted: its identity as the system keeps it, else its host name.
 uint64_t MachineNow() {
-  static const std::string machine = [] {
+  static const uint64_t machine = [] {
     std::string id = FirstLineOf("/etc/machine-id");
     if (id.empty()) {
       char host[256] = {};
       if (gethostname(host, sizeof(host) - 1) == 0) id = host;
     }
-    return id;
+    return ClipHash(std::span(reinterpret_cast<const uint8_t*>(id.data()), id.size()));
   }();
-  return NonZero(Salted(std::span(reinterpret_cast<const uint8_t*>(machine.data()), machine.size())));
+  return SaltedHash(machine);
 }
 
 // The unit's variables as a paste compares them: each row's area, type, name, address and whether
@@ -125,28 +137,19 @@ uint64_t MachineNow() {
 uint64_t VariablesStamp(const ProgramBlock& program, int key) {
   const ProgramPage* page = program.FindProgramPage(key);
   if (page == nullptr) return 0;
-  PayloadWriter rows;
-  rows.U32(static_cast<uint32_t>(page->LocalVars.size()));
+  uint64_t hash = page->LocalVars.size();
   for (const VarEntry& entry : page->LocalVars) {
-    rows.U8(IsValidVarEntry(entry) ? 1 : 0);
-    rows.U32(static_cast<uint32_t>(entry.Area));
-    rows.U32(static_cast<uint32_t>(entry.Type));
-    rows.Text(entry.Name);
-    rows.Text(entry.Address);
+    hash = Mix(hash, static_cast<uint64_t>(IsValidVarEntry(entry)) << 62 ^ static_cast<uint64_t>(entry.Area) << 32 ^
+                         static_cast<uint32_t>(entry.Type));
+    hash = Mix(Mix(hash, ClipHash(entry.Name)), ClipHash(entry.Address));
   }
-  return NonZero(Salted(rows.Take()));
+  return SaltedHash(hash);
 }
 
 // Whether the run that made the copy has ended: it ran on this machine, and its process is gone
 // (or another process has its id now). A run on another machine is not told ended.
 bool RunEnded(const ClipSource& source) {
   return source.Machine == MachineNow() && source.Started != 0 && ProcessStarted(source.Process) != source.Started;
-}
-
-uint64_t Mix(uint64_t hash, uint64_t value) {
-  hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
-  hash *= 0xff51afd7ed558ccdull;
-  return hash ^ (hash >> 33);
 }
 
 }  // namespace

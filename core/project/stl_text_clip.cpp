@@ -372,12 +372,12 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
     if (relation.Home) {
       // The unit's own characters keep their tags; an operand copied whole shows what its operand
       // shows now (tagged anew where that is no longer what its characters showed).
-      if (const std::wstring* operand = VouchedOperand(origins, tag, copied); operand != nullptr && piece == copied->Shown) {
+      const std::wstring* operand = VouchedOperand(origins, tag, copied);
+      if (operand != nullptr && piece == copied->Shown) {
         const std::wstring now = ShownOperandText(*operand);
         Append(now, now == copied->Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1), insert, tags);
       } else {
-        const bool known = StlTagPart(tag) == 0 ? origins.Find(StlTagEntry(tag)) != nullptr
-                                                : VouchedOperand(origins, tag, copied) != nullptr;
+        const bool known = StlTagPart(tag) == 0 ? origins.Find(StlTagEntry(tag)) != nullptr : operand != nullptr;
         Append(piece, known ? tag : kUntagged, insert, tags);
       }
       continue;

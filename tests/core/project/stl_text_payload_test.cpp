@@ -21,17 +21,24 @@ namespace {
 
 using namespace unittest;
 
-class StlTextPayloadTest : public UnitOperandsFixture {};
+class StlTextPayloadTest : public UnitOperandsFixture {
+ protected:
+  // A new project whose MAIN has the TEMP variables Aa and Bb (INT), each moved by a line of
+  // NETWORK 0; the network's editor opened.
+  void OpenTwoMoves(TaggedStlEditor& editor) {
+    NewProject();
+    const Unit unit = {"MAIN",
+                       kMain,
+                       {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                       {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    ASSERT_TRUE(editor.Open(kMain, 0));
+  }
+};
 
 TEST_F(StlTextPayloadTest, APayloadWrittenLaterSaysWhatItSaidWhenTheTextWasTaken) {
-  NewProject();
-  const Unit unit = {"MAIN",
-                     kMain,
-                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
-                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
-  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
   TaggedStlEditor editor;
-  ASSERT_TRUE(editor.Open(kMain, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenTwoMoves(editor));
   const size_t start = editor.LineStart(1);
   const size_t end = editor.LineEnd(2);
   const std::wstring text = editor.Text().substr(start, end - start);
@@ -81,14 +88,8 @@ std::vector<uint8_t> NumberBytes(uint64_t number) {
 // into another unit, the paste inserts the clipboard's text, which reads as typed: #Aa names Aa. A
 // copy of that line itself, Aa renamed Cc since, pastes as the new name.
 TEST_F(StlTextPayloadTest, AForgedPayloadNeverChangesTheTextAPasteInserts) {
-  NewProject();
-  const Unit unit = {"MAIN",
-                     kMain,
-                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
-                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
-  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
   TaggedStlEditor editor;
-  ASSERT_TRUE(editor.Open(kMain, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenTwoMoves(editor));
   const TaggedStlEditor::Clip copied = editor.Copy(editor.LineStart(1), editor.LineEnd(1));
   TaggedStlEditor::Clip forged = editor.Copy(editor.LineStart(2), editor.LineEnd(2));
   ASSERT_EQ(copied.text, L"MOVW  #Aa, VW0");
