@@ -11,7 +11,6 @@
 
 #include "core/env/operand_address.h"
 #include "core/program/program_block.h"
-#include "core/program/program_page.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project_environment.h"
 
@@ -132,20 +131,6 @@ uint64_t MachineNow() {
   return SaltedHash(machine);
 }
 
-// The unit's variables as a paste compares them: each row's area, type, name, address and whether
-// it is whole, salted.
-uint64_t VariablesStamp(const ProgramBlock& program, int key) {
-  const ProgramPage* page = program.FindProgramPage(key);
-  if (page == nullptr) return 0;
-  uint64_t hash = page->LocalVars.size();
-  for (const VarEntry& entry : page->LocalVars) {
-    hash = Mix(hash, static_cast<uint64_t>(IsValidVarEntry(entry)) << 62 ^ static_cast<uint64_t>(entry.Area) << 32 ^
-                         static_cast<uint32_t>(entry.Type));
-    hash = Mix(Mix(hash, ClipHash(entry.Name)), ClipHash(entry.Address));
-  }
-  return SaltedHash(hash);
-}
-
 // Whether the run that made the copy has ended: it ran on this machine, and its process is gone
 // (or another process has its id now). A run on another machine is not told ended.
 bool RunEnded(const ClipSource& source) {
@@ -222,8 +207,7 @@ uint64_t ProcessStarted(uint32_t process) {
 ClipSource ClipSourceHere(const ProgramBlock& program, int key) {
   static const uint32_t process = static_cast<uint32_t>(getpid());
   static const uint64_t started = ProcessStarted(process);
-  return ClipSource{RunId(), MachineNow(), process, started, program.Instance, FileIdNow(), key,
-                    VariablesStamp(program, key)};
+  return ClipSource{RunId(), MachineNow(), process, started, program.Instance, FileIdNow(), key};
 }
 
 void WriteClipSource(PayloadWriter& out, const ClipSource& source) {
@@ -234,7 +218,6 @@ void WriteClipSource(PayloadWriter& out, const ClipSource& source) {
   out.U64(source.Program);
   out.U64(source.File);
   out.U32(static_cast<uint32_t>(source.Key));
-  out.U64(source.Variables);
 }
 
 ClipSource ReadClipSource(PayloadReader& in) {
@@ -246,7 +229,6 @@ ClipSource ReadClipSource(PayloadReader& in) {
   source.Program = in.U64();
   source.File = in.U64();
   source.Key = static_cast<int>(in.U32());
-  source.Variables = in.U64();
   return source;
 }
 
@@ -260,7 +242,7 @@ ClipRelation RelateClipSource(const ClipSource& source, const ProgramBlock& prog
     relation.Origin = ForeignOrigin::AnotherProject;
     return relation;
   }
-  relation.LocalsUnknown = source.Key == key && source.Variables != VariablesStamp(program, key);
+  relation.LocalsUnknown = source.Key == key;
   relation.Origin = !thisRun && !RunEnded(source) ? ForeignOrigin::AnotherWorkbench
                     : source.Key == key           ? ForeignOrigin::BeforeReopen
                                                   : ForeignOrigin::AnotherUnit;

@@ -1,8 +1,7 @@
 // What the workbench puts beside a copy on the clipboard and the X selection, so that a paste can
 // tell where it came from: the run of the workbench (and whether it still runs), the program
-// (ProgramBlock::Instance, one per opening of a project), the unit and its variables as they were,
-// and the project file as an identifier (never its path: any program on the display can read the
-// clipboard). The statement-list editor's payload (stl_text_clip.h) and the network block's
+// (ProgramBlock::Instance, one per opening of a project), the unit, and the project file as an
+// identifier (never its path: any program on the display can read the clipboard). The statement-list editor's payload (stl_text_clip.h) and the network block's
 // (clipboard_records.h) both begin with it.
 #pragma once
 
@@ -59,22 +58,21 @@ class PayloadReader {
 };
 
 // The salt of the identifiers a payload carries that could be tested against a guess (the project
-// file's, the machine's, the unit's variables): a random value kept with the user's settings, so
-// that the workbenches of one user tell one file alike and no other program on the display can
-// confirm a guessed path. The shell installs it at start-up; until then a salt of this run is used.
+// file's, the machine's): a random value kept with the user's settings, so that the workbenches of
+// one user tell one file alike and no other program on the display can confirm a guessed path. The
+// shell installs it at start-up; until then a salt of this run is used.
 using ClipSalt = std::array<uint8_t, 16>;
 void InstallClipSalt(const ClipSalt& salt);
 
 // Where a copy was made.
 struct ClipSource {
-  uint64_t Run = 0;        // this run of the workbench, here or on another machine
-  uint64_t Machine = 0;    // the machine the run is on (salted)
-  uint32_t Process = 0;    // the run's process there
-  uint64_t Started = 0;    // when that process started (ProcessStarted); 0: not known
-  uint64_t Program = 0;    // ProgramBlock::Instance
-  uint64_t File = 0;       // the project file's identifier; 0 for a project without a file
-  int Key = -1;            // the unit
-  uint64_t Variables = 0;  // the unit's variables as they were (salted)
+  uint64_t Run = 0;      // this run of the workbench, here or on another machine
+  uint64_t Machine = 0;  // the machine the run is on (salted)
+  uint32_t Process = 0;  // the run's process there
+  uint64_t Started = 0;  // when that process started (ProcessStarted); 0: not known
+  uint64_t Program = 0;  // ProgramBlock::Instance
+  uint64_t File = 0;     // the project file's identifier; 0 for a project without a file
+  int Key = -1;          // the unit
 };
 
 // When the process with the id started, told apart from every process of this machine before or
@@ -91,10 +89,9 @@ struct ClipRelation {
   bool ThisOpening = false;  // the same run and program: the page that copied it is here
   bool Home = false;         // and the same unit
   // Copied from this unit of the project's file in another opening of it (before the project was
-  // opened again, or in another workbench) while the unit's variables were otherwise than they
-  // are here: what a name or an address of the unit's own memory named there is not known here
-  // (NamesLocalMemory). With the variables as they were, each such name and address means here
-  // what it meant there.
+  // opened again, or in another workbench): what a name or an address of the unit's own memory
+  // named there is not known here (NamesLocalMemory). A variable is its row, which no file keeps
+  // as such: a table that shows the same names may hold other variables under them.
   bool LocalsUnknown = false;
   // What an operand that could not be named where it was copied is, here. A copy from another run
   // on the project's file is from another workbench while that run's process still runs, and from

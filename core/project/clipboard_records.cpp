@@ -269,9 +269,9 @@ std::vector<Network> Recall(ProgramBlock& program, int key, KeptClipCopy& kept, 
 // Of a block no page remembers: each mark, as no copy of this workbench vouches for it, refuses
 // its operand until it is written again; a mark the block of another unit carries ("?") stays,
 // said to come from where the payload says (before the project was opened again, where it was
-// copied from this unit then). Where the block was copied from this unit in another opening while
-// its variables were otherwise (ClipRelation::LocalsUnknown), an operand that names the unit's own
-// memory is refused as well, said to come from there: what it named then is not known here.
+// copied from this unit then). Where the block was copied from this unit in another opening
+// (ClipRelation::LocalsUnknown), an operand that names the unit's own memory is refused as well,
+// said to come from there: what it named then is not known here.
 void RefuseUnvouched(Network& network, const ClipRelation& relation) {
   const MemoryAreaManager& memory = CurrentProgramServices().MemoryMap();
   const auto refuse = [&](std::wstring& text) {

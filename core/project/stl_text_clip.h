@@ -24,9 +24,9 @@
 //   copied is refused until written again (MarkForeignOperand), and any other reads as typed there;
 // - after the project was opened again, from a second workbench open on the same file, or from
 //   another project: the same, the refused ones saying where they came from; into the unit it was
-//   copied from, whose variables are no longer as they were then, every operand that names the
-//   unit's own memory (a variable by its name, a local address), tagged or typed, is refused as
-//   well: what it named there is not known here (ClipRelation::LocalsUnknown);
+//   copied from, every operand that names the unit's own memory (a variable by its name, a local
+//   address), tagged or typed, is refused as well: what it named there is not known here
+//   (ClipRelation::LocalsUnknown);
 // - a text without a payload, or whose payload is not its own, goes in untagged, as typed.
 #pragma once
 

@@ -1259,11 +1259,10 @@ void AsCopiedIn(Reopened how, std::vector<uint8_t>& payload) {
 
 // A network copied through each door of the program editor, the project saved and opened again
 // (File > Open in this run, or the copy made by an earlier run or by a second workbench on the
-// file), and pasted back into its unit: while the unit's variables are as they were when it was
-// copied, each operand names what it named; once they changed (the names of Aa and Bb swapped), an
-// operand that names the unit's own memory (#Aa, or LW0 shown in addresses) is refused, saying
-// where it was copied, and never names the row that bears its name now. The global VW0 goes in as
-// it is, and into another unit the network goes as it showed.
+// file), and pasted back into its unit: an operand that names the unit's own memory (#Aa, or LW0
+// shown in addresses) is refused, saying where it was copied, whether the table shows the names it
+// showed then or they were swapped since; it never names the row that bears its name now. The
+// global VW0 goes in as it is, and into another unit the network goes as it showed.
 TEST_F(OperandNamesTest, ACopyFromAnotherOpeningNamesWhatItNamedOrIsRefused) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
@@ -1297,16 +1296,13 @@ TEST_F(OperandNamesTest, ACopyFromAnotherOpeningNamesWhatItNamedOrIsRefused) {
           const std::vector<std::wstring> here = Resolved(kMain);
           ASSERT_GE(here.size(), 3u);
           EXPECT_EQ(here[2], L"VW0=VW0");
-          if (swapped) {
-            const std::wstring pasted = Flat(OperandTexts(Page(kMain)))[1];
-            const OperandBinding binding = ReadOperandBinding(pasted);
-            EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
-            EXPECT_EQ(binding.Shown, local);
-            EXPECT_EQ(binding.Origin, how == Reopened::BesideARunningRun ? ForeignOrigin::AnotherWorkbench
-                                                                         : ForeignOrigin::BeforeReopen);
-          } else {
-            EXPECT_EQ(here[1], local + L"=LW0");
-          }
+          EXPECT_EQ(here[1], local + L"=");
+          const std::wstring pasted = Flat(OperandTexts(Page(kMain)))[1];
+          const OperandBinding binding = ReadOperandBinding(pasted);
+          EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+          EXPECT_EQ(binding.Shown, local);
+          EXPECT_EQ(binding.Origin, how == Reopened::BesideARunningRun ? ForeignOrigin::AnotherWorkbench
+                                                                       : ForeignOrigin::BeforeReopen);
           ASSERT_NO_FATAL_FAILURE(PasteAtZero(kSbr0, c.door));
           EXPECT_EQ(Resolved(kSbr0).at(1), symbolic ? L"#Aa=" : L"LW0=LW0");
         }
@@ -1316,11 +1312,11 @@ TEST_F(OperandNamesTest, ACopyFromAnotherOpeningNamesWhatItNamedOrIsRefused) {
 }
 
 // In the statement-list editor, a line read from the page and a line typed and not yet read,
-// copied together; the project saved and opened again, and both pasted back into MAIN's editor:
-// with the variables as they were, each #Aa names Aa (LW0); after the names of Aa and Bb were
-// swapped, both are red, said to be copied before the project was opened again at the paste and
-// by Compile All, in both languages, and VW0 and VW2 go in as they are.
-TEST_F(OperandNamesTest, LinesCopiedInTheEditorBeforeTheProjectWasOpenedAgainAreRefusedWhereTheVariablesChanged) {
+// copied together; the project saved and opened again (the names of Aa and Bb swapped before, or
+// not), and both pasted back into MAIN's editor: both #Aa are red, said to be copied before the
+// project was opened again at the paste and by Compile All, in both languages, and VW0 and VW2 go
+// in as they are.
+TEST_F(OperandNamesTest, LinesCopiedInTheEditorBeforeTheProjectWasOpenedAgainAreRefused) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
   const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
@@ -1346,7 +1342,7 @@ TEST_F(OperandNamesTest, LinesCopiedInTheEditorBeforeTheProjectWasOpenedAgainAre
     std::vector<std::wstring> refused;
     ReadStlTextPaste(Current(), kMain, clip.text, clip.payload, insert, tags, &refused);
     EXPECT_EQ(insert, clip.text);
-    EXPECT_EQ(refused.size(), swapped ? 2u : 0u);
+    EXPECT_EQ(refused.size(), 2u);
     TaggedStlEditor again;
     ASSERT_TRUE(again.Open(kMain, 0));
     again.Type(again.Text().size(), again.Text().size(), L"\n");
@@ -1357,15 +1353,11 @@ TEST_F(OperandNamesTest, LinesCopiedInTheEditorBeforeTheProjectWasOpenedAgainAre
     ASSERT_EQ(resolved.size(), 9u);
     EXPECT_EQ(std::vector<std::wstring>({resolved[6], resolved[8]}), (std::vector<std::wstring>{L"VW0=VW0", L"VW2=VW2"}));
     for (const size_t pasted : {5u, 7u}) {
-      if (!swapped) {
-        EXPECT_EQ(resolved[pasted], L"#Aa=LW0");
-        continue;
-      }
+      EXPECT_EQ(resolved[pasted], L"#Aa=");
       const OperandBinding binding = ReadOperandBinding(operands[pasted]);
       EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
       EXPECT_EQ(binding.Origin, ForeignOrigin::BeforeReopen);
     }
-    if (!swapped) continue;
     for (const int language : {kLanguageEnglish, kLanguageChinese}) {
       SetCurrentLanguage(language);
       EXPECT_NE(TextPastedForeign(FindPastedForeign(refused))

@@ -764,8 +764,9 @@ TEST_F(E2eLocalVariables, OperandsTypedWhileTheirRowsNameIsRefusedFollowItsRenam
 }
 
 // A network copied while its operand held on to a row (Aa renamed to a name that is no name), the
-// project saved and opened again: the paste brings that operand in red, and the status bar says so
-// at the paste, naming where it was copied.
+// project saved and opened again: the paste into its unit brings that operand in red, and the
+// other name of the unit's variables (#Bb) too, and the status bar says so at the paste, naming
+// where they were copied.
 TEST_F(E2eLocalVariables, APasteCopiedBeforeTheProjectWasOpenedAgainSaysSoAtThePaste) {
   CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
   ASSERT_NE(view, nullptr);
@@ -790,7 +791,7 @@ TEST_F(E2eLocalVariables, APasteCopiedBeforeTheProjectWasOpenedAgainSaysSoAtTheP
   ClickHeader(view, 1);
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_TRUE(StatusMessage().startsWith(
-      QStringLiteral("Pasted in red, 1 operand (#Aa): copied before the project was opened again")))
+      QStringLiteral("Pasted in red, 2 operands (#Aa and #Bb): copied before the project was opened again")))
       << StatusMessage().toStdString();
   EXPECT_TRUE(facade_.asked.empty());
 }
