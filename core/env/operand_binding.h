@@ -24,12 +24,14 @@
 // - "?": an operand pasted from another unit where its variable could not be named (or was
 //   deleted, or laid over), which no variable here takes over until it is written again;
 // - "?o": the same for one copied from this unit before the project was opened again (the page
-//   that remembered what it named went with the project);
+//   that remembered what it named went with the project), and for one that named the unit's own
+//   memory then (a variable by its name, a local address): what it named is not known any more;
 // - "?x": the same for one pasted from a clipboard block that carried a mark no copy of this
 //   workbench vouches for (another program wrote it);
 // - "?p": the same for one copied in another project (another workbench's, or one this workbench
 //   held before) where it could not be named;
-// - "?w": the same for one copied from this project's file open in another workbench;
+// - "?w": the same for one copied from this project's file open in another workbench (there, too,
+//   any operand of the unit's own memory);
 // - "%": an operand of a statement-list line edited in its editor whose text two operands showed
 //   that named different things, so that the editor cannot tell which one the line kept (written
 //   by earlier releases); nothing takes it over until it is written again;

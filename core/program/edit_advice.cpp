@@ -604,8 +604,8 @@ constexpr ForeignOriginWords kForeignOriginWords[] = {
     {ForeignOrigin::AnotherUnit, L"copied from another program unit, where @ named no variable that could be used",
      L"从另一程序单元复制，在那里未指向可用的变量"},
     {ForeignOrigin::AnotherWorkbench,
-     L"copied from this project open in another workbench, where @ named no variable that could be used",
-     L"从另一个工作台中打开的本项目复制，在那里未指向可用的变量"},
+     L"copied from this project open in another workbench, and what @ named is not known here",
+     L"从另一个工作台中打开的本项目复制，此处无从得知其所指"},
 };
 
 }  // namespace

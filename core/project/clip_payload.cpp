@@ -2,10 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <fstream>
 #include <random>
+#include <sstream>
 
+#include "core/env/operand_address.h"
 #include "core/program/program_block.h"
+#include "core/project/local_var_table.h"
 #include "core/project/project_environment.h"
 
 namespace Brenno {
@@ -24,19 +30,111 @@ uint64_t RunId() {
   return id;
 }
 
-// The identifier of the open project's file: a hash of its path, which the path cannot be read
-// back from; 0 for a project without a file. Two workbenches with one file open tell it alike.
-uint64_t FileIdNow() {
-  const ProjectEnvironment* environment = InstalledEnvironment();
-  if (environment == nullptr || environment->ProjectPath.empty()) return 0;
-  const uint64_t id = ClipHash(std::wstring_view(environment->ProjectPath));
-  return id != 0 ? id : 1;
+// The salt the shell installed; until it does, one of this run.
+ClipSalt& InstalledSalt() {
+  static ClipSalt salt = [] {
+    std::random_device device;
+    ClipSalt made{};
+    for (uint8_t& byte : made) byte = static_cast<uint8_t>(device());
+    return made;
+  }();
+  return salt;
 }
 
 uint64_t Mix(uint64_t hash, uint64_t value) {
   hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
   hash *= 0xff51afd7ed558ccdull;
   return hash ^ (hash >> 33);
+}
+
+uint64_t Rotl(uint64_t value, int bits) { return value << bits | value >> (64 - bits); }
+
+// The number of up to eight bytes from `at` on.
+uint64_t LittleEndian(std::span<const uint8_t> bytes, size_t at, size_t count) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < count; ++i) value |= static_cast<uint64_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+// SipHash-2-4 of the bytes keyed with the salt: without the salt, nobody can tell which bytes gave
+// a value, nor test a guess.
+uint64_t Salted(std::span<const uint8_t> bytes) {
+  const ClipSalt& key = InstalledSalt();
+  const uint64_t k0 = LittleEndian(key, 0, 8);
+  const uint64_t k1 = LittleEndian(key, 8, 8);
+  uint64_t v0 = 0x736f6d6570736575ull ^ k0;
+  uint64_t v1 = 0x646f72616e646f6dull ^ k1;
+  uint64_t v2 = 0x6c7967656e657261ull ^ k0;
+  uint64_t v3 = 0x7465646279746573ull ^ k1;
+  const auto round = [&] {
+    v0 += v1;
+    v1 = Rotl(v1, 13) ^ v0;
+    v0 = Rotl(v0, 32);
+    v2 += v3;
+    v3 = Rotl(v3, 16) ^ v2;
+    v0 += v3;
+    v3 = Rotl(v3, 21) ^ v0;
+    v2 += v1;
+    v1 = Rotl(v1, 17) ^ v2;
+    v2 = Rotl(v2, 32);
+  };
+  const auto take = [&](uint64_t word) {
+    v3 ^= word;
+    round();
+    round();
+    v0 ^= word;
+  };
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) take(LittleEndian(bytes, i, 8));
+  take(static_cast<uint64_t>(bytes.size()) << 56 | LittleEndian(bytes, i, bytes.size() - i));
+  v2 ^= 0xff;
+  for (int n = 0; n < 4; ++n) round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+uint64_t NonZero(uint64_t id) { return id != 0 ? id : 1; }
+
+// A hash (ClipHash) salted; never 0.
+uint64_t SaltedHash(uint64_t hash) {
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(hash >> (8 * i));
+  return NonZero(Salted(bytes));
+}
+
+// The identifier of the open project's file: its path salted, which the path cannot be read back
+// from nor tested against a guess; 0 for a project without a file. Two workbenches of one user
+// with one file open tell it alike.
+uint64_t FileIdNow() {
+  const ProjectEnvironment* environment = InstalledEnvironment();
+  if (environment == nullptr || environment->ProjectPath.empty()) return 0;
+  return SaltedHash(ClipHash(std::wstring_view(environment->ProjectPath)));
+}
+
+// The first line of a file; empty when it cannot be read.
+std::string FirstLineOf(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The machine this run is on, salted: its identity as the system keeps it, else its host name.
+uint64_t MachineNow() {
+  static const uint64_t machine = [] {
+    std::string id = FirstLineOf("/etc/machine-id");
+    if (id.empty()) {
+      char host[256] = {};
+      if (gethostname(host, sizeof(host) - 1) == 0) id = host;
+    }
+    return ClipHash(std::span(reinterpret_cast<const uint8_t*>(id.data()), id.size()));
+  }();
+  return SaltedHash(machine);
+}
+
+// Whether the run that made the copy has ended: it ran on this machine, and its process is gone
+// (or another process has its id now). A run on another machine is not told ended.
+bool RunEnded(const ClipSource& source) {
+  return source.Machine == MachineNow() && source.Started != 0 && ProcessStarted(source.Process) != source.Started;
 }
 
 }  // namespace
@@ -88,12 +186,35 @@ uint64_t PayloadReader::Read(size_t size) {
   return value;
 }
 
+void InstallClipSalt(const ClipSalt& salt) { InstalledSalt() = salt; }
+
+uint64_t ProcessStarted(uint32_t process) {
+  static const std::string boot = FirstLineOf("/proc/sys/kernel/random/boot_id");
+  // The 22nd field of the process's status line, counted after its name (which may hold blanks
+  // and parentheses): the time it started, in clock ticks after the machine started.
+  const std::string status = FirstLineOf(("/proc/" + std::to_string(process) + "/stat").c_str());
+  const size_t name = status.rfind(')');
+  if (boot.empty() || process == 0 || name == std::string::npos) return 0;
+  std::istringstream fields(status.substr(name + 1));
+  std::string field;
+  int at = 2;
+  while (at < 22 && fields >> field) ++at;
+  if (at != 22 || field.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const std::string told = boot + ":" + field;
+  return NonZero(ClipHash(std::span(reinterpret_cast<const uint8_t*>(told.data()), told.size())));
+}
+
 ClipSource ClipSourceHere(const ProgramBlock& program, int key) {
-  return ClipSource{RunId(), program.Instance, FileIdNow(), key};
+  static const uint32_t process = static_cast<uint32_t>(getpid());
+  static const uint64_t started = ProcessStarted(process);
+  return ClipSource{RunId(), MachineNow(), process, started, program.Instance, FileIdNow(), key};
 }
 
 void WriteClipSource(PayloadWriter& out, const ClipSource& source) {
   out.U64(source.Run);
+  out.U64(source.Machine);
+  out.U32(source.Process);
+  out.U64(source.Started);
   out.U64(source.Program);
   out.U64(source.File);
   out.U32(static_cast<uint32_t>(source.Key));
@@ -102,6 +223,9 @@ void WriteClipSource(PayloadWriter& out, const ClipSource& source) {
 ClipSource ReadClipSource(PayloadReader& in) {
   ClipSource source;
   source.Run = in.U64();
+  source.Machine = in.U64();
+  source.Process = in.U32();
+  source.Started = in.U64();
   source.Program = in.U64();
   source.File = in.U64();
   source.Key = static_cast<int>(in.U32());
@@ -116,11 +240,30 @@ ClipRelation RelateClipSource(const ClipSource& source, const ProgramBlock& prog
   if (relation.ThisOpening) return relation;
   if (source.File == 0 || source.File != FileIdNow()) {
     relation.Origin = ForeignOrigin::AnotherProject;
-  } else {
-    relation.Origin = !thisRun ? ForeignOrigin::AnotherWorkbench
-                               : source.Key == key ? ForeignOrigin::BeforeReopen : ForeignOrigin::AnotherUnit;
+    return relation;
   }
+  relation.LocalsUnknown = source.Key == key;
+  relation.Origin = !thisRun && !RunEnded(source) ? ForeignOrigin::AnotherWorkbench
+                    : source.Key == key           ? ForeignOrigin::BeforeReopen
+                                                  : ForeignOrigin::AnotherUnit;
   return relation;
+}
+
+bool NamesLocalMemory(const MemoryAreaManager& manager, std::wstring_view operand) {
+  const size_t skip = !operand.empty() && (operand.front() == L'&' || operand.front() == L'*') ? 1 : 0;
+  if (operand.size() > skip + 1 && operand[skip] == L'#') return true;
+  const std::wstring address(operand.substr(skip));
+  int first = 0;
+  int count = 0;
+  if (!LocalOperandBits(manager, address, first, count)) return false;
+  // Written whole: the reader of addresses takes a missing number for 0 ("LD" for LD0).
+  OperandAddress read;
+  std::wstring written;
+  if (!ScanOperandText(address, read) || !PrintOperandAddress(read, written) || written.size() != address.size()) {
+    return false;
+  }
+  return std::equal(address.begin(), address.end(), written.begin(),
+                    [](wchar_t typed, wchar_t printed) { return std::towupper(typed) == std::towupper(printed); });
 }
 
 uint64_t ClipHash(std::span<const uint8_t> bytes) {

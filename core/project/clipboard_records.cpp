@@ -6,6 +6,7 @@
 #include "core/env/operand_binding.h"
 #include "core/convert/program_view_switch.h"
 #include "core/program/program_block.h"
+#include "core/program/program_services.h"
 #include "core/env/utilities.h"
 #include "core/project/program_stream.h"
 #include "core/project/clip_payload.h"
@@ -171,7 +172,7 @@ void ForEachWorkingPage(ProgramBlock& program, Visit visit) {
 // ---- The payload beside a block: where it was copied (clip_payload.h), which copy it is, and the
 // length and hash of the block it belongs to.
 
-constexpr uint8_t kBlockPayloadMagic[8] = {'O', 'R', 'V', 'B', 'L', 'K', 1, 0};
+constexpr uint8_t kBlockPayloadMagic[8] = {'O', 'R', 'V', 'B', 'L', 'K', 2, 0};
 
 struct BlockPayload {
   ClipSource Source;
@@ -267,12 +268,19 @@ std::vector<Network> Recall(ProgramBlock& program, int key, KeptClipCopy& kept, 
 
 // Of a block no page remembers: each mark, as no copy of this workbench vouches for it, refuses
 // its operand until it is written again; a mark the block of another unit carries ("?") stays,
-// said to come from before the project was opened again where it was copied from this unit then.
-void RefuseUnvouchedMarks(Network& network, ForeignOrigin ours) {
-  const auto refuse = [ours](std::wstring& text) {
-    if (!HasOperandBinding(text)) return;
+// said to come from where the payload says (before the project was opened again, where it was
+// copied from this unit then). Where the block was copied from this unit in another opening
+// (ClipRelation::LocalsUnknown), an operand that names the unit's own memory is refused as well,
+// said to come from there: what it named then is not known here.
+void RefuseUnvouched(Network& network, const ClipRelation& relation) {
+  const MemoryAreaManager& memory = CurrentProgramServices().MemoryMap();
+  const auto refuse = [&](std::wstring& text) {
+    if (!HasOperandBinding(text)) {
+      if (relation.LocalsUnknown && NamesLocalMemory(memory, text)) text = MarkForeignOperand(text, relation.Origin);
+      return;
+    }
     const OperandBinding binding = ReadOperandBinding(text);
-    text = binding.Kind == OperandBindingKind::Foreign ? MarkForeignOperand(binding.Shown, ours)
+    text = binding.Kind == OperandBindingKind::Foreign ? MarkForeignOperand(binding.Shown, relation.Origin)
                                                        : MarkForeignOperand(binding.Shown, ForeignOrigin::Unvouched);
   };
   ForEachNetworkText(network, refuse, StripPin);
@@ -329,16 +337,17 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
   content = ReadClipBlock(block, acceptElements, firstNetwork);
   // Where an operand the block refuses came from, as its payload tells: without one, from another
   // project (a workbench of another run wrote the "?"), its other marks vouched for by nobody.
-  const ForeignOrigin ours =
-      payload ? RelateClipSource(payload->Source, program, key).Origin : ForeignOrigin::AnotherProject;
+  ClipRelation relation;
+  relation.Origin = ForeignOrigin::AnotherProject;
+  if (payload) relation = RelateClipSource(payload->Source, program, key);
   if (content.Held == ClipBlockContent::Networks) {
-    for (Network& network : content.NetworkList) RefuseUnvouchedMarks(network, ours);
+    for (Network& network : content.NetworkList) RefuseUnvouched(network, relation);
     ShowAsPageShows(program, key, content.NetworkList);
   } else if (content.Held == ClipBlockContent::Elements) {
     std::vector<Network> holder(1);
     holder.front().Kind = kNetworkLad;
     holder.front().Grid.Elements = std::move(content.ElementList);
-    RefuseUnvouchedMarks(holder.front(), ours);
+    RefuseUnvouched(holder.front(), relation);
     ShowAsPageShows(program, key, holder);
     content.ElementList = std::move(holder.front().Grid.Elements);
   }

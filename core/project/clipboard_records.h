@@ -78,6 +78,10 @@ ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork = 0
 // laid over), never named by the name it showed. A block whose payload names no copy kept here
 // holds no operand to a row: an operand with a mark is refused until it is written again, saying
 // where it came from (operand_binding.h); without a payload of its own, as from another program.
+// Nor does it hold a name to a variable of the unit it was copied from, in another opening of the
+// project (before it was opened again, or in another workbench): pasted into that unit, every
+// operand that names the unit's own memory (a variable by its name, a local address) is refused
+// until it is written again, saying so.
 //
 // The program editor's Copy of the networks selected on the page of the unit with the key: they
 // go on the clipboard as a block with its payload, and the page keeps them. False when none is

@@ -278,9 +278,9 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
     case OperandBindingKind::Foreign:
       switch (binding.Origin) {
         case ForeignOrigin::BeforeReopen:
-          return PickText(L"it was copied before the project was opened again, while it named no variable that "
-                          L"could be used, and what it named is not known any more; write it again",
-                          L"它是在项目重新打开之前复制的，当时未指向可用的变量，其所指已无从得知；请重新写入");
+          return PickText(L"it was copied before the project was opened again, and what it named is not known any "
+                          L"more; write it again",
+                          L"它是在项目重新打开之前复制的，其所指已无从得知；请重新写入");
         case ForeignOrigin::Unvouched:
           return PickText(L"it was pasted from a clipboard entry that this workbench did not copy, which cannot tell "
                           L"what it named; write it again",
@@ -290,9 +290,9 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
                           L"write it again",
                           L"它是从另一项目粘贴过来的，在那里它未指向可用的变量；请重新写入");
         case ForeignOrigin::AnotherWorkbench:
-          return PickText(L"it was copied from this project open in another workbench, where it named no variable "
-                          L"that could be used, and what it named is not known here; write it again",
-                          L"它是从另一个工作台中打开的本项目复制的，在那里未指向可用的变量，此处无从得知其所指；请重新写入");
+          return PickText(L"it was copied from this project open in another workbench, and what it named is not "
+                          L"known here; write it again",
+                          L"它是从另一个工作台中打开的本项目复制的，此处无从得知其所指；请重新写入");
         case ForeignOrigin::AnotherUnit:
           break;
       }

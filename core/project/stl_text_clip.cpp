@@ -23,7 +23,7 @@ namespace {
 // ---- The payload: the source of the copy (clip_payload.h), the text's length and hash, the runs of
 // characters of one tag, and what each tagged operand showed and whether it could be named.
 
-constexpr uint8_t kPayloadMagic[8] = {'O', 'R', 'V', 'S', 'T', 'L', 2, 0};
+constexpr uint8_t kPayloadMagic[8] = {'O', 'R', 'V', 'S', 'T', 'L', 3, 0};
 
 // What a payload says of a tagged operand: what it showed when copied, and whether it could be
 // named there.
@@ -142,16 +142,6 @@ void Append(std::wstring_view piece, StlCharTag tag, std::wstring& insert, StlTe
     insert += c;
     tags.push_back(c == L'\n' ? kUntagged : tag);
   }
-}
-
-// Whether the operand names the unit's own memory: a variable by its name ("#Speed", "&#Speed"), or
-// an address of the local memory.
-bool NamesLocalMemory(const MemoryAreaManager& manager, const std::wstring& operand) {
-  const size_t skip = !operand.empty() && (operand.front() == L'&' || operand.front() == L'*') ? 1 : 0;
-  if (operand.size() > skip && operand[skip] == L'#') return true;
-  int first = 0;
-  int count = 0;
-  return LocalOperandBits(manager, operand.substr(skip), first, count);
 }
 
 // ---- Reading a line back.
@@ -332,6 +322,15 @@ std::function<std::vector<uint8_t>()> PrepareStlTextPayload(const ProgramBlock& 
 
 namespace {
 
+// The operand the tag points at in `origins`, when the payload says of it what `origins` remembers
+// it showed when its characters were tagged: a payload that says otherwise (or nothing) was not
+// made by a copy of those characters, and gives them no operand.
+const std::wstring* VouchedOperand(const StlTextOrigins& origins, StlCharTag tag, const CopiedOperand* copied) {
+  const std::wstring* operand = origins.Operand(tag);
+  const std::wstring* shown = origins.ShownThen(tag);
+  return operand != nullptr && shown != nullptr && copied != nullptr && *shown == copied->Shown ? operand : nullptr;
+}
+
 // ReadStlTextPaste; false, the text untagged, when it has no payload of its own.
 bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
                std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr) {
@@ -348,6 +347,18 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
   const ClipRelation relation = RelateClipSource(payload->Source, program, key);
   // The page the characters were copied from, while its tags still mean what they meant.
   const ProgramPage* source = relation.ThisOpening ? program.FindProgramPage(payload->Source.Key) : nullptr;
+  // Characters of an operand refused here, said to come from where the payload says.
+  const auto refuse = [&](std::wstring_view piece, const std::wstring& shown, size_t at) {
+    const std::wstring foreign = MarkForeignOperand(shown, relation.Origin);
+    const StlCharTag tag = MakeStlCharTag(origins.RememberOperand(foreign, shown), 1);
+    if (at < insert.size()) {
+      std::fill(tags.begin() + static_cast<std::ptrdiff_t>(at),
+                tags.begin() + static_cast<std::ptrdiff_t>(at + piece.size()), tag);
+    } else {
+      Append(piece, tag, insert, tags);
+    }
+    if (refused != nullptr && piece == shown) refused->push_back(foreign);
+  };
   size_t at = 0;
   for (const auto& [length, tag] : payload->Runs) {
     const std::wstring_view piece = text.substr(at, length);
@@ -356,39 +367,58 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
       Append(piece, kUntagged, insert, tags);
       continue;
     }
-    const auto copied = payload->Operands.find(tag);
+    const auto found = payload->Operands.find(tag);
+    const CopiedOperand* copied = found != payload->Operands.end() ? &found->second : nullptr;
     if (relation.Home) {
       // The unit's own characters keep their tags; an operand copied whole shows what its operand
       // shows now (tagged anew where that is no longer what its characters showed).
-      const std::wstring* operand = origins.Operand(tag);
-      if (operand != nullptr && copied != payload->Operands.end() && piece == copied->second.Shown) {
+      const std::wstring* operand = VouchedOperand(origins, tag, copied);
+      if (operand != nullptr && piece == copied->Shown) {
         const std::wstring now = ShownOperandText(*operand);
-        Append(now, now == copied->second.Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1),
-               insert, tags);
+        Append(now, now == copied->Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1), insert, tags);
       } else {
         const bool known = StlTagPart(tag) == 0 ? origins.Find(StlTagEntry(tag)) != nullptr : operand != nullptr;
         Append(piece, known ? tag : kUntagged, insert, tags);
       }
       continue;
     }
-    // From elsewhere: as it showed; an operand that could not be named there is refused here.
-    if (copied == payload->Operands.end() || !copied->second.Refused) {
-      // A symbol or an address copied whole in this opening means in every unit what it means now
-      // (a global symbol renamed since shows its new name); a name of the unit's own variables
-      // goes as it showed.
-      const std::wstring* operand = source != nullptr ? source->UndoLog.TextOrigins.Operand(tag) : nullptr;
-      if (operand != nullptr && copied != payload->Operands.end() && piece == copied->second.Shown &&
-          !HasOperandBinding(*operand) && !NamesLocalMemory(project.MemoryAreas, *operand)) {
-        Append(*operand, kUntagged, insert, tags);
-      } else {
-        Append(piece, kUntagged, insert, tags);
-      }
+    // From elsewhere: as it showed; an operand that could not be named there is refused here, and
+    // so is one that named the unit's own memory where what that named is not known here.
+    if (copied != nullptr &&
+        (copied->Refused || (relation.LocalsUnknown && NamesLocalMemory(project.MemoryAreas, copied->Shown)))) {
+      refuse(piece, copied->Shown, insert.size());
       continue;
     }
-    const std::wstring& shown = copied->second.Shown;
-    const std::wstring foreign = MarkForeignOperand(shown, relation.Origin);
-    Append(piece, MakeStlCharTag(origins.RememberOperand(foreign, shown), 1), insert, tags);
-    if (refused != nullptr && piece == shown) refused->push_back(foreign);
+    // A symbol or an address copied whole in this opening means in every unit what it means now
+    // (a global symbol renamed since shows its new name); a name of the unit's own variables goes
+    // as it showed.
+    const std::wstring* operand = source != nullptr ? VouchedOperand(source->UndoLog.TextOrigins, tag, copied) : nullptr;
+    if (operand != nullptr && piece == copied->Shown && !HasOperandBinding(*operand) &&
+        !NamesLocalMemory(project.MemoryAreas, *operand)) {
+      Append(*operand, kUntagged, insert, tags);
+    } else {
+      Append(piece, kUntagged, insert, tags);
+    }
+  }
+  if (!relation.LocalsUnknown) return true;
+  // What was typed and copied with no operand behind it: an operand token (any token of a line no
+  // definition reads) that names the unit's own memory is refused as well.
+  for (const TextLineSpan& line : TextLineSpans(insert)) {
+    const std::wstring_view lineText = std::wstring_view(insert).substr(line.Start, line.End - line.Start);
+    const std::vector<StlTokenSpan> spans = StlTokenSpans(lineText);
+    StlLine read;
+    for (size_t t = ParseStlLine(lineText, read, page->ViewState) ? 1 : 0; t < spans.size(); ++t) {
+      const StlTokenSpan& span = spans[t];
+      const size_t start = line.Start + span.Start;
+      const size_t end = line.Start + span.End;
+      const std::wstring token(insert.substr(start, end - start));
+      if (std::any_of(tags.begin() + static_cast<std::ptrdiff_t>(start), tags.begin() + static_cast<std::ptrdiff_t>(end),
+                      [](StlCharTag tag) { return tag != kUntagged; }) ||
+          !NamesLocalMemory(project.MemoryAreas, token)) {
+        continue;
+      }
+      refuse(token, token, start);
+    }
   }
   return true;
 }

@@ -17,11 +17,16 @@
 // selection made meanwhile changes nothing.
 // - into the unit it came from, in the same opening of the project: the characters keep their
 //   tags, and an operand copied whole shows what it shows now (the table may have changed since);
+//   characters whose payload says another thing of their operand than the page remembers it
+//   showed go in as typed, so that the text pasted is the clipboard's text;
 // - into another unit of this opening: the text goes in as it was copied, but that a symbol or an
 //   address copied whole shows what it means now; an operand that could not be named where it was
 //   copied is refused until written again (MarkForeignOperand), and any other reads as typed there;
 // - after the project was opened again, from a second workbench open on the same file, or from
-//   another project: the same, the refused ones saying where they came from;
+//   another project: the same, the refused ones saying where they came from; into the unit it was
+//   copied from, every operand that names the unit's own memory (a variable by its name, a local
+//   address), tagged or typed, is refused as well: what it named there is not known here
+//   (ClipRelation::LocalsUnknown);
 // - a text without a payload, or whose payload is not its own, goes in untagged, as typed.
 #pragma once
 

@@ -80,6 +80,10 @@ bool CBrennoLadApp::InitInstance(const QStringList& arguments, const std::wstrin
   InstallUiDispatcher(&dispatcher_);
   InstallMessageFacade(facadeOverride_ != nullptr ? facadeOverride_ : &facade_);
   InstallClipboardService(&clipboard_);
+  // What goes beside a copy tells the project's file with this user's salt: the workbenches of the
+  // user tell one file alike, and no other program on the display can test a guess.
+  QSettings profile(QStringLiteral("BrennoSoftware"), QStringLiteral("BrennoLad"));
+  InstallClipSalt(KeptClipSalt(profile));
   InstallLinkUiServices(&linkUi_);
   InstallMonitorUiServices(&monitorUi_);
   InstallEnvironment(&env_);

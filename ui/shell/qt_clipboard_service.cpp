@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace Brenno {
 
@@ -75,6 +78,31 @@ std::optional<std::vector<uint8_t>> QtClipboardService::GetPrivateBlock() { retu
 
 std::optional<std::vector<uint8_t>> QtClipboardService::GetPrivateBlockPayload() {
   return OfferedBytes(QString::fromLatin1(kClipBlockPayloadFormat));
+}
+
+ClipSalt KeptClipSalt(QSettings& profile) {
+  const QString key = QStringLiteral("Clipboard/Salt");
+  // Kept as its bytes in hexadecimal digits; anything else (a value damaged, a salt of nothing but
+  // zeros) is no salt.
+  const QString kept = profile.value(key).toString();
+  ClipSalt salt{};
+  const bool whole = kept.size() == static_cast<qsizetype>(salt.size() * 2) &&
+                     std::all_of(kept.begin(), kept.end(), [](QChar c) {
+                       return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+                     });
+  if (whole) {
+    const QByteArray bytes = QByteArray::fromHex(kept.toLatin1());
+    std::copy(bytes.begin(), bytes.end(), salt.begin());
+    if (std::any_of(salt.begin(), salt.end(), [](uint8_t byte) { return byte != 0; })) return salt;
+  }
+  do {
+    for (uint8_t& byte : salt) byte = static_cast<uint8_t>(QRandomGenerator::system()->bounded(256));
+  } while (std::all_of(salt.begin(), salt.end(), [](uint8_t byte) { return byte == 0; }));
+  profile.setValue(key, QString::fromLatin1(
+                            QByteArray(reinterpret_cast<const char*>(salt.data()), static_cast<qsizetype>(salt.size()))
+                                .toHex()));
+  profile.sync();
+  return salt;
 }
 
 }  // namespace Brenno

@@ -2,7 +2,10 @@
 // workbench's private block under the format "BRENNO". GUI thread only.
 #pragma once
 
+#include <QSettings>
+
 #include "core/env/clipboard.h"
+#include "core/project/clip_payload.h"
 
 namespace Brenno {
 
@@ -18,5 +21,9 @@ class QtClipboardService : public ClipboardService {
   bool PutPrivateBlockWithPayload(const std::vector<uint8_t>& block, const std::vector<uint8_t>& payload) override;
   std::optional<std::vector<uint8_t>> GetPrivateBlockPayload() override;
 };
+
+// The salt of what goes beside a copy (clip_payload.h), kept in the user's profile: made at random
+// the first time, and made anew when the value kept is missing or damaged.
+ClipSalt KeptClipSalt(QSettings& profile);
 
 }  // namespace Brenno

@@ -1232,6 +1232,152 @@ TEST_F(OperandNamesTest, AClipboardPayloadCarriesNoPathAndTellsAnotherWorkbench)
   SetCurrentLanguage(kLanguageEnglish);
 }
 
+// How the project came to be opened again between a copy and its paste: File > Open of its file in
+// this run, or the copy made by another run of the workbench on the file, which has ended since
+// (a second start) or still runs (a second workbench).
+enum class Reopened { InThisRun, AfterAnEndedRun, BesideARunningRun };
+
+const char* ReopenedName(Reopened how) {
+  switch (how) {
+    case Reopened::InThisRun: return "File > Open";
+    case Reopened::AfterAnEndedRun: return "an ended run";
+    case Reopened::BesideARunningRun: return "a running run";
+  }
+  return "";
+}
+
+// The payload as that other run made it: another run (the eight bytes after the payload's own
+// eight), whose process, once it has ended, did not start when the payload says (the eight bytes
+// after the machine's eight and the process's four).
+void AsCopiedIn(Reopened how, std::vector<uint8_t>& payload) {
+  if (how == Reopened::InThisRun) return;
+  ASSERT_GE(payload.size(), 36u);
+  for (size_t i = 8; i < 16; ++i) payload[i] = static_cast<uint8_t>(~payload[i]);
+  if (how != Reopened::AfterAnEndedRun) return;
+  for (size_t i = 28; i < 36; ++i) payload[i] = static_cast<uint8_t>(~payload[i]);
+}
+
+// A network copied through each door of the program editor, the project saved and opened again
+// (File > Open in this run, or the copy made by an earlier run or by a second workbench on the
+// file), and pasted back into its unit: an operand that names the unit's own memory (#Aa, or LW0
+// shown in addresses) is refused, saying where it was copied, whether the table shows the names it
+// showed then or they were swapped since; it never names the row that bears its name now. The
+// global VW0 goes in as it is, and into another unit the network goes as it showed.
+TEST_F(OperandNamesTest, ACopyFromAnotherOpeningNamesWhatItNamedOrIsRefused) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  const std::wstring file = platform::FromUtf8Lossy(Shipped().Dir().File("reopened.lqw"));
+  Shipped().Env().ProjectPath = file;
+  struct Case {
+    ClipDoor door;
+    int view;
+  };
+  for (const Case& c : {Case{ClipDoor::Block, kViewModeStl}, Case{ClipDoor::Block, kViewModeLad},
+                        Case{ClipDoor::Text, kViewModeStl}, Case{ClipDoor::Elements, kViewModeLad}}) {
+    for (const Reopened how : {Reopened::InThisRun, Reopened::AfterAnEndedRun, Reopened::BesideARunningRun}) {
+      for (const bool symbolic : {true, false}) {
+        for (const bool swapped : {false, true}) {
+          SCOPED_TRACE(std::string(DoorName(c.door)) + (c.view == kViewModeLad ? " LAD, " : " STL, ") +
+                       ReopenedName(how) + (symbolic ? ", symbolic" : ", absolute") + (swapped ? ", swapped" : ""));
+          ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), c.view, symbolic));
+          ASSERT_NO_FATAL_FAILURE(CopyNetworkZero(kMain, c.door));
+          if (swapped) {
+            ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+            ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+          }
+          SaveProjectFile(file);
+          OpenProjectAsCurrent(file);
+          ASSERT_TRUE(clipboard.payload.has_value());
+          ASSERT_NO_FATAL_FAILURE(AsCopiedIn(how, *clipboard.payload));
+
+          ASSERT_NO_FATAL_FAILURE(PasteAtZero(kMain, c.door));
+          const std::wstring local = symbolic ? L"#Aa" : L"LW0";
+          const std::vector<std::wstring> here = Resolved(kMain);
+          ASSERT_GE(here.size(), 3u);
+          EXPECT_EQ(here[2], L"VW0=VW0");
+          EXPECT_EQ(here[1], local + L"=");
+          const std::wstring pasted = Flat(OperandTexts(Page(kMain)))[1];
+          const OperandBinding binding = ReadOperandBinding(pasted);
+          EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+          EXPECT_EQ(binding.Shown, local);
+          EXPECT_EQ(binding.Origin, how == Reopened::BesideARunningRun ? ForeignOrigin::AnotherWorkbench
+                                                                       : ForeignOrigin::BeforeReopen);
+          ASSERT_NO_FATAL_FAILURE(PasteAtZero(kSbr0, c.door));
+          EXPECT_EQ(Resolved(kSbr0).at(1), symbolic ? L"#Aa=" : L"LW0=LW0");
+        }
+      }
+    }
+  }
+}
+
+// In the statement-list editor, a line read from the page and a line typed and not yet read,
+// copied together; the project saved and opened again (the names of Aa and Bb swapped before, or
+// not), and both pasted back into MAIN's editor: both #Aa are red, said to be copied before the
+// project was opened again at the paste and by Compile All, in both languages, and VW0 and VW2 go
+// in as they are.
+TEST_F(OperandNamesTest, LinesCopiedInTheEditorBeforeTheProjectWasOpenedAgainAreRefused) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
+  const std::wstring file = platform::FromUtf8Lossy(Shipped().Dir().File("reopened.lqw"));
+  Shipped().Env().ProjectPath = file;
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "swapped" : "as they were");
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    TaggedStlEditor editor;
+    ASSERT_TRUE(editor.Open(kMain, 0));
+    editor.Type(editor.Text().size(), editor.Text().size(), L"\nMOVW  #Aa, VW2");
+    const TaggedStlEditor::Clip clip = editor.Copy(editor.LineStart(1), editor.Text().size());
+    editor.Close();
+    if (swapped) {
+      ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+      ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+    }
+    SaveProjectFile(file);
+    OpenProjectAsCurrent(file);
+
+    std::wstring insert;
+    StlTextTags tags;
+    std::vector<std::wstring> refused;
+    ReadStlTextPaste(Current(), kMain, clip.text, clip.payload, insert, tags, &refused);
+    EXPECT_EQ(insert, clip.text);
+    EXPECT_EQ(refused.size(), 2u);
+    TaggedStlEditor again;
+    ASSERT_TRUE(again.Open(kMain, 0));
+    again.Type(again.Text().size(), again.Text().size(), L"\n");
+    again.Paste(again.Text().size(), clip);
+    again.Close();
+    const std::vector<std::wstring> operands = Flat(OperandTexts(Page(kMain)));
+    const std::vector<std::wstring> resolved = Resolved(kMain);
+    ASSERT_EQ(resolved.size(), 9u);
+    EXPECT_EQ(std::vector<std::wstring>({resolved[6], resolved[8]}), (std::vector<std::wstring>{L"VW0=VW0", L"VW2=VW2"}));
+    for (const size_t pasted : {5u, 7u}) {
+      EXPECT_EQ(resolved[pasted], L"#Aa=");
+      const OperandBinding binding = ReadOperandBinding(operands[pasted]);
+      EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+      EXPECT_EQ(binding.Origin, ForeignOrigin::BeforeReopen);
+    }
+    for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+      SetCurrentLanguage(language);
+      EXPECT_NE(TextPastedForeign(FindPastedForeign(refused))
+                    .find(PickText(L"copied before the project was opened again, and what they named is not known "
+                                   L"any more; write them again.",
+                                   L"在项目重新打开之前复制，其所指已无从得知；请重新写入。")),
+                std::wstring::npos)
+          << U(TextPastedForeign(FindPastedForeign(refused)));
+      const Compiled compiled = CompileProgram();
+      ASSERT_EQ(compiled.errors.count(0), 1u);
+      EXPECT_NE(compiled.errors.at(0).find(PickText(L"it was copied before the project was opened again, and what it "
+                                                    L"named is not known any more; write it again",
+                                                    L"它是在项目重新打开之前复制的，其所指已无从得知；请重新写入")),
+                std::wstring::npos)
+          << U(compiled.errors.at(0));
+    }
+    SetCurrentLanguage(kLanguageEnglish);
+  }
+}
+
 // A binding mark damaged in the file (by hand, or by a broken disk) is no mark any release wrote:
 // its operand is refused as changed, and no variable given the name it shows ever takes it over.
 // An operand refused as changed is written so that earlier releases, which read any "?" tag as an

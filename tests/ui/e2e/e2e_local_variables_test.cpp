@@ -2,9 +2,12 @@
 // user adds a parameter above one that is used, widens a variable or deletes one, all in the
 // variable table above the program. A variable's code follows it to its new address; the code of
 // a variable deleted keeps its name, is drawn red and Compile All refuses it.
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
 
+#include "core/env/clipboard.h"
 #include "core/env/operand_binding.h"
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
@@ -174,6 +177,69 @@ class E2eLocalVariables : public E2eWorkbench {
     if (::testing::Test::HasFatalFailure() || view == nullptr) return nullptr;
     ClickIntoStlNetwork(view, 0);
     return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
+  }
+
+  static constexpr int kMainKey = 0;
+
+  // The workbench started in the language with MAIN's TEMP rows 0 and 1 declared Aa and Bb (BOOL),
+  // NETWORK 0 typed in statement list as LD #Aa / = Q0.0, the project saved as a.lqw; MAIN's view,
+  // or null.
+  CProgramEditorMainView* StartWithLdAaSaved(int language) {
+    UseLanguage(language);
+    Start();
+    MessagesTakeTheFocus();
+    if (OpenProgramEditor() == nullptr) return nullptr;
+    Declare(0, QStringLiteral("Aa"), QStringLiteral("BOOL"), kMainKey);
+    Declare(1, QStringLiteral("Bb"), QStringLiteral("BOOL"), kMainKey);
+    CProgramEditorMainView* view = ClickTab(kMainKey);
+    if (::testing::Test::HasFatalFailure() || view == nullptr || !Pick(CmdViewStl)) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    Line(QStringLiteral("LD #Aa"));
+    Keys(QStringLiteral("= Q0.0"));
+    ClickIntoStlNetwork(view, 1);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Lines(MainPage(), 0), (std::vector<std::wstring>{L"LD #Aa", L"= Q0.0"}));
+    facade_.chosenPath = File("a.lqw");
+    return Pick(CmdFileSaveAs) ? view : nullptr;
+  }
+
+  // The names of MAIN's rows 0 and 1 typed each over the other, and the project saved.
+  void SwapMainNames() {
+    const std::wstring first = MainPage().LocalVars[0].Name;
+    const std::wstring second = MainPage().LocalVars[1].Name;
+    for (const auto& [row, name] : {std::pair(0, second), std::pair(1, first)}) {
+      CExtendListCtrl* variables = VariablesAtRow(row, kMainKey);
+      ASSERT_NE(variables, nullptr);
+      TypeCell(*variables, row, ProgramVarTable::kColumnSymbol, QString::fromStdWString(name));
+    }
+    ASSERT_TRUE(Pick(CmdFileSave));
+  }
+
+  // File > Open of a.lqw; MAIN's view in statement list with NETWORK 0's editor open on a new line
+  // after its last (Ctrl+End, Return), or null.
+  CProgramEditorMainView* OpenAgainOnANewLine() {
+    facade_.chosenPath = File("a.lqw");
+    if (!Pick(CmdFileOpen) || OpenProgramEditor() == nullptr) return nullptr;
+    CProgramEditorMainView* view = ClickTab(kMainKey);
+    if (view == nullptr || MainPage().ViewState.ViewMode != kViewModeStl) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    if (KeyboardTarget() != &view->StlEditor()) return nullptr;
+    Press(Qt::Key_End, Qt::ControlModifier);
+    Enter();
+    return view;
+  }
+
+  // The operand of the last line of MAIN's NETWORK 0 is refused as copied before the project was
+  // opened again, and shows `shown`.
+  void ExpectPastedLastRefused(const std::wstring& shown) {
+    const std::vector<StlLine>& lines = MainPage().Networks()[0].Lines;
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.back().Operands.size(), 1u);
+    const std::wstring pasted = lines.back().Operands[0];
+    const OperandBinding binding = ReadOperandBinding(pasted);
+    EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
+    EXPECT_EQ(binding.Origin, ForeignOrigin::BeforeReopen);
+    EXPECT_EQ(binding.Shown, shown);
   }
 
   // PLC > Compile All: the lines of the output pane.
@@ -698,8 +764,9 @@ TEST_F(E2eLocalVariables, OperandsTypedWhileTheirRowsNameIsRefusedFollowItsRenam
 }
 
 // A network copied while its operand held on to a row (Aa renamed to a name that is no name), the
-// project saved and opened again: the paste brings that operand in red, and the status bar says so
-// at the paste, naming where it was copied.
+// project saved and opened again: the paste into its unit brings that operand in red, and the
+// other name of the unit's variables (#Bb) too, and the status bar says so at the paste, naming
+// where they were copied.
 TEST_F(E2eLocalVariables, APasteCopiedBeforeTheProjectWasOpenedAgainSaysSoAtThePaste) {
   CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
   ASSERT_NE(view, nullptr);
@@ -724,9 +791,112 @@ TEST_F(E2eLocalVariables, APasteCopiedBeforeTheProjectWasOpenedAgainSaysSoAtTheP
   ClickHeader(view, 1);
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_TRUE(StatusMessage().startsWith(
-      QStringLiteral("Pasted in red, 1 operand (#Aa): copied before the project was opened again")))
+      QStringLiteral("Pasted in red, 2 operands (#Aa and #Bb): copied before the project was opened again")))
       << StatusMessage().toStdString();
   EXPECT_TRUE(facade_.asked.empty());
+}
+
+// The copy on the clipboard as an earlier run of the workbench made it, one that has ended since:
+// another run (the eight bytes after the payload's own eight), whose process did not start when
+// the payload says (the eight bytes after the machine's eight and the process's four).
+void AsCopiedByAnEndedRun() {
+  QClipboard* board = QApplication::clipboard();
+  const QString format = QString::fromLatin1(kStlTextPayloadFormat);
+  const QMimeData* data = board->mimeData();
+  ASSERT_TRUE(data != nullptr && data->hasFormat(format));
+  QByteArray payload = data->data(format);
+  ASSERT_GE(payload.size(), 36);
+  for (const int at : {8, 28}) {
+    for (int i = at; i < at + 8; ++i) payload[i] = static_cast<char>(~payload[i]);
+  }
+  auto* copied = new QMimeData;
+  copied->setText(data->text());
+  copied->setData(format, payload);
+  board->setMimeData(copied);
+}
+
+// Statement list, MAIN: TEMP Aa and Bb (BOOL), NETWORK 0 LD #Aa / = Q0.0, saved as a.lqw. The line
+// LD #Aa copied in its editor (Home, Shift+End, Ctrl+C, Escape), the two names swapped by typing
+// each over the other, Ctrl+S, the file opened again with File > Open, and the copy pasted on a
+// new line of NETWORK 0: the pasted operand is red, and the status bar and Compile All say it was
+// copied before the project was opened again, in the UI's language; it never names the row that
+// bears its name now. The same once more with the copy made as a second start of the workbench
+// finds it (by a run that has ended).
+TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsRedAndSaysSo) {
+  const bool chinese = GetParam() == kLanguageChinese;
+  ASSERT_NE(StartWithLdAaSaved(GetParam()), nullptr);
+  for (const bool secondStart : {false, true}) {
+    SCOPED_TRACE(secondStart ? "a second start" : "File > Open");
+    // The copy names row 0, Aa the first time, Bb (after the swap) the second.
+    const std::wstring copied = MainPage().LocalVars[0].Name;
+    CProgramEditorMainView* view = ClickTab(kMainKey);
+    ASSERT_NE(view, nullptr);
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #" + copied);
+    if (secondStart) ASSERT_NO_FATAL_FAILURE(AsCopiedByAnEndedRun());
+    ASSERT_NO_FATAL_FAILURE(SwapMainNames());
+    view = OpenAgainOnANewLine();
+    ASSERT_NE(view, nullptr);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    const std::wstring said =
+        chinese ? L"粘贴的 1 个操作数显示为红色（#" + copied + L"）：在项目重新打开之前复制，其所指已无从得知；请重新写入。"
+                : L"Pasted in red, 1 operand (#" + copied +
+                      L"): copied before the project was opened again, and what it named is not known any more; "
+                      L"write it again.";
+    EXPECT_EQ(StatusMessage().toStdWString(), said);
+    ClickIntoStlNetwork(view, 1);
+    Press(Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(ExpectPastedLastRefused(L"#" + copied));
+    const QString output = CompileAll();
+    EXPECT_TRUE(output.contains(chinese ? QStringLiteral("它是在项目重新打开之前复制的，其所指已无从得知；请重新写入")
+                                        : QStringLiteral("it was copied before the project was opened again, and what "
+                                                         "it named is not known any more; write it again")))
+        << output.toStdString();
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// On a real X server, through the X PRIMARY selection: the line LD #Aa selected in its editor
+// (Home, Shift+End) and left with Escape, the project opened again with File > Open, the names
+// swapped, and the selection pasted with the middle button on a new line of NETWORK 0: the operand
+// is red, as a paste of the clipboard's copy is.
+TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRedOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_End, Qt::ShiftModifier);
+  Press(Qt::Key_Escape);
+  QClipboard* board = QApplication::clipboard();
+  ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); }));
+  ASSERT_NE(OpenAgainOnANewLine(), nullptr);
+  Press(Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(SwapMainNames());
+  ASSERT_EQ(board->text(QClipboard::Selection), QStringLiteral("LD  #Aa"));
+  view = ClickTab(kMainKey);
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(MiddleClickBehindText(&view->StlEditor()));
+  EXPECT_TRUE(StatusMessage().startsWith(
+      QStringLiteral("Pasted in red, 1 operand (#Aa): copied before the project was opened again")))
+      << StatusMessage().toStdString();
+  ClickIntoStlNetwork(view, 1);
+  Press(Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(ExpectPastedLastRefused(L"#Aa"));
+}
+
+TEST(E2eLocalVariablesOnAnXServer, ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRedOnAnXServer"));
 }
 
 }  // namespace
