@@ -168,6 +168,16 @@ bool FolderExists(const std::wstring& path) {
   return stat(ToUtf8Lossy(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeUserFolder(const std::wstring& folder) {
+  const std::string path = ToUtf8Lossy(folder);
+  for (size_t end = path.find('/', 1); ; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (end == std::string::npos) break;
+  }
+  return FolderExists(folder);
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   if (folder.empty()) return name;
   if (folder.back() == L'/') return folder + name;

@@ -28,6 +28,10 @@ bool FileExists(const std::wstring& path);
 // The size of the regular file the path names (through links); false when there is none.
 bool FileSize(const std::wstring& path, uint64_t& size);
 bool FolderExists(const std::wstring& path);
+// Makes the folder and every folder above it that is missing, each new one open to its owner
+// alone (0700), as the folders of a user's own settings are made. True when the folder is there
+// afterwards.
+bool MakeUserFolder(const std::wstring& folder);
 
 // Joins a folder and a name with one "/" between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
