@@ -113,8 +113,13 @@ void SaveEnvironment(ProjectEnvironment& env, const std::wstring& programDirecto
   if (written(read)) return;
   const std::wstring own = OwnSettingsFile();
   if (!own.empty() && read != own) {
-    platform::MakeUserFolder(UserSettingsFolder());
-    if (written(own)) return;
+    platform::FileWriteFailure failure;
+    if (platform::MakeUserFolder(UserSettingsFolder(), failure.Errno)) {
+      if (written(own)) return;
+    } else {
+      failure.What = platform::FileWriteFailure::System;
+      refusals.push_back({own, failure});
+    }
   }
   throw ExceptionSaveSettingsError(SettingsNotSavedDetail(refusals));
 }
