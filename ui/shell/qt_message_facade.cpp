@@ -1,14 +1,14 @@
 #include "ui/shell/qt_message_facade.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QItemSelectionModel>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QAbstractItemView>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -161,10 +161,6 @@ class FileKindNames : public QFileIconProvider {
     return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
   }
 };
-
-}  // namespace
-
-namespace {
 
 // The path with symbolic links followed where it exists, cleaned.
 QString ResolvedPath(const QString& path) {
