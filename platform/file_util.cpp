@@ -168,6 +168,21 @@ bool FolderExists(const std::wstring& path) {
   return stat(ToUtf8Lossy(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeUserFolder(const std::wstring& folder, int& error) {
+  const std::string path = ToUtf8Lossy(folder);
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = errno;
+      return false;
+    }
+    if (end == std::string::npos) break;
+  }
+  if (FolderExists(folder)) return true;
+  error = ENOTDIR;
+  return false;
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   if (folder.empty()) return name;
   if (folder.back() == L'/') return folder + name;
@@ -615,7 +630,8 @@ std::wstring FileWriteFailureReason(const FileWriteFailure& failure, bool chines
     case ENOTDIR: return pick(L"The folder does not exist", L"文件夹不存在");
     case ELOOP: return pick(L"Too many symbolic links", L"符号链接过多");
     case EIO: return pick(L"The disk reports an input/output error", L"磁盘输入/输出错误");
-    default: return FromUtf8Lossy(std::strerror(failure.Errno));
+    // The system's own text is English: a Chinese text names the error's number instead.
+    default: return chinese ? L"系统错误 " + std::to_wstring(failure.Errno) : FromUtf8Lossy(std::strerror(failure.Errno));
   }
 }
 

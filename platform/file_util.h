@@ -28,6 +28,11 @@ bool FileExists(const std::wstring& path);
 // The size of the regular file the path names (through links); false when there is none.
 bool FileSize(const std::wstring& path, uint64_t& size);
 bool FolderExists(const std::wstring& path);
+// Makes the folder and every folder above it that is missing, each new one open to its owner
+// alone (0700), as the folders of a user's own settings are made. True when the folder is there
+// afterwards; else false and the reason's errno in `error` (ENOTDIR when something that is no
+// folder stands in the way).
+bool MakeUserFolder(const std::wstring& folder, int& error);
 
 // Joins a folder and a name with one "/" between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
@@ -114,8 +119,9 @@ bool WriteFileBytes(const std::wstring& path, const void* data, size_t size, std
 std::wstring DescribeFileWriteFailure(const FileWriteFailure& failure, const std::wstring& path);
 // Why a whole-file write failed, for a message box, in English or Chinese: "The file is
 // read-only" / "文件为只读", "The disk is full" / "磁盘已满", "The file is larger than the system
-// allows" / "文件大小超出系统限制" (past the file-size limit), ...; the system's own text for a
-// reason without one of these. Neither the path nor a kept copy is named.
+// allows" / "文件大小超出系统限制" (past the file-size limit), ...; for a reason without one of
+// these the system's own text in English, "系统错误 <errno>" in Chinese. Neither the path nor a
+// kept copy is named.
 std::wstring FileWriteFailureReason(const FileWriteFailure& failure, bool chinese);
 
 // The whole copies that writes of the path left beside the file it names (through symbolic

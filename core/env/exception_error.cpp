@@ -224,6 +224,7 @@ ExceptionInitFileVerError::ExceptionInitFileVerError() { SetMessage(L"File Versi
 ExceptionInitFileVerError::~ExceptionInitFileVerError() = default;
 
 ExceptionInitPlcTypeError::ExceptionInitPlcTypeError() { SetMessage(L"PLC Type Error", L"PLC类型错误"); }
+ExceptionInitPlcTypeError::ExceptionInitPlcTypeError(const std::wstring& detail) { SetMessage(L"PLC Type Error", L"PLC类型错误", detail); }
 ExceptionInitPlcTypeError::~ExceptionInitPlcTypeError() = default;
 
 ExceptionInitUserCancelError::ExceptionInitUserCancelError() { SetMessage(L"Operation Canceled", L"操作被取消"); }
@@ -234,6 +235,9 @@ ExceptionInitUploadDataError::~ExceptionInitUploadDataError() = default;
 
 ExceptionInitDownloadDataError::ExceptionInitDownloadDataError() { SetMessage(L"Download Data Error", L"下载数据出错"); }
 ExceptionInitDownloadDataError::~ExceptionInitDownloadDataError() = default;
+
+ExceptionSaveSettingsError::ExceptionSaveSettingsError(const std::wstring& detail) { SetMessage(L"Settings Not Saved", L"设置未保存", detail); }
+ExceptionSaveSettingsError::~ExceptionSaveSettingsError() = default;
 
 namespace {
 // Gives the builders access to the protected detail constructors.

@@ -18,6 +18,15 @@ class ExceptionError {
   // A catcher may add a further detail before throwing the object on.
   void AppendDetail(const std::wstring& detail) { m_message += detail; }
 
+  // The file in which the fault was found and its row (0 when the fault has no row), for a
+  // catcher that names them in words of its own; empty when no file is known.
+  const std::wstring& SourceFile() const { return m_sourceFile; }
+  unsigned long SourceRow() const { return m_sourceRow; }
+  void SetSource(const std::wstring& file, unsigned long row = 0) {
+    m_sourceFile = file;
+    m_sourceRow = row;
+  }
+
  protected:
   ExceptionError() = default;
   // Replaces the message with the class text of the current language, then the detail.
@@ -25,6 +34,8 @@ class ExceptionError {
 
  private:
   std::wstring m_message;
+  std::wstring m_sourceFile;
+  unsigned long m_sourceRow = 0;
 };
 
 
@@ -444,6 +455,8 @@ class ExceptionInitFileVerError : public ExceptionInitError {
 class ExceptionInitPlcTypeError : public ExceptionInitError {
  public:
   ExceptionInitPlcTypeError();
+  // The class text followed by the detail (which type is wanted and what is installed).
+  explicit ExceptionInitPlcTypeError(const std::wstring& detail);
   ~ExceptionInitPlcTypeError() override;
 };
 
@@ -463,6 +476,13 @@ class ExceptionInitDownloadDataError : public ExceptionInitError {
  public:
   ExceptionInitDownloadDataError();
   ~ExceptionInitDownloadDataError() override;
+};
+
+// The configuration could be written nowhere: the detail names each place tried and why.
+class ExceptionSaveSettingsError : public ExceptionError {
+ public:
+  explicit ExceptionSaveSettingsError(const std::wstring& detail);
+  ~ExceptionSaveSettingsError() override;
 };
 
 

@@ -5,6 +5,7 @@
 
 #include "core/env/exception_error.h"
 #include "core/env/ip_address.h"
+#include "core/env/language.h"
 #include "platform/file_util.h"
 #include "platform/text_codec.h"
 
@@ -159,15 +160,32 @@ bool PlcConfig::FormatPlcConfig(std::vector<uint8_t>& bytes, std::wstring* badAt
   return true;
 }
 
-void PlcConfig::WritePlcConfig(const std::wstring& path) const {
+bool PlcConfig::TryWritePlcConfig(const std::wstring& path, platform::FileWriteFailure& failure) const {
   std::vector<uint8_t> bytes;
   std::wstring badAttribute;
   if (!FormatPlcConfig(bytes, &badAttribute)) {
-    throw MakeParseXmlError(L"\r\n  Value error : \"" + badAttribute + L"\"\r\n  In file \"" + path + L"\"");
+    throw ExceptionSaveSettingsError(
+        PickText(L"\r\n  The value of \"", L"\r\n  \"") + badAttribute +
+        PickText(L"\" holds a character that \"", L"\" 的值含有 \"") + path +
+        PickText(L"\" cannot carry.", L"\" 无法保存的字符。"));
   }
-  if (!platform::WriteFileBytes(path, bytes)) {
-    throw MakeParseXmlError(L"\r\n  Open file error : \"" + path + L"\"");
+  return platform::WriteFileBytes(path, bytes.data(), bytes.size(), failure);
+}
+
+void PlcConfig::WritePlcConfig(const std::wstring& path) const {
+  platform::FileWriteFailure failure;
+  if (!TryWritePlcConfig(path, failure)) throw ExceptionSaveSettingsError(SettingsNotSavedDetail({{path, failure}}));
+}
+
+std::wstring SettingsNotSavedDetail(const std::vector<SettingsRefusal>& refusals) {
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring places;
+  for (const SettingsRefusal& refusal : refusals) {
+    if (!places.empty()) places += PickText(L", nor to ", L"，也无法写入 ");
+    places += L"\"" + refusal.Path + L"\" (" + platform::FileWriteFailureReason(refusal.Failure, chinese) + L")";
   }
+  return PickText(L"\r\n  The settings could not be written to ", L"\r\n  无法将设置写入 ") + places +
+         PickText(L".\r\n  What was changed in them since the start is lost.", L"。\r\n  自启动以来对设置所做的更改已丢失。");
 }
 
 bool PlcConfig::operator==(const PlcConfig& other) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/env/xml_parse_area.h"
+#include "platform/file_util.h"
 
 namespace Brenno {
 
@@ -53,9 +54,11 @@ class PlcConfig {
   void ReadPlcConfigFromBytes(const uint8_t* data, size_t size, const std::wstring& path);
 
   // Writes the file whole (a failed write leaves the old file as it was). Throws
-  // ExceptionParseXmlError when the file cannot be written, or when a text holds a character
-  // that XML cannot carry (then nothing is written).
+  // ExceptionSaveSettingsError, with SettingsNotSavedDetail, when the file cannot be written, or
+  // when a text holds a character that XML cannot carry (then nothing is written).
   void WritePlcConfig(const std::wstring& path) const;
+  // The same, but a file that cannot be written gives false and why in `failure`.
+  bool TryWritePlcConfig(const std::wstring& path, platform::FileWriteFailure& failure) const;
   // The file's bytes. False (and the attribute's name in `badAttribute`) when a text holds a
   // character that XML cannot carry.
   bool FormatPlcConfig(std::vector<uint8_t>& bytes, std::wstring* badAttribute = nullptr) const;
@@ -67,5 +70,15 @@ class PlcConfig {
   // Equal values (the parse area does not count).
   bool operator==(const PlcConfig& other) const;
 };
+
+// A place the configuration file could not be written to, and why.
+struct SettingsRefusal {
+  std::wstring Path;
+  platform::FileWriteFailure Failure;
+};
+
+// The detail of ExceptionSaveSettingsError for a configuration that no place took, in the current
+// language: every place tried with the reason it refused, and that the changes are lost.
+std::wstring SettingsNotSavedDetail(const std::vector<SettingsRefusal>& refusals);
 
 }  // namespace Brenno

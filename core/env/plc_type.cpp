@@ -177,29 +177,51 @@ void PlcType::PlcTypeEndElement(void* user, const std::wstring& name) {
   }
 }
 
+namespace {
+
+// Runs one step of reading a type whose faults lie in `file`: an error that names no file of its
+// own leaves it naming that one.
+template <class Step>
+void ReadFrom(const std::wstring& file, Step step) {
+  try {
+    step();
+  } catch (ExceptionError& error) {
+    if (error.SourceFile().empty()) error.SetSource(file);
+    throw;
+  }
+}
+
+}  // namespace
+
 void LoadPlcTypeImage(PlcType& record) {
   const std::wstring path = record.TypeFolder + L"/" + record.Description.ImgFile;
   std::vector<uint8_t> bytes;
   if (record.Description.ImgFile.empty() || !platform::ReadFileBytes(path, bytes) || !LooksLikeImage(bytes)) {
-    throw MakeParseXmlError(L"\r\n  Open image file error : " + Quoted(path));
+    ExceptionParseXmlError error = MakeParseXmlError(L"\r\n  Open image file error : " + Quoted(path));
+    error.SetSource(path);
+    throw error;
   }
   record.Image.swap(bytes);
 }
 
 void LoadPlcTypeInstructions(PlcType& record) {
-  ReadManagerFun(record.Instructions, record.TypeFolder + L"/ManagerFun.xml", record.Description.ProgramBlock.SizePageSbr);
+  const std::wstring path = record.TypeFolder + L"/ManagerFun.xml";
+  ReadFrom(path, [&] { ReadManagerFun(record.Instructions, path, record.Description.ProgramBlock.SizePageSbr); });
 }
 
 void LoadPlcTypeMemoryAreas(PlcType& record) {
-  ReadManagerVar(record.MemoryAreas, record.TypeFolder + L"/ManagerVar.xml");
+  const std::wstring path = record.TypeFolder + L"/ManagerVar.xml";
+  ReadFrom(path, [&] { ReadManagerVar(record.MemoryAreas, path); });
 }
 
 void LoadPlcTypeSystemBlockLibrary(PlcType& record) {
-  BindSystemBlockLibrary(record.SystemBlockLibrary, record.TypeFolder + L"/" + record.Description.SystemBlockFileName);
+  const std::wstring path = record.TypeFolder + L"/" + record.Description.SystemBlockFileName;
+  ReadFrom(path, [&] { BindSystemBlockLibrary(record.SystemBlockLibrary, path); });
 }
 
 void LoadPlcTypeExchangeLibrary(PlcType& record) {
-  BindExchangeLibrary(record.ExchangeLibrary, record.TypeFolder + L"/" + record.Description.CommunicationFileName);
+  const std::wstring path = record.TypeFolder + L"/" + record.Description.CommunicationFileName;
+  ReadFrom(path, [&] { BindExchangeLibrary(record.ExchangeLibrary, path); });
 }
 
 bool ParseUShortWithBase(int base, const std::wstring& text, uint16_t& value) {
@@ -253,14 +275,17 @@ void ReadPlcTypeDescription(PlcType& record, const std::wstring& path) {
 }
 
 void ReadPlcType(PlcType& record, const std::wstring& path) {
-  ReadPlcTypeDescription(record, path);
-  CheckPlcTypeValues(record);
+  // The description's own faults name it.
+  ReadFrom(path, [&] {
+    ReadPlcTypeDescription(record, path);
+    CheckPlcTypeValues(record);
+  });
   LoadPlcTypeImage(record);
   LoadPlcTypeInstructions(record);
   LoadPlcTypeMemoryAreas(record);
   LoadPlcTypeSystemBlockLibrary(record);
   LoadPlcTypeExchangeLibrary(record);
-  BuildExchSupportList(record);
+  ReadFrom(path, [&] { BuildExchSupportList(record); });
 }
 
 }  // namespace Brenno

@@ -29,7 +29,9 @@ void XmlParseArea::Reset() {
 std::vector<uint8_t> ReadXmlFileBytes(const std::wstring& path) {
   std::vector<uint8_t> bytes;
   if (!platform::ReadFileBytes(path, bytes)) {
-    throw MakeParseXmlError(L"\r\n  Open file error : \"" + path + L"\"");
+    ExceptionParseXmlError error = MakeParseXmlError(L"\r\n  Open file error : \"" + path + L"\"");
+    error.SetSource(path);
+    throw error;
   }
   return bytes;
 }
@@ -125,7 +127,11 @@ bool OnlyBlanksFrom(const std::wstring& text, size_t pos) {
 
 void ParseXmlBuffer(XmlParseArea& area, const std::wstring& path, const uint8_t* data, size_t size,
                     void* record, XmlStartHandler start, XmlEndHandler end) {
-  if (size == 0) throw MakeParseXmlError(L"\r\n  File is empty : \"" + path + L"\"");
+  if (size == 0) {
+    ExceptionParseXmlError error = MakeParseXmlError(L"\r\n  File is empty : \"" + path + L"\"");
+    error.SetSource(path);
+    throw error;
+  }
 
   area.Reset();
   AreaResetGuard guard{area};
@@ -164,7 +170,9 @@ void ThrowXmlParseError(const XmlParseArea& area, const std::wstring& text) {
   }
   std::wstring detail = L"\r\n  " + text + L"\r\n  In file \"" + area.FilePath + L"\"\r\n  row = " +
                         std::to_wstring(line) + L" column = " + std::to_wstring(column);
-  throw MakeParseXmlError(detail);
+  ExceptionParseXmlError error = MakeParseXmlError(detail);
+  error.SetSource(area.FilePath, line);
+  throw error;
 }
 
 bool ParseBasedInteger(int& value, const std::wstring& text) {

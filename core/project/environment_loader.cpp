@@ -4,8 +4,10 @@
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
 #include "core/env/program_paths.h"
+#include "core/project/message_box.h"
 #include "core/program/ladder_metrics.h"
 #include "core/project/project.h"
+#include "platform/file_util.h"
 
 namespace Brenno {
 
@@ -19,23 +21,76 @@ std::wstring MissingCatalogDetail(const std::wstring& catalogFolder) {
                   L"\" 中没有找到 PLC 类型。\r\n  请重新安装本工作台以恢复其 PLC 类型。");
 }
 
+namespace {
+
+// A catalog folder whose type could not be read whole, and its error.
+struct LeftOutType {
+  std::wstring Folder;
+  ExceptionError Error;
+};
+
+// One line per type left out, naming its folder, the file at fault and the row; then what to do.
+// The English text adds each error's own message beneath.
+std::wstring LeftOutTypesText(const std::vector<LeftOutType>& leftOut, const std::wstring& lineBreak) {
+  std::wstring text;
+  for (const LeftOutType& type : leftOut) {
+    const std::wstring& file = type.Error.SourceFile().empty() ? type.Folder : type.Error.SourceFile();
+    const unsigned long row = type.Error.SourceRow();
+    text += lineBreak + PickText(L"The PLC type in \"", L"文件夹 \"") + type.Folder +
+            PickText(L"\" was left out: \"", L"\" 中的 PLC 类型未载入：\"") + file + L"\"" +
+            (row != 0 ? PickText(L" is damaged at row ", L" 第 ") + std::to_wstring(row) + PickText(L".", L" 行已损坏。")
+                      : PickText(L" is missing or damaged.", L" 缺失或已损坏。"));
+  }
+  text += lineBreak + PickText(L"Install the workbench again to restore its PLC types.", L"请重新安装本工作台以恢复其 PLC 类型。");
+  if (CurrentLanguage() != kLanguageChinese) {
+    for (const LeftOutType& type : leftOut) text += lineBreak + lineBreak + type.Error.Message();
+  }
+  return text;
+}
+
+// This user's own copy of the configuration file; empty when the user has no settings folder.
+std::wstring OwnSettingsFile() {
+  const std::wstring folder = UserSettingsFolder();
+  return folder.empty() ? std::wstring() : platform::JoinPath(folder, kPlcConfigFileName);
+}
+
+}  // namespace
+
+std::wstring SettingsFileToRead(const std::wstring& programDirectory) {
+  const std::wstring own = OwnSettingsFile();
+  return !own.empty() && platform::FileExists(own) ? own : platform::JoinPath(programDirectory, kPlcConfigFileName);
+}
+
 void LoadEnvironment(ProjectEnvironment& env) { LoadEnvironment(env, GetProgramDirectory()); }
 
 void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory) {
   env.TakeProjectPasswords();
   env.ProjectList.emplace_back();
 
-  env.Config.ReadPlcConfig(programDirectory + L"/" + kPlcConfigFileName);
+  env.Config.ReadPlcConfig(SettingsFileToRead(programDirectory));
   env.ApplyConfiguredLanguage();
 
   const std::wstring catalog = programDirectory + L"/Orvisto";
   std::vector<std::wstring> folders;
   ListSubdirectories(folders, catalog);
+  std::vector<LeftOutType> leftOut;
   for (const std::wstring& folder : folders) {
+    const std::wstring description = folder + L"/PlcType.xml";
+    // A folder without a description holds no type (a backup a user made, a stray folder).
+    if (!platform::FileExists(description) && !platform::FolderExists(description)) continue;
     PlcType& type = env.PlcTypeCatalog.emplace_back();
-    ReadPlcType(type, folder + L"/PlcType.xml");
+    try {
+      ReadPlcType(type, description);
+    } catch (const ExceptionError& error) {
+      // The types read whole still start; this one is told.
+      env.PlcTypeCatalog.pop_back();
+      leftOut.push_back({folder, error});
+    }
   }
-  if (env.PlcTypeCatalog.empty()) throw MakeLogicError(MissingCatalogDetail(catalog));
+  if (env.PlcTypeCatalog.empty()) {
+    throw MakeLogicError(leftOut.empty() ? MissingCatalogDetail(catalog) : LeftOutTypesText(leftOut, L"\r\n  "));
+  }
+  if (!leftOut.empty()) MessageBoxOk(LeftOutTypesText(leftOut, L"\r\n").substr(2), kMessageIconWarning);
 
   if (!SelectPlcType(env, env.Config.PlcName)) env.Config.PlcName = env.PlcTypeCatalog.front().Name();
 }
@@ -44,7 +99,29 @@ void SaveEnvironment(ProjectEnvironment& env) { SaveEnvironment(env, GetProgramD
 
 void SaveEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory) {
   if (!env.ProjectList.empty()) env.ProjectList.pop_back();
-  env.Config.WritePlcConfig(programDirectory + L"/" + kPlcConfigFileName);
+  std::vector<SettingsRefusal> refusals;
+  const auto written = [&](const std::wstring& path) {
+    platform::FileWriteFailure failure;
+    if (env.Config.TryWritePlcConfig(path, failure)) return true;
+    refusals.push_back({path, failure});
+    return false;
+  };
+  // The file goes back where the start read it. The program directory's copy serves every user
+  // who has none of their own; a user whose settings it cannot keep gets a copy of their own, which
+  // from then on is the one read.
+  const std::wstring read = SettingsFileToRead(programDirectory);
+  if (written(read)) return;
+  const std::wstring own = OwnSettingsFile();
+  if (!own.empty() && read != own) {
+    platform::FileWriteFailure failure;
+    if (platform::MakeUserFolder(UserSettingsFolder(), failure.Errno)) {
+      if (written(own)) return;
+    } else {
+      failure.What = platform::FileWriteFailure::System;
+      refusals.push_back({own, failure});
+    }
+  }
+  throw ExceptionSaveSettingsError(SettingsNotSavedDetail(refusals));
 }
 
 bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name) {
@@ -60,6 +137,20 @@ bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name) {
     return true;
   }
   return false;
+}
+
+void SelectPlcTypeOrThrow(ProjectEnvironment& env, const std::wstring& name) {
+  const std::wstring wanted = name;  // may be the configured name that selecting overwrites
+  if (SelectPlcType(env, wanted)) return;
+  std::wstring installed;
+  for (const PlcType& type : env.PlcTypeCatalog) installed += (installed.empty() ? L"\"" : L", \"") + type.Name() + L"\"";
+  throw ExceptionInitPlcTypeError(
+      PickText(L"\r\n  The project needs the PLC type \"", L"\r\n  该项目需要 PLC 类型 \"") + wanted +
+      PickText(L"\", which is missing from this installation.\r\n  Installed PLC types: ",
+               L"\"，但本安装中没有该类型。\r\n  已安装的 PLC 类型: ") +
+      installed +
+      PickText(L".\r\n  Install the workbench again to restore its PLC types.",
+               L"。\r\n  请重新安装本工作台以恢复其 PLC 类型。"));
 }
 
 TypeSelectionGuard::TypeSelectionGuard(ProjectEnvironment& env, const PlcType* restoredType)

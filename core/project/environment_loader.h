@@ -8,19 +8,31 @@
 
 namespace Brenno {
 
-// Fills a freshly built environment from the program directory: "Orvisto.xml", then every
-// sub-folder of "Orvisto" in name order, then the configured PLC type (the first type when the
-// configured name is not in the catalog). Any failure throws and ends the start-up.
-// A missing catalog (no type folder in "Orvisto") throws the logic error with
-// MissingCatalogDetail.
+// Fills a freshly built environment from the program directory: the configuration file
+// (SettingsFileToRead), then every sub-folder of "Orvisto" in name order, then the configured PLC
+// type (the first type when the configured name is not in the catalog). A folder without a
+// "PlcType.xml" holds no type and is passed over; a type that cannot be read whole is left out,
+// and once the others are read one warning box names each such type's folder, the file at fault
+// and its row, and what to do. A fault of the configuration file throws and ends the start-up, and
+// so does a catalog with no type read whole: the logic error with MissingCatalogDetail when no
+// folder holds a type, else one naming the types left out.
 void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory);
 void LoadEnvironment(ProjectEnvironment& env);
+
+// The configuration file a start reads: this user's own copy (kPlcConfigFileName in
+// UserSettingsFolder) once there is one, else the program directory's. The own copy wins because
+// it is made only when the program directory cannot keep this user's settings, and then holds
+// them as the user last left them; the program directory's copy serves the users without one.
+std::wstring SettingsFileToRead(const std::wstring& programDirectory);
 
 // The detail of the logic error of a start without its catalog, in the current language: the
 // folder looked for and what to do.
 std::wstring MissingCatalogDetail(const std::wstring& catalogFolder);
 
-// Drops the current project and writes the configuration file back.
+// Drops the current project and writes the configuration file back where SettingsFileToRead
+// says. When the program directory's copy cannot be written, the file goes to this user's own
+// copy (its folder made when missing), which later starts read. Throws
+// ExceptionSaveSettingsError naming every place tried and why when none took the file.
 void SaveEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory);
 void SaveEnvironment(ProjectEnvironment& env);
 
@@ -28,6 +40,11 @@ void SaveEnvironment(ProjectEnvironment& env);
 // project gets copies of the type's libraries and the ladder metrics follow the type. False and
 // no change when no type has that name.
 bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name);
+
+// SelectPlcType for a command that cannot go on without the type: when no type has that name,
+// throws ExceptionInitPlcTypeError whose detail names the type the project needs, says that this
+// installation lacks it, lists the types it has and what to do.
+void SelectPlcTypeOrThrow(ProjectEnvironment& env, const std::wstring& name);
 
 // What selecting a PLC type changes outside the newest project: the configured type name and the
 // ladder metrics. A command that selects a type for the project it builds takes this first; unless

@@ -77,11 +77,6 @@ void ReportReadChanges(const std::vector<ProgramBlockCut>& cuts, const StreamTex
   if (!text.empty()) MessageBoxOk(text, kMessageIconWarning);
 }
 
-void SelectTypeOrThrow(ProjectEnvironment& environment, const std::wstring& typeName) {
-  const std::wstring name = typeName;  // may be the configured name that selecting overwrites
-  if (!SelectPlcType(environment, name)) throw ExceptionInitPlcTypeError();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- wrappers
@@ -130,7 +125,7 @@ bool TrySaveProject(const std::wstring& path) {
 
 void NewProject() {
   ProjectEnvironment& environment = Environment();
-  SelectTypeOrThrow(environment, environment.Config.PlcName);
+  SelectPlcTypeOrThrow(environment, environment.Config.PlcName);
   Project& project = CurrentProject();
   ResetProjectForType(project);
   FillDefaultProject(project);
@@ -139,7 +134,7 @@ void NewProject() {
 
 std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName) {
   ProjectEnvironment& environment = Environment();
-  SelectTypeOrThrow(environment, typeName);
+  SelectPlcTypeOrThrow(environment, typeName);
   if (environment.ProjectList.size() < 2) throw ExceptionLogicError();
   Project& project = environment.ProjectList.back();
   const Project& previous = *std::prev(environment.ProjectList.end(), 2);
@@ -158,7 +153,7 @@ std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName) {
 
 void ImportPmwFile(const std::wstring& path) {
   ProjectEnvironment& environment = Environment();
-  SelectTypeOrThrow(environment, environment.Config.PlcName);
+  SelectPlcTypeOrThrow(environment, environment.Config.PlcName);
   Project& project = CurrentProject();
   ResetProjectForType(project);
   FillDefaultProject(project);

@@ -264,7 +264,7 @@ ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
   TypeSelectionGuard guard(environment, environment.ProjectList.size() >= 2
                                             ? std::prev(environment.ProjectList.end(), 2)->Type
                                             : nullptr);
-  if (!SelectPlcType(environment, typeName)) throw ExceptionInitPlcTypeError();
+  SelectPlcTypeOrThrow(environment, typeName);
   ResetProjectForType(project);
 
   std::vector<uint8_t> passwords;

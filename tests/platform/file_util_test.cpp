@@ -31,6 +31,45 @@ TEST(FileUtil, ListingsAreSortedAndSeparateFoldersFromFiles) {
   EXPECT_TRUE(folders.empty());
 }
 
+// A user's folder is made with every missing folder above it, each open to its owner alone; a
+// folder already there is left as it is; a file in the way is told as no folder.
+TEST(FileUtil, AUserFolderIsMadeForItsOwnerAlone) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir dir;
+  int error = 0;
+  ASSERT_TRUE(MakeUserFolder(FromUtf8Lossy(dir.File("a/b/c")), error));
+  for (const char* folder : {"a", "a/b", "a/b/c"}) {
+    EXPECT_EQ(fs::status(dir.File(folder)).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  }
+  fs::permissions(dir.File("a"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_TRUE(MakeUserFolder(FromUtf8Lossy(dir.File("a/b")), error));
+  EXPECT_EQ(fs::status(dir.File("a")).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
+  std::ofstream(dir.File("file")) << "x";
+  for (const char* blocked : {"file", "file/inner"}) {
+    error = 0;
+    EXPECT_FALSE(MakeUserFolder(FromUtf8Lossy(dir.File(blocked)), error)) << blocked;
+    EXPECT_EQ(error, ENOTDIR) << blocked;
+    FileWriteFailure failure;
+    failure.What = FileWriteFailure::System;
+    failure.Errno = error;
+    EXPECT_EQ(FileWriteFailureReason(failure, true), L"文件夹不存在");
+  }
+}
+
+// A reason without words of its own is the system's text in English and its number in Chinese.
+TEST(FileUtil, AWriteFailureReasonIsInTheLanguageAsked) {
+  FileWriteFailure failure;
+  failure.What = FileWriteFailure::System;
+  failure.Errno = ETXTBSY;
+  EXPECT_EQ(FileWriteFailureReason(failure, false), FromUtf8Lossy(std::strerror(ETXTBSY)));
+  EXPECT_EQ(FileWriteFailureReason(failure, true), L"系统错误 " + std::to_wstring(ETXTBSY));
+  failure.Errno = EACCES;
+  EXPECT_EQ(FileWriteFailureReason(failure, false), L"Access is denied");
+  EXPECT_EQ(FileWriteFailureReason(failure, true), L"拒绝访问");
+}
+
 TEST(FileUtil, WriteReplacesWholeAndReadsBack) {
   testsupport::TempDir dir;
   const std::wstring path = FromUtf8Lossy(dir.File("data.bin"));

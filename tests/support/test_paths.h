@@ -1,5 +1,5 @@
-// Paths the tests work with: the fixture folder of the source tree and scratch folders, and a
-// limit on the size of the files the test writes.
+// Paths the tests work with: the fixture folder of the source tree and scratch folders, a limit
+// on the size of the files the test writes, and environment variables set for a while.
 #pragma once
 
 #include <string>
@@ -38,6 +38,20 @@ class ScopedFileSizeLimit {
  private:
   unsigned long long oldSoft_ = 0;
   void (*oldHandler_)(int) = nullptr;
+};
+
+// An environment variable set to `value` (or unset, for nullptr) for the life of the object.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(const char* name, const char* value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool wasSet_ = false;
 };
 
 }  // namespace testsupport

@@ -78,6 +78,8 @@ bool CBrennoLadApp::InitInstance(const QStringList& arguments, const std::wstrin
   QApplication::setWindowIcon(ApplicationIcon());
 
   InstallUiDispatcher(&dispatcher_);
+  // The file dialogs keep this program directory whole.
+  facade_.SetInstallation(programDirectory);
   InstallMessageFacade(facadeOverride_ != nullptr ? facadeOverride_ : &facade_);
   InstallClipboardService(&clipboard_);
   // What goes beside a copy tells the project's file with this user's salt: the workbenches of the

@@ -1,14 +1,19 @@
 #include "ui/shell/qt_message_facade.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
@@ -157,7 +162,52 @@ class FileKindNames : public QFileIconProvider {
   }
 };
 
+// The path with symbolic links followed where it exists, cleaned.
+QString ResolvedPath(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+// True when `path` is `folder` or lies inside it (both resolved).
+bool Within(const QString& path, const QString& folder) {
+  return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
 }  // namespace
+
+bool TouchesInstallation(const QString& path, const QString& installation) {
+  const QString entry = ResolvedPath(path);
+  const QString folder = ResolvedPath(installation);
+  return Within(entry, folder) || Within(folder, entry);
+}
+
+void KeepInstallationWhole(QFileDialog& dialog, const QString& installation, bool makesFolders) {
+  // Qt's read-only mode takes the delete, rename and new folder commands away together, and with
+  // them the Delete and F2 keys and drops.
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  if (!makesFolders) return;
+  auto* model = dialog.findChild<QFileSystemModel*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  if (model == nullptr || view == nullptr || view->selectionModel() == nullptr) return;  // nothing to offer then
+  // The list and the detail view share the selection; a right click or a press that starts a
+  // drag selects the entry before the menu or the drag sees the mode.
+  const auto update = [&dialog, model, view, installation] {
+    bool keep = Within(ResolvedPath(model->rootPath()), ResolvedPath(installation));
+    for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+      keep = keep || TouchesInstallation(index.data(QFileSystemModel::FilePathRole).toString(), installation);
+    }
+    dialog.setOption(QFileDialog::ReadOnly, keep);
+    // Leaving the mode offers a new folder where the folder shown can take one, as Qt does when
+    // it enters a folder.
+    if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) {
+      newFolder->setEnabled(!keep && model->flags(model->index(model->rootPath())).testFlag(Qt::ItemIsDropEnabled));
+    }
+  };
+  QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, update);
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog, update);
+  update();
+}
 
 bool QtMessageFacade::AskFilePath(FileDialogKind kind, std::wstring& path) {
   bool chosen = false;
@@ -175,16 +225,12 @@ bool QtMessageFacade::AskFilePath(FileDialogKind kind, std::wstring& path) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&kinds);
     dialog.setDefaultSuffix(pmw ? QStringLiteral("pmw") : QStringLiteral("lqw"));
-    if (kind == FileDialogKind::SaveProject) {
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-      dialog.setAcceptMode(QFileDialog::AcceptOpen);
-      dialog.setFileMode(QFileDialog::ExistingFile);
-      // Choosing a file to read changes no file: the dialog offers no delete, rename or new
-      // folder, which would put the program directory's catalog one key away.
-      dialog.setOption(QFileDialog::ReadOnly);
-    }
+    const bool save = kind == FileDialogKind::SaveProject;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Choosing a file to read changes no file; choosing where to save may need a new folder, but
+    // never one in the installation, and no entry of the installation goes.
+    KeepInstallationWhole(dialog, QString::fromStdWString(installation_), save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     path = dialog.selectedFiles().front().toStdWString();
     chosen = true;

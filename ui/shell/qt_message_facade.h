@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "core/env/program_paths.h"
 #include "ui/shell/message_facade.h"
 
+class QFileDialog;
 class QFontMetrics;
 
 namespace Brenno {
@@ -40,10 +42,25 @@ class CMessageBoxDlg : public QDialog {
   bool minimumSet_ = false;
 };
 
+// True when deleting or renaming the entry at `path` would harm the installation in the folder
+// `installation`: the entry is that folder, lies in it, or holds it (symbolic links followed).
+bool TouchesInstallation(const QString& path, const QString& installation);
+
+// Makes a file dialog of the workbench keep the installation (the program directory with the
+// catalog and the help) whole. A dialog that only chooses a file to read changes no file: it
+// offers no delete, rename or new folder anywhere. A dialog that may make folders (`makesFolders`)
+// offers them in the user's folders, but none of the three while it shows a folder of the
+// installation or while an entry that TouchesInstallation is selected; that holds for the context
+// menu, the Delete and F2 keys and an entry moved by drag alike.
+void KeepInstallationWhole(QFileDialog& dialog, const QString& installation, bool makesFolders);
+
 class QtMessageFacade : public MessageFacade {
  public:
   // The owner of the dialogs: the main window once it exists (null until then).
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The program directory the workbench runs from, which its file dialogs keep whole (the
+  // running program's folder until set).
+  void SetInstallation(const std::wstring& folder) { installation_ = folder; }
 
   int ShowMessage(MessageButtons buttons, MessageIcon icon, const std::wstring& text) override;
   bool AskFilePath(FileDialogKind kind, std::wstring& path) override;
@@ -51,6 +68,7 @@ class QtMessageFacade : public MessageFacade {
 
  private:
   QPointer<QWidget> owner_;
+  std::wstring installation_ = GetProgramDirectory();
 };
 
 }  // namespace Brenno

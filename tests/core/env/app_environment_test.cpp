@@ -105,6 +105,31 @@ TEST(ProgramPaths, ListSubdirectoriesSkipsFilesAndDotFolders) {
   EXPECT_TRUE(list.empty());
 }
 
+// Where a desktop program keeps a user's settings: XDG_CONFIG_HOME when it is an absolute path,
+// else ~/.config; nowhere without a home.
+TEST(ProgramPaths, UserSettingsLieInTheUsersConfigurationFolder) {
+  struct Case {
+    const char* config;
+    const char* home;
+    std::wstring folder;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", L"/cfg/BrennoSoftware"},
+      {"/cfg/", "/home/u", L"/cfg/BrennoSoftware"},
+      {nullptr, "/home/u", L"/home/u/.config/BrennoSoftware"},
+      {"", "/home/u", L"/home/u/.config/BrennoSoftware"},
+      {"cfg", "/home/u", L"/home/u/.config/BrennoSoftware"},  // a relative path is no folder
+      {nullptr, nullptr, L""},
+      {nullptr, "home", L""},
+      {"/cfg", nullptr, L"/cfg/BrennoSoftware"},
+  };
+  for (const Case& c : cases) {
+    const testsupport::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", c.config);
+    const testsupport::ScopedEnvironmentVariable home("HOME", c.home);
+    EXPECT_EQ(UserSettingsFolder(), c.folder) << (c.config ? c.config : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
 TEST(ProgramPaths, PathVariableComesWholeHoweverLong) {
   const char* saved = std::getenv("PATH");
   const std::string keep = saved == nullptr ? "" : saved;

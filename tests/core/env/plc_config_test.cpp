@@ -273,8 +273,9 @@ TEST(PlcConfig, ATextXmlCannotCarryIsRefusedAndTheOldFileStays) {
   try {
     bad.WritePlcConfig(path);
     FAIL() << "the writer must refuse a control character";
-  } catch (const ExceptionParseXmlError& e) {
-    EXPECT_EQ(e.Message(), L"Parse XML Error\r\n  Value error : \"LinkPortPath\"\r\n  In file \"" + path + L"\"");
+  } catch (const ExceptionSaveSettingsError& e) {
+    EXPECT_EQ(e.Message(), L"Settings Not Saved\r\n  The value of \"LinkPortPath\" holds a character that \"" + path +
+                               L"\" cannot carry.");
   }
   EXPECT_EQ(ReadBytes(path), before);
 
@@ -282,8 +283,10 @@ TEST(PlcConfig, ATextXmlCannotCarryIsRefusedAndTheOldFileStays) {
   try {
     good.WritePlcConfig(unwritable);
     FAIL() << "a file in a missing folder cannot be written";
-  } catch (const ExceptionParseXmlError& e) {
-    EXPECT_EQ(e.Message(), L"Parse XML Error\r\n  Open file error : \"" + unwritable + L"\"");
+  } catch (const ExceptionSaveSettingsError& e) {
+    // A write is no fault of reading: the message says where and why.
+    EXPECT_EQ(e.Message(), L"Settings Not Saved\r\n  The settings could not be written to \"" + unwritable +
+                               L"\" (The folder does not exist).\r\n  What was changed in them since the start is lost.");
   }
 }
 

@@ -3,15 +3,17 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
 #include "core/program/ladder_metrics.h"
+#include "core/project/message_box.h"
 #include "core/project/project.h"
 #include "platform/text_codec.h"
+#include "core/env/plc_config.h"
 #include "support/shipped_catalog.h"
 #include "support/test_paths.h"
 
@@ -71,6 +73,49 @@ std::wstring LoadError(const CatalogDir& dir) {
     return e.Message();
   }
   return L"(no error)";
+}
+
+// The boxes a load showed, recorded.
+class RecordedBoxes : public MessageBoxServices {
+ public:
+  RecordedBoxes() { InstallMessageBoxServices(this); }
+  ~RecordedBoxes() override { InstallMessageBoxServices(nullptr); }
+  int MessageBoxOk(const std::wstring& text, int icon) override {
+    Shown.push_back(text);
+    Icons.push_back(icon);
+    return kMessageResultOk;
+  }
+  int MessageBoxYesNo(const std::wstring& text, int) override {
+    Shown.push_back(text);
+    return kMessageResultNo;
+  }
+  std::vector<std::wstring> Shown;
+  std::vector<int> Icons;
+};
+
+// Loads the directory, which must start: the names of the types read and the one warning shown
+// (empty when none was).
+struct StartedLoad {
+  std::vector<std::wstring> Types;
+  std::wstring Warning;
+};
+StartedLoad LoadWithWarning(const CatalogDir& dir) {
+  RecordedBoxes boxes;
+  AppEnvironment env;
+  StartedLoad load;
+  try {
+    LoadEnvironment(env, dir.ProgramDir());
+  } catch (const ExceptionError& e) {
+    ADD_FAILURE() << "the start ended: " << platform::ToUtf8Lossy(e.Message());
+  }
+  for (const PlcType& type : env.PlcTypeCatalog) load.Types.push_back(type.Name());
+  EXPECT_LE(boxes.Shown.size(), 1u);
+  if (!boxes.Shown.empty()) {
+    load.Warning = boxes.Shown.front();
+    EXPECT_EQ(boxes.Icons.front(), kMessageIconWarning);
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+  return load;
 }
 
 }  // namespace
@@ -146,26 +191,6 @@ TEST(EnvironmentLoader, StartUpFailuresEndWithTheirMessage) {
     EXPECT_EQ(LoadError(dir), L"Logic Error\r\n  Folder \"Orvisto\" is Empty!\r\n  No PLC type was found in \"" +
                                   W(dir.Catalog()) + L"\".\r\n  Install the workbench again to restore its PLC types.");
   }
-  {
-    CatalogDir dir;
-    dir.WriteConfig(1, L"CPU-A16");
-    fs::remove(dir.Type("TypeFx") + "/libFakeSysBlock.so");
-    EXPECT_EQ(LoadError(dir),
-              L"Parse Library Error\r\n  Load dll error : \"" + W(dir.Type("TypeFx")) + L"/FakeSysBlock.dll\"");
-  }
-  {
-    CatalogDir dir;
-    dir.WriteConfig(1, L"CPU-A16");
-    fs::copy_file(std::string(ORVISTO_TEST_PLUGIN_DIR) + "/libFakeSysBlockMissing.so",
-                  dir.Type("TypeA") + "/libFakeSysBlock.so", fs::copy_options::overwrite_existing);
-    EXPECT_EQ(LoadError(dir), L"Parse Library Error");
-  }
-  {
-    CatalogDir dir;
-    dir.WriteConfig(1, L"CPU-A16");
-    fs::remove(dir.Type("TypeA") + "/TypeA.bmp");
-    EXPECT_EQ(LoadError(dir), L"Parse XML Error\r\n  Open image file error : \"" + W(dir.Type("TypeA")) + L"/TypeA.bmp\"");
-  }
 }
 
 // A start without its catalog, the folder missing or empty, names the folder it looked in and
@@ -195,52 +220,244 @@ TEST(EnvironmentLoader, AStartWithoutTheCatalogSaysWhereItLookedAndWhatToDo) {
   }
 }
 
-TEST(EnvironmentLoader, DescriptionFaultsNameTheirPlace) {
+// A type that cannot be read whole is left out with a word naming its folder, the file at fault
+// and, for a fault inside it, its row; the types read whole start. The English word adds the
+// error's own text.
+TEST(EnvironmentLoader, ATypeThatCannotBeReadIsLeftOutAndTheOthersStart) {
   struct Case {
-    std::string from, to;
-    std::wstring expected;  // start of the detail after "Parse XML Error"
+    std::function<void(const CatalogDir&)> damage;
+    std::string file;  // the file named, in TypeA
+    std::wstring fault;  // the end of the word's first line
+    std::wstring detail;  // the start of the error's own text
+  };
+  const auto replace = [](std::string from, std::string to) {
+    return [from, to](const CatalogDir& dir) { dir.Replace(dir.Type("TypeA") + "/PlcType.xml", from, to); };
   };
   const Case cases[] = {
-      {"<SymbolVar", "<Item Key=\"k\" Value=\"v\"/><SymbolVar", L"\r\n  Name error"},
-      {"<SymbolVar SizeItemInt=\"64\"", "<SymbolVar SizeItemInt=\"abc\"", L"\r\n  Value error"},
-      {"<SymbolVar SizeItemInt=\"64\"", "<SymbolVar Bogus=\"1\" SizeItemInt=\"64\"", L"\r\n  Attribute error"},
-      {"SizeItemInitUser=\"32\"/>", "SizeItemInitUser=\"32\"><Item/></SymbolVar>", L"\r\n  Status error"},
-      {"ExchSupport=\"FF00|0100|FFFF|0021\"", "ExchSupport=\"FF00|0100|FFFF\"", L"\r\n  Create exch support mask error"},
-      {"ExchSupport=\"FF00|0100|FFFF|0021\"", "ExchSupport=\"12zz|0100\"", L"\r\n  Create exch support mask error"},
-      {"ExchPackSize=\"10#200\"", "ExchPackSize=\"0\"", L"\r\n  ExchPackSize must be positive"},
-      {"ExchPackSize=\"10#200\"", "ExchPackSize=\"1\"", L"\r\n  ExchPackSize too small"},
-      {"FxMode=\"0\"", "FxMode=\"2\"", L"\r\n  FxMode must be 0 or 1"},
+      {replace("<SymbolVar", "<Item Key=\"k\" Value=\"v\"/><SymbolVar"), "PlcType.xml", L" is damaged at row 7.",
+       L"Parse XML Error\r\n  Name error\r\n  In file \""},
+      {replace("<SymbolVar SizeItemInt=\"64\"", "<SymbolVar SizeItemInt=\"abc\""), "PlcType.xml",
+       L" is damaged at row 7.", L"Parse XML Error\r\n  Value error"},
+      {replace("<SymbolVar SizeItemInt=\"64\"", "<SymbolVar Bogus=\"1\" SizeItemInt=\"64\""), "PlcType.xml",
+       L" is damaged at row 7.", L"Parse XML Error\r\n  Attribute error"},
+      {replace("SizeItemInitUser=\"32\"/>", "SizeItemInitUser=\"32\"><Item/></SymbolVar>"), "PlcType.xml",
+       L" is damaged at row 8.", L"Parse XML Error\r\n  Status error"},
+      {replace("<SymbolVar", "<SymbolVar <"), "PlcType.xml", L" is damaged at row 7.", L"Parse XML Error\r\n  not well-formed"},
+      {replace("ExchSupport=\"FF00|0100|FFFF|0021\"", "ExchSupport=\"FF00|0100|FFFF\""), "PlcType.xml",
+       L" is missing or damaged.", L"Parse XML Error\r\n  Create exch support mask error"},
+      {replace("ExchSupport=\"FF00|0100|FFFF|0021\"", "ExchSupport=\"12zz|0100\""), "PlcType.xml",
+       L" is missing or damaged.", L"Parse XML Error\r\n  Create exch support mask error"},
+      {replace("ExchPackSize=\"10#200\"", "ExchPackSize=\"0\""), "PlcType.xml", L" is missing or damaged.",
+       L"Parse XML Error\r\n  ExchPackSize must be positive"},
+      {replace("ExchPackSize=\"10#200\"", "ExchPackSize=\"1\""), "PlcType.xml", L" is missing or damaged.",
+       L"Parse XML Error\r\n  ExchPackSize too small"},
+      {replace("FxMode=\"0\"", "FxMode=\"2\""), "PlcType.xml", L" is missing or damaged.",
+       L"Parse XML Error\r\n  FxMode must be 0 or 1"},
+      {[](const CatalogDir& dir) { std::ofstream(dir.Type("TypeA") + "/PlcType.xml", std::ios::trunc) << ""; },
+       "PlcType.xml", L" is missing or damaged.", L"Parse XML Error\r\n  File is empty : \""},
+      {[](const CatalogDir& dir) { fs::remove(dir.Type("TypeA") + "/TypeA.bmp"); }, "TypeA.bmp",
+       L" is missing or damaged.", L"Parse XML Error\r\n  Open image file error : \""},
+      {[](const CatalogDir& dir) { fs::remove(dir.Type("TypeA") + "/ManagerFun.xml"); }, "ManagerFun.xml",
+       L" is missing or damaged.", L"Parse XML Error\r\n  Open file error : \""},
+      {[](const CatalogDir& dir) { dir.Replace(dir.Type("TypeA") + "/ManagerVar.xml", "<", "<<"); }, "ManagerVar.xml",
+       L" is damaged at row 1.", L"Parse XML Error\r\n  not well-formed"},
+      {[](const CatalogDir& dir) { fs::remove(dir.Type("TypeA") + "/libFakeSysBlock.so"); }, "FakeSysBlock.dll",
+       L" is missing or damaged.", L"Parse Library Error\r\n  Load dll error : \""},
+      {[](const CatalogDir& dir) {
+         fs::copy_file(std::string(ORVISTO_TEST_PLUGIN_DIR) + "/libFakeSysBlockMissing.so",
+                       dir.Type("TypeA") + "/libFakeSysBlock.so", fs::copy_options::overwrite_existing);
+       },
+       "FakeSysBlock.dll", L" is missing or damaged.", L"Parse Library Error"},
   };
   for (const Case& c : cases) {
     CatalogDir dir;
     dir.WriteConfig(1, L"CPU-A16");
-    dir.Replace(dir.Type("TypeA") + "/PlcType.xml", c.from, c.to);
-    const std::wstring message = LoadError(dir);
-    SCOPED_TRACE(c.to);
-    EXPECT_EQ(message.rfind(L"Parse XML Error" + c.expected, 0), 0u) << platform::ToUtf8Lossy(message);
+    c.damage(dir);
+    const StartedLoad load = LoadWithWarning(dir);
+    SCOPED_TRACE(platform::ToUtf8Lossy(load.Warning));
+    EXPECT_EQ(load.Types, std::vector<std::wstring>{L"CPU-FX32"});
+    const std::wstring head = L"The PLC type in \"" + W(dir.Type("TypeA")) + L"\" was left out: \"" +
+                              W(dir.Type("TypeA") + "/" + c.file) + L"\"" + c.fault +
+                              L"\r\nInstall the workbench again to restore its PLC types.\r\n\r\n";
+    EXPECT_EQ(load.Warning.substr(0, head.size()), head);
+    EXPECT_EQ(load.Warning.substr(std::min(head.size(), load.Warning.size()), c.detail.size()), c.detail);
   }
-  // Element faults carry the file, row and column.
-  CatalogDir dir;
-  dir.WriteConfig(1, L"CPU-A16");
-  dir.Replace(dir.Type("TypeA") + "/PlcType.xml", "<SymbolVar", "<Item Key=\"k\" Value=\"v\"/><SymbolVar");
-  const std::string message = platform::ToUtf8Lossy(LoadError(dir));
-  EXPECT_NE(message.find("TypeA/PlcType.xml"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(message, std::regex("row = 7 column = [0-9]+"))) << message;
 }
 
-TEST(EnvironmentLoader, LaterFolderFailureEndsStartUpAfterTheFirstWasRead) {
+// In Chinese the word names the same places and carries no English text.
+TEST(EnvironmentLoader, TheWordOnATypeLeftOutIsChineseInAChineseStart) {
+  CatalogDir dir;
+  dir.WriteConfig(2, L"CPU-A16");
+  dir.Replace(dir.Type("TypeA") + "/PlcType.xml", "<SymbolVar", "<Item Key=\"k\" Value=\"v\"/><SymbolVar");
+  fs::remove(dir.Type("TypeFx") + "/TypeFx.png");
+  fs::create_directories(dir.Type("TypeZ"));
+  std::ofstream(dir.Type("TypeZ") + "/PlcType.xml") << "";
+  const std::wstring catalog = W(dir.Catalog());
+  {
+    RecordedBoxes boxes;
+    AppEnvironment env;
+    try {
+      LoadEnvironment(env, dir.ProgramDir());
+      ADD_FAILURE() << "no type is whole";
+    } catch (const ExceptionLogicError& e) {
+      EXPECT_EQ(e.Message(), L"逻辑错误\r\n  文件夹 \"" + catalog + L"/TypeA\" 中的 PLC 类型未载入：\"" + catalog +
+                                 L"/TypeA/PlcType.xml\" 第 7 行已损坏。\r\n  文件夹 \"" + catalog +
+                                 L"/TypeFx\" 中的 PLC 类型未载入：\"" + catalog +
+                                 L"/TypeFx/TypeFx.png\" 缺失或已损坏。\r\n  文件夹 \"" + catalog +
+                                 L"/TypeZ\" 中的 PLC 类型未载入：\"" + catalog +
+                                 L"/TypeZ/PlcType.xml\" 缺失或已损坏。\r\n  请重新安装本工作台以恢复其 PLC 类型。");
+    }
+    EXPECT_TRUE(boxes.Shown.empty());
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+  // The same catalog with one type whole starts with a Chinese warning.
+  fs::remove_all(dir.Type("TypeZ"));
+  dir.Replace(dir.Type("TypeA") + "/PlcType.xml", "<Item Key=\"k\" Value=\"v\"/><SymbolVar", "<SymbolVar");
+  const StartedLoad load = LoadWithWarning(dir);
+  EXPECT_EQ(load.Types, std::vector<std::wstring>{L"CPU-A16"});
+  EXPECT_EQ(load.Warning, L"文件夹 \"" + catalog + L"/TypeFx\" 中的 PLC 类型未载入：\"" + catalog +
+                              L"/TypeFx/TypeFx.png\" 缺失或已损坏。\r\n请重新安装本工作台以恢复其 PLC 类型。");
+}
+
+// A folder that holds no type description, an empty one or a backup of other files, is passed
+// over without a word; the types beside it start as they are.
+TEST(EnvironmentLoader, AFolderThatHoldsNoTypeIsPassedOver) {
+  CatalogDir dir;
+  dir.WriteConfig(1, L"CPU-FX32");
+  fs::create_directories(dir.Catalog() + "/old");
+  fs::create_directories(dir.Catalog() + "/backup/inner");
+  std::ofstream(dir.Catalog() + "/backup/notes.txt") << "x";
+  const StartedLoad load = LoadWithWarning(dir);
+  EXPECT_EQ(load.Types, (std::vector<std::wstring>{L"CPU-A16", L"CPU-FX32"}));
+  EXPECT_EQ(load.Warning, L"");
+
+  // With no folder that holds a type the catalog is missing, as without any folder.
+  fs::remove_all(dir.Type("TypeA"));
+  fs::remove_all(dir.Type("TypeFx"));
+  EXPECT_EQ(LoadError(dir), L"Logic Error" + MissingCatalogDetail(W(dir.Catalog())));
+}
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A configuration file the writer refuses to replace: it has no write bit, which the writer
+// honours for every user (root included), as it honours a file of another user that may not be
+// written.
+void MakeReadOnly(const std::string& path) {
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+}  // namespace
+
+// A user whose settings the program directory cannot keep (the workbench of another user) keeps
+// them in a copy of their own, which the next start reads: a language chosen comes back. The copy
+// is written as the program directory's is, and the program directory's stays as it was.
+TEST(EnvironmentLoader, SettingsTheProgramDirectoryCannotKeepGoToTheUsersOwnCopy) {
+  testsupport::TempDir user;
+  const testsupport::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", user.path().c_str());
+  const std::string own = user.File("BrennoSoftware/Orvisto.xml");
   CatalogDir dir;
   dir.WriteConfig(1, L"CPU-A16");
-  std::ofstream(dir.Type("TypeFx") + "/PlcType.xml", std::ios::trunc) << "";
-  AppEnvironment env;
-  try {
+  const std::string shared = platform::ToUtf8Lossy(dir.ProgramDir()) + "/Orvisto.xml";
+  {
+    // The program directory can keep them: no copy of the user's own is made.
+    AppEnvironment env;
     LoadEnvironment(env, dir.ProgramDir());
-    FAIL();
-  } catch (const ExceptionParseXmlError& e) {
-    EXPECT_EQ(e.Message(), L"Parse XML Error\r\n  File is empty : \"" + W(dir.Type("TypeFx")) + L"/PlcType.xml\"");
+    env.Config.ViewZoom = 150;
+    SaveEnvironment(env, dir.ProgramDir());
+    EXPECT_FALSE(fs::exists(user.File("BrennoSoftware")));
   }
-  ASSERT_EQ(env.PlcTypeCatalog.size(), 2u);
-  EXPECT_TRUE(env.PlcTypeCatalog.front().SystemBlockLibrary.IsLoaded());
+  MakeReadOnly(shared);
+  const std::vector<uint8_t> sharedBytes = FileBytes(shared);
+  {
+    AppEnvironment env;
+    LoadEnvironment(env, dir.ProgramDir());
+    EXPECT_EQ(env.Config.ViewZoom, 150);
+    env.Config.Lang = 2;  // as Help > Language leaves it
+    SaveEnvironment(env, dir.ProgramDir());
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(env.Config.FormatPlcConfig(expected));
+    EXPECT_EQ(FileBytes(own), expected);  // UTF-16LE with its mark and CR LF, as the program directory's
+    EXPECT_EQ((fs::status(user.File("BrennoSoftware")).permissions() & fs::perms::all), fs::perms::owner_all);
+  }
+  EXPECT_EQ(FileBytes(shared), sharedBytes);
+  {
+    AppEnvironment env;
+    LoadEnvironment(env, dir.ProgramDir());
+    EXPECT_EQ(CurrentLanguage(), kLanguageChinese);
+    EXPECT_EQ(SettingsFileToRead(dir.ProgramDir()), W(own));
+    env.Config.ViewZoom = 80;
+    SaveEnvironment(env, dir.ProgramDir());
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+  PlcConfig reread;
+  reread.ReadPlcConfig(W(own));
+  EXPECT_EQ(reread.ViewZoom, 80);
+  EXPECT_EQ(reread.Lang, 2);
+  EXPECT_EQ(FileBytes(shared), sharedBytes);
+}
+
+// Settings no place takes are named with where and why, in the workbench's language, never as a
+// fault of reading: the program directory's copy and the user's own folder (a file stands where it
+// must be), the user's own copy alone once there is one (the program directory's would not be read
+// again), the program directory's alone for a user without a home.
+TEST(EnvironmentLoader, SettingsNoPlaceTakesAreNamedWithWhereAndWhy) {
+  struct Case {
+    const char* blocked;  // what is in the way in the user's folder
+    bool home;
+    int language;
+    std::wstring message;  // with P for the program directory's copy, O for the user's own
+  };
+  const Case cases[] = {
+      {"file", true, 1,
+       L"Settings Not Saved\r\n  The settings could not be written to \"P\" (The file is read-only), nor to \"O\" "
+       L"(The folder does not exist).\r\n  What was changed in them since the start is lost."},
+      {"file", true, 2,
+       L"设置未保存\r\n  无法将设置写入 \"P\" (文件为只读)，也无法写入 \"O\" (文件夹不存在)。\r\n  "
+       L"自启动以来对设置所做的更改已丢失。"},
+      {"own", true, 1,
+       L"Settings Not Saved\r\n  The settings could not be written to \"O\" (The file is read-only).\r\n"
+       L"  What was changed in them since the start is lost."},
+      {"", false, 2, L"设置未保存\r\n  无法将设置写入 \"P\" (文件为只读)。\r\n  自启动以来对设置所做的更改已丢失。"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir user;
+    const testsupport::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", c.home ? user.path().c_str() : nullptr);
+    const testsupport::ScopedEnvironmentVariable home("HOME", c.home ? user.path().c_str() : nullptr);
+    const std::string own = user.File("BrennoSoftware/Orvisto.xml");
+    CatalogDir dir;
+    dir.WriteConfig(c.language, L"CPU-A16");
+    const std::string shared = platform::ToUtf8Lossy(dir.ProgramDir()) + "/Orvisto.xml";
+    if (std::string(c.blocked) == "file") std::ofstream(user.File("BrennoSoftware")) << "x";
+    if (std::string(c.blocked) == "own") {
+      fs::create_directories(user.File("BrennoSoftware"));
+      fs::copy_file(shared, own);
+      MakeReadOnly(own);
+    } else {
+      MakeReadOnly(shared);
+    }
+    const std::vector<uint8_t> sharedBytes = FileBytes(shared);
+    AppEnvironment env;
+    LoadEnvironment(env, dir.ProgramDir());
+    env.Config.ViewZoom = 150;
+    std::wstring message = L"(saved)";
+    try {
+      SaveEnvironment(env, dir.ProgramDir());
+    } catch (const ExceptionSaveSettingsError& e) {
+      message = e.Message();
+    }
+    SetCurrentLanguage(kLanguageEnglish);
+    std::wstring expected = c.message;
+    for (const auto& [mark, path] : {std::pair{L"\"P\"", shared}, std::pair{L"\"O\"", own}}) {
+      if (const size_t at = expected.find(mark); at != std::wstring::npos) expected.replace(at + 1, 1, W(path));
+    }
+    EXPECT_EQ(message, expected) << c.blocked << " " << c.language;
+    EXPECT_EQ(FileBytes(shared), sharedBytes);
+  }
 }
 
 // The shipped type binds its own system-block and exchange libraries. This test program does

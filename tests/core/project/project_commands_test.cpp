@@ -9,6 +9,7 @@
 #include "core/convert/program_view_switch.h"
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
+#include "core/env/plc_type.h"
 #include "core/link/link_ui.h"
 #include "core/program/ladder_metrics.h"
 #include "core/project/data_block_table.h"
@@ -120,6 +121,42 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsTheProjectAndTheTypeSettings) {
   boxes_.Shown.clear();
   EXPECT_FALSE(TryOpenProject(Path("missing.lqw")));
   ExpectKept(typeA, typeAContent, L"Parse Stream Error");
+}
+
+// A project of a type this installation lacks (its folder gone or left out at the start) is
+// refused with a word naming the type it needs and those installed, in the workbench's language;
+// the open project, the configured type and the ladder metrics stay as they were.
+TEST_F(ProjectCommandsTest, AProjectOfAMissingTypeIsRefusedNamingTheType) {
+  AddContent();
+  ASSERT_TRUE(TryChangePlcType(kTypeFx));
+  ASSERT_TRUE(TrySaveProject(Path("fx.lqw")));
+  ASSERT_TRUE(TryChangePlcType(kTypeA));
+  WaitForDroppedProjects();  // no project of the type is left
+  env_.PlcTypeCatalog.remove_if([](const PlcType& type) { return type.Name() == kTypeFx; });
+  const Project* typeA = &Current();
+  const StreamBytes typeAContent = Content(*typeA);
+  const int cellWidth = GetLadderMetrics().CellWidth;
+  struct Case {
+    int language;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {kLanguageEnglish,
+       L"PLC Type Error\r\n  The project needs the PLC type \"CPU-FX32\", which is missing from this installation.\r\n"
+       L"  Installed PLC types: \"CPU-A16\".\r\n  Install the workbench again to restore its PLC types."},
+      {kLanguageChinese,
+       L"PLC类型错误\r\n  该项目需要 PLC 类型 \"CPU-FX32\"，但本安装中没有该类型。\r\n"
+       L"  已安装的 PLC 类型: \"CPU-A16\"。\r\n  请重新安装本工作台以恢复其 PLC 类型。"},
+  };
+  for (const Case& c : cases) {
+    SetCurrentLanguage(c.language);
+    boxes_.Shown.clear();
+    EXPECT_FALSE(TryOpenProject(Path("fx.lqw")));
+    ExpectKept(typeA, typeAContent, c.message);
+    EXPECT_EQ(boxes_.Shown.at(0).Text, c.message);
+    EXPECT_EQ(env_.Config.PlcName, kTypeA);
+    EXPECT_EQ(GetLadderMetrics().CellWidth, cellWidth);
+  }
 }
 
 TEST_F(ProjectCommandsTest, OpenReplacesTheProjectByTheFileContent) {

@@ -31,6 +31,7 @@
 #include "core/project/environment_loader.h"
 #include "core/project/project.h"
 #include "core/project/system_block_table.h"
+#include "platform/text_codec.h"
 #include "tests/support/test_budget.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/shell/scripted_message_facade.h"
@@ -433,6 +434,66 @@ TEST_F(MainFrameTest, LanguageChoiceClosesAndIsWrittenAtExit) {
   in.read(bom, 2);
   EXPECT_EQ(static_cast<unsigned char>(bom[0]), 0xFF);
   EXPECT_EQ(static_cast<unsigned char>(bom[1]), 0xFE);
+}
+
+// The workbench of another user, whose program directory cannot keep this user's settings (its
+// configuration file may not be written): the exit says nothing, the language chosen comes back at
+// the next start from the user's own copy, and the program directory's file stays as it was. When
+// the user's own folder cannot be made either, the exit says so in the workbench's language,
+// naming both places, and not as a fault of reading.
+TEST_F(MainFrameTest, ALanguageChosenComesBackWhenTheProgramDirectoryCannotKeepIt) {
+  fs::permissions(program.ConfigPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::ifstream in(program.ConfigPath(), std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(Start());
+  facade.answers = {kIdYes};
+  frame->Command(CmdHelpChinese)->trigger();
+  EXPECT_EQ(app.ExitInstance(), 0);
+  ASSERT_EQ(facade.asked.size(), 1u);  // the question alone
+
+  facade.asked.clear();
+  CBrennoLadApp second;
+  second.UseMessageFacade(&facade);
+  ASSERT_TRUE(second.InitInstance({QStringLiteral("orvisto")}, program.Path()));
+  EXPECT_EQ(CurrentLanguage(), kLanguageChinese);
+  {
+    // Another language chosen, and the user's own folder blocked by a file where it must be.
+    testsupport::TempDir blocked;
+    std::ofstream(blocked.File("BrennoSoftware")) << "x";
+    const testsupport::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", blocked.path().c_str());
+    facade.answers = {kIdYes};
+    second.MainFrame()->Command(CmdHelpEnglish)->trigger();
+    EXPECT_EQ(second.ExitInstance(), 0);
+    ASSERT_EQ(facade.asked.size(), 2u);
+    EXPECT_EQ(facade.asked[1].Icon, MessageIcon::Hand);
+    EXPECT_EQ(facade.asked[1].Text, L"设置未保存\r\n  无法将设置写入 \"" + program.ConfigPath().wstring() +
+                                        L"\" (文件为只读)，也无法写入 \"" +
+                                        fs::path(blocked.File("BrennoSoftware/Orvisto.xml")).wstring() +
+                                        L"\" (文件夹不存在)。\r\n  自启动以来对设置所做的更改已丢失。");
+  }
+  std::ifstream after(program.ConfigPath(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
+}
+
+// A folder of the catalog that holds no type is passed over, and a type that cannot be read is
+// left out with one warning: the workbench starts with the types that are whole.
+TEST_F(MainFrameTest, AStrayFolderAndADamagedTypeLeaveTheStartGoing) {
+  const fs::path catalog = program.TypeFolder().parent_path();
+  fs::create_directories(catalog / "old");
+  fs::copy(program.TypeFolder(), catalog / "TypeB", fs::copy_options::recursive);
+  std::ofstream(catalog / "TypeB" / "PlcType.xml", std::ios::trunc) << "<PlcType";
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(frame->isVisible());
+  ASSERT_EQ(facade.asked.size(), 1u);
+  EXPECT_EQ(facade.asked[0].Icon, MessageIcon::Exclamation);
+  EXPECT_EQ(facade.asked[0].Text.rfind(L"The PLC type in \"" + (catalog / "TypeB").wstring() + L"\" was left out: \"" +
+                                           (catalog / "TypeB" / "PlcType.xml").wstring() + L"\" is damaged at row 1.",
+                                       0),
+            0u)
+      << platform::ToUtf8Lossy(facade.asked[0].Text);
+  EXPECT_EQ(facade.asked[0].Text.find(L"old"), std::wstring::npos);
+  ASSERT_EQ(app.Environment().PlcTypeCatalog.size(), 1u);
+  EXPECT_EQ(app.Environment().ProjectList.back().Type, &app.Environment().PlcTypeCatalog.front());
 }
 
 TEST_F(MainFrameTest, ProjectOnTheCommandLineThatFailsLeavesTheEmptyProject) {

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include "core/env/language.h"
 #include "core/project/message_box.h"
 #include "platform/text_codec.h"
+#include "tests/support/test_budget.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/shell/scripted_message_facade.h"
 #include "ui/shell/qt_message_facade.h"
@@ -278,38 +282,128 @@ TEST(QtMessageBox, ChineseButtonTexts) {
   EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("IDCANCEL"))->text(), QStringLiteral("取消"));
 }
 
-// The commands of the context menu a right click on the first entry of the dialog's folder
-// brings up that can be picked, by their object names.
-QStringList EntryCommands(QFileDialog& dialog) {
-  QAbstractItemView* view = nullptr;
+// The view the dialog shows its folder in (the list or the detail view).
+QAbstractItemView* ShownView(QFileDialog& dialog) {
   for (auto* candidate : dialog.findChildren<QAbstractItemView*>()) {
     const QString name = candidate->objectName();
     if (candidate->isVisible() && (name == QStringLiteral("listView") || name == QStringLiteral("treeView"))) {
-      view = candidate;
+      return candidate;
     }
   }
-  if (view == nullptr) return {QStringLiteral("(no view)")};
-  // The folder is read on a thread of the dialog's model.
-  const auto entry = [view] { return view->model()->index(0, 0, view->rootIndex()); };
-  if (!QTest::qWaitFor([&] { return entry().isValid(); }, 60000)) return {QStringLiteral("(no entry)")};
-  // The menu is read and closed once it is up (the dialog may run it in a loop of its own).
-  QStringList commands;
+  return nullptr;
+}
+
+// The entry of the dialog's folder with that name (the first entry for an empty name), once the
+// dialog's model has read the folder on its thread; invalid when it never comes.
+QModelIndex EntryNamed(QAbstractItemView& view, const QString& name) {
+  QModelIndex found;
+  (void)QTest::qWaitFor(
+      [&] {
+        const QModelIndex root = view.rootIndex();
+        for (int row = 0; row < view.model()->rowCount(root); ++row) {
+          const QModelIndex index = view.model()->index(row, 0, root);
+          if (name.isEmpty() || index.data().toString() == name) found = index;
+          if (found.isValid()) return true;
+        }
+        return false;
+      },
+      testsupport::MillisecondsLeft());
+  return found;
+}
+
+// Runs `act`, meanwhile answering the first popup or modal box other than `besides` that comes
+// up with `answer`; false when none came while `act` ran or soon after it (for `expected`, one
+// that must come, as long as the test may take).
+bool AnswerWhatComesUp(QWidget* besides, const std::function<void()>& act, const std::function<void(QWidget*)>& answer,
+                       bool expected = false) {
   bool shown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
+    QWidget* up = QApplication::activePopupWidget();
+    if (up == nullptr && QApplication::activeModalWidget() != besides) up = QApplication::activeModalWidget();
+    if (up == nullptr) return;
     poll.stop();
     shown = true;
-    for (const QAction* action : menu->actions()) {
-      if (!action->isSeparator() && action->isEnabled()) commands << action->objectName();
-    }
-    menu->close();
+    answer(up);
   });
   poll.start(10);
-  emit view->customContextMenuRequested(view->visualRect(entry()).center());
-  if (!QTest::qWaitFor([&] { return shown; }, 60000)) return {QStringLiteral("(no menu)")};
+  act();
+  // A box that would come up after the key has had its turn.
+  (void)QTest::qWaitFor([&] { return shown; }, expected ? testsupport::MillisecondsLeft() : 50);
+  poll.stop();
+  return shown;
+}
+
+// The commands that can be picked (by their object names) of the menu that `ask` brings up over
+// the dialog, which is closed again.
+QStringList MenuCommands(QFileDialog& dialog, const std::function<void()>& ask) {
+  QStringList commands;
+  const bool up = AnswerWhatComesUp(
+      &dialog, ask,
+      [&](QWidget* shown) {
+        if (auto* menu = qobject_cast<QMenu*>(shown)) {
+          for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled()) commands << action->objectName();
+          }
+        }
+        shown->close();
+      },
+      true);
+  if (!up) commands << QStringLiteral("(no menu)");
   return commands;
+}
+
+// What a file dialog offers on the entry of its folder with that name: the commands of the
+// context menu a right click brings up that can be picked (by their object names), and whether
+// the Delete key asks to delete it and F2 opens its name for editing (both given up).
+struct EntryOffers {
+  QStringList commands;
+  bool deleteAsks = false;
+  bool renameOpens = false;
+};
+EntryOffers OffersOn(QFileDialog& dialog, const QString& name = {}) {
+  EntryOffers offers;
+  // Keys go to the active window.
+  dialog.activateWindow();
+  if (!QTest::qWaitForWindowActive(&dialog, testsupport::MillisecondsLeft())) return {{QStringLiteral("(not active)")}};
+  QAbstractItemView* view = ShownView(dialog);
+  if (view == nullptr) return {{QStringLiteral("(no view)")}};
+  const QModelIndex entry = EntryNamed(*view, name);
+  if (!entry.isValid()) return {{QStringLiteral("(no entry ") + name + QLatin1Char(')')}};
+  // A right click selects the entry, then asks for the menu.
+  const QPoint at = view->visualRect(entry).center();
+  QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  offers.commands = MenuCommands(dialog, [&] { emit view->customContextMenuRequested(at); });
+  view->setFocus();
+  // The question is answered No with Escape (a box closed otherwise would count as a yes).
+  offers.deleteAsks = AnswerWhatComesUp(&dialog, [&] { QTest::keyClick(view, Qt::Key_Delete); },
+                                        [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  QTest::keyClick(view, Qt::Key_F2);
+  offers.renameOpens = view->indexWidget(view->currentIndex()) != nullptr;
+  if (offers.renameOpens) QTest::keyClick(view->indexWidget(view->currentIndex()), Qt::Key_Escape);
+  return offers;
+}
+
+// The commands of the file dialogs that change the folder shown or an entry of it.
+const QStringList kChangingCommands = {QStringLiteral("qt_delete_action"), QStringLiteral("qt_rename_action"),
+                                       QStringLiteral("qt_new_folder_action")};
+
+// Opens the file dialog of the kind for `path`, runs `look` on it and closes it.
+void LookAtFileDialog(QtMessageFacade& facade, FileDialogKind kind, const std::wstring& path,
+                      const std::function<void(QFileDialog&)>& look) {
+  WhenModalShown([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "not a file dialog";
+    } else {
+      look(*dialog);
+    }
+    static_cast<QDialog*>(modal)->reject();
+  });
+  std::wstring chosen = path;
+  EXPECT_FALSE(facade.AskFilePath(kind, chosen));
+  EXPECT_EQ(chosen, path);
 }
 
 // Qt's file dialogs start where InitialDialogFolder says, never in the working directory. The
@@ -332,36 +426,133 @@ TEST(QtFileDialog, StartsInTheUsersFolderAndOpensReadOnly) {
       {FileDialogKind::SaveProject, home.Folder("gone/a.lqw"), home.Folder("DravomelFiles"), false},
   };
   for (const Case& c : cases) {
-    QString directory;
-    bool readOnly = !c.readOnly;
-    bool newFolder = c.readOnly;
-    QStringList commands;
-    WhenModalShown([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      if (dialog == nullptr) {
-        ADD_FAILURE() << "not a file dialog";
-        static_cast<QDialog*>(modal)->reject();
-        return;
+    LookAtFileDialog(facade, c.kind, c.path, [&](QFileDialog& dialog) {
+      EXPECT_EQ(dialog.directory().absolutePath().toStdWString(), c.folder);
+      EXPECT_EQ(dialog.testOption(QFileDialog::ReadOnly), c.readOnly);
+      auto* button = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+      EXPECT_EQ(button != nullptr && button->isEnabled(), !c.readOnly);
+      const EntryOffers offers = OffersOn(dialog);
+      for (const QString& command : kChangingCommands) {
+        EXPECT_EQ(offers.commands.contains(command), !c.readOnly)
+            << command.toStdString() << " in " << offers.commands.join(' ').toStdString();
       }
-      directory = dialog->directory().absolutePath();
-      readOnly = dialog->testOption(QFileDialog::ReadOnly);
-      auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
-      newFolder = button != nullptr && button->isEnabled();
-      commands = EntryCommands(*dialog);
-      dialog->reject();
+      EXPECT_EQ(offers.deleteAsks, !c.readOnly);
+      EXPECT_EQ(offers.renameOpens, !c.readOnly);
     });
-    std::wstring path = c.path;
-    EXPECT_FALSE(facade.AskFilePath(c.kind, path));
-    EXPECT_EQ(path, c.path);
-    EXPECT_EQ(directory.toStdWString(), c.folder);
-    EXPECT_EQ(readOnly, c.readOnly);
-    EXPECT_EQ(newFolder, !c.readOnly);
-    const QStringList changing = {QStringLiteral("qt_delete_action"), QStringLiteral("qt_rename_action"),
-                                  QStringLiteral("qt_new_folder_action")};
-    for (const QString& command : changing) {
-      EXPECT_EQ(commands.contains(command), !c.readOnly) << command.toStdString() << " in " << commands.join(' ').toStdString();
-    }
   }
+}
+
+// The save dialog may change the user's folders, but no entry of the installation (the program
+// directory with its catalog and help) can be deleted or renamed through it, nor the folder that
+// holds it, and it makes no folder inside it: not from the context menu, nor with the Delete or F2
+// key, nor with the new folder button.
+TEST(QtFileDialog, SaveKeepsTheInstallationWhole) {
+  const FreshHome home;
+  for (const char* folder : {"apps/prog/Orvisto/TypeA", "apps/prog/help/en", "apps/mine"}) {
+    fs::create_directories(home.Folder(folder));
+  }
+  std::ofstream(fs::path(home.Folder("apps/prog/Orvisto.xml"))) << "x";
+  QtMessageFacade facade;
+  facade.SetInstallation(home.Folder("apps/prog"));
+  struct Case {
+    std::wstring folder;  // the folder the dialog shows
+    const char* entry;
+    bool changeable;
+  };
+  const Case cases[] = {
+      {home.Folder("apps"), "prog", false},       // the program directory
+      {home.Folder("apps"), "mine", true},        // a folder of the user's beside it
+      {home.Folder(), "apps", false},             // a folder that holds it
+      {home.Folder("apps/prog"), "Orvisto", false},  // the catalog
+      {home.Folder("apps/prog"), "help", false},
+      {home.Folder("apps/prog"), "Orvisto.xml", false},
+      {home.Folder("apps/prog/Orvisto"), "TypeA", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fs::path(c.folder).string() + " " + c.entry);
+    LookAtFileDialog(facade, FileDialogKind::SaveProject, c.folder + L"/a.lqw", [&](QFileDialog& dialog) {
+      dialog.selectNameFilter(dialog.nameFilters().back());  // all files
+      const EntryOffers offers = OffersOn(dialog, QString::fromLatin1(c.entry));
+      for (const QString& command : kChangingCommands) {
+        EXPECT_EQ(offers.commands.contains(command), c.changeable)
+            << command.toStdString() << " in " << offers.commands.join(' ').toStdString();
+      }
+      EXPECT_EQ(offers.deleteAsks, c.changeable);
+      EXPECT_EQ(offers.renameOpens, c.changeable);
+      auto* button = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+      EXPECT_EQ(button != nullptr && button->isEnabled(), c.changeable);
+    });
+  }
+  for (const char* folder : {"apps/prog/Orvisto/TypeA", "apps/prog/help/en", "apps/mine", "apps/prog/Orvisto.xml"}) {
+    EXPECT_TRUE(fs::exists(home.Folder(folder))) << folder;
+  }
+}
+
+// Which entries belong to the installation, links followed.
+TEST(QtFileDialog, TheInstallationIsTheProgramDirectoryWhatItHoldsAndWhatHoldsIt) {
+  const FreshHome home;
+  fs::create_directories(home.Folder("apps/prog/Orvisto"));
+  fs::create_directories(home.Folder("apps/program"));
+  fs::create_symlink(home.Folder("apps/prog"), home.Folder("link"));
+  const QString installation = QString::fromStdWString(home.Folder("apps/prog"));
+  struct Case {
+    std::wstring path;
+    bool touches;
+  };
+  const Case cases[] = {
+      {home.Folder("apps/prog"), true},       {home.Folder("apps/prog/Orvisto"), true},
+      {home.Folder("apps"), true},            {home.Folder(), true},
+      {L"/", true},                           {home.Folder("apps/program"), false},
+      {home.Folder("link"), true},            {home.Folder("link/Orvisto"), true},
+      {home.Folder("apps/prog/../program"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TouchesInstallation(QString::fromStdWString(c.path), installation), c.touches) << fs::path(c.path);
+  }
+}
+
+// On a real X server, the click sent through it: a right click on the program directory in the
+// folder that holds it brings up a menu without Delete and Rename, one on the user's folder beside
+// it a menu with both.
+TEST(QtFileDialog, DISABLED_ARightClickOnTheInstallationOffersNoDeleteOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  const FreshHome home;
+  fs::create_directories(home.Folder("apps/prog/Orvisto"));
+  fs::create_directories(home.Folder("apps/mine"));
+  QtMessageFacade facade;
+  facade.SetInstallation(home.Folder("apps/prog"));
+  struct Case {
+    const char* entry;
+    bool changeable;
+  };
+  for (const Case& c : {Case{"prog", false}, Case{"mine", true}}) {
+    const char* entry = c.entry;
+    const bool changeable = c.changeable;
+    LookAtFileDialog(facade, FileDialogKind::SaveProject, home.Folder("apps/a.lqw"), [&](QFileDialog& dialog) {
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testsupport::MillisecondsLeft()));
+      QAbstractItemView* view = ShownView(dialog);
+      ASSERT_NE(view, nullptr);
+      const QModelIndex index = EntryNamed(*view, QString::fromLatin1(entry));
+      ASSERT_TRUE(index.isValid()) << entry;
+      const QPoint at = view->viewport()->mapToGlobal(view->visualRect(index).center());
+      const QStringList commands = MenuCommands(dialog, [&] {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                       QString::number(at.x()), QString::number(at.y()),
+                                                       QStringLiteral("click"), QStringLiteral("3")});
+      });
+      EXPECT_FALSE(commands.contains(QStringLiteral("(no menu)"))) << entry;
+      for (const QString& command : kChangingCommands) {
+        EXPECT_EQ(commands.contains(command), changeable) << entry << ": " << commands.join(' ').toStdString();
+      }
+    });
+  }
+  EXPECT_TRUE(fs::exists(home.Folder("apps/prog/Orvisto")));
+}
+
+TEST(QtFileDialogOnAnXServer, ARightClickOnTheInstallationOffersNoDelete) {
+  e2e::RunOnXServer(QStringLiteral("QtFileDialog.DISABLED_ARightClickOnTheInstallationOffersNoDeleteOnAnXServer"),
+                    {QStringLiteral("xdotool")});
 }
 
 }  // namespace
