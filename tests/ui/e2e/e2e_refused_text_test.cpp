@@ -3,13 +3,16 @@
 // refused text and what was held back still in view after) or asks first where it would take them
 // out of view; once the refused text is corrected or given up, what was typed after it goes in as
 // typed; Ctrl+Z in its editor acts on its text alone and places nothing.
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/link/comm_port.h"
 #include "core/link/comm_state.h"
@@ -17,6 +20,8 @@
 #include "platform/text_codec.h"
 #include "tests/support/simulated_plc.h"
 #include "tests/ui/e2e/e2e_type_in_language.h"
+#include "ui/shell/find_and_replace_dlg.h"
+#include "ui/views/project_tree/project_tree_commands.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno::e2e {
@@ -239,6 +244,105 @@ TEST_P(E2eRefusedText, CtrlTabAndADoubleClickInTheTreeAskFirst) {
   Press(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(tabs->currentIndex(), (shown + 1) % tabs->count());
   EXPECT_EQ(facade_.asked.size(), 3u);
+}
+
+// Each command of the project tree that would take the refused text out of view asks; after No
+// the keys are back at the refused text, wherever they were when the command came: Escape then
+// gives it up and the coil held back goes in.
+TEST_P(E2eRefusedText, NoToATreeCommandGivesTheKeysBackToTheRefusedText) {
+  ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
+  CProjectManagerView* tree = Tree();
+  QTreeWidgetItem* block = FirstTreeItem(TreeItemKind::DataBlockFolder);
+  ASSERT_NE(block, nullptr);
+  tree->scrollToItem(block);
+  const QPoint at = tree->visualItemRect(block).center();
+  const QPointF global(tree->viewport()->mapToGlobal(at));
+  // A click on the item, which selects it and moves the keys to the tree (the refused text waits).
+  const auto select = [tree, at] {
+    QTest::mouseMove(tree->viewport(), at);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  };
+  // A right click on it (the press moves the keys to the tree), the menu it brings up, and the
+  // command picked there with the keys.
+  const auto pickInMenu = [tree, at, global](int command) {
+    QTest::mouseMove(tree->viewport(), at);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    bool picked = false;
+    QTimer::singleShot(0, [command, &picked] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QAction* action = menu != nullptr ? menu->findChild<QAction*>(QStringLiteral("treeCmd%1").arg(command)) : nullptr;
+      if (action == nullptr || !action->isEnabled()) {
+        if (menu != nullptr) menu->close();
+        return;
+      }
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Return);
+      picked = true;
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global.toPoint());
+    QApplication::sendEvent(tree->viewport(), &menu);
+    QApplication::processEvents();
+    ASSERT_TRUE(picked);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+      {"double click", [&] {
+         select();
+         QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(tree->viewport(), &dbl);
+         QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+         QApplication::sendEvent(tree->viewport(), &up);
+         QApplication::processEvents();
+       }},
+      {"Return", [&] {
+         select();
+         ASSERT_EQ(KeyboardTarget(), tree);
+         Press(Qt::Key_Return);
+       }},
+      {"Open", [&] { pickInMenu(TreeCmdOpen); }},
+      {"Edit Symbol", [&] { pickInMenu(TreeCmdEditSymbol); }},
+  };
+  size_t asked = 0;
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    facade_.answers = {kIdNo};
+    ASSERT_NO_FATAL_FAILURE(command());
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedToDrop(++asked));
+    ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
+  }
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(Editor().isHidden());
+  EXPECT_EQ(Elements(0).size(), 2u);
+  EXPECT_EQ(facade_.asked.size(), asked);
+}
+
+// Find And Replace shows its window beside the refused text, from the key, the Edit menu and the
+// page's context menu alike, and asks nothing: the refused text and the coil held back stay as
+// they were, and when the window is closed the keys are back at the refused text.
+TEST_P(E2eRefusedText, FindAndReplaceRunsBesideTheRefusedText) {
+  ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
+  CFindAndReplaceDlg* find = frame_->FindReplaceDialog();
+  ASSERT_NE(find, nullptr);
+  const std::vector<std::pair<const char*, std::function<void()>>> doors = {
+      {"Ctrl+F", [] { Press(Qt::Key_F, Qt::ControlModifier); }},
+      {"Edit menu", [this] { ASSERT_TRUE(E2eWorkbench::Pick(PvFindReplace)); }},
+      {"context menu", [this] { ASSERT_TRUE(PickInContextMenu(view_, PvFindReplace)); }},
+  };
+  for (const auto& [name, door] : doors) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(door());
+    EXPECT_TRUE(facade_.asked.empty());
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_TRUE(Editor().isVisible());
+    EXPECT_EQ(Editor().text(), Refused());
+    EXPECT_EQ(Elements(0).size(), 1u);
+    find->reject();
+    QApplication::setActiveWindow(frame_);  // no window manager gives the activation back
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
+  }
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Elements(0).size(), 2u);
 }
 
 // Ctrl+Z in the refused text's editor takes back the text typed there, all of it, and places
