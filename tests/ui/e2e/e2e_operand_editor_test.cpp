@@ -186,6 +186,86 @@ TEST_P(E2eOperandEditor, WhatIsTypedOverARefusedOperandWaitsAndGoesIn) {
   EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
 }
 
+// A box clicked, its operand editor opened with Return: an instruction typed there is refused and
+// the coil typed after it held back. However the refused text ends (given up with Escape or a click
+// on another network or Backspace clearing it, or corrected and written), the coil goes in after the box, where the same
+// keys typed without the refusal put it, as after a text refused in a cell; the box stays, and
+// nothing is said replaced.
+TEST_P(E2eOperandEditor, WhatWasTypedOverARefusedOperandGoesInAfterItsElement) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->OperandEditor();
+  const QString coil = For("= Q0.7", "OUT Y007");
+  const QString rung = Contact() + For("MOV_W VW0, VW2\r", "MOV K1 D0\r");
+  // Where each element stands, with its instruction, the box's first operand left out.
+  const auto layout = [this](int network) {
+    std::vector<std::wstring> cells;
+    for (const LadElement& element : MainPage().Networks()[static_cast<size_t>(network)].Grid.Elements) {
+      const bool box = element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock;
+      std::wstring text = box ? element.Name : TypedAt(network, element.Column, element.Row);
+      cells.push_back(std::to_wstring(element.Column) + L"," + std::to_wstring(element.Row) + L" " +
+                      std::to_wstring(element.Kind) + L" " + text);
+    }
+    std::sort(cells.begin(), cells.end());
+    return cells;
+  };
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung + coil + QStringLiteral("\r")));
+  const std::vector<std::wstring> typedInARow = layout(0);
+  enum class End { Escape, Click, Backspace, Corrected };
+  const std::pair<End, const char*> ends[] = {
+      {End::Escape, "Escape"}, {End::Click, "click"}, {End::Backspace, "Backspace"}, {End::Corrected, "corrected"}};
+  int network = 1;
+  for (const auto& [end, name] : ends) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network + 1));
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung));
+    const LadElement* box = nullptr;
+    for (const LadElement& element : MainPage().Networks()[static_cast<size_t>(network)].Grid.Elements) {
+      if (element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock) box = &element;
+    }
+    ASSERT_NE(box, nullptr);
+    const int column = box->Column;
+    ClickCell(view, network, column, 0);
+    Press(Qt::Key_Escape);
+    Enter();
+    ASSERT_EQ(KeyboardTarget(), &editor);
+    ASSERT_EQ(editor.text(), For("VW0", "K1"));
+    // (A correction keeps the refused text's first letter or two.)
+    ASSERT_NO_FATAL_FAILURE(Line(end == End::Corrected ? For("ALD", "CJ") : For("ALD", "ANB")));
+    ASSERT_TRUE(Red(editor));
+    ASSERT_NO_FATAL_FAILURE(Line(coil));
+    EXPECT_TRUE(StatusMessage().startsWith(Pick("\"%1\" waits", "“%1”等待输入").arg(coil))) << StatusMessage().toStdString();
+    switch (end) {
+      case End::Escape:
+        Press(Qt::Key_Escape);
+        break;
+      case End::Click:
+        ClickCell(view, network + 1, 0, 0);
+        break;
+      case End::Backspace:
+        Press(Qt::Key_Backspace);
+        break;
+      case End::Corrected:
+        Press(Qt::Key_End);
+        Press(Qt::Key_Backspace);
+        if (!Fx()) Press(Qt::Key_Backspace);
+        ASSERT_NO_FATAL_FAILURE(Line(For("C0", "0")));
+        break;
+    }
+    EXPECT_TRUE(editor.isHidden());
+    const QString written = end == End::Corrected ? For("AC0", "C0") : For("VW0", "K1");
+    EXPECT_EQ(TypedAt(network, column, 0), For("MOV_W %1, VW2", "MOV %1, D0").arg(written).toStdWString());
+    EXPECT_EQ(layout(network), typedInARow);
+    EXPECT_FALSE(StatusMessage().contains(Pick("Replaced", "替换"))) << StatusMessage().toStdString();
+    network += 2;
+  }
+  EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 // An operand the contact cannot take (a number, a word, a constant, a pointer, an address of no
 // bit, an address of the other type, no address at all, nothing) is refused where it is typed: the
 // operand editor stays open on it, red, says why in the cell editor's own words for the same

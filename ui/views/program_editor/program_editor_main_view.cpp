@@ -341,6 +341,7 @@ void CProgramEditorMainView::SayKeptRefusal(InplaceEditorState& editor) {
 
 void CProgramEditorMainView::DropKeptRefusal(InplaceEditorState& editor) {
   heldKeys_.clear();
+  heldAfter_ = ElementCell();
   replayDue_ = false;
   editor.EndAsEscape();
   if (wordsRefuse_) words_.Withdraw(this);
@@ -1336,7 +1337,9 @@ void CProgramEditorMainView::ResumeTyping(bool endLastText) {
   if (!replayDue_ || replaying_) return;
   replayDue_ = false;
   const std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
+  const ElementCell after = std::exchange(heldAfter_, ElementCell());
   if (keys.empty() || !PageExists()) return;
+  if (after.Network >= 0 && OpenInplaceEditor() == nullptr) GoOnAfterElement(after);
   replaying_ = true;
   for (const HeldKey& held : keys) {
     QKeyEvent key(QEvent::KeyPress, held.Key, held.Modifiers, held.Text);
@@ -1349,6 +1352,14 @@ void CProgramEditorMainView::ResumeTyping(bool endLastText) {
     }
   }
   SayReplacedInReplay();
+}
+
+void CProgramEditorMainView::GoOnAfterElement(const ElementCell& cell) {
+  ProgramPage& page = Page();
+  if (!page.SetSelection(cell.Network, cell.Network, cell.Column, cell.Row)) return;
+  page.SelectCursorElement();
+  page.MoveCursorAlongRung();
+  ShowMovedCursor();
 }
 
 void CProgramEditorMainView::SayReplacedInReplay() {
@@ -1695,10 +1706,16 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, StlJoin joi
 }
 
 int CProgramEditorMainView::OnOperandEditEnd(const InplaceNotify& notify) {
+  const PageViewState& state = Page().ViewState;
+  const ElementCell edited{state.SelectionFirst, state.OperandEditor.Column, state.OperandEditor.Row};
   const int kept = EndOperandEdit(notify);
   // The refused text written or given up: the pause is over, and what was typed after it goes in
-  // once the notification is over (ResumeTyping), into the next operand when the editor went on.
-  if (refusedText_.empty() && !heldKeys_.empty()) replayDue_ = true;
+  // once the notification is over (ResumeTyping), into the next operand when the editor went on,
+  // else after the element, never over it, as after a text refused in a cell.
+  if (refusedText_.empty() && !heldKeys_.empty()) {
+    replayDue_ = true;
+    heldAfter_ = kept == 0 ? edited : ElementCell();
+  }
   return kept;
 }
 

@@ -357,6 +357,15 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // among them pauses again, holding the rest). `endLastText`: a click or a command ended the
   // pause, and ends the text typed last as it ends any text left in the editor.
   void ResumeTyping(bool endLastText);
+  // The cell of a ladder element: its network, column and row (network -1: none).
+  struct ElementCell {
+    int Network = -1;
+    int Column = 0;
+    int Row = 0;
+  };
+  // The cursor goes on from the element with its origin in the cell, where the rung goes on from
+  // it, as after the element was placed: what is typed next goes in after it.
+  void GoOnAfterElement(const ElementCell& cell);
   // What the keys that went in replaced, each network's together, stands in the status bar before
   // what was said last (a text refused again, the last placement's notes), which would hide it.
   void SayReplacedInReplay();
@@ -423,6 +432,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   std::vector<HeldKey> heldKeys_;
   // The pause is over (the refused text placed or given up): the held keys go in.
   bool replayDue_ = false;
+  // The element whose operand editor closed on a refused text written or given up: the held keys
+  // go in after it (GoOnAfterElement).
+  ElementCell heldAfter_;
   // They are going in now.
   bool replaying_ = false;
   // The elements their placements replaced, by network.
