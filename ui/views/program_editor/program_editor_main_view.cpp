@@ -1566,15 +1566,12 @@ PlacementLoss CProgramEditorMainView::RemovedByText(const std::wstring& text, bo
 
 bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
+  // Typed over an element, what the user left as it showed goes on naming what it named.
   LadElement element;
   StlJoin join = StlJoin::None;
-  if (!ParseTypedElementText(text, element, page.ViewState, &join)) return false;  // nothing typed
+  if (!page.TypedElementAtCursor(text, element, &join)) return false;  // nothing typed
   if (RefusedWhereTyped(element, join, text)) return false;
-  // The element a double click opened in the input box: what the user left as it showed there
-  // goes on naming what it named.
-  const LadElement* edited = fromOutside && boxEditNetwork_ == page.ViewState.SelectionFirst ? &boxEditElement_ : nullptr;
-  return PlaceElement(element, join, RemovedByText(text, fromOutside),
-                      [&] { return page.InsertElementByText(text, edited); });
+  return PlaceElement(element, join, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
 }
 
 bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutside) {
