@@ -187,10 +187,10 @@ TEST_P(E2eOperandEditor, WhatIsTypedOverARefusedOperandWaitsAndGoesIn) {
 }
 
 // A box clicked, its operand editor opened with Return: an instruction typed there is refused and
-// the coil typed after it held back. However the refused text ends (given up with Escape or a click
-// on another network or Backspace clearing it, or corrected and written), the coil goes in after the box, where the same
-// keys typed without the refusal put it, as after a text refused in a cell; the box stays, and
-// nothing is said replaced.
+// the coil typed after it held back. However the refused text ends (given up with Escape, a click
+// on another network or Backspace clearing it, or corrected and written), the coil goes in after
+// the box, where the same keys typed without the refusal put it, as after a text refused in a
+// cell; the box stays, and nothing is said replaced.
 TEST_P(E2eOperandEditor, WhatWasTypedOverARefusedOperandGoesInAfterItsElement) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
