@@ -8,6 +8,7 @@
 #include "core/program/ladder_grid.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_type_in_language.h"
+#include "ui/shell/find_and_replace_dlg.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno::e2e {
@@ -188,9 +189,10 @@ TEST_P(E2eOperandEditor, WhatIsTypedOverARefusedOperandWaitsAndGoesIn) {
 
 // A box clicked, its operand editor opened with Return: an instruction typed there is refused and
 // the coil typed after it held back. However the refused text ends (given up with Escape, a click
-// on another network or Backspace clearing it, or corrected and written), the coil goes in after
-// the box, where the same keys typed without the refusal put it, as after a text refused in a
-// cell; the box stays, and nothing is said replaced.
+// on another network or Backspace clearing it, or corrected and written), also after Find took the
+// cursor to another network meanwhile, the coil goes in after the box, where the same keys typed
+// without the refusal put it, as after a text refused in a cell; the box stays, with the operand
+// written into it, and nothing is said replaced.
 TEST_P(E2eOperandEditor, WhatWasTypedOverARefusedOperandGoesInAfterItsElement) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
@@ -214,10 +216,16 @@ TEST_P(E2eOperandEditor, WhatWasTypedOverARefusedOperandGoesInAfterItsElement) {
   ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung + coil + QStringLiteral("\r")));
   const std::vector<std::wstring> typedInARow = layout(0);
   enum class End { Escape, Click, Backspace, Corrected };
-  const std::pair<End, const char*> ends[] = {
-      {End::Escape, "Escape"}, {End::Click, "click"}, {End::Backspace, "Backspace"}, {End::Corrected, "corrected"}};
+  struct Case {
+    End end;
+    bool found;  // Find went to a coil typed before first
+    const char* name;
+  };
+  const Case ends[] = {{End::Escape, false, "Escape"},         {End::Click, false, "click"},
+                       {End::Backspace, false, "Backspace"},   {End::Corrected, false, "corrected"},
+                       {End::Escape, true, "Find, Escape"},    {End::Corrected, true, "Find, corrected"}};
   int network = 1;
-  for (const auto& [end, name] : ends) {
+  for (const auto& [end, found, name] : ends) {
     SCOPED_TRACE(name);
     ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network + 1));
     ClickCell(view, network, 0, 0);
@@ -238,6 +246,18 @@ TEST_P(E2eOperandEditor, WhatWasTypedOverARefusedOperandGoesInAfterItsElement) {
     ASSERT_TRUE(Red(editor));
     ASSERT_NO_FATAL_FAILURE(Line(coil));
     EXPECT_TRUE(StatusMessage().startsWith(Pick("\"%1\" waits", "“%1”等待输入").arg(coil))) << StatusMessage().toStdString();
+    if (found) {
+      Press(Qt::Key_F, Qt::ControlModifier);
+      CFindAndReplaceDlg* find = frame_->FindReplaceDialog();
+      ASSERT_TRUE(find->isVisible());
+      find->SearchEdit()->setText(coil.section(QLatin1Char(' '), 1));
+      QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+      ASSERT_NE(MainPage().ViewState.SelectionFirst, network);
+      find->reject();
+      QApplication::setActiveWindow(frame_);  // no window manager gives the activation back
+      QApplication::processEvents();
+      ASSERT_EQ(KeyboardTarget(), &editor);
+    }
     switch (end) {
       case End::Escape:
         Press(Qt::Key_Escape);

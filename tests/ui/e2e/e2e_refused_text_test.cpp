@@ -291,7 +291,8 @@ TEST_P(E2eRefusedText, CtrlTabAndADoubleClickInTheTreeAskFirst) {
 
 // Find And Replace shows its window beside the refused text, from the key, the Edit menu and the
 // page's context menu alike, and asks nothing: the refused text and the coil held back stay as
-// they were, and when the window is closed the keys are back at the refused text.
+// they were while Find goes to the contact, and when the window is closed the keys are back at
+// the refused text. Given up, the coil goes in where it was typed, after the contact.
 TEST_P(E2eRefusedText, FindAndReplaceRunsBesideTheRefusedText) {
   ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
   CFindAndReplaceDlg* find = frame_->FindReplaceDialog();
@@ -308,14 +309,18 @@ TEST_P(E2eRefusedText, FindAndReplaceRunsBesideTheRefusedText) {
     ASSERT_TRUE(find->isVisible());
     EXPECT_TRUE(Editor().isVisible());
     EXPECT_EQ(Editor().text(), Refused());
-    EXPECT_EQ(Elements(0).size(), 1u);
+    find->SearchEdit()->setText(OperandAt(0, 0));
+    QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+    EXPECT_EQ(MainPage().ViewState.CursorColumn, 0);
     find->reject();
     QApplication::setActiveWindow(frame_);  // no window manager gives the activation back
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
   }
   Press(Qt::Key_Escape);
-  EXPECT_EQ(Elements(0).size(), 2u);
+  EXPECT_EQ(OperandAt(0, 0), For("I0.0", "X000"));
+  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 1, 0)->Kind, kLadKindCoil);
 }
 
 // Ctrl+Z in the refused text's editor takes back the text typed there, all of it, and places

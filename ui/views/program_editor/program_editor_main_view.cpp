@@ -1239,7 +1239,22 @@ bool CProgramEditorMainView::RefusedTextWaits() const {
   return text.toStdWString() == refusedText_ && refusing.selectedText() == text;
 }
 
-void CProgramEditorMainView::GiveUpRefusedText() { refusedText_.clear(); }
+void CProgramEditorMainView::GiveUpRefusedText() {
+  if (!refusedText_.empty() && !heldKeys_.empty()) ReturnToRefusedText();
+  refusedText_.clear();
+}
+
+void CProgramEditorMainView::ReturnToRefusedText() {
+  ProgramPage& page = Page();
+  const PageViewState& state = page.ViewState;
+  const ElementCell& at = refusedCursor_;
+  if (at.Network < 0 || (state.SelectionFirst == at.Network && state.SelectionLast == at.Network &&
+                         state.CursorColumn == at.Column && state.CursorRow == at.Row)) {
+    return;
+  }
+  page.SetSelection(at.Network, at.Network, at.Column, at.Row);
+  ShowMovedCursor();
+}
 
 std::vector<std::wstring> CProgramEditorMainView::HeldTexts() const { return Brenno::HeldTexts(heldKeys_); }
 
@@ -1395,6 +1410,9 @@ void CProgramEditorMainView::SayRefusalIn(CInplaceEdit& editor, const std::wstri
   if (editor.isVisible()) {
     refusedText_ = editor.text().toStdWString();
     refusedInOperand_ = &editor == &operandEdit_;
+    const PageViewState& state = Page().ViewState;
+    refusedCursor_ = ElementCell{state.SelectionFirst, state.CursorColumn, state.CursorRow};
+    refusedElement_ = ElementCell{state.SelectionFirst, state.OperandEditor.Column, state.OperandEditor.Row};
   }
   // A correction refused again: what is held back stays quoted with it.
   if (!heldKeys_.empty()) SayHeldBack();
@@ -1703,15 +1721,13 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, StlJoin joi
 }
 
 int CProgramEditorMainView::OnOperandEditEnd(const InplaceNotify& notify) {
-  const PageViewState& state = Page().ViewState;
-  const ElementCell edited{state.SelectionFirst, state.OperandEditor.Column, state.OperandEditor.Row};
   const int kept = EndOperandEdit(notify);
   // The refused text written or given up: the pause is over, and what was typed after it goes in
   // once the notification is over (ResumeTyping), into the next operand when the editor went on,
   // else after the element, never over it, as after a text refused in a cell.
   if (refusedText_.empty() && !heldKeys_.empty()) {
     replayDue_ = true;
-    heldAfter_ = kept == 0 ? edited : ElementCell();
+    heldAfter_ = kept == 0 ? refusedElement_ : ElementCell();
   }
   return kept;
 }
@@ -1731,6 +1747,8 @@ int CProgramEditorMainView::EndOperandEdit(const InplaceNotify& notify) {
     GiveUpRefusedText();
     return 0;
   }
+  // A correction goes into the operand it was typed for, wherever the cursor went meanwhile.
+  if (!refusedText_.empty()) ReturnToRefusedText();
   ProgramPage& page = Page();
   const int network = page.ViewState.SelectionFirst;
   if (page.IsOperandEditorOpen() && network >= 0 && network < page.NetworkCount() &&
