@@ -1748,7 +1748,7 @@ int CProgramEditorMainView::EndOperandEdit(const InplaceNotify& notify) {
     return 0;
   }
   // A correction goes into the operand it was typed for, wherever the cursor went meanwhile.
-  if (!refusedText_.empty()) ReturnToRefusedText();
+  if (refusedInOperand_ && !refusedText_.empty()) ReturnToRefusedText();
   ProgramPage& page = Page();
   const int network = page.ViewState.SelectionFirst;
   if (page.IsOperandEditorOpen() && network >= 0 && network < page.NetworkCount() &&
