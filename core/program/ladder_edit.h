@@ -247,10 +247,10 @@ void ConvertLadderNetworkToAddresses(int pageId, LadderGrid& grid);
 // The tokens of a line of instruction text: cut at tabs, blanks and commas, runs of separators
 // making no empty tokens.
 std::vector<std::wstring> TokenizeInstruction(const std::wstring& text);
-// An element the instruction box edited (its text shown there, changed and placed over it): each
-// operand of the element typed whose text is what the edited one's showed, in the same place of
-// the same instruction, keeps what the edited one held, so that it goes on naming what it named
-// (operand_binding.h).
+// An element typed over another in its cell (at the cell, in the cell's editor, or in the
+// instruction input box that showed the other's text): each operand of the element typed whose
+// text is what the other's showed, in the same place of the same instruction, keeps what the other
+// held, so that it goes on naming what it named (operand_binding.h, token_hold.h).
 void KeepUnchangedOperands(LadElement& typed, const std::wstring& text, const LadElement& edited);
 // The ladder definition a typed name and its operands (in the order of the instruction) pick:
 // of those with that many operands, else of all of the name, the one the operands are written

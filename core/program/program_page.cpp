@@ -748,33 +748,29 @@ bool InsertRowPrimitive(LadderGrid& grid, PageViewState& state) { return InsertG
 bool DeleteColumnPrimitive(LadderGrid& grid, PageViewState& state) { return DeleteGridColumn(grid, state); }
 bool InsertColumnPrimitive(LadderGrid& grid, PageViewState& state) { return InsertGridColumn(grid, state); }
 
-// How an element to place is built: from the text typed (kept by the caller), or from an
-// instruction definition, which joins nothing in series.
-std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromText(const std::wstring& text,
-                                                                         const LadElement* edited = nullptr) {
-  return [&text, edited](LadElement& element, const PageViewState& state, StlJoin& join) {
-    if (!ParseTypedElementText(text, element, state, &join)) return false;
-    if (edited != nullptr) KeepUnchangedOperands(element, text, *edited);
-    return true;
-  };
-}
-std::function<bool(LadElement&, const PageViewState&, StlJoin&)> FromDefinition(int definitionIndex) {
-  return [definitionIndex](LadElement& element, const PageViewState& state, StlJoin& join) {
-    join = StlJoin::None;
-    return BuildLadElementFromDef(definitionIndex, element, state);
-  };
+}  // namespace
+
+ProgramPage::Build ProgramPage::FromText(const std::wstring& text) {
+  return {[&text](LadElement& element, const PageViewState& state, StlJoin& join) {
+            return ParseTypedElementText(text, element, state, &join);
+          },
+          [&text](LadElement& element, const LadElement& over) { KeepUnchangedOperands(element, text, over); }};
 }
 
-}  // namespace
+ProgramPage::Build ProgramPage::FromDefinition(int definitionIndex) {
+  return {[definitionIndex](LadElement& element, const PageViewState& state, StlJoin& join) {
+            join = StlJoin::None;
+            return BuildLadElementFromDef(definitionIndex, element, state);
+          },
+          {}};
+}
 
 bool ProgramPage::MoveSelectedElements() { return RunLadderCommand(*this, MovePrimitive); }
 bool ProgramPage::EraseSelectedElements() { return RunLadderCommand(*this, ErasePrimitive); }
 bool ProgramPage::InsertVerticalLine() { return RunLadderCommand(*this, VerticalPrimitive); }
 bool ProgramPage::InsertHorizontalLine() { return RunLadderCommand(*this, HorizontalPrimitive); }
 bool ProgramPage::InsertElementByDef(int definitionIndex) { return InsertTyped(FromDefinition(definitionIndex)); }
-bool ProgramPage::InsertElementByText(const std::wstring& text, const LadElement* edited) {
-  return InsertTyped(FromText(text, edited));
-}
+bool ProgramPage::InsertElementByText(const std::wstring& text) { return InsertTyped(FromText(text)); }
 bool ProgramPage::DeleteLadderRow() { return RunLadderCommand(*this, DeleteRowPrimitive); }
 bool ProgramPage::InsertLadderRow() { return RunLadderCommand(*this, InsertRowPrimitive); }
 bool ProgramPage::DeleteLadderColumn() { return RunLadderCommand(*this, DeleteColumnPrimitive); }
@@ -1047,7 +1043,7 @@ std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::ParallelPrimitive(
     LadElement element;
     StlJoin join = StlJoin::None;
     int row = 0;
-    if (!build(element, state, join) || !PlaceContactInParallel(std::move(element), step, grid, row)) return false;
+    if (!build.Make(element, state, join) || !PlaceContactInParallel(std::move(element), step, grid, row)) return false;
     // The new contact is selected; the cursor stays where the rung goes on.
     state.SelectedCells = {SelectedCell{0, row, true}};
     return true;
@@ -1069,7 +1065,7 @@ std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitiv
   return [step, waits, build = std::move(build)](LadderGrid& grid, PageViewState& state) {
     LadElement element;
     StlJoin join = StlJoin::None;
-    if (!build(element, state, join)) return false;
+    if (!build.Make(element, state, join)) return false;
     // Fed from the rung it was typed along; the cursor goes to the element's own cell. Where it
     // does not fit beside what stands there, it goes into the cursor cell as any element does.
     // While a box waits for its contact, the contact goes into the rail cell in front of it, and
@@ -1083,6 +1079,10 @@ std::function<bool(LadderGrid&, PageViewState&)> ProgramPage::PlaceTypedPrimitiv
       return true;
     }
     if (waits && alongRung) return false;
+    // In the cursor cell it replaces the element standing there.
+    if (const LadElement* over = ElementInCell(grid, state.CursorColumn, state.CursorRow); over && build.KeepOver) {
+      build.KeepOver(element, *over);
+    }
     return PlaceTypedElementInCell(std::move(element), state, grid);
   };
 }
@@ -1096,7 +1096,7 @@ bool IsEmptyLadderNetwork(const Network& net) { return net.Kind == kNetworkLad &
 std::optional<TypedPlace> ProgramPage::TypedPlaceOfBuilt(const Build& build) const {
   LadElement element;
   StlJoin join = StlJoin::None;
-  if (ViewState.ViewMode != 2 || !HasCursor() || !build(element, ViewState, join)) return std::nullopt;
+  if (ViewState.ViewMode != 2 || !HasCursor() || !build.Make(element, ViewState, join)) return std::nullopt;
   return TypedPlaceOf(element, join);
 }
 
@@ -1150,7 +1150,7 @@ bool ProgramPage::PlaceInNextRung(const Build& build) {
   state.CurrentNetwork = next;
   LadElement element;
   StlJoin join = StlJoin::None;
-  if (!build(element, state, join) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) {
+  if (!build.Make(element, state, join) || !PlaceTypedElementInCell(std::move(element), state, target.Grid)) {
     return false;
   }
   std::vector<Network> before;
@@ -1217,5 +1217,14 @@ bool ProgramPage::CanInsertElementByText(const std::wstring& text) const {
 }
 
 bool ProgramPage::CanInsertElementByDef(int definitionIndex) const { return CanInsertTyped(FromDefinition(definitionIndex)); }
+
+bool ProgramPage::TypedElementAtCursor(const std::wstring& text, LadElement& element, StlJoin* join) const {
+  StlJoin typedJoin = StlJoin::None;
+  const Build build = FromText(text);
+  if (!build.Make(element, ViewState, typedJoin)) return false;
+  if (join != nullptr) *join = typedJoin;
+  if (const LadElement* over = CursorElement(*this)) build.KeepOver(element, *over);
+  return true;
+}
 
 }  // namespace Brenno

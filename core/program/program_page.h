@@ -188,9 +188,10 @@ class ProgramPage {
   bool InsertVerticalLine();
   bool InsertHorizontalLine();
   bool InsertElementByDef(int definitionIndex);
-  // With `edited`, the element the instruction box opened on and the text now replaces: the
-  // operands left as they showed keep what they held (KeepUnchangedOperands).
-  bool InsertElementByText(const std::wstring& text, const LadElement* edited = nullptr);
+  // Typed over the element in the cursor cell (at the cell, in its editor or the instruction input
+  // box), the element keeps what that one's operands held where they show as typed
+  // (KeepUnchangedOperands).
+  bool InsertElementByText(const std::wstring& text);
   bool DeleteLadderRow();
   bool InsertLadderRow();
   bool DeleteLadderColumn();
@@ -206,6 +207,10 @@ class ProgramPage {
   // An empty text asks only whether view mode and cursor allow an element at all.
   bool CanInsertElementByText(const std::wstring& text) const;
   bool CanInsertElementByDef(int definitionIndex) const;
+  // The element the text makes when typed at the cursor now, as InsertElementByText places it in
+  // the cursor cell: over the element standing there, it keeps what that one's operands held where
+  // they show as typed. False where ParseTypedElementText is false for the text.
+  bool TypedElementAtCursor(const std::wstring& text, LadElement& element, StlJoin* join = nullptr) const;
   // Where the element goes when it is typed at the cursor now (InsertElementByText and
   // InsertElementByDef place it there), `join` telling how its typed name joins it
   // (ParseTypedElementText); the page is not changed.
@@ -274,8 +279,17 @@ class ProgramPage {
     LadElement From;        // the element the rung went on from
     std::vector<LadElement> Layout;
   };
-  // Builds the element to place, and tells how its typed name joins it.
-  using Build = std::function<bool(LadElement&, const PageViewState&, StlJoin& join)>;
+  // How the element to place is built: Make builds it and tells how its typed name joins it;
+  // KeepOver, when given, takes what it keeps of the element it is placed over in the cursor cell.
+  struct Build {
+    std::function<bool(LadElement&, const PageViewState&, StlJoin& join)> Make;
+    std::function<void(LadElement&, const LadElement& over)> KeepOver;
+  };
+  // From the text typed (kept by the caller), which keeps what the element it is typed over held
+  // where its operands show as typed; from an instruction definition, which joins nothing in
+  // series and has no operand written yet.
+  static Build FromText(const std::wstring& text);
+  static Build FromDefinition(int definitionIndex);
   RungFollow rungFollow_;
   // The follow the last typed placement was made at, when that was a rail cell waiting for its
   // contact.

@@ -135,9 +135,12 @@ std::wstring TextAskDropRefusal(const KeptRefusal& kept) {
 
 // Asks whether to drop the refused text the owner keeps in the editor, with what was held back
 // after it: Yes drops them (the editor closes, and may be gone); No keeps them as they were, with
-// their words (a menu may have wiped them). True when they were dropped.
+// their words (a menu may have wiped them), and gives the keys back to the refused text, to be
+// corrected or given up, wherever they were when the command came (the project tree, a tab, a
+// menu). True when they were dropped.
 bool AskAndDropKeptRefusal(InplaceEditorState& editor, InplaceNotifyOwner& owner, const KeptRefusal& kept) {
   if (MessageBoxYesNo(TextAskDropRefusal(kept), kMessageIconQuestion | kMessageDefaultNo) != kMessageResultYes) {
+    if (QWidget* refused = editor.Widget(); refused->isVisible()) GiveKeyboardFocus(refused);
     owner.SayKeptRefusal(editor);
     return false;
   }
@@ -210,6 +213,9 @@ std::optional<InplaceTextCommand> TextCommandOfOffset(int offset) {
 
 namespace {
 
+// Edit > Find And Replace (Ctrl+F), the views' and the main window's alike.
+constexpr int kFindAndReplaceOffset = 20130;
+
 // The editor with a text that takes the keys and the Edit command of the offset, when both are
 // there (and the editor reports to `owner`, when one is given).
 InplaceEditorState* EditorTakingCommand(int offset, const InplaceNotifyOwner* owner) {
@@ -254,7 +260,8 @@ bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner) {
     const InplaceEditorState* focused = FocusedInplaceEditor();
     view = focused != nullptr ? OwnerWindowOf(*focused) : QApplication::focusWidget();
   }
-  return !EndOpenEditing(CommandReach::Within(view));
+  // Find And Replace shows its window beside the view, as a pane does: it runs beside a refused text.
+  return !EndOpenEditing(offset == kFindAndReplaceOffset ? CommandReach::Beside() : CommandReach::Within(view));
 }
 
 void EndEditingBeforeTabSwitch(QTabWidget* tabs, const QWidget* shown) {
@@ -286,14 +293,15 @@ void MarkCommandSurface(QWidget* widget) {
 }
 
 bool FocusLeavesForCommand() {
-  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
+  const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  if (!(buttons & (Qt::LeftButton | Qt::RightButton))) return false;
   const QPoint global = QCursor::pos();
   QWidget* under = QApplication::widgetAt(global);
   if (const auto* bar = qobject_cast<const QTabBar*>(under); bar != nullptr && bar->property(kGuardedTabBar).toBool()) {
     const int index = bar->tabAt(bar->mapFromGlobal(global));
-    return index >= 0 && index != bar->currentIndex();
+    return (buttons & Qt::LeftButton) && index >= 0 && index != bar->currentIndex();
   }
-  // The widget the press gives the focus to.
+  // The widget the press gives the focus to (the right button opens its context menu of commands).
   for (const QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
     if (widget->property(kCommandSurface).toBool()) return true;
   }

@@ -53,8 +53,8 @@ InplaceEditorState* FocusedInplaceEditor();
 // EndEditForCommand, before a command of that reach. A text its owner refuses (now, or before and
 // kept unchanged) stays in its editor: beside the command, which runs; or, where the command
 // takes the editor away, the user is asked whether to drop it with what was held back after it.
-// False when the command must not run: the user kept the refused text (it stays as it was, with
-// the keys), or an editor could not end. True when every editor the command takes away is
+// False when the command must not run: the user kept the refused text (it stays as it was, and
+// the keys go back to it, wherever they were when the command came), or an editor could not end. True when every editor the command takes away is
 // closed.
 bool EndOpenEditing(const CommandReach& reach);
 
@@ -70,9 +70,10 @@ bool FocusedEditorTakes(int offset, const InplaceNotifyOwner* owner = nullptr);
 // What a command of the views goes through before its view runs it; `owner`, when given, is the
 // view whose own command (of its context menu) it is, which acts only on its own editor's text.
 // The command acts on that view (without `owner`: on the window that has the keys), and takes
-// its editors away. True when the command is done with: it acted on the text of the editor that
-// takes the keys, or the user kept a refused text the command would drop (EndOpenEditing). False:
-// the view runs it, none of its editors being open any more.
+// its editors away; Find And Replace (20130), which shows its window beside, runs beside them. True
+// when the command is done with: it acted on the text of the editor that takes the keys, or the
+// user kept a refused text the command would drop (EndOpenEditing). False: the view runs it, none
+// of its editors being open any more but one that keeps a refused text beside Find And Replace.
 bool HandledByOpenEditor(int offset, const InplaceNotifyOwner* owner = nullptr);
 
 // On the tabs: a click on another tab, a wheel turn over the tabs or Ctrl+Tab first ends the open
@@ -94,8 +95,9 @@ bool SwitchGuardedTabsByKey(QObject* receiver, QEvent* event);
 void MarkCommandSurface(QWidget* widget);
 
 // Whether the keyboard focus is leaving now for a press of the left button on another tab of
-// tabs that EndEditingBeforeTabSwitch guards, or for a widget MarkCommandSurface marked (the one
-// the focus goes to, asked while it leaves): the toolkit
+// tabs that EndEditingBeforeTabSwitch guards, or of the left or the right button (its context
+// menu) on a widget MarkCommandSurface marked (the one the focus goes to, asked while it leaves):
+// the toolkit
 // moves the focus before the press reaches them, and an editor that holds a refused text keeps it
 // then, as for any command, instead of giving it up as a click elsewhere does, so that the switch
 // or the command asks first.

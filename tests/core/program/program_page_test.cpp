@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/env/exception_error.h"
+#include "core/env/operand_binding.h"
+#include "platform/text_codec.h"
 #include "ladder_test_elements.h"
 #include "program_test_support.h"
 
@@ -437,6 +439,53 @@ TEST_F(ProgramPageTyping, TheNextElementFollowsTheRungFromTheCellTheCursorWentTo
     ASSERT_EQ(rung.size(), before.size() + 1);
     EXPECT_EQ(rung.back(), Coil(column, row));
   }
+}
+
+// An element typed over the box in the cursor cell keeps the box's held operand where it shows,
+// in the same place of the same instruction, what was typed there; anywhere else the text is read
+// as typed. The very text the box shows changes nothing.
+TEST_F(ProgramPageTyping, AnElementTypedOverAnotherKeepsTheOperandsThatShowAsTyped) {
+  ProgramPage page = MakePage(1, 2, Brenno::kNetworkLad);
+  ASSERT_TRUE(page.SetSelection(0, 0, 0, 0));
+  ASSERT_TRUE(page.InsertElementByText(L"LD I0.0"));
+  ASSERT_TRUE(page.SetSelection(0, 0, 1, 0));
+  ASSERT_TRUE(page.InsertElementByText(L"MOV_B VB0, VB1"));
+  const std::wstring held = Brenno::HoldOperandOnRow(L"#Aa", 0);
+  Brenno::LadElement& box = page.UndoLog.Networks[0].Grid.Elements.back();
+  ASSERT_EQ(box.Name, L"MOV_B");
+  box.OperandIn[0].Text = held;
+  const Brenno::LadElement before = box;
+  struct Case {
+    const wchar_t* typed;
+    std::wstring in;
+    std::wstring out;
+  };
+  const Case cases[] = {
+      {L"MOV_B #Aa, VB1", held, L"VB1"},
+      {L"MOV_B  #Aa ,VB4", held, L"VB4"},
+      {L"MOV_B VB1, #Aa", L"VB1", L"#Aa"},
+      {L"MOV_B #Aa2, VB1", L"#Aa2", L"VB1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8Lossy(c.typed));
+    ProgramPage typed = page;
+    ASSERT_TRUE(typed.SetSelection(0, 0, before.Column, before.Row));
+    Brenno::LadElement element;
+    ASSERT_TRUE(typed.TypedElementAtCursor(c.typed, element));
+    ASSERT_EQ(element.OperandIn.size(), 1u);
+    EXPECT_EQ(element.OperandIn[0].Text, c.in);
+    EXPECT_EQ(element.OperandOut[0].Text, c.out);
+    const bool same = c.in == held && c.out == L"VB1";
+    EXPECT_EQ(typed.ElementsRemovedByText(c.typed).Replaced.empty(), same);
+    EXPECT_EQ(typed.InsertElementByText(c.typed), !same);
+    const Brenno::LadElement& placed = typed.Networks()[0].Grid.Elements.back();
+    EXPECT_EQ(placed.OperandIn[0].Text, c.in);
+    EXPECT_EQ(placed.OperandOut[0].Text, c.out);
+  }
+  // Another instruction in the box's place takes nothing of it.
+  ASSERT_TRUE(page.SetSelection(0, 0, before.Column, before.Row));
+  ASSERT_TRUE(page.InsertElementByText(L"MOV_W #Aa, VW2"));
+  EXPECT_EQ(page.Networks()[0].Grid.Elements.back().OperandIn[0].Text, L"#Aa");
 }
 
 TEST(ProgramPageMouse, ClicksSelectByArea) {

@@ -140,11 +140,13 @@ class E2eLocalVariables : public E2eWorkbench {
     return false;
   }
 
-  // The workbench started in the language with SBR_0's first two IN rows declared Aa and Bb, both
-  // INT; SBR_0's program editor, or null.
-  CProgramEditorMainView* StartWithAaAndBb(int language) {
+  // The workbench started in the language (and of the FX type, with `fx`) with SBR_0's first two IN
+  // rows declared Aa and Bb, both INT; SBR_0's program editor, or null.
+  CProgramEditorMainView* StartWithAaAndBb(int language, bool fx = false) {
     UseLanguage(language);
     Start();
+    if (fx && (ChooseType(QStringLiteral("FX")), ::testing::Test::HasFatalFailure())) return nullptr;
+    facade_.asked.clear();
     MessagesTakeTheFocus();
     if (OpenProgramEditor() == nullptr) return nullptr;
     Declare(RowOf(kVarAreaIn, 0), QStringLiteral("Aa"), QStringLiteral("INT"));
@@ -687,6 +689,96 @@ TEST_F(E2eLocalVariables, AnOperandLeftAsItShowedInTheInputBoxKeepsItsVariable) 
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Bb", L"VW10"}));
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
+
+// In the first half of a swap (Bb typed over row 0's name) each box holds #Aa on its row; each is
+// typed over with the text it shows, every way an element is typed over: at the box clicked, in the
+// instruction input box a double click opens, pasted into the cell's editor. Each box goes on
+// naming the variable it named: once the swap ends, all read #Bb (row 0's address), and Compile
+// All finds no error. In both shipped types.
+class E2eLocalVariablesOfType : public E2eLocalVariables, public ::testing::WithParamInterface<const char*> {
+ protected:
+  bool Fx() const { return std::string(GetParam()) == "FX"; }
+};
+
+TEST_P(E2eLocalVariablesOfType, ABoxTypedOverWithTheTextItShowsKeepsItsVariable) {
+  CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish, Fx());
+  ASSERT_NE(view, nullptr);
+  const QString text = Fx() ? QStringLiteral("MOV #Aa D10") : QStringLiteral("MOV_W #Aa, VW10");
+  const std::wstring name = Fx() ? L"MOV" : L"MOV_W";
+  const std::wstring out = Fx() ? L"D10" : L"VW10";
+  enum Door { kAtTheBox, kInputBox, kPasted, kDoors };
+  for (int network = 0; network < kDoors; ++network) {
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Line(Fx() ? QStringLiteral("LD M8000") : QStringLiteral("LD SM0.0")));
+    ASSERT_NO_FATAL_FAILURE(Line(text));
+  }
+  // The box of the network, or null.
+  const auto box = [this, &name](int network) -> const LadElement* {
+    for (const LadElement& element : SubroutinePage().Networks()[static_cast<size_t>(network)].Grid.Elements) {
+      if (element.InCell && element.Name == name) return &element;
+    }
+    return nullptr;
+  };
+  ASSERT_NO_FATAL_FAILURE(NameInRow(0, QStringLiteral("Bb")));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  for (int network = 0; network < kDoors; ++network) {
+    SCOPED_TRACE(network);
+    ASSERT_NE(box(network), nullptr);
+    const std::wstring held = box(network)->OperandIn[0].Text;
+    ASSERT_TRUE(HasRefusingBinding(held));
+    const int column = box(network)->Column;
+    switch (network) {
+      case kAtTheBox:
+        ClickCell(view, network, column, 0);
+        ASSERT_NO_FATAL_FAILURE(Line(text));
+        break;
+      case kInputBox: {
+        ClickCell(view, network, column, 0, true);
+        CEditorInputDlg* input = frame_->InstructionInputBox();
+        ASSERT_TRUE(input->isVisible());
+        QApplication::processEvents();
+        ASSERT_EQ(KeyboardTarget(), input->Edit());
+        Press(Qt::Key_Home);
+        Press(Qt::Key_End, Qt::ShiftModifier);
+        ASSERT_NO_FATAL_FAILURE(Line(text));
+        EXPECT_FALSE(input->isVisible());
+        break;
+      }
+      default:
+        QApplication::clipboard()->setText(text);
+        ClickCell(view, network, column, 0);
+        ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("M")));
+        ASSERT_EQ(KeyboardTarget(), &view->InstructionEditor());
+        Press(Qt::Key_Home, Qt::ShiftModifier);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(view->InstructionEditor().text(), text);
+        Enter();
+        break;
+    }
+    ASSERT_NE(box(network), nullptr);
+    EXPECT_EQ(box(network)->OperandIn[0].Text, held);
+    EXPECT_EQ(box(network)->OperandOut[0].Text, out);
+    EXPECT_FALSE(StatusMessage().contains(QStringLiteral("Replaced"))) << StatusMessage().toStdString();
+  }
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+  for (int network = 0; network < kDoors; ++network) {
+    ASSERT_NE(box(network), nullptr);
+    EXPECT_EQ(box(network)->OperandIn[0].Text, L"#Bb") << network;
+  }
+  const std::wstring rowZero = SubroutinePage().LocalVars[static_cast<size_t>(RowOf(kVarAreaIn, 0))].Address;
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  for (int network = 0; network < kDoors; ++network) {
+    ASSERT_NE(box(network), nullptr);
+    EXPECT_EQ(box(network)->OperandIn[0].Text, rowZero) << network;
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, E2eLocalVariablesOfType, ::testing::Values("CM3", "FX"));
 
 // A row emptied while the code names it is marked as the rows the program cannot name are: its
 // name cell says in red that it has no name (its tooltip says why), in both languages.

@@ -8,6 +8,7 @@
 #include "core/program/ladder_grid.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_type_in_language.h"
+#include "ui/shell/find_and_replace_dlg.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno::e2e {
@@ -184,6 +185,105 @@ TEST_P(E2eOperandEditor, WhatIsTypedOverARefusedOperandWaitsAndGoesIn) {
   EXPECT_EQ(TypedAt(0, 1, 0), next.toStdWString()) << StatusMessage().toStdString();
   EXPECT_EQ(TypedAt(0, 2, 0), last.toStdWString()) << StatusMessage().toStdString();
   EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+}
+
+// A box clicked, its operand editor opened with Return: an instruction typed there is refused and
+// the coil typed after it held back. However the refused text ends (given up with Escape, a click
+// on another network or Backspace clearing it, or corrected and written), also after Find took the
+// cursor to another network meanwhile, the coil goes in after the box, where the same keys typed
+// without the refusal put it, as after a text refused in a cell; the box stays, with the operand
+// written into it, and nothing is said replaced.
+TEST_P(E2eOperandEditor, WhatWasTypedOverARefusedOperandGoesInAfterItsElement) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  CInplaceEdit& editor = view->OperandEditor();
+  const QString coil = For("= Q0.7", "OUT Y007");
+  const QString rung = Contact() + For("MOV_W VW0, VW2\r", "MOV K1 D0\r");
+  // Where each element stands, with its instruction, the box's first operand left out.
+  const auto layout = [this](int network) {
+    std::vector<std::wstring> cells;
+    for (const LadElement& element : MainPage().Networks()[static_cast<size_t>(network)].Grid.Elements) {
+      const bool box = element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock;
+      std::wstring text = box ? element.Name : TypedAt(network, element.Column, element.Row);
+      cells.push_back(std::to_wstring(element.Column) + L"," + std::to_wstring(element.Row) + L" " +
+                      std::to_wstring(element.Kind) + L" " + text);
+    }
+    std::sort(cells.begin(), cells.end());
+    return cells;
+  };
+  ClickCell(view, 0, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung + coil + QStringLiteral("\r")));
+  const std::vector<std::wstring> typedInARow = layout(0);
+  enum class End { Escape, Click, Backspace, Corrected };
+  struct Case {
+    End end;
+    bool found;  // Find went to a coil typed before first
+    const char* name;
+  };
+  const Case ends[] = {{End::Escape, false, "Escape"},         {End::Click, false, "click"},
+                       {End::Backspace, false, "Backspace"},   {End::Corrected, false, "corrected"},
+                       {End::Escape, true, "Find, Escape"},    {End::Corrected, true, "Find, corrected"}};
+  int network = 1;
+  for (const auto& [end, found, name] : ends) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(EnsureNetwork(view, network + 1));
+    ClickCell(view, network, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeQuickly(rung));
+    const LadElement* box = nullptr;
+    for (const LadElement& element : MainPage().Networks()[static_cast<size_t>(network)].Grid.Elements) {
+      if (element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock) box = &element;
+    }
+    ASSERT_NE(box, nullptr);
+    const int column = box->Column;
+    ClickCell(view, network, column, 0);
+    Press(Qt::Key_Escape);
+    Enter();
+    ASSERT_EQ(KeyboardTarget(), &editor);
+    ASSERT_EQ(editor.text(), For("VW0", "K1"));
+    // (A correction keeps the refused text's first letter or two.)
+    ASSERT_NO_FATAL_FAILURE(Line(end == End::Corrected ? For("ALD", "CJ") : For("ALD", "ANB")));
+    ASSERT_TRUE(Red(editor));
+    ASSERT_NO_FATAL_FAILURE(Line(coil));
+    EXPECT_TRUE(StatusMessage().startsWith(Pick("\"%1\" waits", "“%1”等待输入").arg(coil))) << StatusMessage().toStdString();
+    if (found) {
+      Press(Qt::Key_F, Qt::ControlModifier);
+      CFindAndReplaceDlg* find = frame_->FindReplaceDialog();
+      ASSERT_TRUE(find->isVisible());
+      find->SearchEdit()->setText(coil.section(QLatin1Char(' '), 1));
+      QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+      ASSERT_NE(MainPage().ViewState.SelectionFirst, network);
+      find->reject();
+      QApplication::setActiveWindow(frame_);  // no window manager gives the activation back
+      QApplication::processEvents();
+      ASSERT_EQ(KeyboardTarget(), &editor);
+    }
+    switch (end) {
+      case End::Escape:
+        Press(Qt::Key_Escape);
+        break;
+      case End::Click:
+        ClickCell(view, network + 1, 0, 0);
+        break;
+      case End::Backspace:
+        Press(Qt::Key_Backspace);
+        break;
+      case End::Corrected:
+        Press(Qt::Key_End);
+        Press(Qt::Key_Backspace);
+        if (!Fx()) Press(Qt::Key_Backspace);
+        ASSERT_NO_FATAL_FAILURE(Line(For("C0", "0")));
+        break;
+    }
+    EXPECT_TRUE(editor.isHidden());
+    const QString written = end == End::Corrected ? For("AC0", "C0") : For("VW0", "K1");
+    EXPECT_EQ(TypedAt(network, column, 0), For("MOV_W %1, VW2", "MOV %1, D0").arg(written).toStdWString());
+    EXPECT_EQ(layout(network), typedInARow);
+    EXPECT_FALSE(StatusMessage().contains(Pick("Replaced", "替换"))) << StatusMessage().toStdString();
+    network += 2;
+  }
+  EXPECT_EQ(CompileTotal(), NoErrors()) << OutputText().toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
 }
 
 // An operand the contact cannot take (a number, a word, a constant, a pointer, an address of no

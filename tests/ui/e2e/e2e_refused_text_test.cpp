@@ -3,13 +3,16 @@
 // refused text and what was held back still in view after) or asks first where it would take them
 // out of view; once the refused text is corrected or given up, what was typed after it goes in as
 // typed; Ctrl+Z in its editor acts on its text alone and places nothing.
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/link/comm_port.h"
 #include "core/link/comm_state.h"
@@ -17,6 +20,8 @@
 #include "platform/text_codec.h"
 #include "tests/support/simulated_plc.h"
 #include "tests/ui/e2e/e2e_type_in_language.h"
+#include "ui/shell/find_and_replace_dlg.h"
+#include "ui/views/project_tree/project_tree_commands.h"
 #include "ui/widgets/qt_draw_context.h"
 
 namespace Brenno::e2e {
@@ -65,6 +70,54 @@ class E2eRefusedText : public E2eTypeInLanguage {
     EXPECT_NE(text.find(Language() == kLanguageChinese ? L"1 个文本" : L"1 text typed"), std::wstring::npos);
   }
 
+  // The middle of the first data block's item in the project tree, scrolled into view.
+  QPoint DataBlockInTree() {
+    QTreeWidgetItem* block = FirstTreeItem(TreeItemKind::DataBlockFolder);
+    EXPECT_NE(block, nullptr);
+    if (block == nullptr) return QPoint();
+    Tree()->scrollToItem(block);
+    return Tree()->visualItemRect(block).center();
+  }
+  // A click of the button there in the tree (the press moves the keys to the tree).
+  void ClickInTree(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseMove(Tree()->viewport(), at);
+    QTest::mouseClick(Tree()->viewport(), button, Qt::NoModifier, at);
+    QApplication::processEvents();
+  }
+  // A double click there as the window system delivers it: a click, then the double click and its
+  // release.
+  void DoubleClickInTree(QPoint at) {
+    ClickInTree(at);
+    QWidget* viewport = Tree()->viewport();
+    const QPointF global(viewport->mapToGlobal(at));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dbl);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &up);
+    QApplication::processEvents();
+  }
+
+  // A right click there, the menu it brings up, and the command picked in it with the keys.
+  void PickInTreeMenu(QPoint at, int command) {
+    ClickInTree(at, Qt::RightButton);
+    bool picked = false;
+    QTimer::singleShot(0, [command, &picked] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QAction* action = menu != nullptr ? menu->findChild<QAction*>(QStringLiteral("treeCmd%1").arg(command)) : nullptr;
+      if (action == nullptr || !action->isEnabled()) {
+        if (menu != nullptr) menu->close();
+        return;
+      }
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Return);
+      picked = true;
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Tree()->viewport(), &menu);
+    QApplication::processEvents();
+    ASSERT_TRUE(picked);
+  }
+
   CProgramEditorMainView* view_ = nullptr;
 };
 
@@ -98,11 +151,12 @@ TEST_P(E2eRefusedText, CommandsBesideTheRefusedTextRunOnWhatIsPlaced) {
   EXPECT_TRUE(Env().Modified.load());
 }
 
-// Exit, the window's close (Alt+F4), the program editor's close button, Ctrl+O, Ctrl+N, Ctrl+U and
-// the view switch would take the refused text out of view, and the eraser (its tool bar button, and
+// Exit, the window's close (Alt+F4), the program editor's close button, Ctrl+O, Ctrl+N, Ctrl+U, the
+// view switch and the commands of the project tree (a double click, Return, its menu's Open and
+// Edit Symbol) would take the refused text out of view, and the eraser (its tool bar button, and
 // Erase in the context menu of the page) would empty it: each asks first, naming it and the text
-// held back, and No leaves everything as it was. Yes to the eraser drops both, as Yes to the view
-// switch does.
+// held back, and No leaves everything as it was, the keys back at the refused text wherever they
+// were when the command came. Yes to the eraser drops both, as Yes to the view switch does.
 TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
   ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
   QMdiSubWindow* editorWindow = nullptr;
@@ -110,6 +164,7 @@ TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
     if (window->widget() == frame_->ProgramEditor()) editorWindow = window;
   }
   ASSERT_NE(editorWindow, nullptr);
+  const QPoint tree = DataBlockInTree();
   const std::vector<std::pair<const char*, std::function<void()>>> commands = {
       {"Exit", [this] { ASSERT_TRUE(E2eWorkbench::Pick(CmdFileExit)); }},
       {"window close", [this] {
@@ -126,6 +181,14 @@ TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
       {"View > STL", [this] { ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl)); }},
       {"eraser", [this] { ASSERT_TRUE(ClickToolButton(frame_->InstructionToolBar(), PvErase)); }},
       {"Erase", [this] { ASSERT_TRUE(PickInContextMenu(view_, PvErase)); }},
+      {"tree double click", [this, tree] { DoubleClickInTree(tree); }},
+      {"tree Return", [this, tree] {
+         ClickInTree(tree);
+         ASSERT_EQ(KeyboardTarget(), Tree());
+         Press(Qt::Key_Return);
+       }},
+      {"tree Open", [this, tree] { PickInTreeMenu(tree, TreeCmdOpen); }},
+      {"tree Edit Symbol", [this, tree] { PickInTreeMenu(tree, TreeCmdEditSymbol); }},
   };
   size_t asked = 0;
   for (const auto& [name, command] : commands) {
@@ -198,23 +261,8 @@ TEST_P(E2eRefusedText, CtrlTabAndADoubleClickInTheTreeAskFirst) {
   QApplication::processEvents();
   ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
 
-  CProjectManagerView* tree = Tree();
-  QTreeWidgetItem* block = FirstTreeItem(TreeItemKind::DataBlockFolder);
-  ASSERT_NE(block, nullptr);
-  tree->scrollToItem(block);
-  const QPoint at = tree->visualItemRect(block).center();
-  // As the window system delivers a double click: a press and a release (the press moves the
-  // focus to the tree), then the double click and its release.
-  const auto doubleClick = [tree, at] {
-    QTest::mouseMove(tree->viewport(), at);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    const QPointF global(tree->viewport()->mapToGlobal(at));
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &dbl);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &up);
-    QApplication::processEvents();
-  };
+  const QPoint at = DataBlockInTree();
+  const auto doubleClick = [this, at] { DoubleClickInTree(at); };
   QMdiArea* area = frame_->findChild<QMdiArea*>(QStringLiteral("MdiArea"));
   facade_.answers = {kIdNo};
   doubleClick();
@@ -239,6 +287,40 @@ TEST_P(E2eRefusedText, CtrlTabAndADoubleClickInTheTreeAskFirst) {
   Press(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(tabs->currentIndex(), (shown + 1) % tabs->count());
   EXPECT_EQ(facade_.asked.size(), 3u);
+}
+
+// Find And Replace shows its window beside the refused text, from the key, the Edit menu and the
+// page's context menu alike, and asks nothing: the refused text and the coil held back stay as
+// they were while Find goes to the contact, and when the window is closed the keys are back at
+// the refused text. Given up, the coil goes in where it was typed, after the contact.
+TEST_P(E2eRefusedText, FindAndReplaceRunsBesideTheRefusedText) {
+  ASSERT_NO_FATAL_FAILURE(StartWithARefusedText());
+  CFindAndReplaceDlg* find = frame_->FindReplaceDialog();
+  ASSERT_NE(find, nullptr);
+  const std::vector<std::pair<const char*, std::function<void()>>> doors = {
+      {"Ctrl+F", [] { Press(Qt::Key_F, Qt::ControlModifier); }},
+      {"Edit menu", [this] { ASSERT_TRUE(E2eWorkbench::Pick(PvFindReplace)); }},
+      {"context menu", [this] { ASSERT_TRUE(PickInContextMenu(view_, PvFindReplace)); }},
+  };
+  for (const auto& [name, door] : doors) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(door());
+    EXPECT_TRUE(facade_.asked.empty());
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_TRUE(Editor().isVisible());
+    EXPECT_EQ(Editor().text(), Refused());
+    find->SearchEdit()->setText(OperandAt(0, 0));
+    QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+    EXPECT_EQ(MainPage().ViewState.CursorColumn, 0);
+    find->reject();
+    QApplication::setActiveWindow(frame_);  // no window manager gives the activation back
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ExpectStillWaiting());
+  }
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(OperandAt(0, 0), For("I0.0", "X000"));
+  ASSERT_NE(ElementAt(0, 1, 0), nullptr);
+  EXPECT_EQ(ElementAt(0, 1, 0)->Kind, kLadKindCoil);
 }
 
 // Ctrl+Z in the refused text's editor takes back the text typed there, all of it, and places

@@ -341,6 +341,7 @@ void CProgramEditorMainView::SayKeptRefusal(InplaceEditorState& editor) {
 
 void CProgramEditorMainView::DropKeptRefusal(InplaceEditorState& editor) {
   heldKeys_.clear();
+  heldAfter_ = ElementCell();
   replayDue_ = false;
   editor.EndAsEscape();
   if (wordsRefuse_) words_.Withdraw(this);
@@ -1238,7 +1239,22 @@ bool CProgramEditorMainView::RefusedTextWaits() const {
   return text.toStdWString() == refusedText_ && refusing.selectedText() == text;
 }
 
-void CProgramEditorMainView::GiveUpRefusedText() { refusedText_.clear(); }
+void CProgramEditorMainView::GiveUpRefusedText() {
+  if (!refusedText_.empty() && !heldKeys_.empty()) ReturnToRefusedText();
+  refusedText_.clear();
+}
+
+void CProgramEditorMainView::ReturnToRefusedText() {
+  ProgramPage& page = Page();
+  const PageViewState& state = page.ViewState;
+  const ElementCell& at = refusedCursor_;
+  if (at.Network < 0 || (state.SelectionFirst == at.Network && state.SelectionLast == at.Network &&
+                         state.CursorColumn == at.Column && state.CursorRow == at.Row)) {
+    return;
+  }
+  page.SetSelection(at.Network, at.Network, at.Column, at.Row);
+  ShowMovedCursor();
+}
 
 std::vector<std::wstring> CProgramEditorMainView::HeldTexts() const { return Brenno::HeldTexts(heldKeys_); }
 
@@ -1336,7 +1352,9 @@ void CProgramEditorMainView::ResumeTyping(bool endLastText) {
   if (!replayDue_ || replaying_) return;
   replayDue_ = false;
   const std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
+  const ElementCell after = std::exchange(heldAfter_, ElementCell());
   if (keys.empty() || !PageExists()) return;
+  if (after.Network >= 0 && OpenInplaceEditor() == nullptr) GoOnAfterElement(after);
   replaying_ = true;
   for (const HeldKey& held : keys) {
     QKeyEvent key(QEvent::KeyPress, held.Key, held.Modifiers, held.Text);
@@ -1349,6 +1367,14 @@ void CProgramEditorMainView::ResumeTyping(bool endLastText) {
     }
   }
   SayReplacedInReplay();
+}
+
+void CProgramEditorMainView::GoOnAfterElement(const ElementCell& cell) {
+  ProgramPage& page = Page();
+  if (!page.SetSelection(cell.Network, cell.Network, cell.Column, cell.Row)) return;
+  page.SelectCursorElement();
+  page.MoveCursorAlongRung();
+  ShowMovedCursor();
 }
 
 void CProgramEditorMainView::SayReplacedInReplay() {
@@ -1384,6 +1410,9 @@ void CProgramEditorMainView::SayRefusalIn(CInplaceEdit& editor, const std::wstri
   if (editor.isVisible()) {
     refusedText_ = editor.text().toStdWString();
     refusedInOperand_ = &editor == &operandEdit_;
+    const PageViewState& state = Page().ViewState;
+    refusedCursor_ = ElementCell{state.SelectionFirst, state.CursorColumn, state.CursorRow};
+    refusedElement_ = ElementCell{state.SelectionFirst, state.OperandEditor.Column, state.OperandEditor.Row};
   }
   // A correction refused again: what is held back stays quoted with it.
   if (!heldKeys_.empty()) SayHeldBack();
@@ -1555,15 +1584,12 @@ PlacementLoss CProgramEditorMainView::RemovedByText(const std::wstring& text, bo
 
 bool CProgramEditorMainView::PlaceAcceptedText(const std::wstring& text, bool fromOutside) {
   ProgramPage& page = Page();
+  // Typed over an element, what the user left as it showed goes on naming what it named.
   LadElement element;
   StlJoin join = StlJoin::None;
-  if (!ParseTypedElementText(text, element, page.ViewState, &join)) return false;  // nothing typed
+  if (!page.TypedElementAtCursor(text, element, &join)) return false;  // nothing typed
   if (RefusedWhereTyped(element, join, text)) return false;
-  // The element a double click opened in the input box: what the user left as it showed there
-  // goes on naming what it named.
-  const LadElement* edited = fromOutside && boxEditNetwork_ == page.ViewState.SelectionFirst ? &boxEditElement_ : nullptr;
-  return PlaceElement(element, join, RemovedByText(text, fromOutside),
-                      [&] { return page.InsertElementByText(text, edited); });
+  return PlaceElement(element, join, RemovedByText(text, fromOutside), [&] { return page.InsertElementByText(text); });
 }
 
 bool CProgramEditorMainView::PlaceDefinition(int definitionIndex, bool fromOutside) {
@@ -1697,8 +1723,12 @@ bool CProgramEditorMainView::PlaceElement(const LadElement& element, StlJoin joi
 int CProgramEditorMainView::OnOperandEditEnd(const InplaceNotify& notify) {
   const int kept = EndOperandEdit(notify);
   // The refused text written or given up: the pause is over, and what was typed after it goes in
-  // once the notification is over (ResumeTyping), into the next operand when the editor went on.
-  if (refusedText_.empty() && !heldKeys_.empty()) replayDue_ = true;
+  // once the notification is over (ResumeTyping), into the next operand when the editor went on,
+  // else after the element, never over it, as after a text refused in a cell.
+  if (refusedText_.empty() && !heldKeys_.empty()) {
+    replayDue_ = true;
+    heldAfter_ = kept == 0 ? refusedElement_ : ElementCell();
+  }
   return kept;
 }
 
@@ -1717,6 +1747,8 @@ int CProgramEditorMainView::EndOperandEdit(const InplaceNotify& notify) {
     GiveUpRefusedText();
     return 0;
   }
+  // A correction goes into the operand it was typed for, wherever the cursor went meanwhile.
+  if (refusedInOperand_ && !refusedText_.empty()) ReturnToRefusedText();
   ProgramPage& page = Page();
   const int network = page.ViewState.SelectionFirst;
   if (page.IsOperandEditorOpen() && network >= 0 && network < page.NetworkCount() &&

@@ -330,6 +330,12 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void MarkRefused(CInplaceEdit& editor, const std::wstring& message);
   // The editor's text is marked refused.
   static bool ShowsRefusal(const CInplaceEdit& editor);
+  // The cell of a ladder element or of the cursor: its network, column and row (network -1: none).
+  struct ElementCell {
+    int Network = -1;
+    int Column = 0;
+    int Row = 0;
+  };
   // A refusal of what is typed or inserted: in the status bar, and on the instruction editor's
   // text (which a text typed into it keeps while it is refused).
   void SayRefusal(const std::wstring& message);
@@ -341,8 +347,13 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   const CInplaceEdit& RefusingEditor() const { return refusedInOperand_ ? operandEdit_ : instructionEdit_; }
   // That editor holds the refused text as the refusal left it, all of it selected.
   bool RefusedTextWaits() const;
-  // The refused text is given up (Escape, Backspace, a click elsewhere).
+  // The refused text is given up (Escape, Backspace, a click elsewhere); what was typed after it
+  // goes in where it was typed.
   void GiveUpRefusedText();
+  // The cursor back where it was when the text was refused, when something moved it meanwhile
+  // (Find, the cross reference): the refused text ends there, and what was typed after it goes in
+  // from there.
+  void ReturnToRefusedText();
   // While the refused text waits, a key that types (or Return after one) is held back and the
   // status bar quotes what is held; Return with nothing held tries the refused text again. True
   // when the key was held.
@@ -357,6 +368,9 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // among them pauses again, holding the rest). `endLastText`: a click or a command ended the
   // pause, and ends the text typed last as it ends any text left in the editor.
   void ResumeTyping(bool endLastText);
+  // The cursor goes on from the element with its origin in the cell, where the rung goes on from
+  // it, as after the element was placed: what is typed next goes in after it.
+  void GoOnAfterElement(const ElementCell& cell);
   // What the keys that went in replaced, each network's together, stands in the status bar before
   // what was said last (a text refused again, the last placement's notes), which would hide it.
   void SayReplacedInReplay();
@@ -419,10 +433,17 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   // is (or was last) the operand editor's, not the instruction editor's.
   std::wstring refusedText_;
   bool refusedInOperand_ = false;
+  // Where the refused text was typed: the cursor then, and the element whose operand it was typed
+  // for (the operand editor's).
+  ElementCell refusedCursor_;
+  ElementCell refusedElement_;
   // The keys typed while the refused text waited, not entered yet (Return ends a text).
   std::vector<HeldKey> heldKeys_;
   // The pause is over (the refused text placed or given up): the held keys go in.
   bool replayDue_ = false;
+  // The element whose operand editor closed on a refused text written or given up: the held keys
+  // go in after it (GoOnAfterElement).
+  ElementCell heldAfter_;
   // They are going in now.
   bool replaying_ = false;
   // The elements their placements replaced, by network.
