@@ -74,8 +74,9 @@ TEST_F(SymbolViewsTest, TypedNamesAreStoredAndADuplicateIsDrawnRed) {
   ASSERT_NE(view, nullptr);
   view->setFocus();
   for (int record : {0, 1}) {
+    // (Return went on to the second row: the click on it opens its edit.)
     Click(view->viewport(), CellCentre(*view, record, 1));
-    Type(view, QStringLiteral("P"));  // opens the edit with just that character
+    Type(QApplication::focusWidget(), QStringLiteral("P"));  // opens the edit with just that character
     Type(&view->InplaceEdit(), QStringLiteral("ump"));
     Key(&view->InplaceEdit(), Qt::Key_Return, QStringLiteral("\r"));
   }
