@@ -8,7 +8,8 @@
 // instruction reference, PLC type, communication settings (also with its port list open, which
 // shows the serial devices of the machine or of ORVISTO_DEVICE_ROOT), progress and About dialogs,
 // the Open and Save As file dialogs, the context menu of an edit field,
-// the message boxes of every kind, the status bar saying what the tables do not take, what the
+// the message boxes of every kind (among them the question going online to a PLC that holds other
+// blocks), the status bar saying what the tables do not take, what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
 // a project file, the main window after Write File and after a compile that failed, and a sheet
 // of the command icons. The files are named after the window and the language
@@ -46,6 +47,7 @@
 #include "core/link/app_environment.h"
 #include "core/env/instruction_library.h"
 #include "core/link/link_ui.h"
+#include "core/link/online_monitor.h"
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
@@ -240,6 +242,8 @@ class Renderer {
                    0x10);
     }) && ok;
     ok = Capture("message_question", [&] { MessageBoxYesNoCancel(TextAskSaveChanges()); }) && ok;
+    // Going online to a PLC that holds other blocks than the project's.
+    ok = Capture("message_stamps", [&] { MessageBoxYesNo(ImageStampQuestion(false, false, false), 0x20); }) && ok;
     // What an open says of texts it read as empty.
     ok = Capture("message_emptied_texts", [&] {
       StreamTextPlaces places;
