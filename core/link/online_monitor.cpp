@@ -151,36 +151,31 @@ bool ComputeImageStamps(AppEnvironment& env) {
 }
 
 const wchar_t* ImageStampQuestion(bool data, bool system, bool program) {
-  if (!data && !system && !program) {
-    return PickText(L"The data block, system block and program block in the PLC all differ from those of the "
-                    L"project. Continue connecting?",
-                    L"数据块、系统块和程序块上下版本都不一致，是否继续连线？");
-  }
-  if (!data && !system) {
-    return PickText(L"The data block and system block in the PLC differ from those of the project. Continue "
-                    L"connecting?",
-                    L"数据块、系统块上下版本不一致，是否继续连线？");
-  }
-  if (!data && !program) {
-    return PickText(L"The data block and program block in the PLC differ from those of the project. Continue "
-                    L"connecting?",
-                    L"数据块和程序块上下版本不一致，是否继续连线？");
-  }
-  if (!system && !program) {
-    return PickText(L"The system block and program block in the PLC differ from those of the project. Continue "
-                    L"connecting?",
-                    L"系统块和程序块上下版本不一致，是否继续连线？");
-  }
-  if (!data) {
-    return PickText(L"The data block in the PLC differs from that of the project. Continue connecting?",
-                    L"数据块上下版本不一致，是否继续连线？");
-  }
-  if (!system) {
-    return PickText(L"The system block in the PLC differs from that of the project. Continue connecting?",
-                    L"系统块上下版本不一致，是否继续连线？");
-  }
-  return PickText(L"The program block in the PLC differs from that of the project. Continue connecting?",
-                  L"程序块上下版本不一致，是否继续连线？");
+  struct Question {
+    const wchar_t* English;
+    const wchar_t* Chinese;
+  };
+  // By the blocks that differ: the data block 4, the system block 2, the program block 1.
+  static constexpr Question kQuestions[8] = {
+      {L"", L""},
+      {L"The program block in the PLC differs from that of the project. Continue connecting?",
+       L"程序块上下版本不一致，是否继续连线？"},
+      {L"The system block in the PLC differs from that of the project. Continue connecting?",
+       L"系统块上下版本不一致，是否继续连线？"},
+      {L"The system block and program block in the PLC differ from those of the project. Continue connecting?",
+       L"系统块和程序块上下版本不一致，是否继续连线？"},
+      {L"The data block in the PLC differs from that of the project. Continue connecting?",
+       L"数据块上下版本不一致，是否继续连线？"},
+      {L"The data block and program block in the PLC differ from those of the project. Continue connecting?",
+       L"数据块和程序块上下版本不一致，是否继续连线？"},
+      {L"The data block and system block in the PLC differ from those of the project. Continue connecting?",
+       L"数据块、系统块上下版本不一致，是否继续连线？"},
+      {L"The data block, system block and program block in the PLC all differ from those of the project. "
+       L"Continue connecting?",
+       L"数据块、系统块和程序块上下版本都不一致，是否继续连线？"},
+  };
+  const Question& question = kQuestions[(data ? 0 : 4) | (system ? 0 : 2) | (program ? 0 : 1)];
+  return PickText(question.English, question.Chinese);
 }
 
 bool ConfirmImageStamps(AppEnvironment& env) {

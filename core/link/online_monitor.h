@@ -63,7 +63,8 @@ bool ComputeImageStamps(AppEnvironment& env);
 // errors throw. Runs with the port lock held and lets go of it while the question is shown.
 bool ConfirmImageStamps(AppEnvironment& env);
 // The question when the PLC's stamps are not all the project's, in the current language: which of
-// the data, system and program block differ (`data`, `system`, `program`: that block's are equal).
+// the data, system and program block differ (`data`, `system`, `program`: that block's are equal);
+// empty when none does.
 const wchar_t* ImageStampQuestion(bool data, bool system, bool program);
 
 // What the diagnosis dialog shows, filled every DiagnosisEvery cycles. The controller part is
