@@ -13,6 +13,7 @@
 
 #include "core/env/page_names.h"
 #include "core/program/program_block.h"
+#include "core/project/page_rename.h"
 #include "core/project/symbol_table.h"
 #include "tests/ui/views/view_test_env.h"
 #include "tests/ui/widgets/widget_test_events.h"
@@ -154,7 +155,8 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
   const int record = FunSymbolTable::BlockListIndexOfKey(program, sbr);
   const std::wstring name = program.GetBlockName(sbr);
   view->setFocus();
-  for (const std::wstring& typed : {std::wstring(L"9 lives"), program.GetBlockName(other)}) {
+  // A data block's name is no program unit's either.
+  for (const std::wstring& typed : {std::wstring(L"9 lives"), program.GetBlockName(other), std::wstring(L"DAT_0")}) {
     Click(view->viewport(), CellCentre(*view, record, 1));
     Click(view->viewport(), CellCentre(*view, record, 1));
     ASSERT_TRUE(view->InplaceEdit().isVisible());
@@ -164,7 +166,8 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
     ASSERT_TRUE(view->InplaceEdit().isVisible());
     EXPECT_EQ(view->InplaceEdit().text().toStdWString(), typed);
     EXPECT_EQ(program.GetBlockName(sbr), name);
-    EXPECT_EQ(said(), BlockNameRefusedMessage(typed, program.GetBlockAddress(sbr)));
+    EXPECT_EQ(said(), ExplainRefusedPageName(Current(), PageTable::Program, sbr, typed));
+    if (typed == L"DAT_0") EXPECT_NE(said().find(L"another page, DAT_0 (DAT0),"), std::wstring::npos);
     EXPECT_EQ(view->InplaceEdit().toolTip().toStdWString(), said());
     Key(&view->InplaceEdit(), Qt::Key_Escape);
     EXPECT_EQ(said(), L"");
