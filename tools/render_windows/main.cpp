@@ -57,6 +57,7 @@
 #include "core/env/data_type.h"
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
+#include "core/project/page_rename.h"
 #include "core/project/message_box.h"
 #include "core/project/project_file.h"
 #include "core/project/refused_names.h"
@@ -317,7 +318,16 @@ class Renderer {
     ok = said("status_chart_force_offline",
               ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", L"I0.0", L"")) &&
          ok;
-    ok = said("status_unit_name", BlockNameRefusedMessage(L"9 lives", L"SBR0")) && ok;
+    {
+      // A name a subroutine does not take: no name, and the name of another page.
+      const Project& project = app.Environment().ProjectList.back();
+      ok = said("status_unit_name",
+                ExplainRefusedPageName(project, PageTable::Program, SubroutineUnitKey(0), L"9 lives")) &&
+           ok;
+      ok = said("status_page_name_taken",
+                ExplainRefusedPageName(project, PageTable::Program, SubroutineUnitKey(0), L"MAIN")) &&
+           ok;
+    }
     ok = said("status_unit_address", BlockAddressTakenMessage(L"SBR1")) && ok;
 
     // Help without a browser: the box names the file to open.
