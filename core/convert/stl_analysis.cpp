@@ -12,6 +12,7 @@
 #include "core/env/utilities.h"
 #include "core/program/definition_choice.h"
 #include "core/program/network.h"
+#include "core/program/stl_line.h"
 
 namespace Brenno {
 
@@ -47,26 +48,12 @@ std::wstring DescribeUnknownLine(const InstructionLibrary& library, const StlLin
     for (const std::wstring& operand : line.Operands) operands.push_back(Trim(ShownOperandText(operand)));
     text += L" " + Join(operands, L", ");
   }
-  // Each form the mnemonic takes: "LD takes 1 operand: bit", "NOT takes no operand"; further
-  // forms are joined without the name ("... or takes 3 operands: IN1, IN2, OUT").
-  std::vector<std::vector<std::wstring>> shapes;
-  for (const FunStlRecord& def : library.FunStlList) {
-    if (def.Name != line.Mnemonic) continue;
-    std::vector<std::wstring> names;
-    for (const OperandDef& operand : def.Operands) names.push_back(operand.Name);
-    if (std::find(shapes.begin(), shapes.end(), names) == shapes.end()) shapes.push_back(std::move(names));
-  }
-  std::vector<std::wstring> forms;
-  for (const std::vector<std::wstring>& names : shapes) {
-    std::wstring form = TextTakesOperands(forms.empty() ? line.Mnemonic : std::wstring(), names.size());
-    if (!names.empty()) form += PickText(L": ", L"：") + Join(names, L", ");
-    forms.push_back(std::move(form));
-  }
+  const std::wstring forms = DescribeStlOperandForms(library, line.Mnemonic, line.Mnemonic);
   if (forms.empty()) {
     return text +
            PickText(L" (no statement-list instruction of this PLC type)", L"（不是此 PLC 类型的指令表指令）");
   }
-  return text + PickText(L" (", L"（") + Join(forms, PickText(L" or", L" 或")) + PickText(L")", L"）");
+  return text + PickText(L" (", L"（") + forms + PickText(L")", L"）");
 }
 
 }  // namespace

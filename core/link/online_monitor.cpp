@@ -150,6 +150,34 @@ bool ComputeImageStamps(AppEnvironment& env) {
   }
 }
 
+const wchar_t* ImageStampQuestion(bool data, bool system, bool program) {
+  struct Question {
+    const wchar_t* English;
+    const wchar_t* Chinese;
+  };
+  // By the blocks that differ: the data block 4, the system block 2, the program block 1.
+  static constexpr Question kQuestions[8] = {
+      {L"", L""},
+      {L"The program block in the PLC differs from that of the project. Continue connecting?",
+       L"程序块上下版本不一致，是否继续连线？"},
+      {L"The system block in the PLC differs from that of the project. Continue connecting?",
+       L"系统块上下版本不一致，是否继续连线？"},
+      {L"The system block and program block in the PLC differ from those of the project. Continue connecting?",
+       L"系统块和程序块上下版本不一致，是否继续连线？"},
+      {L"The data block in the PLC differs from that of the project. Continue connecting?",
+       L"数据块上下版本不一致，是否继续连线？"},
+      {L"The data block and program block in the PLC differ from those of the project. Continue connecting?",
+       L"数据块和程序块上下版本不一致，是否继续连线？"},
+      {L"The data block and system block in the PLC differ from those of the project. Continue connecting?",
+       L"数据块、系统块上下版本不一致，是否继续连线？"},
+      {L"The data block, system block and program block in the PLC all differ from those of the project. "
+       L"Continue connecting?",
+       L"数据块、系统块和程序块上下版本都不一致，是否继续连线？"},
+  };
+  const Question& question = kQuestions[(data ? 0 : 4) | (system ? 0 : 2) | (program ? 0 : 1)];
+  return PickText(question.English, question.Chinese);
+}
+
 bool ConfirmImageStamps(AppEnvironment& env) {
   const std::vector<uint8_t> first = ReadDoubleWordBytes(env, {kStampByte});
   const std::vector<uint8_t> second = ReadDoubleWordBytes(env, {kStampByte + 4});
@@ -159,23 +187,7 @@ bool ConfirmImageStamps(AppEnvironment& env) {
   const bool system = plc[2] == own[2] && plc[3] == own[3];
   const bool program = plc[4] == own[4] && plc[5] == own[5];
   if (data && system && program) return true;
-
-  const wchar_t* question = L"";
-  if (!data && !system && !program) {
-    question = L"数据块、系统块和程序块上下版本都不一致，是否继续连线？";
-  } else if (!data && !system) {
-    question = L"数据块、系统块上下版本不一致，是否继续连线？";
-  } else if (!data && !program) {
-    question = L"数据块和程序块上下版本不一致，是否继续连线？";
-  } else if (!system && !program) {
-    question = L"系统块和程序块上下版本不一致，是否继续连线？";
-  } else if (!data) {
-    question = L"数据块上下版本不一致，是否继续连线？";
-  } else if (!system) {
-    question = L"系统块上下版本不一致，是否继续连线？";
-  } else {
-    question = L"程序块上下版本不一致，是否继续连线？";
-  }
+  const wchar_t* question = ImageStampQuestion(data, system, program);
   int answer = kAnswerNo;
   WithPortReleased(env, [&] { answer = MonitorMessageBoxYesNo(question, kIconQuestion); });
   return answer == kAnswerYes;

@@ -59,9 +59,13 @@ std::array<uint8_t, 6> ComputeStampBytes(const std::array<std::vector<uint8_t>, 
 // returns false with the stamps unchanged.
 bool ComputeImageStamps(AppEnvironment& env);
 // Reads the PLC's stamps (double words at bytes 20 and 24 of slot 7) and compares them with the
-// environment's; when any differ asks whether to go on. True to go on. Link errors throw.
-// Runs with the port lock held and lets go of it while the question is shown.
+// environment's; when any differ asks whether to go on (ImageStampQuestion). True to go on. Link
+// errors throw. Runs with the port lock held and lets go of it while the question is shown.
 bool ConfirmImageStamps(AppEnvironment& env);
+// The question when the PLC's stamps are not all the project's, in the current language: which of
+// the data, system and program block differ (`data`, `system`, `program`: that block's are equal);
+// empty when none does.
+const wchar_t* ImageStampQuestion(bool data, bool system, bool program);
 
 // What the diagnosis dialog shows, filled every DiagnosisEvery cycles. The controller part is
 // the 12 bytes at bytes 8, 12 and 16 of slot 7; module i (0 to 6) the 12 bytes at 0x80 + 12 i:

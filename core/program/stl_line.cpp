@@ -8,6 +8,7 @@
 #include "core/env/constant.h"
 #include "core/env/data_type.h"
 #include "core/env/instruction_library.h"
+#include "core/env/language.h"
 #include "core/env/memory_area_manager.h"
 #include "core/env/operand_binding.h"
 #include "core/env/operand_format.h"
@@ -223,6 +224,39 @@ bool StlLineReads(const StlLine& line, int pageId) {
   std::wstring mnemonic = line.Mnemonic;
   services.ReplacePageNameByAddress(mnemonic);
   return FindStlLineDefinition(services.Library(), mnemonic, line.Operands, pageId) != nullptr;
+}
+
+std::wstring DescribeStlOperandForms(const InstructionLibrary& library, const std::wstring& mnemonic,
+                                     const std::wstring& shown) {
+  // Each operand list the definitions of the name have, once.
+  std::vector<std::vector<std::wstring>> shapes;
+  for (const FunStlRecord& def : library.FunStlList) {
+    if (def.Name != mnemonic) continue;
+    std::vector<std::wstring> names;
+    for (const OperandDef& operand : def.Operands) names.push_back(operand.Name);
+    if (std::find(shapes.begin(), shapes.end(), names) == shapes.end()) shapes.push_back(std::move(names));
+  }
+  std::wstring text;
+  for (const std::vector<std::wstring>& names : shapes) {
+    // Further forms are joined without the name.
+    if (!text.empty()) text += PickText(L" or", L" 或");
+    text += TextTakesOperands(text.empty() ? shown : std::wstring(), names.size());
+    if (names.empty()) continue;
+    std::wstring joined;
+    JoinText(joined, names, L", ");
+    text += PickText(L": ", L"：") + joined;
+  }
+  return text;
+}
+
+std::wstring DescribeStlLineMisfit(const StlLine& line) {
+  if (!line.MnemonicHold.empty()) return {};
+  const ProgramServices& services = CurrentProgramServices();
+  std::wstring mnemonic = line.Mnemonic;
+  services.ReplacePageNameByAddress(mnemonic);
+  const std::wstring forms = DescribeStlOperandForms(services.Library(), mnemonic, line.Mnemonic);
+  if (forms.empty()) return {};
+  return forms + PickText(L"; ", L"；") + TextOperandsTyped(line.Operands.size());
 }
 
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/env/instruction_library.h"
 #include "core/env/utilities.h"
 #include "core/program/page_view_state.h"
 #include "core/program/program_search_hit.h"
@@ -80,6 +81,16 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line);
 // Whether an instruction definition reads the line as it stands (a call of a subroutine counts
 // whether or not the program holds it); false for a line whose first token came from an operand.
 bool StlLineReads(const StlLine& line, int pageId);
+// What the library's statement-list instruction `mnemonic` takes, named `shown`, in the current
+// language: "LD takes 1 operand: bit", "NOT takes no operand", each further form of it joined ("...
+// or takes 3 operands: IN1, IN2, OUT"); empty when the library has no such instruction.
+std::wstring DescribeStlOperandForms(const InstructionLibrary& library, const std::wstring& mnemonic,
+                                     const std::wstring& shown);
+// What a line no definition reads (StlLineReads false) misses, in the current language: what its
+// instruction takes and how many operands were typed ("+I takes 3 operands: IN1, IN2, OUT; 2 were
+// typed"); empty when its first token is no statement-list instruction of the PLC type (or came
+// from an operand).
+std::wstring DescribeStlLineMisfit(const StlLine& line);
 // ParseStlLine, else SplitStlLinePlain.
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes

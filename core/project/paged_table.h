@@ -151,6 +151,40 @@ bool IsValidPageName(const PagedTable<Row>& table, const std::wstring& name, int
   return IsWellFormedTableName(name);
 }
 
+// The key of the first page (ascending key order) of the working pages (kWorkingPages) or of the
+// reference pages (kReferencePages) whose name equals the text exactly; -1 when none.
+template <class Row>
+int FindTablePageByName(const PagedTable<Row>& table, const std::wstring& name, bool working) {
+  return FindPageKeyByName(table, name, working);
+}
+
+// Whether a page may take the name: not a reference page's address (in any numbered form), not
+// the name of a reference page or of a working page, not reserved, not empty, no digit first and
+// only '_', letters and digits.
+template <class Row>
+bool IsValidTablePageName(const PagedTable<Row>& table, const std::wstring& name) {
+  if (FindReferencePageByAddress(name, table) != -1) return false;
+  if (FindTablePageByName(table, name, kReferencePages) != -1) return false;
+  if (FindTablePageByName(table, name, kWorkingPages) != -1) return false;
+  for (const std::wstring& reserved : table.ReservedNames) {
+    if (reserved == name) return false;
+  }
+  return IsWellFormedTableName(name);
+}
+
+// False when the name is the page's name already; true when it is the default name of the
+// page's own key or a valid name (then stored).
+template <class Row>
+bool RenameTablePage(PagedTable<Row>& table, int key, const std::wstring& name) {
+  auto& page = table.GetWorkingPage(key);
+  if (page.Name == name) return false;
+  const auto reference = table.Reference.find(key);
+  const bool ownDefault = reference != table.Reference.end() && reference->second.Name == name;
+  if (!ownDefault && !IsValidTablePageName(table, name)) return false;
+  page.Name = name;
+  return true;
+}
+
 // Repairs the titles of a working page: the reference address, and the reference name when the
 // page's name is not valid for it. False when either map lacks the key.
 template <class Row>

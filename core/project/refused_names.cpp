@@ -396,10 +396,16 @@ std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, co
       body.Comments.clear();
       std::wstring text;
       FormatStlLine(body, text);
-      say(CurrentLanguage() == kLanguageChinese
-              ? L"第 " + std::to_wstring(i + 1) + L" 行 \"" + text + L"\" 不是本 PLC 的指令，显示为红色，直至改写完整"
-              : L"line " + std::to_wstring(i + 1) + L" \"" + text +
-                    L"\" is no instruction of this PLC and stays red until it is written whole");
+      // An instruction of the PLC with operands missing or too many says what it takes.
+      const std::wstring misfit = DescribeStlLineMisfit(line);
+      if (CurrentLanguage() == kLanguageChinese) {
+        say(L"第 " + std::to_wstring(i + 1) + L" 行 \"" + text + L"\"" +
+            (misfit.empty() ? L" 不是本 PLC 的指令，" : L"（" + misfit + L"）") + L"显示为红色，直至改写完整");
+      } else {
+        say(L"line " + std::to_wstring(i + 1) + L" \"" + text + L"\"" +
+            (misfit.empty() ? L" is no instruction of this PLC and" : L" (" + misfit + L")") +
+            L" stays red until it is written whole");
+      }
     }
   }
   for (const std::wstring& text : added) {

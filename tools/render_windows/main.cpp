@@ -8,7 +8,8 @@
 // instruction reference, PLC type, communication settings (also with its port list open, which
 // shows the serial devices of the machine or of ORVISTO_DEVICE_ROOT), progress and About dialogs,
 // the Open and Save As file dialogs, the context menu of an edit field,
-// the message boxes of every kind, the status bar saying what the tables do not take, what the
+// the message boxes of every kind (among them the question going online to a PLC that holds other
+// blocks), the status bar saying what the tables do not take, what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
 // a project file, the main window after Write File and after a compile that failed, and a sheet
 // of the command icons. The files are named after the window and the language
@@ -46,6 +47,7 @@
 #include "core/link/app_environment.h"
 #include "core/env/instruction_library.h"
 #include "core/link/link_ui.h"
+#include "core/link/online_monitor.h"
 #include "core/program/edit_advice.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_grid.h"
@@ -55,6 +57,7 @@
 #include "core/env/data_type.h"
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
+#include "core/project/page_rename.h"
 #include "core/project/message_box.h"
 #include "core/project/project_file.h"
 #include "core/project/refused_names.h"
@@ -240,6 +243,8 @@ class Renderer {
                    0x10);
     }) && ok;
     ok = Capture("message_question", [&] { MessageBoxYesNoCancel(TextAskSaveChanges()); }) && ok;
+    // Going online to a PLC that holds other blocks than the project's.
+    ok = Capture("message_stamps", [&] { MessageBoxYesNo(ImageStampQuestion(false, false, false), 0x20); }) && ok;
     // What an open says of texts it read as empty.
     ok = Capture("message_emptied_texts", [&] {
       StreamTextPlaces places;
@@ -313,7 +318,16 @@ class Renderer {
     ok = said("status_chart_force_offline",
               ChartValueRefusedMessage(ChartValueRefusal::ForceOffline, L"", L"I0.0", L"")) &&
          ok;
-    ok = said("status_unit_name", BlockNameRefusedMessage(L"9 lives", L"SBR0")) && ok;
+    {
+      // A name a subroutine does not take: no name, and the name of another page.
+      const Project& project = app.Environment().ProjectList.back();
+      ok = said("status_unit_name",
+                ExplainRefusedPageName(project, PageTable::Program, SubroutineUnitKey(0), L"9 lives")) &&
+           ok;
+      ok = said("status_page_name_taken",
+                ExplainRefusedPageName(project, PageTable::Program, SubroutineUnitKey(0), L"MAIN")) &&
+           ok;
+    }
     ok = said("status_unit_address", BlockAddressTakenMessage(L"SBR1")) && ok;
 
     // Help without a browser: the box names the file to open.

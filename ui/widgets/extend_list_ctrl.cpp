@@ -1351,6 +1351,10 @@ void CExtendListCtrl::OpenEditor(const GridCell& cell, const std::wstring* typed
 int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify) {
   const int exit = notify.exitKey;
   const bool focusLost = controlId == kInplaceEditId && edit_.EndedByFocusLoss();
+  // Return pressed in the editor enters its value and goes on down, as Down does: what is typed
+  // next goes to the row below, never over the value just entered.
+  const bool returnKey = exit == kInplaceExitEnter && (controlId == kInplaceEditId ? edit_.EndedByEnterKey()
+                                                                                   : list_.EndedByEnterKey());
   // The window lost the activation (a message box came up): a refused text kept as it was stays,
   // with what was typed after it.
   if (exit == kInplaceExitEnter && focusLost && !isActiveWindow() && RefusalKeptIn(edit_)) return 1;
@@ -1360,6 +1364,7 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   const bool resume = paused && !heldKeys_.empty();
   // The key that goes on from the cell, which what is typed next follows.
   std::optional<HeldKey> goOn = exit == kInplaceExitEnter && !focusLost ? endingKey_ : std::nullopt;
+  if (returnKey) goOn = HeldKey{Qt::Key_Down, Qt::NoModifier, QString(), true};
   if (exit == kInplaceExitTab) goOn = HeldKey{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), true};
   if (exit == kInplaceExitBacktab) goOn = HeldKey{Qt::Key_Backtab, Qt::ShiftModifier, QString(), true};
   editorKept_ = false;
@@ -1403,16 +1408,28 @@ int CExtendListCtrl::OnInplaceNotify(int controlId, const InplaceNotify& notify)
   if (paused) replayNotes_.clear();
   if (accepted) InvalidateGrid();
   if (lastRefusal_) {
-    // A refused choice leaves its reason standing. After Tab the cursor stays with it, and a text
-    // typed next, meant for the next cell, waits beside it.
-    if (exit != kInplaceExitEnter) HoldTypedText(std::wstring(), HeldAfterRefusal(*lastRefusal_));
+    // A refused choice leaves its reason standing. After Tab or Return the cursor stays with it,
+    // and a text typed next, meant for the next cell, waits beside it.
+    if (exit != kInplaceExitEnter || returnKey) HoldTypedText(std::wstring(), HeldAfterRefusal(*lastRefusal_));
     return 0;
   }
   SayCellHint(c);
-  if (exit != kInplaceExitEnter && !replayDue_) {
+  if (replayDue_) return 0;
+  if (exit != kInplaceExitEnter) {
     // Tab goes on from the cell just edited: what is typed next goes to the new cell.
     grid_.focus = c;
     MoveTabFocus(exit == kInplaceExitTab);
+  } else if (returnKey) {
+    // Return the same down; on the last row the cursor stays, and the status bar says so. What
+    // the cell just entered has to say (why its value shows red) stands where the cell the cursor
+    // goes to has nothing of its own.
+    grid_.focus = c;
+    MoveByKey(kMoveDown);
+    const GridCell& at = grid_.focus;
+    const std::wstring entered = GetCellHint(c.record, c.group, c.line, c.column);
+    if (!entered.empty() && GetCellHint(at.record, at.group, at.line, at.column).empty()) {
+      SayInStatusBar(entered, 10000);
+    }
   }
   return 0;
 }

@@ -21,8 +21,9 @@
 // move, Page Up and Page Down move a page (the view turns with the cursor), Ctrl+Home and Ctrl+End
 // go to the first and the last line, Tab and Shift+Tab go on to the next and back to the previous
 // cell that can be edited; the arrows and Tab pass over the columns KeysReachColumn refuses. Down,
-// Page Down, Ctrl+End and Tab on the last row leave the cursor there and the status bar says that
-// it is the last row and how one is added (HowToAddRowBelow); Up, Page Up, Ctrl+Home on the first
+// Page Down, Ctrl+End, Tab and Return in an editor on the last row leave the cursor there and the
+// status bar says that it is the last row and how one is added (HowToAddRowBelow); Up, Page Up,
+// Ctrl+Home on the first
 // row and Shift+Tab on its first cell the same of the first row or cell (HowToAddRowAbove); Left
 // and Right at a row's first and last cell the same of the row's ends. A text typed then is not
 // entered but quoted there, as it was meant for a cell that is not there, until the cursor moves,
@@ -39,8 +40,9 @@
 // and the status bar quotes it, with what is typed after it, and says why, as on the last row.
 // An editor opens with its cell in view. The
 // editors report back through OnInplaceNotify; Enter, Tab or leaving the editor stores
-// (SetCellText / SetCellChoice), Escape does not; after Tab the focus cell moves on, so that what
-// is typed next goes to the new cell. While an editor is open the keys are its own (Left and Right
+// (SetCellText / SetCellChoice), Escape does not; after Tab the focus cell moves on, and after
+// Return pressed in the editor it goes down as Down does, so that what is typed next goes to the
+// new cell, never over the value just entered. While an editor is open the keys are its own (Left and Right
 // move in the edit's text, the arrows and pages choose in a list); those the edit box lets through
 // (Up, Down, the pages, Ctrl+Home, Ctrl+End, Left at the start of its text, Right at its end) end
 // the edit as Enter does and then move the focus cell, so that the text goes to the cell the user

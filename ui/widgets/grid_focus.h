@@ -69,7 +69,7 @@ enum class GridStop {
   None,       // the cursor moved, or was taken (a press, Return, a command): texts go in
   FirstLine,  // Up, Page Up or Ctrl+Home on the first line
   FirstCell,  // Shift+Tab on the first cell of the first line
-  LastLine,   // Down, Page Down, Ctrl+End or Tab on the last line
+  LastLine,   // Down, Page Down, Ctrl+End, Tab or Return in an editor on the last line
   LineStart,  // Left on the first cell of a line the keys reach
   LineEnd,    // Right on the last cell of a line the keys reach
   Held,       // a text typed on the cell went nowhere (HoldTyping)

@@ -45,6 +45,7 @@ void CInplaceListBase::Cancel() {
   SelectIndex(initialIndex_);
   ExitKey = kInplaceExitEscape;
   focusLost_ = false;
+  enterKey_ = false;
   Commit();  // may destroy the list
 }
 
@@ -123,6 +124,7 @@ void CInplaceListBase::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && itemAt(e->position().toPoint()) != nullptr && !isHidden()) {
     ExitKey = kInplaceExitEnter;
     focusLost_ = false;
+    enterKey_ = false;
     Commit();
   }
 }

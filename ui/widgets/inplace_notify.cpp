@@ -51,6 +51,7 @@ void InplaceEditorState::StoreOpening(int x, int y, int v1, int v2, const Rect& 
   EditRect = r;
   ExitKey = kInplaceExitEscape;
   focusLost_ = false;
+  enterKey_ = false;
 }
 
 void InplaceEditorState::ClearState() {
@@ -110,6 +111,7 @@ void InplaceEditorState::CommitRecord(const wchar_t* text, int selected) {
 void InplaceEditorState::EndEdit(int exitKey, QEvent* e) {
   ExitKey = exitKey;
   focusLost_ = false;
+  enterKey_ = exitKey == kInplaceExitEnter;
   Commit();  // may destroy the editor: only the event is touched after it
   e->accept();
 }
@@ -162,6 +164,7 @@ bool InplaceEditorState::EndWithKey(int exitKey, bool focusLost) {
   const QPointer<QWidget> alive(self_);
   ExitKey = exitKey;
   focusLost_ = focusLost;
+  enterKey_ = false;
   Commit();  // may destroy the editor
   return alive.isNull() || alive->isHidden();
 }

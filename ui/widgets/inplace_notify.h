@@ -123,6 +123,9 @@ class InplaceEditorState {
   // True when the last edit ended because the editor lost the focus (a click elsewhere), not by a
   // key; the exit key is 13 either way.
   bool EndedByFocusLoss() const { return focusLost_; }
+  // True when the last edit ended by Enter pressed in the editor itself, not by a click on a
+  // choice, the loss of the focus or the owner's EndAsEnter (a table's cursor key).
+  bool EndedByEnterKey() const { return enterKey_; }
   // Ends an open edit as the loss of the focus does (exit key 13), whether or not the editor has
   // the focus: what a command does before it changes what the editor's owner shows. Nothing while
   // the editor is hidden or a notification is being sent. True when the editor is closed after.
@@ -192,6 +195,7 @@ class InplaceEditorState {
   int controlId_ = 0;
   int busy_ = 0;
   bool focusLost_ = false;
+  bool enterKey_ = false;
 
  private:
   // Ends an open edit with the exit key, noting whether the focus loss ended it.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/env/exception_error.h"
+#include "core/env/language.h"
 #include "core/env/manager_var_reader.h"
 #include "core/env/operand_address.h"
 #include "core/link/comm_state.h"
@@ -101,6 +102,7 @@ class OnlineMonitorTest : public ::testing::Test {
     options_.YieldPauseMs = 10;
   }
   void TearDown() override {
+    SetCurrentLanguage(kLanguageEnglish);
     if (monitor_.IsRunning()) RequestMonitorStop(env());
     monitor_.Join();
     JoinLinkJobThreads();
@@ -282,29 +284,48 @@ TEST_F(OnlineMonitorTest, ValuesNobodyAsksForStopBeingPolledAndTurnUnknown) {
   StopAndWait();
 }
 
+// The question names the blocks that differ, in the language of the UI.
 TEST_F(OnlineMonitorTest, DifferingStampsAskAndNoEndsTheConnection) {
   struct Case {
     std::array<int, 3> differ;  // data, system, program
-    const wchar_t* question;
+    const wchar_t* english;
+    const wchar_t* chinese;
   } cases[] = {
-      {{1, 0, 0}, L"数据块上下版本不一致，是否继续连线？"},
-      {{1, 1, 1}, L"数据块、系统块和程序块上下版本都不一致，是否继续连线？"},
-      {{0, 1, 1}, L"系统块和程序块上下版本不一致，是否继续连线？"},
+      {{1, 1, 1},
+       L"The data block, system block and program block in the PLC all differ from those of the project. Continue "
+       L"connecting?",
+       L"数据块、系统块和程序块上下版本都不一致，是否继续连线？"},
+      {{1, 1, 0}, L"The data block and system block in the PLC differ from those of the project. Continue connecting?",
+       L"数据块、系统块上下版本不一致，是否继续连线？"},
+      {{1, 0, 1}, L"The data block and program block in the PLC differ from those of the project. Continue connecting?",
+       L"数据块和程序块上下版本不一致，是否继续连线？"},
+      {{0, 1, 1},
+       L"The system block and program block in the PLC differ from those of the project. Continue connecting?",
+       L"系统块和程序块上下版本不一致，是否继续连线？"},
+      {{1, 0, 0}, L"The data block in the PLC differs from that of the project. Continue connecting?",
+       L"数据块上下版本不一致，是否继续连线？"},
+      {{0, 1, 0}, L"The system block in the PLC differs from that of the project. Continue connecting?",
+       L"系统块上下版本不一致，是否继续连线？"},
+      {{0, 0, 1}, L"The program block in the PLC differs from that of the project. Continue connecting?",
+       L"程序块上下版本不一致，是否继续连线？"},
   };
   ui_.Answer(kAnswerNo);
-  for (const Case& c : cases) {
-    std::array<uint8_t, 6> stamps = ExpectedStamps();
-    for (size_t i = 0; i < 3; ++i) stamps[2 * i + 1] ^= static_cast<uint8_t>(c.differ[i]);
-    SetPlcStamps(stamps);
-    plc_.ClearRequests();
-    MonitorThreadProc(env(), options_);
-    ASSERT_FALSE(ui_.Questions().empty());
-    EXPECT_EQ(ui_.Questions().back(), c.question);
-    EXPECT_EQ(RequestsWithCode(kCodeReadVariables).size(), 2u);  // the two stamp reads only
-    EXPECT_EQ(RequestsWithCode(kCodeDetachPlc).size(), 1u);
-    EXPECT_EQ(env().CommState.load(), CommOffline);
+  for (const int asked : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(asked);
+    for (const Case& c : cases) {
+      std::array<uint8_t, 6> stamps = ExpectedStamps();
+      for (size_t i = 0; i < 3; ++i) stamps[2 * i + 1] ^= static_cast<uint8_t>(c.differ[i]);
+      SetPlcStamps(stamps);
+      plc_.ClearRequests();
+      MonitorThreadProc(env(), options_);
+      ASSERT_FALSE(ui_.Questions().empty());
+      EXPECT_EQ(ui_.Questions().back(), asked == kLanguageChinese ? c.chinese : c.english);
+      EXPECT_EQ(RequestsWithCode(kCodeReadVariables).size(), 2u);  // the two stamp reads only
+      EXPECT_EQ(RequestsWithCode(kCodeDetachPlc).size(), 1u);
+      EXPECT_EQ(env().CommState.load(), CommOffline);
+    }
+    EXPECT_EQ(ui_.Statuses().back(), PickText(L"Offline/2", L"脱机/2"));
   }
-  EXPECT_EQ(ui_.Statuses().back(), L"Offline/2");
 }
 
 TEST_F(OnlineMonitorTest, CompileErrorsAndFailedReadsEndTheConnection) {

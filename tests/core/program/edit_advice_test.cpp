@@ -50,6 +50,7 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
       // ... and which typed operand that element does not take, or how many it takes.
       {L"MOVW VW200, IB3", {L"MOV_W VW200, IB3", L"\"IB3\" does not fit OUT"}},
       {L"MOVW VW200", {L"MOV_W takes 2 operands (IN, OUT); 1 was typed."}},
+      {L"+I VW0, VW2", {L"ADD_I takes 3 operands (IN1, IN2, OUT); 2 were typed."}},
       {L"ALD", {L"\"ALD\" is a statement-list instruction that has no ladder element of its own"}},
       // A call as other systems write it: the subroutine's own name (page name or address).
       {L"CALL SBR0", {L"A subroutine is called by its name alone", L"    Pump", L"its address SBR0"}},

@@ -448,7 +448,10 @@ TEST_F(StlLineHoldsTest, EveryWayAHeldTokenReachesTheEditorKeepsItsHoldOrRefuses
        [](StlLineHoldsTest& test) {
          Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"a"), e.In(1, L"a"), L"\n"); });
          EXPECT_EQ(U(Resolved(kMain)[1]), "#A=") << "the half is refused";
-         EXPECT_NE(U(Said()).find("line 2 \"MOVW  #A\" is no instruction"), std::string::npos) << U(Said());
+         EXPECT_NE(U(Said()).find("line 2 \"MOVW  #A\" (MOVW takes 2 operands: IN, OUT; 1 was typed) stays red"),
+                   std::string::npos)
+             << U(Said());
+         EXPECT_NE(U(Said()).find("line 3 \"a, VW0\" is no instruction"), std::string::npos) << U(Said());
          EXPECT_NE(U(Said()).find("#A refused: it is a part of #Aa"), std::string::npos) << U(Said());
          // The halves read as the user left them.
          EXPECT_EQ(Page(kMain).ViewState.StlEditor.Lines.size(), 0u);

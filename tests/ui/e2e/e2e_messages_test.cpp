@@ -1,5 +1,6 @@
 // What the workbench says of what it refuses or marks, in both shipped types and both languages:
-// an element typed with more operands than it takes, and an address the symbol table shows in red.
+// an element typed with more operands than it takes, a statement-list line with operands missing,
+// and an address the symbol table shows in red.
 #include <QStatusBar>
 
 #include "core/program/network_painter.h"
@@ -27,6 +28,30 @@ TEST_P(E2eMessages, AnElementTypedWithOperandsItDoesNotTakeSaysHowMany) {
   const QString many = Pick("%1 takes 2 operands (%2); 3 were typed: ", "%1 需要 2 个操作数 (%2)；已输入 3 个：")
                            .arg(For("MOV_W", "MOV"), For("IN, OUT", "S, D"));
   EXPECT_TRUE(StatusMessage().startsWith(many)) << StatusMessage().toStdString();
+}
+
+// A statement-list line no instruction reads is red, and once the editor is left the status bar
+// says why as Compile All does: an instruction of the PLC with operands missing, what it takes
+// and how many were typed; a name that is no instruction, that it is none.
+TEST_P(E2eMessages, AStatementListLineWithOperandsMissingSaysWhatItTakes) {
+  CProgramEditorMainView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(view = StartEditing());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(E2eWorkbench::Pick(CmdViewStl));
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeQuickly(For("+I VW0, VW2\rFROB VW4", "ADD D0 D2\rFROB D4")));
+  ClickIntoStlNetwork(view, 1);
+  const QString takes = Pick("%1 takes 3 operands: %2", "%1 需要 3 个操作数：%2")
+                            .arg(For("+I", "ADD"), For("IN1, IN2, OUT", "S1, S2, D"));
+  const QString said = StatusMessage();
+  EXPECT_TRUE(said.contains(Pick("(%1; 2 were typed) stays red until it is written whole",
+                                 "（%1；已输入 2 个）显示为红色，直至改写完整")
+                                .arg(takes)))
+      << said.toStdString();
+  EXPECT_EQ(said.count(Pick("is no instruction of this PLC", "不是本 PLC 的指令")), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("FROB"))) << said.toStdString();
+  EXPECT_EQ(CompileTotal(), Pick("Total 1 Error(s)", "总计 1 错误"));
+  EXPECT_TRUE(OutputText().contains(Pick("(%1)", "（%1）").arg(takes))) << OutputText().toStdString();
 }
 
 // V typed after a contact draws its link one cell further, and a coil typed then stands behind the

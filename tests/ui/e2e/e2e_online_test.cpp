@@ -204,7 +204,8 @@ TEST_F(E2eOnline, ConnectToAnotherProgramThenExitWhileOnline) {
   ASSERT_TRUE(Pick(CmdDebugConnect));
   ASSERT_TRUE(WaitFor([&] { return !facade_.asked.empty(); })) << RequestCodes();
   ASSERT_EQ(facade_.asked.size(), 1u);
-  EXPECT_EQ(facade_.asked[0].Text, L"数据块、系统块和程序块上下版本都不一致，是否继续连线？");
+  EXPECT_EQ(facade_.asked[0].Text, L"The data block, system block and program block in the PLC all differ from those of "
+                                   L"the project. Continue connecting?");
   ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOnline; }));
   ASSERT_TRUE(WaitFor([&] { return frame_->CommStatusPane()->text() == QStringLiteral("Online"); }));
   // Polling: the monitor has read the PLC's run state since the answer.

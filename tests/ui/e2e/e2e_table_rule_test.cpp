@@ -284,12 +284,13 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
     const char* keys;
     int start;   // the row clicked first
     int aRow;    // where A lands; -1: nowhere
-    int cursor;  // the row the cursor ends on; -1: not fixed (B is found there)
+    int cursor;  // the row the cursor ends on; -1: not fixed
     int columnStep;  // how far the cursor went sideways
     bool open;   // B left in the cursor's open editor
   };
+  // Return after B goes on to the row below B's, where there is one.
   const std::vector<Case> cases = {
-      {"A Down Down Down B Return", 0, 0, 3, 0, false},
+      {"A Down Down Down B Return", 0, 0, 4, 0, false},
       {"A Up", 2, 2, 1, 0, false},
       {"A Down Up B", 1, 1, 1, 0, true},
       {"A Right", 0, 0, 0, 1, false},
@@ -297,7 +298,7 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
       {"A C-End B Return", 0, 0, -1, 0, false},
       {"A C-End C-Home B", 1, 1, 0, 0, true},
       {"A Wheel B", 0, 0, 0, 0, true},
-      {"A Escape Down B Return", 0, -1, 1, 0, false},
+      {"A Escape Down B Return", 0, -1, 2, 0, false},
   };
   const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
       {"Up", {Qt::Key_Up, Qt::NoModifier}},          {"Down", {Qt::Key_Down, Qt::NoModifier}},
@@ -323,10 +324,12 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
       grid->SetFocusCell(GridCell{});
       ClickGridCell(*grid, c.start, table.column);
       ASSERT_EQ(grid->FocusCell().record, c.start);
+      int bRow = -1;  // the row B was typed on
       for (const QString& word : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
         const auto key = keys.find(word);
         if (word == QLatin1String("A") || word == QLatin1String("B")) {
           ASSERT_NO_FATAL_FAILURE(Keys(word == QLatin1String("A") ? a : b));
+          if (word == QLatin1String("B")) bRow = grid->FocusCell().record;
         } else if (word == QLatin1String("Wheel")) {
           const QPoint at(40, 40);
           QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -367,8 +370,11 @@ TEST_P(E2eTableRule, TextGoesToTheRowTheCursorIsOn) {
         EXPECT_EQ(grid->InplaceEdit().text(), b);
         Press(Qt::Key_Return);
       }
-      if (std::string(c.keys).find('B') != std::string::npos) {
-        EXPECT_EQ(cellText(row, table.column), b);
+      if (bRow >= 0) {
+        EXPECT_EQ(cellText(bRow, table.column), b);
+      }
+      if (QString::fromLatin1(c.keys).endsWith(QLatin1String("B Return"))) {
+        EXPECT_EQ(row, std::min(bRow + 1, grid->GetRecordCount() - 1));
       }
       EXPECT_TRUE(facade_.asked.empty());
     }
@@ -629,10 +635,11 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
     int column;           // clicked first
     const char* keys;     // texts typed, and keys: Tab S-Tab Down Up Left Right Home PgUp PgDn C-Home
                           // C-End Return Escape C-S C-Z, Compile (PLC > Compile All)
-    int end;              // the column the cursor is on after (its row stays)
+    int end;              // the column the cursor is on after
     std::vector<std::pair<int, const wchar_t*>> saved;  // cells of the row in the file; null: as before
     std::vector<const wchar_t*> nowhere;                 // texts no cell of the table holds in the file
     std::function<std::wstring(CExtendListCtrl*)> said;  // the status bar after the last text; null: any
+    int down = 0;  // rows the cursor went down after entering a text with Return
   };
   const std::vector<Case> cases = {
       {kData, -1, Data::kColumnComment, "c15 Tab VW56 Tab 5 Tab last Return", Data::kColumnComment,
@@ -667,7 +674,7 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
                                   Caption(grid, Symbols::kColumnComment));
        }},
       // Var Type passes no text over one the Comment holds.
-      {kMain, 1, Locals::kColumnComment, "keepme Return Left Left OUT Return", Locals::kColumnArea,
+      {kMain, 1, Locals::kColumnComment, "keepme Return Up Left Left OUT Return", Locals::kColumnArea,
        {{Locals::kColumnComment, L"keepme"}, {Locals::kColumnType, nullptr}}, {L"OUT"},
        [](CExtendListCtrl* grid) {
          return TextTypedTextHeld(L"OUT", Caption(grid, Locals::kColumnArea), false,
@@ -679,13 +686,15 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
        {{Data::kColumnAddress, L"VW100"}, {Data::kColumnValue, L"100"}}, {},
        [](CExtendListCtrl* grid) {
          return TextTypedTextPassedOn(L"1", Caption(grid, Data::kColumnType), true, Caption(grid, Data::kColumnValue));
-       }},
+       },
+       1},
       {kData, 1, Data::kColumnAddress, "VW50 Tab w Down VW52 Return", Data::kColumnValue,
        {{Data::kColumnAddress, L"VW50"}, {Data::kColumnType, afterWord.c_str()}, {Data::kColumnValue, L"VW52"}},
        {L"wVW52"}, [&afterWord](CExtendListCtrl* grid) {
          return TextChoiceEnteredTextPassedOn(afterWord, Caption(grid, Data::kColumnType), L"V", L"V",
                                               Caption(grid, Data::kColumnValue));
-       }},
+       },
+       1},
       {kData, 2, Data::kColumnType, "RE C-S", Data::kColumnType, {{Data::kColumnType, L"REAL"}}, {}, nullptr},
       {kMain, 2, Locals::kColumnSymbol, "tmpC Right IN Return", Locals::kColumnComment,
        {{Locals::kColumnSymbol, L"tmpC"}, {Locals::kColumnType, nullptr}, {Locals::kColumnComment, L"IN"}}, {},
@@ -694,17 +703,19 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
                                       Caption(grid, Locals::kColumnComment),
                                       PickText(L"a variable's Var Type is where its row stands",
                                                L"变量类型由变量所在行的位置决定"));
-       }},
+       },
+       1},
       {kMain, 3, Locals::kColumnArea, "r Return", Locals::kColumnComment,
-       {{Locals::kColumnType, nullptr}, {Locals::kColumnComment, L"r"}}, {}, nullptr},
+       {{Locals::kColumnType, nullptr}, {Locals::kColumnComment, L"r"}}, {}, nullptr, 1},
       {kSubroutine, 0, Locals::kColumnSymbol, "inA Right r Return", Locals::kColumnComment,
        {{Locals::kColumnSymbol, L"inA"}, {Locals::kColumnArea, nullptr}, {Locals::kColumnType, nullptr},
         {Locals::kColumnComment, L"r"}},
-       {}, nullptr},
+       {}, nullptr, 1},
       {kSymbols, 0, Symbols::kColumnSymbol, "Heater C-Z C-S", Symbols::kColumnSymbol, {{Symbols::kColumnSymbol, L""}},
        {L"H"}, nullptr},
+      // Heater goes to the row below Pump, and Undo in its edit takes it back.
       {kSymbols, 1, Symbols::kColumnSymbol, "Pump Return Heater C-Z Return", Symbols::kColumnSymbol,
-       {{Symbols::kColumnSymbol, L"Pump"}}, {L"H"}, nullptr},
+       {{Symbols::kColumnSymbol, L"Pump"}}, {L"H"}, nullptr, 2},
       {kData, 3, Data::kColumnType, "DW Compile", Data::kColumnType, {{Data::kColumnType, L"DWORD"}}, {}, nullptr},
       // The pages and the ends of the table, Left and Right at the ends of a row: the same.
       {kGrown, -1, Data::kColumnAddress, "VW122 PgDn pgd1 Return", Data::kColumnAddress,
@@ -729,17 +740,19 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
        {{Locals::kColumnComment, L"cm4"}}, {L"cm5"},
        [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"cm5", GridStop::LineEnd, true); }},
       // A text the table refuses stays in its editor; what is typed on is held beside it, not
-      // written over it. Escape gives the refused text up, the held one goes in as typed (over the
-      // cell Return entered), and a second Escape gives that up too.
+      // written over it. Escape gives the refused text up, the held one goes in as typed (in the
+      // row below, where Return goes on), and a second Escape gives that up too.
       {kChart, 3, 0, "Q9Z Return I1.0 Escape Escape", 0, {{0, nullptr}}, {L"Q9Z", L"I1.0"},
        [](CExtendListCtrl*) {
          return TextTypedWhileRefused({L"I1.0"}, L"Q9Z", ChartAddressRefusedMessage(L"Q9Z", ListChartAddressExamples(3)));
-       }},
-      {kChart, 4, 0, "I0.0 Tab 1 Return 2 Escape Escape", 2, {{0, L"I0.0"}}, {},
+       },
+       1},
+      {kChart, 5, 0, "I0.0 Tab 1 Return 2 Escape Escape", 2, {{0, L"I0.0"}}, {},
        [](CExtendListCtrl*) {
          return TextTypedWhileRefused({L"2"}, L"1",
                                       ChartValueRefusedMessage(ChartValueRefusal::Offline, L"1", L"I0.0", L""));
-       }},
+       },
+       1},
   };
   const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
       {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
@@ -777,7 +790,7 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
         said = frame_->statusBar()->currentMessage().toStdWString();
       }
     }
-    EXPECT_EQ(grid->FocusCell(), (GridCell{row, 0, 0, c.end}));
+    EXPECT_EQ(grid->FocusCell(), (GridCell{row + c.down, 0, 0, c.end}));
     if (c.said) {
       EXPECT_EQ(said, c.said(grid));
     }
@@ -892,10 +905,13 @@ TEST_P(E2eTableRule, AnInvalidNameSaysWhy) {
     ASSERT_TRUE(grid->InplaceEdit().isVisible());
     Key(&grid->InplaceEdit(), 0, QStringLiteral("机"));
     Enter();
+    // Return went on to the row below; the words of the red cell stand.
+    EXPECT_EQ(grid->FocusCell().record, 1);
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
-    // The cursor leaves the red cell and comes back to it.
+    // The cursor goes on and comes back to the red cell.
     Press(Qt::Key_Down);
     EXPECT_TRUE(frame_->statusBar()->currentMessage().isEmpty());
+    Press(Qt::Key_Up);
     Press(Qt::Key_Up);
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdWString(), why);
     // The red cell's tooltip; a name that is valid has none.
@@ -1044,7 +1060,8 @@ TEST_P(E2eTableRule, KeysTypedAfterARefusedCellTextGoInOnceItIsCorrectedOrGivenU
       EXPECT_EQ(StatusMessage().toStdWString(), c.said);
     }
   }
-  EXPECT_EQ(chart->FocusCell(), (GridCell{18, 0, 0, 0}));
+  // The last Return entered I0.7 and went on down.
+  EXPECT_EQ(chart->FocusCell(), (GridCell{19, 0, 0, 0}));
   EXPECT_TRUE(facade_.asked.empty());
 
   // The program units: a name refused, Tab, a comment typed and Return, all held; corrected, the

@@ -16,9 +16,10 @@
 // that quotes it drops it: it waits quoted until it goes into a cell or an editor, or is quoted
 // as not entered where its keys ran out of cells. A text in a cell may leave it only when the
 // user types over that cell with the cursor put there by a click, by a key that moved it or by
-// Return, or a held text goes over it: never after a key that goes on and stayed on the cell just
-// entered, and never from a text typed on another cell. At the end every text not given up is in
-// the saved project, or still in view.
+// Return on the cell (which opens its editor), or a held text goes over it: never after a key that
+// goes on (Return in an editor among them) and stayed on the cell just entered, and never from a
+// text typed on another cell. At the end every text not given up is in the saved project, or
+// still in view.
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -211,15 +212,11 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     for (const Text& text : texts_) {
       if (text.Live && text.Held) heldBefore.insert(text.Mark);
     }
-    // The refused texts kept in their edits unchanged, and the cells of the open edits.
+    // The refused texts kept in their edits unchanged.
     std::wstring refused;
-    std::vector<std::pair<std::wstring, CellKey>> edits;
     for (int target = 0; target < kTargetCount; ++target) {
       CExtendListCtrl& grid = *Grid(target);
       if (const auto kept = grid.RefusalKeptIn(grid.InplaceEdit())) refused += kept->Text + L"\n";
-      if (!grid.InplaceEdit().isVisible() || !grid.HasFocusCell()) continue;
-      const GridCell at = grid.FocusCell();
-      edits.emplace_back(grid.InplaceEdit().text().toStdWString(), CellKey{target, at.record, at.group, at.column});
     }
     const size_t asked = facade_.asked.size();
     step();
@@ -312,10 +309,6 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
         // A click elsewhere gives up a refused text kept as the refusal left it, as Escape does.
         const bool keptRefused = refused.find(text.Mark) != std::wstring::npos;
         givenUp = act == Act::Escape || act == Act::Undo || quotedInMessage || (act == Act::Click && keptRefused);
-        // Entered, the keys held after it went on over its cell (Return left the cursor there).
-        for (const auto& [edited, cell] : edits) {
-          if (edited.find(text.Mark) != std::wstring::npos && heldGoneOver({cell})) givenUp = true;
-        }
       } else {
         // Quoted in the status bar as not entered, until the user does anything but type.
         givenUp = act != Act::Typed;
@@ -450,9 +443,11 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     if (grid == nullptr) return;
     // A key that goes on and found no cell, the cell's text entered: the cursor stays on the cell
     // just entered. (An editor that keeps a refused text keeps the keys, and the cursor.)
-    if (key.Kind == Act::GoOn && !EditorOpen(*grid)) pointed_[target] = grid->FocusCell() != from;
-    // Escape in an editor deals with the cell itself, as Return does.
-    if (key.Kind == Act::Move || key.Kind == Act::Return || (key.Kind == Act::Escape && open)) {
+    // Return in an editor enters its text and goes on down as Down does.
+    const bool goesOn = key.Kind == Act::GoOn || (key.Kind == Act::Return && open);
+    if (goesOn && !EditorOpen(*grid)) pointed_[target] = grid->FocusCell() != from;
+    // Return on a cell opens its editor: it deals with the cell itself, as Escape in an editor does.
+    if (key.Kind == Act::Move || (key.Kind == Act::Return && !open) || (key.Kind == Act::Escape && open)) {
       pointed_[target] = true;
     }
   }

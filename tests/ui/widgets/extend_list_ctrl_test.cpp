@@ -191,8 +191,11 @@ TEST_F(ExtendListCtrlTest, SecondClickOnTheFocusCellEditsItAndEnterStores) {
   EXPECT_TRUE(grid.InplaceEdit().isHidden());
   EXPECT_EQ((grid.texts[{1, 0, 1, 0}]), L"new");
   EXPECT_TRUE(grid.hasFocus());
+  // Return went on to the line below, as Down does.
+  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 0}));
+  Key(&grid, Qt::Key_Up);
 
-  // Enter opens the same editor; Escape keeps the value.
+  // Enter opens the editor again; Escape keeps the value.
   Key(&grid, Qt::Key_Return);
   ASSERT_TRUE(grid.InplaceEdit().isVisible());
   Type(&grid.InplaceEdit(), "zzz");
@@ -415,7 +418,9 @@ TEST_F(ExtendListCtrlTest, ChoiceListStoresTheChosenIndexAndDeleteClears) {
   Key(&grid.InplaceList(), Qt::Key_Return);
   EXPECT_TRUE(grid.InplaceList().isHidden());
   EXPECT_EQ((grid.choices[{0, 0, 0, 1}]), 3);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{0, 0, 1, 1}));
 
+  Key(&grid, Qt::Key_Up);
   Key(&grid, Qt::Key_Delete);
   EXPECT_EQ((grid.choices[{0, 0, 0, 1}]), -1);
   Key(&grid, Qt::Key_Left);
@@ -477,20 +482,21 @@ TEST_F(ExtendListCtrlTest, KeysWithAnOpenEditorLeaveTheTextWhereTheCursorIs) {
   const GridCell b{0, 1, 0, 0};  // a text cell after the read-only and the choice cell of group 0
   const std::vector<Case> cases = {
       // Up and Down end the edit as Return does; what is typed next goes to the cursor's cell.
-      {"Aaa Down Down Down Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{1, 0, 1, 0}, L"Bbb"}}, {1, 0, 1, 0}, nullptr},
+      // Return goes on down.
+      {"Aaa Down Down Down Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{1, 0, 1, 0}, L"Bbb"}}, {2, 0, 0, 0}, nullptr},
       {"Aaa Up", a, {{{0, 0, 0, 0}, L"Aaa"}}, a, nullptr},
       {"Aaa Down Up Bbb", a, {{{0, 0, 0, 0}, L"Aaa"}}, a, "Bbb"},
       // Left and Right move in the text; past its start or its end they end the edit and move on.
-      {"Aaa Left Left X Return", a, {{{0, 0, 0, 0}, L"AXaa"}}, a, nullptr},
+      {"Aaa Left Left X Return", a, {{{0, 0, 0, 0}, L"AXaa"}}, {0, 0, 1, 0}, nullptr},
       {"Aaa Right", a, {{{0, 0, 0, 0}, L"Aaa"}}, {0, 0, 0, 1}, nullptr},
       {"Aaa Left Left Left", b, {}, b, "Aaa"},
-      {"Aaa Left Left Left Left Left Left Bbb Return", b, {{{0, 0, 0, 0}, L"Bbb"}, {{0, 1, 0, 0}, L"Aaa"}}, a,
-       nullptr},
+      {"Aaa Left Left Left Left Left Left Bbb Return", b, {{{0, 0, 0, 0}, L"Bbb"}, {{0, 1, 0, 0}, L"Aaa"}},
+       {0, 0, 1, 0}, nullptr},
       {"Return Right Right", a, {{{0, 0, 0, 0}, L"old"}}, {0, 0, 0, 1}, nullptr},
       {"Return Left Left Left Left", b, {{{0, 1, 0, 0}, L"old"}}, {0, 0, 0, 2}, nullptr},
       // The pages turn the view with the cursor; Ctrl+Home and Ctrl+End go to the first and the
       // last line.
-      {"Aaa PgDn Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{7, 0, 1, 0}, L"Bbb"}}, {7, 0, 1, 0}, nullptr, 15},
+      {"Aaa PgDn Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{7, 0, 1, 0}, L"Bbb"}}, {8, 0, 0, 0}, nullptr, 15},
       {"PgDn PgDn PgUp Aaa", a, {}, {7, 0, 1, 0}, "Aaa", 15},
       {"Aaa C-End Bbb Return", a, {{{0, 0, 0, 0}, L"Aaa"}, {{39, 0, 1, 0}, L"Bbb"}}, {39, 0, 1, 0}, nullptr, 65},
       {"C-End Aaa C-Home Bbb", a, {{{39, 0, 1, 0}, L"Aaa"}}, a, "Bbb", 0},
@@ -579,7 +585,7 @@ TEST_F(ExtendListCtrlTest, KeysWithAnOpenEditorLeaveTheTextWhereTheCursorIs) {
   EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
   Key(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ((grid.choices[{2, 0, 0, 1}]), 2);
-  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 1}));
+  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 1, 1}));
 }
 
 // The centre of a cell of the first line of a record, in viewport coordinates.
@@ -799,7 +805,8 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   EXPECT_TRUE(edit.isHidden());
   EXPECT_TRUE((grid.texts[{1, 0, 1, 0}]).empty());
 
-  // Escape gives the refused text up, its words going with it, and lets the held text in.
+  // Escape gives the refused text up, its words going with it, and lets the held text in: on the
+  // line below, where the Return typed before it goes on.
   Type(&grid, "b");
   typeKeys("ad");
   Key(&edit, Qt::Key_Return);
@@ -808,6 +815,7 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   Key(&edit, Qt::Key_Escape);
   ASSERT_TRUE(edit.isVisible());
   EXPECT_EQ(edit.text(), QStringLiteral("q"));
+  EXPECT_EQ(grid.FocusCell(), (GridCell{2, 0, 0, 0}));
   EXPECT_EQ(said(), L"");
   Key(&edit, Qt::Key_Escape);
   EXPECT_TRUE(edit.isHidden());
@@ -843,6 +851,15 @@ TEST(ExtendListCtrlTyping, ARefusedValueIsSaidInTheStatusBarAndNothingTypedAfter
   EXPECT_EQ(said(), L"\"ab\" was not entered. cannot choose 2");
   EXPECT_TRUE(edit.isHidden());
   EXPECT_TRUE((grid.texts[{3, 0, 0, 0}]).empty());
+  // Return the same.
+  Click(grid.viewport(), at(4, 1));
+  ASSERT_TRUE(grid.InplaceList().isVisible());
+  typeKeys("w");
+  Key(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(grid.FocusCell(), (GridCell{4, 0, 0, 1}));
+  typeKeys("ab");
+  EXPECT_EQ(said(), L"\"ab\" was not entered. cannot choose 2");
+  EXPECT_TRUE((grid.texts[{4, 0, 0, 0}]).empty());
   EXPECT_TRUE(messages.asked.empty());
 }
 
@@ -869,6 +886,10 @@ TEST(ExtendListCtrlTyping, TheKeysTypedWhileARefusedTextWaitsGoInOnceItIsCorrect
       {"bad Tab xy Tab zw Click4", {{{1, 1, 0, 0}, L"xy"}, {{1, 0, 1, 0}, L"zw"}}, {4, 0, 0, 0}, nullptr, {}},
       {"bad Tab Click4", {}, {4, 0, 0, 0}, nullptr, {}},
       {"bad Down xy Escape", {}, {1, 0, 1, 0}, L"xy", {}},
+      // Return goes on down as Down does, the held Return too.
+      {"bad Return xy Escape", {}, {1, 0, 1, 0}, L"xy", {}},
+      {"bad Return xy Return zw End Bs dge Return", {{{1, 0, 0, 0}, L"badge"}, {{1, 0, 1, 0}, L"xy"}}, {2, 0, 0, 0},
+       L"zw", {}},
       {"bad Tab xy Tab bad Tab zw End Bs dge Return", {{{1, 0, 0, 0}, L"badge"}, {{1, 1, 0, 0}, L"xy"}}, {1, 0, 1, 0},
        L"bad", {L"zw"}},
       {"bad Tab xy Tab bad Tab zw End Bs dge Return Escape", {{{1, 0, 0, 0}, L"badge"}, {{1, 1, 0, 0}, L"xy"}},
@@ -913,11 +934,11 @@ TEST(ExtendListCtrlTyping, TheKeysTypedWhileARefusedTextWaitsGoInOnceItIsCorrect
   }
 }
 
-// Down, Page Down, Ctrl+End and Tab on the last row, Up, Page Up, Ctrl+Home on the first and
-// Shift+Tab on its first cell, Left and Right at a row's ends: the cursor stays and the status bar
-// says which end it is and how to go on from there; what is typed next is not written over the
-// cell just entered but quoted there, until the cursor moves, a click or Return, which take the
-// words back. Typed without such a key, it goes in.
+// Down, Page Down, Ctrl+End, Tab and Return in an editor on the last row, Up, Page Up, Ctrl+Home
+// on the first and Shift+Tab on its first cell, Left and Right at a row's ends: the cursor stays
+// and the status bar says which end it is and how to go on from there; what is typed next is not
+// written over the cell just entered but quoted there, until the cursor moves, a click or Return
+// on the grid, which take the words back. Typed without such a key, it goes in.
 TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJustEntered) {
   QMainWindow frame;
   frame.resize(520, 300);
@@ -963,7 +984,7 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
       {last, "ab Tab Click cd Return", "cd", nullptr, false},
       {last, "ab Tab Up Down cd Return", "cd", nullptr, false},  // a Down that moves stops nothing
       {last, "ab Tab Up cd Return", "ab", nullptr, false},       // cd went to the line above
-      {last, "ab Return cd Return", "cd", nullptr, false},       // no Down nor Tab: typed over
+      {last, "ab Return cd Return", "ab", L"", true},  // Return goes on as Down does
       {first, "ab S-Tab cd", "ab",
        L"\"cd\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above.",
        false},
@@ -991,7 +1012,7 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
       {first, "ab S-Tab Click cd Return", "cd", nullptr, false},
       {first, "ab Up Down Up cd Return", "cd", nullptr, false},  // an Up that moves stops nothing
       {first, "ab Up Down cd Return", "ab", nullptr, false},     // cd went to the line below
-      {first, "ab Return cd Return", "cd", nullptr, false},
+      {first, "ab Return cd Return", "ab", nullptr, false},  // cd went to the line below
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

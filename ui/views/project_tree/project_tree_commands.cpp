@@ -12,6 +12,7 @@
 #include "core/program/subroutine_calls.h"
 #include "core/project/data_block_table.h"
 #include "core/project/local_var_table.h"
+#include "core/project/page_rename.h"
 #include "core/project/pid_templates.h"
 #include "core/project/project.h"
 #include "core/project/status_chart.h"
@@ -90,67 +91,17 @@ auto OnPagedTable(ProjectRef& project, TreeItemKind kind, Operation operation) {
   }
 }
 
-// The names and addresses a page name is checked against: those of the other pages (their own
-// and their default names), the page addresses, the reserved names.
-struct PageNames {
-  std::vector<std::wstring> Taken;
-  std::vector<std::wstring> Addresses;
-  std::vector<std::wstring> Reserved;
-};
-
-template <class Table>
-PageNames NamesBesidePage(const Table& table, int key) {
-  PageNames names;
-  for (const auto& [other, page] : table.Reference) {
-    names.Addresses.push_back(page.Address);
-    if (other != key) names.Taken.push_back(page.Name);
+// The table of a page item.
+PageTable PageTableOf(TreeItemKind page) {
+  switch (page) {
+    case TreeItemKind::DataBlockPage: return PageTable::DataBlocks;
+    case TreeItemKind::VariableTablePage: return PageTable::Symbols;
+    case TreeItemKind::StatusChartPage: return PageTable::StatusChart;
+    default: return PageTable::Program;
   }
-  for (const auto& [other, page] : table.Working) {
-    if (other != key) names.Taken.push_back(page.Name);
-  }
-  names.Reserved.assign(table.ReservedNames.begin(), table.ReservedNames.end());
-  return names;
-}
-
-bool Holds(const std::vector<std::wstring>& names, const std::wstring& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
-
-std::wstring ExplainRefusedPageName(const Project& project, TreeItemRef item, const std::wstring& name) {
-  const PageNames names = item.Kind == TreeItemKind::ProgramPage
-                              ? NamesBesidePage(IsSubroutineUnitKey(item.Data) ? project.Program.SubroutineTable
-                                                                                : project.Program.InterruptTable,
-                                                item.Data)
-                              : OnPagedTable(project, item.Kind,
-                                             [&](const auto& table) { return NamesBesidePage(table, item.Data); });
-  const std::wstring characters = PickText(L"letters, digits and the underscore _", L"字母、数字和下划线 _");
-  std::wstring why;
-  const auto stray = std::find_if(name.begin(), name.end(), [](wchar_t c) {
-    return c != L'_' && !(c >= L'0' && c <= L'9') && !(c >= L'A' && c <= L'Z') && !(c >= L'a' && c <= L'z');
-  });
-  if (name.empty()) {
-    why = PickText(L"a page needs a name", L"页面必须有名称");
-  } else if (stray != name.end()) {
-    const std::wstring c = *stray == L' ' ? std::wstring(PickText(L"a space", L"空格")) : std::wstring(1, *stray);
-    why = PickText(L"it holds ", L"其中的") + c +
-          PickText(L", which no name may hold; a name holds ", L"不是名称可用的字符，名称只能包含") + characters;
-  } else if (name.front() >= L'0' && name.front() <= L'9') {
-    why = PickText(L"a name does not begin with a digit; it holds ", L"名称不能以数字开头，只能包含") + characters;
-  } else if (Holds(names.Addresses, NormalizeNumberedName(name))) {
-    why = PickText(L"it is the address of a page, which no page takes as its name",
-                   L"这是页面的地址，不能用作页面名称");
-  } else if (Holds(names.Taken, name)) {
-    why = PickText(L"another page has that name, as its own or as its default name", L"另一个页面已使用此名称（自有名称或默认名称）");
-  } else if (Holds(names.Reserved, name)) {
-    why = PickText(L"it is the name of an instruction", L"这是指令的名称");
-  } else {
-    return {};
-  }
-  return PickText(L"\"", L"“") + name + PickText(L"\" is not taken as the page's name: ", L"”不能用作页面名称：") + why +
-         PickText(L". The page keeps its name.", L"。页面保留原名称。");
-}
 
 std::wstring ProjectTreeMenuText(int command) {
   const CommandTexts* texts = FindTexts(command);
@@ -342,15 +293,11 @@ void ProjectTreeCommands::InsertPidBlock(int command) {
 bool ProjectTreeCommands::RenamePage(TreeItemRef item, const std::wstring& name) {
   if (!Offline() || !IsPageItem(item.Kind)) return false;
   Project& project = CurrentProjectOf();
-  bool renamed = false;
-  if (item.Kind == TreeItemKind::ProgramPage) {
-    renamed = project.Program.RenameBlock(item.Data, name);
-  } else {
-    renamed = OnPagedTable(project, item.Kind, [&](auto& table) { return RenameTablePage(table, item.Data, name); });
-  }
-  if (!renamed) {
+  if (!RenameProjectPage(project, PageTableOf(item.Kind), item.Data, name)) {
     // A name other than the page's own is refused with why; its own name again changes nothing.
-    if (name != PageName(item)) host_.SayInStatusBar(ExplainRefusedPageName(project, item, name));
+    if (name != PageName(item)) {
+      host_.SayInStatusBar(ExplainRefusedPageName(project, PageTableOf(item.Kind), item.Data, name));
+    }
     return false;
   }
   host_.SetItemLabel(item, PageItemTitle(project, item));

@@ -41,11 +41,6 @@ enum ProjectTreeCommand : int {
 std::wstring ProjectTreeMenuText(int command);
 std::wstring ProjectTreeStatusText(int command);
 
-// Why a page of the project tree does not take the name (no name, a character no name holds, a
-// digit first, a page's address, the name of another page, an instruction's name), in the current
-// language, with the name quoted and that the page keeps its name; empty when it takes it.
-std::wstring ExplainRefusedPageName(const Project& project, TreeItemRef item, const std::wstring& name);
-
 class ProjectTreeHost {
  public:
   virtual ~ProjectTreeHost() = default;
@@ -79,9 +74,9 @@ class ProjectTreeCommands {
   bool Run(int command, TreeItemRef selected);
 
   // The new name of a page from label editing or Edit Symbol: offline only, for page items;
-  // on success the label becomes the page's new title, the catalogue follows a program page
-  // and the rename is announced. False when refused (nothing changed, nothing sent): the status
-  // bar says why (ExplainRefusedPageName), unless the name is the page's own.
+  // on success (RenameProjectPage) the label becomes the page's new title, the catalogue follows a
+  // program page and the rename is announced. False when refused (nothing changed, nothing sent):
+  // the status bar says why (ExplainRefusedPageName), unless the name is the page's own.
   bool RenamePage(TreeItemRef item, const std::wstring& name);
   // The name of a page item alone ("USR_0" of the label "USR_0 (USR0)"), which its label editor
   // and Edit Symbol open on; empty for another item.

@@ -1,7 +1,8 @@
 // Page operations on the paged tables of a project (data blocks, variable tables, status
-// charts): reading a page's titles, renaming it, giving it another address and changing its
-// comment under the naming rules of the tables, and the lists of instruction definitions by
-// catalogue group. The project tree's commands and label editing work through these.
+// charts): reading a page's titles, giving it another address and changing its comment under the
+// naming rules of the tables (a page is renamed by RenameProjectPage, core/project/page_rename.h),
+// and the lists of instruction definitions by catalogue group. The project tree's commands and
+// label editing work through these.
 //
 // A key without a working page throws ExceptionLogicError from every getter and setter; refused
 // names, addresses and comments return false and change nothing.
@@ -54,40 +55,6 @@ template <class Row>
 std::wstring DefaultPageAddress(const PagedTable<Row>& table, int key) {
   const auto found = table.Reference.find(key);
   return found == table.Reference.end() ? std::wstring() : found->second.Address;
-}
-
-// The key of the first page (ascending key order) of the working pages (kWorkingPages) or of the
-// reference pages (kReferencePages) whose name equals the text exactly; -1 when none.
-template <class Row>
-int FindTablePageByName(const PagedTable<Row>& table, const std::wstring& name, bool working) {
-  return FindPageKeyByName(table, name, working);
-}
-
-// Whether a page may take the name: not a reference page's address (in any numbered form), not
-// the name of a reference page or of a working page, not reserved, not empty, no digit first and
-// only '_', letters and digits.
-template <class Row>
-bool IsValidTablePageName(const PagedTable<Row>& table, const std::wstring& name) {
-  if (FindReferencePageByAddress(name, table) != -1) return false;
-  if (FindTablePageByName(table, name, kReferencePages) != -1) return false;
-  if (FindTablePageByName(table, name, kWorkingPages) != -1) return false;
-  for (const std::wstring& reserved : table.ReservedNames) {
-    if (reserved == name) return false;
-  }
-  return IsWellFormedTableName(name);
-}
-
-// False when the name is the page's name already; true when it is the default name of the
-// page's own key or a valid name (then stored).
-template <class Row>
-bool RenameTablePage(PagedTable<Row>& table, int key, const std::wstring& name) {
-  auto& page = table.GetWorkingPage(key);
-  if (page.Name == name) return false;
-  const auto reference = table.Reference.find(key);
-  const bool ownDefault = reference != table.Reference.end() && reference->second.Name == name;
-  if (!ownDefault && !IsValidTablePageName(table, name)) return false;
-  page.Name = name;
-  return true;
 }
 
 // Moves the working page to the free reference page whose address the text names (leading zeros

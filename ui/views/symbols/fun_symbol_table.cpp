@@ -7,6 +7,7 @@
 #include "core/program/program_block.h"
 #include "core/program/subroutine_calls.h"
 #include "core/project/local_var_table.h"
+#include "core/project/page_rename.h"
 #include "core/project/project.h"
 #include "ui/shell/notify_main_frame.h"
 
@@ -26,16 +27,6 @@ int FunSymbolTable::BlockListIndexOfKey(const ProgramBlock& program, int key) {
     if (keys[i] == key) return static_cast<int>(i);
   }
   return -1;
-}
-
-std::wstring BlockNameRefusedMessage(const std::wstring& name, const std::wstring& address) {
-  if (CurrentLanguage() == kLanguageChinese) {
-    return L"\"" + name + L"\" 不能作为此程序单元的名称。名称以字母或 \"_\" 开头，只含字母、数字和 \"_\"，" +
-           L"并且不能是地址（如 " + address + L"）、保留字或另一个程序单元的名称。";
-  }
-  return L"\"" + name + L"\" cannot name this program unit. A name begins with a letter or \"_\", holds only " +
-         L"letters, digits and \"_\", and is neither an address (such as " + address +
-         L") nor a reserved word nor the name of another program unit.";
 }
 
 std::wstring BlockAddressTakenMessage(const std::wstring& address) {
@@ -115,9 +106,9 @@ bool FunSymbolTable::SetCellText(int record, int group, int line, int column, co
   if (key == -1) return false;
   bool changed = false;
   if (column == kColumnSymbol) {
-    changed = Program().RenameBlock(key, text);
+    changed = RenameProjectPage(CurrentProject(), PageTable::Program, key, text);
     if (!changed && text != Program().GetBlockName(key)) {
-      refusal_ = GridRefusal{BlockNameRefusedMessage(text, Program().GetBlockAddress(key))};
+      refusal_ = GridRefusal{ExplainRefusedPageName(CurrentProject(), PageTable::Program, key, text)};
     }
   } else if (column == kColumnComment) {
     changed = Program().SetBlockComment(key, text);

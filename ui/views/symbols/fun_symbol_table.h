@@ -34,8 +34,8 @@ class FunSymbolTable : public GridSingleLineRows {
   bool AcceptCellChar(int record, int group, int line, int column, wchar_t c) const;
   std::vector<std::wstring> GetCellChoices(int record, int group, int line, int column) const;
   std::wstring GetCellEditText(int record, int group, int line, int column) const;
-  // Rename (column 1) or comment (column 3); announced with the page key when the model took it.
-  // A name the program refuses leaves a refusal that says what a name may be (TakeRefusal).
+  // Rename (column 1, RenameProjectPage) or comment (column 3); announced with the page key when
+  // the model took it. A name the page does not take leaves a refusal that says why (TakeRefusal).
   bool SetCellText(int record, int group, int line, int column, const std::wstring& text);
   int GetCellChoice(int record, int group, int line, int column) const;
   // Moves the page to the chosen address (column 2). On success `selectRecord` is the page's new
@@ -77,10 +77,8 @@ class FunSymbolTable : public GridSingleLineRows {
   std::wstring status_;
 };
 
-// What the user is told when a program page cannot take a typed name: what a name may be, with
-// an address of the page's kind (`address`, such as SBR0) as the example of what it may not be.
-std::wstring BlockNameRefusedMessage(const std::wstring& name, const std::wstring& address);
-// ... and when the chosen address belongs to another page.
+// What the user is told when the chosen address belongs to another page. (A name a page does not
+// take is explained by ExplainRefusedPageName, core/project/page_rename.h.)
 std::wstring BlockAddressTakenMessage(const std::wstring& address);
 
 }  // namespace Brenno

@@ -147,8 +147,9 @@ TEST_F(DataBlockViewsTest, TypedTextsAreStoredAndADuplicateAddressIsRed) {
   CDataBlockView* view = frame->ActiveView();
   view->setFocus();
   for (int record : {0, 1}) {
+    // (Return went on to the second row: the click on it opens its edit.)
     Click(view->viewport(), CellCentre(*view, record, 1));
-    Type(view, QStringLiteral("v"));  // opens the edit with just that character
+    Type(QApplication::focusWidget(), QStringLiteral("v"));  // opens the edit with just that character
     Type(&view->InplaceEdit(), QStringLiteral("b4"));
     Key(&view->InplaceEdit(), Qt::Key_Return, QStringLiteral("\r"));
   }

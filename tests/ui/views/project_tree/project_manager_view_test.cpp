@@ -9,11 +9,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
 #include "core/program/program_block.h"
 #include "core/project/data_block_table.h"
+#include "platform/text_codec.h"
 #include "tests/ui/views/project_tree/project_tree_test_env.h"
 #include "ui/shell/notify_codes.h"
 #include "ui/views/project_tree/project_manager_pane.h"
@@ -195,6 +197,40 @@ TEST_F(ProjectManagerViewTest, LabelEditingRenamesPagesOffline) {
   SetCommState(CommOnline);
   view->editItem(block);
   EXPECT_EQ(Editor(), nullptr);
+}
+
+// F2 on a page, then the name of a page of another folder typed and Return, the keys as the
+// keyboard sends them: refused, the label kept, the status bar saying which page has the name.
+TEST_F(ProjectManagerViewTest, F2AndAnotherPagesNameIsRefusedWithTheReason) {
+  QApplication::setActiveWindow(window.get());
+  const struct {
+    TreeItemRef page;
+    const char* typed;
+    const wchar_t* says;
+  } cases[] = {
+      {{TreeItemKind::ProgramPage, SubroutineUnitKey(0)}, "MAIN", L"another page, MAIN (INT0),"},
+      {{TreeItemKind::ProgramPage, SubroutineUnitKey(0)}, "DAT_0", L"another page, DAT_0 (DAT0),"},
+      {{TreeItemKind::StatusChartPage, 0}, "MAIN", L"another page, MAIN (INT0),"},
+      {{TreeItemKind::VariableTablePage, 0}, "MAIN", L"another page, MAIN (INT0),"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTreeWidgetItem* item = view->FindItem(c.page);
+    ASSERT_NE(item, nullptr);
+    const QString label = item->text(0);
+    view->setCurrentItem(item);
+    view->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->FindItem(c.page)->text(0), label);
+    const std::wstring said = window->statusBar()->currentMessage().toStdWString();
+    EXPECT_NE(said.find(c.says), std::wstring::npos) << platform::ToUtf8Lossy(said);
+  }
+  EXPECT_TRUE(events.empty());
 }
 
 // A command ends label editing as the loss of the focus does: the typed name is taken as Enter

@@ -321,8 +321,9 @@ TEST_F(ProjectTreeCommandsTest, EditSymbolOfASubroutine) {
   EXPECT_EQ(host.events, (std::vector<SentEvent>{{EvTreeProgramPageRenamed, kSbr0}}));
 }
 
-// A page takes a valid name of its own; a refused name changes nothing, sends nothing, and the
-// status bar says why (its own name again says nothing).
+// A page takes a valid name of its own; a refused name (another page's, of any folder, among
+// them) changes nothing, sends nothing, and the status bar says why (its own name again says
+// nothing).
 TEST_F(ProjectTreeCommandsTest, RenameOfTablePages) {
   Project& project = Current();
   struct Case {
@@ -334,11 +335,13 @@ TEST_F(ProjectTreeCommandsTest, RenameOfTablePages) {
   };
   const Case cases[] = {
       {{TreeItemKind::DataBlockPage, 0}, L"Recipe", true, EvTreeDataBlockRenamed, nullptr},
-      {{TreeItemKind::VariableTablePage, 0}, L"Recipe", true, EvTreeVariableTableRenamed, nullptr},  // another table
+      {{TreeItemKind::VariableTablePage, 0}, L"Recipe", false, EvTreeVariableTableRenamed,
+       L"\"Recipe\" is not taken as the page's name: another page, Recipe (DAT0), has that name as its own or as its "
+       L"default name. The page keeps its name."},
       {{TreeItemKind::StatusChartPage, 0}, L"Watch", true, EvTreeStatusChartRenamed, nullptr},
       {{TreeItemKind::DataBlockPage, 0}, L"DAT_1", false, EvTreeDataBlockRenamed,
-       L"\"DAT_1\" is not taken as the page's name: another page has that name, as its own or as its default name. "
-       L"The page keeps its name."},
+       L"\"DAT_1\" is not taken as the page's name: another page, DAT_1 (DAT1), has that name as its own or as its "
+       L"default name. The page keeps its name."},
       {{TreeItemKind::DataBlockPage, 0}, L"DAT_0 (DAT0)", false, EvTreeDataBlockRenamed,
        L"it holds a space, which no name may hold; a name holds letters, digits and the underscore _."},
       {{TreeItemKind::DataBlockPage, 0}, L"DAT3", false, EvTreeDataBlockRenamed, L"it is the address of a page"},
@@ -347,6 +350,8 @@ TEST_F(ProjectTreeCommandsTest, RenameOfTablePages) {
       {{TreeItemKind::DataBlockPage, 0}, L"Recipe", false, EvTreeDataBlockRenamed, nullptr},  // its own name
       {{TreeItemKind::DataBlockPage, 0}, L"DAT_0", true, EvTreeDataBlockRenamed, nullptr},
       {{TreeItemKind::ProgramPage, kSbr0}, L"SBR1", false, EvTreeProgramPageRenamed, L"it is the address of a page"},
+      {{TreeItemKind::ProgramPage, kSbr0}, L"MAIN", false, EvTreeProgramPageRenamed, L"another page, MAIN (INT0),"},
+      {{TreeItemKind::StatusChartPage, 0}, L"SBR_0", false, EvTreeStatusChartRenamed, L"another page, SBR_0 (SBR0),"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8Lossy(c.name));
@@ -358,7 +363,8 @@ TEST_F(ProjectTreeCommandsTest, RenameOfTablePages) {
     ASSERT_EQ(host.said.size(), c.why != nullptr ? 1u : 0u);
     if (c.why != nullptr) EXPECT_NE(host.said[0].find(c.why), std::wstring::npos) << platform::ToUtf8Lossy(host.said[0]);
   }
-  EXPECT_EQ(GetTablePageName(project.Symbols, 0), L"Recipe");
+  EXPECT_EQ(GetTablePageName(project.Symbols, 0), L"USR_0");
+  EXPECT_EQ(project.Program.GetBlockName(kSbr0), L"SBR_0");
   EXPECT_EQ(host.labels.back().second, L"DAT_0 (DAT0)");
   EXPECT_EQ(host.catalogues, 0);
   SetCurrentLanguage(kLanguageChinese);

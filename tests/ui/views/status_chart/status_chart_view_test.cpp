@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "core/env/language.h"
 #include "core/project/status_chart.h"
@@ -80,7 +82,10 @@ TEST_F(StatusChartViewTest, TypingAnAddressAndChoosingItsType) {
   EXPECT_EQ(CellText(1, 0, 1), L"INT");
   EXPECT_EQ(CellText(1, 0, 2), L"");  // offline: no value
 
-  // The Data Type cell now drops its list of types; Down + Enter picks the next one.
+  // Return went on to the row below. The Data Type cell now drops its list of types; Down +
+  // Enter picks the next one.
+  EXPECT_EQ(View()->FocusCell(), (GridCell{2, 0, 0, 0}));
+  Key(View(), Qt::Key_Up);
   Key(View(), Qt::Key_Right);
   Key(View(), Qt::Key_Return);
   ASSERT_TRUE(View()->InplaceList().isVisible());
@@ -91,10 +96,43 @@ TEST_F(StatusChartViewTest, TypingAnAddressAndChoosingItsType) {
   EXPECT_EQ(CellText(1, 0, 1), L"UINT");
 
   // Delete on the address empties the cell again.
+  Key(View(), Qt::Key_Up);
   Key(View(), Qt::Key_Left);
   Key(View(), Qt::Key_Delete);
   EXPECT_EQ(GetChartAddress(Chart(), key, 1, 0), L"");
   EXPECT_EQ(CellText(1, 0, 1), L"");
+}
+
+// Return enters the address typed and takes the cursor to the row below, where the next address
+// goes, as in any table; on the last row the cursor stays, and what is typed then is quoted, not
+// written over the address just entered. The keys go where the keyboard sends them.
+TEST_F(StatusChartViewTest, ReturnEntersAnAddressAndTheNextGoesToTheRowBelow) {
+  const int key = View()->PageKey();
+  const auto type = [](const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+  };
+  const auto typeLine = [&type](const char* text) {
+    type(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  ClickCell(0, 0, 0);
+  for (const char* address : {"VW0", "VW302", "I0.3", "C2"}) typeLine(address);
+  EXPECT_EQ(GetChartAddress(Chart(), key, 0, 0), L"VW0");
+  EXPECT_EQ(GetChartAddress(Chart(), key, 1, 0), L"VW302");
+  EXPECT_EQ(GetChartAddress(Chart(), key, 2, 0), L"I0.3");
+  EXPECT_EQ(GetChartAddress(Chart(), key, 3, 0), L"C2");
+  EXPECT_EQ(View()->FocusCell(), (GridCell{4, 0, 0, 0}));
+
+  const int last = Chart().SizeItemRow - 1;
+  View()->verticalScrollBar()->setValue(last);
+  ClickCell(last, 0, 0);
+  typeLine("I0.0");
+  EXPECT_EQ(View()->FocusCell(), (GridCell{last, 0, 0, 0}));
+  EXPECT_EQ(Said(), TextLastRow(L""));
+  type("I0.1");
+  EXPECT_EQ(GetChartAddress(Chart(), key, last, 0), L"I0.0");
+  EXPECT_TRUE(View()->InplaceEdit().isHidden());
+  EXPECT_EQ(Said(), TextTypedOnLastRow(L"I0.1", L""));
 }
 
 TEST_F(StatusChartViewTest, AnAddressTheChartCannotTakeStaysTypedAndIsExplained) {

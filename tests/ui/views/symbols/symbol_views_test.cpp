@@ -13,6 +13,7 @@
 
 #include "core/env/page_names.h"
 #include "core/program/program_block.h"
+#include "core/project/page_rename.h"
 #include "core/project/symbol_table.h"
 #include "tests/ui/views/view_test_env.h"
 #include "tests/ui/widgets/widget_test_events.h"
@@ -74,8 +75,9 @@ TEST_F(SymbolViewsTest, TypedNamesAreStoredAndADuplicateIsDrawnRed) {
   ASSERT_NE(view, nullptr);
   view->setFocus();
   for (int record : {0, 1}) {
+    // (Return went on to the second row: the click on it opens its edit.)
     Click(view->viewport(), CellCentre(*view, record, 1));
-    Type(view, QStringLiteral("P"));  // opens the edit with just that character
+    Type(QApplication::focusWidget(), QStringLiteral("P"));  // opens the edit with just that character
     Type(&view->InplaceEdit(), QStringLiteral("ump"));
     Key(&view->InplaceEdit(), Qt::Key_Return, QStringLiteral("\r"));
   }
@@ -153,7 +155,8 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
   const int record = FunSymbolTable::BlockListIndexOfKey(program, sbr);
   const std::wstring name = program.GetBlockName(sbr);
   view->setFocus();
-  for (const std::wstring& typed : {std::wstring(L"9 lives"), program.GetBlockName(other)}) {
+  // A data block's name is no program unit's either.
+  for (const std::wstring& typed : {std::wstring(L"9 lives"), program.GetBlockName(other), std::wstring(L"DAT_0")}) {
     Click(view->viewport(), CellCentre(*view, record, 1));
     Click(view->viewport(), CellCentre(*view, record, 1));
     ASSERT_TRUE(view->InplaceEdit().isVisible());
@@ -163,7 +166,8 @@ TEST_F(SymbolViewsTest, AProgramUnitNameThatIsRefusedStaysTypedAndIsExplained) {
     ASSERT_TRUE(view->InplaceEdit().isVisible());
     EXPECT_EQ(view->InplaceEdit().text().toStdWString(), typed);
     EXPECT_EQ(program.GetBlockName(sbr), name);
-    EXPECT_EQ(said(), BlockNameRefusedMessage(typed, program.GetBlockAddress(sbr)));
+    EXPECT_EQ(said(), ExplainRefusedPageName(Current(), PageTable::Program, sbr, typed));
+    if (typed == L"DAT_0") EXPECT_NE(said().find(L"another page, DAT_0 (DAT0),"), std::wstring::npos);
     EXPECT_EQ(view->InplaceEdit().toolTip().toStdWString(), said());
     Key(&view->InplaceEdit(), Qt::Key_Escape);
     EXPECT_EQ(said(), L"");
