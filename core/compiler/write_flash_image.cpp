@@ -12,17 +12,21 @@
 
 namespace Brenno {
 
+std::wstring FlashImagePath() {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(kFlashImageFileName, error);
+  return error ? std::wstring(kFlashImageFileName) : path.wstring();
+}
+
 std::wstring WriteFlashImage() {
   const BinaryImage image = CompileProjectImage(true);
   // The file goes to the current folder, which the user may not know: the pane names it.
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(kFlashImageFileName, error);
-  if (error) path = kFlashImageFileName;
-  WriteFlashImageFile(path.wstring(), image);
-  AppendInformationLine(PickText(L"Image file written: ", L"映像文件已写入: ") + path.wstring());
-  const std::wstring keptCopies = KeptCopiesNotice(path.wstring());
+  const std::wstring path = FlashImagePath();
+  WriteFlashImageFile(path, image);
+  AppendInformationLine(PickText(L"Image file written: ", L"映像文件已写入: ") + path);
+  const std::wstring keptCopies = KeptCopiesNotice(path);
   if (!keptCopies.empty()) MessageBoxOk(keptCopies, kMessageIconWarning);
-  return path.wstring();
+  return path;
 }
 
 }  // namespace Brenno

@@ -17,4 +17,7 @@ namespace Brenno {
 // the write (KeptCopiesNotice).
 std::wstring WriteFlashImage();
 
+// The full path WriteFlashImage writes: "Flash.DAT" in the current directory.
+std::wstring FlashImagePath();
+
 }  // namespace Brenno

@@ -55,6 +55,7 @@ class CBrennoLadApp : public AppCommands {
   AppEnvironment& Environment() { return env_; }
   CMainFrame* MainFrame() { return frame_.get(); }
 
+  std::wstring Installation() const override { return programDirectory_; }
   void OnAppAbout() override;
   void OnSelectLanguage(int language) override;
   void OnCallHelpFile() override;

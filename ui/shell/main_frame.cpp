@@ -59,6 +59,7 @@
 #include "ui/shell/modbus_address_dlg.h"
 #include "ui/shell/main_progress_dlg.h"
 #include "ui/shell/message_facade.h"
+#include "ui/shell/qt_message_facade.h"
 #include "ui/shell/small_dialogs.h"
 #include "ui/views/instruction/editor_input_dlg.h"
 #include "ui/views/data_blocks/data_block_frm.h"
@@ -1048,6 +1049,12 @@ void CMainFrame::OnFileOpenPmw() {
 }
 
 void CMainFrame::OnFileWriteFlash() {
+  if (RefuseWriteIntoInstallation(FlashImagePath(), Installation(),
+                                  PickText(L"\"Write File\" writes into the folder the workbench was started in: "
+                                           L"start it in a folder of your own.",
+                                           L"\"写文件\" 写入启动工作台时所在的文件夹：请在您自己的文件夹中启动工作台。"))) {
+    return;
+  }
   // The report and the path of the written file go to the output pane, as a compile's do.
   ShowPane(outputPane_, false);
   try {
@@ -1200,11 +1207,20 @@ void CMainFrame::SaveProjectAs(bool askPath) {
   if (askPath || path.empty()) {
     if (!AskSaveProjectPath(path)) return;
   }
+  // A file in the installation (one of the catalog, say) is never replaced by a project, nor
+  // does a project go there.
+  if (RefuseWriteIntoInstallation(path, Installation(),
+                                  PickText(L"Save the project with \"Save As\" in a folder of your own.",
+                                           L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"))) {
+    return;
+  }
   if (!TrySaveProject(path)) return;
   env_.ProjectPath = path;
   env_.Modified = false;
   NotifyMainFrame(EvCaptionChanged, intptr_t{0});
 }
+
+std::wstring CMainFrame::Installation() const { return app_ != nullptr ? app_->Installation() : GetProgramDirectory(); }
 
 void CMainFrame::StartCloseTimer() { closeTimer_.start(); }
 void CMainFrame::StopCloseTimer() { closeTimer_.stop(); }

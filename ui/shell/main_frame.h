@@ -44,10 +44,14 @@ class CProgramEditorFrm;
 class CMainProgressDlg;
 struct ProgressInfo;
 
-// The application-level commands of the Help menu, carried by the application object.
+// The application-level commands of the Help menu, carried by the application object, and the
+// program directory it runs from.
 class AppCommands {
  public:
   virtual ~AppCommands() = default;
+  // The installation: the program directory with the catalog and the help, where no command
+  // writes a file.
+  virtual std::wstring Installation() const = 0;
   virtual void OnAppAbout() = 0;
   virtual void OnSelectLanguage(int language) = 0;
   virtual void OnCallHelpFile() = 0;
@@ -157,6 +161,9 @@ class CMainFrame : public QMainWindow,
   void ShowPane(QDockWidget* pane, bool takeFocus = true);
   void ShowProgress(const ProgressInfo* info);
   void SaveProjectAs(bool askPath);
+  // The installation the commands write no file into (AppCommands::Installation; the running
+  // program's folder without an application object).
+  std::wstring Installation() const;
   void ConnectCommands();
   // The gates of the commands now: the communication state and, while online, the current
   // project's cached run and debug states.

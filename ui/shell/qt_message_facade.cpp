@@ -162,11 +162,19 @@ class FileKindNames : public QFileIconProvider {
   }
 };
 
-// The path with symbolic links followed where it exists, cleaned.
-QString ResolvedPath(const QString& path) {
+// Where the path leads, symbolic links followed, cleaned: the entry a write to it would change.
+// The part that does not exist yet is kept as written below the nearest folder that does, and a
+// link that names nothing yet leads to what it names.
+QString ResolvedPath(const QString& path, int links = 0) {
   const QFileInfo info(path);
   const QString canonical = info.canonicalFilePath();
-  return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+  if (!canonical.isEmpty()) return canonical;
+  if (info.isSymLink() && links < 40) return ResolvedPath(info.symLinkTarget(), links + 1);
+  // Not QFileInfo's absolute path: it is cleaned as text, which takes a ".." after a link wrongly.
+  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+  const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+  if (slash <= 0) return QDir::cleanPath(absolute);
+  return QDir::cleanPath(ResolvedPath(absolute.left(slash), links) + absolute.mid(slash));
 }
 
 // True when `path` is `folder` or lies inside it (both resolved).
@@ -180,6 +188,17 @@ bool TouchesInstallation(const QString& path, const QString& installation) {
   const QString entry = ResolvedPath(path);
   const QString folder = ResolvedPath(installation);
   return Within(entry, folder) || Within(folder, entry);
+}
+
+bool RefuseWriteIntoInstallation(const std::wstring& path, const std::wstring& installation, const std::wstring& advice) {
+  if (!TouchesInstallation(QString::fromStdWString(path), QString::fromStdWString(installation))) return false;
+  ShowMessageBox(MessageButtons::Ok, MessageIcon::Hand,
+                 L"\"" + path +
+                     PickText(L"\" lies in the program directory, which holds the workbench itself (its program, PLC "
+                              L"types and help): nothing was written.\r\n  ",
+                              L"\" 位于程序目录中，该目录存放工作台本身（程序、PLC 类型和帮助）：未写入任何内容。\r\n  ") +
+                     advice);
+  return true;
 }
 
 void KeepInstallationWhole(QFileDialog& dialog, const QString& installation, bool makesFolders) {

@@ -46,6 +46,11 @@ class CMessageBoxDlg : public QDialog {
 // `installation`: the entry is that folder, lies in it, or holds it (symbolic links followed).
 bool TouchesInstallation(const QString& path, const QString& installation);
 
+// True when a file written at `path` would land in the installation in the folder `installation`
+// (TouchesInstallation); the user is then told in a box that the program directory holds the
+// workbench itself, followed by `advice` on where to write instead, and the caller writes nothing.
+bool RefuseWriteIntoInstallation(const std::wstring& path, const std::wstring& installation, const std::wstring& advice);
+
 // Makes a file dialog of the workbench keep the installation (the program directory with the
 // catalog and the help) whole. A dialog that only chooses a file to read changes no file: it
 // offers no delete, rename or new folder anywhere. A dialog that may make folders (`makesFolders`)

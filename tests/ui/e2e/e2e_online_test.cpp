@@ -387,7 +387,7 @@ TEST_F(E2eSerial, AnAdapterChosenInTheSettingsCarriesDownloadMonitorAndUpload) {
   ASSERT_EQ(app_.ExitInstance(), 0);
   frame_ = nullptr;
   PlcConfig written;
-  written.ReadPlcConfig(File("Orvisto.xml"));
+  written.ReadPlcConfig(ProgramFile("Orvisto.xml"));
   EXPECT_EQ(written.LinkPortPath, stored);
 }
 

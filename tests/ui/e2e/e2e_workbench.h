@@ -90,9 +90,9 @@ class E2eWorkbench : public ::testing::Test {
   // configuration; call before Start.
   void UseLanguage(int language) {
     PlcConfig config;
-    config.ReadPlcConfig(File("Orvisto.xml"));
+    config.ReadPlcConfig(ProgramFile("Orvisto.xml"));
     config.Lang = language;
-    config.WritePlcConfig(File("Orvisto.xml"));
+    config.WritePlcConfig(ProgramFile("Orvisto.xml"));
   }
 
   // Starts the workbench, shown and active.
@@ -107,7 +107,9 @@ class E2eWorkbench : public ::testing::Test {
 
   AppEnvironment& Env() { return app_.Environment(); }
   Project& Current() { return Env().ProjectList.back(); }
-  std::wstring File(const char* name) const { return (fs::path(dir_.path()) / name).wstring(); }
+  // A file of the user's, in a folder apart from the program directory (no save goes there).
+  std::wstring File(const char* name) const { return (fs::path(files_.path()) / name).wstring(); }
+  std::wstring ProgramFile(const char* name) const { return (fs::path(dir_.path()) / name).wstring(); }
   fs::path TypeFolder() const { return fs::path(dir_.path()) / "Orvisto" / kShippedType; }
 
   // A menu or toolbar command as the user picks it: only when it is enabled now.
@@ -527,6 +529,7 @@ class E2eWorkbench : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  testsupport::TempDir files_;
   shelltest::ScriptedMessageFacade facade_{false};
   CBrennoLadApp app_;
   CMainFrame* frame_ = nullptr;

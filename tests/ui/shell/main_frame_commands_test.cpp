@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "core/link/app_environment.h"
@@ -344,6 +345,76 @@ TEST_F(FileCommandsTest, WriteFileNamesTheFileItWrote) {
   CInforOutputView* view = frame->OutputPane()->View();
   ASSERT_GT(view->count(), 0);
   EXPECT_EQ(view->item(view->count() - 1)->text(), QStringLiteral("Image file written: ") + QString::fromStdWString(written.wstring()));
+}
+
+// Every regular file under the folder with its bytes.
+std::map<fs::path, std::string> FilesUnder(const fs::path& folder) {
+  std::map<fs::path, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path()] = ReadAll(entry.path());
+  }
+  return files;
+}
+
+// The box that refuses a write into the installation, naming the file.
+bool RefusedInTheInstallation(const shelltest::ScriptedMessageFacade& facade, const fs::path& file) {
+  return facade.asked.size() == 1 && facade.asked[0].Icon == MessageIcon::Hand &&
+         facade.asked[0].Text.starts_with(L"\"" + file.wstring() + L"\" lies in the program directory");
+}
+
+// Save and Save As write no file into the installation (the program directory with its catalog
+// and help), links followed: nothing there is replaced or made, and the project keeps its file and
+// its changes. A folder of the user's beside the installation takes the project.
+TEST_F(FileCommandsTest, SaveWritesNothingIntoTheInstallation) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const fs::path installation = program.Path();
+  const fs::path mine = files.path();
+  fs::create_directories(installation / "help" / "en");
+  std::ofstream(installation / "help" / "en" / "index.html") << "<html></html>";
+  std::ofstream(installation / "old.lqw") << "a project kept in the program directory";
+  fs::create_directory_symlink(installation, mine / "link");
+  const auto kept = FilesUnder(installation);
+  struct Case {
+    fs::path path;
+    bool saveAs;  // chosen in the Save As dialog; else the project's own file, saved with Save
+    bool refused;
+  };
+  const Case cases[] = {
+      {installation / "Orvisto" / "TypeA" / "PlcType.xml", true, true},
+      {installation / "new.lqw", true, true},
+      {installation / "help" / "en" / "index.html", true, true},
+      {mine / "link" / "Orvisto" / "new.lqw", true, true},
+      {installation / "old.lqw", false, true},
+      {mine / "mine.lqw", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const std::wstring open = c.saveAs ? (mine / "open.lqw").wstring() : c.path.wstring();
+    env->ProjectPath = open;
+    env->Modified = true;
+    facade.asked.clear();
+    facade.chosenPath = c.path.wstring();
+    Trigger(c.saveAs ? CmdFileSaveAs : CmdFileSave);
+    EXPECT_EQ(RefusedInTheInstallation(facade, c.path), c.refused);
+    EXPECT_EQ(env->ProjectPath, c.refused ? open : c.path.wstring());
+    EXPECT_EQ(env->Modified.load(), c.refused);
+    EXPECT_EQ(fs::exists(c.path), !c.refused || kept.contains(c.path));
+  }
+  EXPECT_EQ(FilesUnder(installation), kept);
+  env->Modified = false;
+}
+
+// Write File puts nothing into the installation when the workbench was started in it.
+TEST_F(FileCommandsTest, WriteFileWritesNothingIntoTheInstallation) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const fs::path installation = program.Path();
+  const auto kept = FilesUnder(installation);
+  const fs::path previous = fs::current_path();
+  fs::current_path(installation);
+  Trigger(CmdFileWriteFlash);
+  fs::current_path(previous);
+  EXPECT_TRUE(RefusedInTheInstallation(facade, installation / "Flash.DAT"));
+  EXPECT_EQ(FilesUnder(installation), kept);
 }
 
 TEST_F(FileCommandsTest, ClearAsksFirstAndNoStartsNothing) {

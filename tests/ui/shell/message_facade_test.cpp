@@ -488,12 +488,13 @@ TEST(QtFileDialog, SaveKeepsTheInstallationWhole) {
   }
 }
 
-// Which entries belong to the installation, links followed.
+// Which entries belong to the installation, links followed, also for a file not made yet.
 TEST(QtFileDialog, TheInstallationIsTheProgramDirectoryWhatItHoldsAndWhatHoldsIt) {
   const FreshHome home;
   fs::create_directories(home.Folder("apps/prog/Orvisto"));
   fs::create_directories(home.Folder("apps/program"));
   fs::create_symlink(home.Folder("apps/prog"), home.Folder("link"));
+  fs::create_symlink(home.Folder("apps/prog/Orvisto/new.lqw"), home.Folder("dangling.lqw"));
   const QString installation = QString::fromStdWString(home.Folder("apps/prog"));
   struct Case {
     std::wstring path;
@@ -505,6 +506,8 @@ TEST(QtFileDialog, TheInstallationIsTheProgramDirectoryWhatItHoldsAndWhatHoldsIt
       {L"/", true},                           {home.Folder("apps/program"), false},
       {home.Folder("link"), true},            {home.Folder("link/Orvisto"), true},
       {home.Folder("apps/prog/../program"), false},
+      {home.Folder("link/Orvisto/new.lqw"), true}, {home.Folder("dangling.lqw"), true},
+      {home.Folder("apps/program/new.lqw"), false}, {home.Folder("link/../prog/new.lqw"), true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TouchesInstallation(QString::fromStdWString(c.path), installation), c.touches) << fs::path(c.path);
