@@ -1049,12 +1049,6 @@ void CMainFrame::OnFileOpenPmw() {
 }
 
 void CMainFrame::OnFileWriteFlash() {
-  if (RefuseWriteIntoInstallation(FlashImagePath(), Installation(),
-                                  PickText(L"\"Write File\" writes into the folder the workbench was started in: "
-                                           L"start it in a folder of your own.",
-                                           L"\"写文件\" 写入启动工作台时所在的文件夹：请在您自己的文件夹中启动工作台。"))) {
-    return;
-  }
   // The report and the path of the written file go to the output pane, as a compile's do.
   ShowPane(outputPane_, false);
   try {

@@ -405,18 +405,6 @@ TEST_F(FileCommandsTest, SaveWritesNothingIntoTheInstallation) {
 }
 
 // Write File puts nothing into the installation when the workbench was started in it.
-TEST_F(FileCommandsTest, WriteFileWritesNothingIntoTheInstallation) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const fs::path installation = program.Path();
-  const auto kept = FilesUnder(installation);
-  const fs::path previous = fs::current_path();
-  fs::current_path(installation);
-  Trigger(CmdFileWriteFlash);
-  fs::current_path(previous);
-  EXPECT_TRUE(RefusedInTheInstallation(facade, installation / "Flash.DAT"));
-  EXPECT_EQ(FilesUnder(installation), kept);
-}
-
 TEST_F(FileCommandsTest, ClearAsksFirstAndNoStartsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   facade.answers = {kIdNo};
