@@ -606,6 +606,9 @@ constexpr ForeignOriginWords kForeignOriginWords[] = {
     {ForeignOrigin::AnotherWorkbench,
      L"copied from this project open in another workbench, where @ named no variable that could be used",
      L"从另一个工作台中打开的本项目复制，在那里未指向可用的变量"},
+    {ForeignOrigin::Untracked,
+     L"copied from a line whose characters' origins the statement-list editor lost, so that what @ named cannot be told",
+     L"复制自语句表编辑器未能记住其字符来源的行，无法得知其所指"},
 };
 
 }  // namespace

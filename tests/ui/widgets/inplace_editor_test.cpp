@@ -259,14 +259,15 @@ TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
   const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
   EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
 
-  // #Aa typed over itself carries nothing; Undo gives back the tagged text, Redo the typed one.
+  // #Ab typed over #Aa: the # it leaves as it was keeps its tag, what it changes carries nothing;
+  // Undo gives back the tagged text, Redo the typed one.
   select(16, 19);
-  Type(&edit, QStringLiteral("#Aa"));
-  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  #Aa, 2[VW0]");
+  Type(&edit, QStringLiteral("#Ab"));
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#]Ab, 2[VW0]");
   ctrl(Qt::Key_Z);
   EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
   edit.RunTextCommand(InplaceTextCommand::Redo);
-  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  #Aa, 2[VW0]");
+  EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#]Ab, 2[VW0]");
   ctrl(Qt::Key_Z);
 
   // A key typed right after a tagged character carries nothing; keys typed one after another are
