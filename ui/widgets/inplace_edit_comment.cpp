@@ -77,6 +77,14 @@ void AsInserted(const QString& offered, const std::vector<uint64_t>& offeredTags
   }
 }
 
+// Whether the text holds a character the text control makes a line end of other than "\n".
+bool HoldsLineEndsOfItsOwn(const QString& text) {
+  for (const QChar end : {QChar(u'\r'), QChar(QChar::ParagraphSeparator), QChar(0xFDD0), QChar(0xFDD1)}) {
+    if (text.contains(end)) return true;
+  }
+  return false;
+}
+
 // The tags kept no longer match the text, which no change of the document may leave: the test
 // build ends here, saying so; elsewhere it is logged.
 void ReportTagMismatch(const char* what) {
@@ -143,10 +151,12 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
 
 void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags) {
   quiet_ = true;
-  const QString given = QString::fromStdWString(text);
-  QString plain;
-  std::vector<uint64_t> units;
-  AsInserted(given, UnitTagsOf(given, tags), plain, units);
+  QString plain = QString::fromStdWString(text);
+  std::vector<uint64_t> units = UnitTagsOf(plain, tags);
+  if (HoldsLineEndsOfItsOwn(plain)) {
+    const QString given = std::move(plain);
+    AsInserted(given, std::vector<uint64_t>(units), plain, units);
+  }
   settingText_ = true;
   setPlainText(plain);
   settingText_ = false;
@@ -172,11 +182,16 @@ void CInplaceMultiLineEditBase::ResetTags(std::vector<uint64_t> units) {
 int CInplaceMultiLineEditBase::DocumentLength() const { return std::max(0, document()->characterCount() - 1); }
 
 QString CInplaceMultiLineEditBase::DocumentText(int start, int end) const {
-  QTextCursor cursor(document());
-  cursor.setPosition(start);
-  cursor.setPosition(end, QTextCursor::KeepAnchor);
-  QString text = cursor.selectedText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
+  // Block by block: a text cursor would lay out the line it is placed in.
+  QString text;
+  text.reserve(std::max(0, end - start));
+  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+    const QString line = block.text();
+    const int from = std::max(start - block.position(), 0);
+    const int to = end - block.position();
+    text += QStringView(line).mid(from, std::min<qsizetype>(to, line.size()) - from);
+    if (to > line.size()) text += u'\n';
+  }
   return text;
 }
 
@@ -210,25 +225,18 @@ void CInplaceMultiLineEditBase::TagTyped(const QString& text, uint64_t tag, std:
   }
 }
 
-bool CInplaceMultiLineEditBase::SpliceWithin(int position, int removed, int added, std::vector<TagSplice>& splices) {
-  // Each splice within the range as it is then, taking out the text it says it takes out (where it
-  // says: the splices of a step), its tags as many as its characters.
-  int end = position + removed;
-  for (TagSplice& splice : splices) {
-    const int count = splice.removedText.isNull() ? static_cast<int>(splice.removed.size())
-                                                  : static_cast<int>(splice.removedText.size());
-    if (splice.position < position || count < 0 || splice.position + count > end ||
-        static_cast<size_t>(splice.addedText.size()) != splice.added.size() ||
-        (!splice.removedText.isNull() &&
-         QStringView(text_).mid(splice.position, count) != QStringView(splice.removedText))) {
-      return false;
-    }
-    splice.removedText = text_.mid(splice.position, count);
-    splice.removed = tags_.Splice(static_cast<size_t>(splice.position), static_cast<size_t>(count), splice.added);
-    text_.replace(splice.position, count, splice.addedText);
-    end += static_cast<int>(splice.addedText.size()) - count;
+bool CInplaceMultiLineEditBase::SpliceIn(int position, int& end, int at, int count, const QString& text,
+                                         const std::vector<uint64_t>& tags, TagSplice* taken) {
+  if (at < position || count < 0 || at + count > end || static_cast<size_t>(text.size()) != tags.size()) return false;
+  if (taken != nullptr) {
+    taken->removedText = text_.mid(at, count);
+    taken->removed = tags_.Splice(static_cast<size_t>(at), static_cast<size_t>(count), tags);
+  } else {
+    tags_.Splice(static_cast<size_t>(at), static_cast<size_t>(count), tags);
   }
-  return end == position + added;
+  text_.replace(at, count, text);
+  end += static_cast<int>(text.size()) - count;
+  return true;
 }
 
 void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int added) {
@@ -249,39 +257,61 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
       text_.size() - removed + added != DocumentLength()) {
     return TagsMismatch("a change reported outside the text kept");
   }
-  const QString now = DocumentText(position, position + added);
-  std::vector<TagSplice> splices;
+  // The document's text of the range, read where it is needed.
+  QString now;
+  bool read = false;
+  const auto documentNow = [&]() -> const QString& {
+    if (!std::exchange(read, true)) now = DocumentText(position, position + added);
+    return now;
+  };
+  // The splices lie within the reported range and make the text the document reports there: in
+  // the test build checked against the document's text at every change; elsewhere where the tags
+  // are read (Tags, a copy), which finds any difference left.
+  int end = position + removed;
+  const auto gives = [&] {
+#if defined(ORVISTO_SANITIZE)
+    if (QStringView(text_).mid(position, added) != QStringView(documentNow())) return false;
+#endif
+    return end == position + added;
+  };
   const bool undo = state < before;
   if (undo || (state > before && !began)) {
-    // Undo or Redo of a step: its splices taken back, or made again.
+    // Undo or Redo of a step: its splices taken back, or made again, each taking out the text it
+    // put in or took out.
     composedAt_ = -1;
     if (undo ? done_ == 0 : done_ >= steps_.size()) {
       // A step whose splices are not kept (dropped when the tags were matched to the text again):
       // what it puts back was lost.
       ReportTagMismatch("an Undo or Redo of a step whose tags were not kept");
-      splices.push_back({position, {}, UnitTags(position, position + removed), now,
-                         std::vector<uint64_t>(static_cast<size_t>(now.size()), kStlTagLost)});
-      if (!SpliceWithin(position, removed, added, splices)) TagsMismatch("a change reported outside the text kept");
+      SpliceIn(position, end, position, removed, documentNow(),
+               std::vector<uint64_t>(static_cast<size_t>(added), kStlTagLost), nullptr);
       return;
     }
     const std::vector<TagSplice>& step = steps_[undo ? --done_ : done_++];
+    bool fits = true;
     if (undo) {
-      for (auto it = step.rbegin(); it != step.rend(); ++it) {
-        splices.push_back({it->position, it->addedText, {}, it->removedText, it->removed});
+      for (auto it = step.rbegin(); fits && it != step.rend(); ++it) {
+        fits = QStringView(text_).mid(it->position, it->addedText.size()) == QStringView(it->addedText) &&
+               SpliceIn(position, end, it->position, static_cast<int>(it->addedText.size()), it->removedText,
+                        it->removed, nullptr);
       }
     } else {
-      for (const TagSplice& splice : step) splices.push_back({splice.position, splice.removedText, {}, splice.addedText, splice.added});
+      for (auto it = step.begin(); fits && it != step.end(); ++it) {
+        fits = QStringView(text_).mid(it->position, it->removedText.size()) == QStringView(it->removedText) &&
+               SpliceIn(position, end, it->position, static_cast<int>(it->removedText.size()), it->addedText,
+                        it->added, nullptr);
+      }
     }
-    if (!SpliceWithin(position, removed, added, splices) || QStringView(text_).mid(position, added) != QStringView(now)) {
+    if (!fits || !gives()) {
       TagsMismatch(undo ? "an Undo gave another text than its step kept" : "a Redo gave another text than its step kept");
     }
     return;
   }
   std::vector<PendingSplice> parts = std::exchange(pending_, {});
-  const bool unchanged = QStringView(text_).mid(position, removed) == QStringView(now);
   long long change = 0;
   for (const PendingSplice& part : parts) change += part.text.size() - part.removed;
-  if (unchanged && (parts.empty() || change != added - removed)) {
+  if ((parts.empty() || change != added - removed) && removed == added &&
+      QStringView(text_).mid(position, removed) == QStringView(documentNow())) {
     // Nothing changed (the input method composing, a format): no tag changes, and nothing goes into
     // the history but a step the document began. Announced parts are another change's.
     pending_ = std::move(parts);
@@ -289,31 +319,38 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
     return;
   }
   composedAt_ = -1;
+  std::vector<TagSplice> splices;
   if (!parts.empty()) {
     // An edit in parts, as announced.
     for (PendingSplice& part : parts) {
-      splices.push_back({part.position, {}, std::vector<uint64_t>(static_cast<size_t>(std::max(0, part.removed)), 0),
-                         std::move(part.text), std::move(part.added)});
-    }
-    if (!SpliceWithin(position, removed, added, splices) || QStringView(text_).mid(position, added) != QStringView(now)) {
-      return TagsMismatch("an edit did not make the change it announced");
+      TagSplice& done = splices.emplace_back();
+      done.position = part.position;
+      if (!SpliceIn(position, end, part.position, part.removed, part.text, part.added, &done)) {
+        return TagsMismatch("an edit did not make the change it announced");
+      }
+      done.addedText = std::move(part.text);
+      done.added = std::move(part.added);
     }
   } else {
     // What the user typed: the characters that really changed. A range reported wider than the one
     // a key acted on is narrowed to what changed in it; the key's own range is what it changed.
+    const QString& typed = documentNow();
     const int frontMost = keyStart_ < 0 ? removed : std::clamp(keyStart_ - position, 0, removed);
     const int backMost = keyEnd_ < 0 ? removed : std::clamp(position + removed - keyEnd_, 0, removed);
     int front = 0;
-    while (front < frontMost && front < added && text_[position + front] == now[front]) ++front;
+    while (front < frontMost && front < added && text_[position + front] == typed[front]) ++front;
     int back = 0;
     while (back < std::min(backMost, removed - front) && back < added - front &&
-           text_[position + removed - 1 - back] == now[added - 1 - back]) {
+           text_[position + removed - 1 - back] == typed[added - 1 - back]) {
       ++back;
     }
-    splices.push_back(Typed(position + front, removed - front - back, now.mid(front, added - front - back)));
-    splices.back().removed.assign(static_cast<size_t>(removed - front - back), 0);
-    if (!SpliceWithin(position, removed, added, splices)) return TagsMismatch("a change reported outside the text kept");
+    TagSplice done = Typed(position + front, removed - front - back, typed.mid(front, added - front - back));
+    if (!SpliceIn(position, end, done.position, removed - front - back, done.addedText, done.added, &done)) {
+      return TagsMismatch("a change reported outside the text kept");
+    }
+    splices.push_back(std::move(done));
   }
+  if (!gives()) return TagsMismatch("an edit did not make the change the document reports");
   if (document()->isUndoRedoEnabled()) Record(std::move(splices), began);
 }
 
@@ -607,7 +644,9 @@ QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
   if (!cursor.hasSelection()) return nullptr;
   const int start = cursor.selectionStart();
   const int end = cursor.selectionEnd();
-  const QString taken = DocumentText(start, end);
+  QString taken = cursor.selectedText();
+  taken.replace(QChar::ParagraphSeparator, u'\n');
+  // Lines ended with "\n".
   QString text = taken;
   text.replace(QChar::LineSeparator, u'\n');
   PayloadMaker payload;

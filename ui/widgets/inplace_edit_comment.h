@@ -125,9 +125,12 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   // The document reports a change: an edit (the tags of its parts as announced, or what is typed),
   // or the Undo or Redo of a step (its splices taken back or done again).
   void OnContentsChange(int position, int removed, int added);
-  // The splices made in the reported range, each within the range as it is then; false, nothing
-  // made, when they do not fit it. `done` gets what each took out.
-  bool SpliceWithin(int position, int removed, int added, std::vector<TagSplice>& splices);
+  // A splice of the text kept and its tags within the reported range [position, end) as it is
+  // then (`end` follows it): `count` units at `at` taken out, `text` with its `tags` put in. False,
+  // nothing done, where it does not lie within the range or its tags are not as many as its
+  // units. `taken`, when given, gets what it takes out.
+  bool SpliceIn(int position, int& end, int at, int count, const QString& text, const std::vector<uint64_t>& tags,
+                TagSplice* taken);
   // What the user typed at `position` over `removed` units: `text`, tagged as the owner says.
   TagSplice Typed(int position, int removed, const QString& text) const;
   // The tag the owner gives what is typed over the units from `start` to `end` (none: typed at
