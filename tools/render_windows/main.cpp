@@ -171,6 +171,9 @@ class Renderer {
       Settle();
       ok = Save(frame->grab(), "program_editor_held_operands_stl") && ok;
       if (ShowChangedOperand(app.Environment(), frame)) ok = Save(frame->grab(), "program_editor_changed_operand_stl") && ok;
+      if (ShowUntrackedOperand(app.Environment(), frame)) {
+        ok = Save(frame->grab(), "program_editor_untracked_operand_stl") && ok;
+      }
       Pick(frame, CmdViewLad);
     }
     ForgetHeldOperands(app.Environment(), frame);
@@ -560,6 +563,28 @@ class Renderer {
     Network after = before;
     std::wstring& held = after.Lines[1].Operands.front();
     held = MarkAlteredOperand(ShownOperandText(held) + L"x", held);
+    page.UndoLog.Networks[0] = after;
+    frame->statusBar()->showMessage(
+        QString::fromStdWString(DescribeEditRefusedOperands(project, key, before, after, 0)));
+    Settle();
+    return true;
+  }
+
+  // The same line after the editor lost the origins of its characters: the move's operands red,
+  // and the status bar says why.
+  static bool ShowUntrackedOperand(AppEnvironment& env, CMainFrame* frame) {
+    Project& project = env.ProjectList.back();
+    ProgramBlock& program = project.Program;
+    const int key = program.SubroutineTable.Working.begin()->first;
+    ProgramPage& page = program.GetProgramPage(key);
+    if (page.NetworkCount() == 0 || page.Networks()[0].Kind != kNetworkStl || page.Networks()[0].Lines.size() < 2) {
+      return false;
+    }
+    const Network before = page.Networks()[0];
+    Network after = before;
+    for (std::wstring& operand : after.Lines[1].Operands) {
+      operand = MarkForeignOperand(ShownOperandText(operand), ForeignOrigin::Untracked);
+    }
     page.UndoLog.Networks[0] = after;
     frame->statusBar()->showMessage(
         QString::fromStdWString(DescribeEditRefusedOperands(project, key, before, after, 0)));

@@ -370,6 +370,38 @@ TEST_F(StlLineHoldsTest, ATokenOrALineRewrittenAsItShowedKeepsItsHold) {
   }
 }
 
+// Characters typed in a line's place carry it with them through the editor's own copy and paste in
+// the unit, in the same opening of the project: a line typed over as it showed (the half of a swap
+// made first) and copied, pasted into another network, names what the line named when the swap
+// ends. Pasted after the project was opened again they are typed text there, read by their names.
+TEST_F(StlLineHoldsTest, ALineTypedInAnotherLinesPlaceIsCopiedWithItsPlaceInItsOpening) {
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}, {L"LD  SM0.0"}}};
+  testsupport::TempDir dir;
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "pasted after the project was opened again" : "pasted in the same opening");
+    NewProject();
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+    Editor::Clip line;
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+      e.Type(e.LineStart(1), e.LineEnd(1), L"MOVW #Aa, VW0");
+      line = e.Copy(e.LineStart(1), e.LineEnd(1));
+    }));
+    if (reopened) {
+      const std::wstring path = platform::FromUtf8Lossy(dir.File("typed.lqw"));
+      SaveProjectFile(path);
+      OpenProjectAsCurrent(path);
+    }
+    PasteLines(kMain, 1, 1, line);
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+    EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Bb=LW0", L"VW0=VW0", L"SM0.0=SM0.0",
+                                      reopened ? L"#Aa=LW2" : L"#Bb=LW0", L"VW0=VW0"}));
+  }
+}
+
 // Two lines show the same text and hold different things (a deleted Aa's operand taken over by Bb
 // renamed Aa, and Bb's own). A line typed whole with that text above them is typed anew and takes
 // neither: each of the two goes on holding what it held when the row is renamed again.
