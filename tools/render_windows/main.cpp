@@ -549,9 +549,9 @@ class Renderer {
     return true;
   }
 
-  // In that statement list, the held #Cc of the move changed in the statement-list editor into a
-  // text that names nothing: red, and the status bar says why.
-  static bool ShowChangedOperand(AppEnvironment& env, CMainFrame* frame) {
+  // In that statement list, the move's operands rewritten as a statement-list edit leaves them
+  // (`edit`), the status bar saying what the edit left refused.
+  static bool ShowMoveEdited(AppEnvironment& env, CMainFrame* frame, const std::function<void(StlLine&)>& edit) {
     Project& project = env.ProjectList.back();
     ProgramBlock& program = project.Program;
     const int key = program.SubroutineTable.Working.begin()->first;
@@ -561,8 +561,7 @@ class Renderer {
     }
     const Network before = page.Networks()[0];
     Network after = before;
-    std::wstring& held = after.Lines[1].Operands.front();
-    held = MarkAlteredOperand(ShownOperandText(held) + L"x", held);
+    edit(after.Lines[1]);
     page.UndoLog.Networks[0] = after;
     frame->statusBar()->showMessage(
         QString::fromStdWString(DescribeEditRefusedOperands(project, key, before, after, 0)));
@@ -570,26 +569,23 @@ class Renderer {
     return true;
   }
 
+  // The held #Cc of the move changed in the statement-list editor into a text that names nothing:
+  // red, and the status bar says why.
+  static bool ShowChangedOperand(AppEnvironment& env, CMainFrame* frame) {
+    return ShowMoveEdited(env, frame, [](StlLine& move) {
+      std::wstring& held = move.Operands.front();
+      held = MarkAlteredOperand(ShownOperandText(held) + L"x", held);
+    });
+  }
+
   // The same line after the editor lost the origins of its characters: the move's operands red,
   // and the status bar says why.
   static bool ShowUntrackedOperand(AppEnvironment& env, CMainFrame* frame) {
-    Project& project = env.ProjectList.back();
-    ProgramBlock& program = project.Program;
-    const int key = program.SubroutineTable.Working.begin()->first;
-    ProgramPage& page = program.GetProgramPage(key);
-    if (page.NetworkCount() == 0 || page.Networks()[0].Kind != kNetworkStl || page.Networks()[0].Lines.size() < 2) {
-      return false;
-    }
-    const Network before = page.Networks()[0];
-    Network after = before;
-    for (std::wstring& operand : after.Lines[1].Operands) {
-      operand = MarkForeignOperand(ShownOperandText(operand), ForeignOrigin::Untracked);
-    }
-    page.UndoLog.Networks[0] = after;
-    frame->statusBar()->showMessage(
-        QString::fromStdWString(DescribeEditRefusedOperands(project, key, before, after, 0)));
-    Settle();
-    return true;
+    return ShowMoveEdited(env, frame, [](StlLine& move) {
+      for (std::wstring& operand : move.Operands) {
+        operand = MarkForeignOperand(ShownOperandText(operand), ForeignOrigin::Untracked);
+      }
+    });
   }
 
   // SBR_0 empty again, with no variables: the commands pictured later compile the project.

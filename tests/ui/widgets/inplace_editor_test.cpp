@@ -799,27 +799,20 @@ TEST_F(InplaceEditorTest, RandomEditsKeepEveryCharactersTagThroughUndoAndRedo) {
           format.mergeCharFormat(italic);
           break;
         }
-        case 8:
-        case 9:
-          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier);
-          if (!undo.empty()) {
-            redo.push_back(now);
-            now = undo.back();
-            undo.pop_back();
+        default: {
+          // Undo (twice as often) or Redo: back to the state one side of the history holds.
+          const bool back = op != 10;
+          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier | (back ? Qt::NoModifier : Qt::ShiftModifier));
+          std::vector<State>& from = back ? undo : redo;
+          if (!from.empty()) {
+            (back ? redo : undo).push_back(now);
+            now = from.back();
+            from.pop_back();
           }
           ASSERT_EQ(edit.Text(), now.text) << step;
           ASSERT_EQ(edit.Tags(), now.tags) << step << ": " << TaggedText(edit);
           continue;
-        default:
-          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier | Qt::ShiftModifier);
-          if (!redo.empty()) {
-            undo.push_back(now);
-            now = redo.back();
-            redo.pop_back();
-          }
-          ASSERT_EQ(edit.Text(), now.text) << step;
-          ASSERT_EQ(edit.Tags(), now.tags) << step << ": " << TaggedText(edit);
-          continue;
+        }
       }
       ASSERT_NO_FATAL_FAILURE(changed(was, begun - begunBefore)) << "op " << op;
     }
