@@ -182,7 +182,16 @@ void CInplaceMultiLineEditBase::ResetTags(std::vector<uint64_t> units) {
 int CInplaceMultiLineEditBase::DocumentLength() const { return std::max(0, document()->characterCount() - 1); }
 
 QString CInplaceMultiLineEditBase::DocumentText(int start, int end) const {
-  // Block by block: a text cursor would lay out the line it is placed in.
+  if (end - start > 1024) {
+    // A long text at once, as the selection gives it.
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+  }
+  // A short one block by block: a text cursor would lay out the line it is placed in.
   QString text;
   text.reserve(std::max(0, end - start));
   for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
@@ -265,14 +274,20 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
     return now;
   };
   // The splices lie within the reported range and make the text the document reports there: in
-  // the test build checked against the document's text at every change; elsewhere where the tags
-  // are read (Tags, a copy), which finds any difference left.
+  // the test build checked against all of the document's text there at every change; elsewhere
+  // against its first and last character, and all of it where the tags are read (Tags, a copy).
   int end = position + removed;
   const auto gives = [&] {
+    if (end != position + added) return false;
 #if defined(ORVISTO_SANITIZE)
-    if (QStringView(text_).mid(position, added) != QStringView(documentNow())) return false;
+    return QStringView(text_).mid(position, added) == QStringView(documentNow());
+#else
+    const auto same = [this](int at) {
+      const QChar c = document()->characterAt(at);
+      return (c == QChar::ParagraphSeparator ? QChar(u'\n') : c) == text_.at(at);
+    };
+    return added == 0 || (same(position) && same(position + added - 1));
 #endif
-    return end == position + added;
   };
   const bool undo = state < before;
   if (undo || (state > before && !began)) {
