@@ -257,11 +257,9 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
   const int before = std::exchange(undoState_, state);
   const bool began = std::exchange(stepAdded_, false);
   // A range reported up to the end of the last line takes in the document's closing paragraph
-  // mark, which is no character of the text, and is there before and after.
-  if (position + removed == text_.size() + 1 && position + added == DocumentLength() + 1 && removed > 0 && added > 0) {
-    --removed;
-    --added;
-  }
+  // mark, which is no character of the text.
+  if (removed > 0 && position + removed == text_.size() + 1) --removed;
+  if (added > 0 && position + added == DocumentLength() + 1) --added;
   if (position < 0 || removed < 0 || added < 0 || position + removed > text_.size() ||
       text_.size() - removed + added != DocumentLength()) {
     return TagsMismatch("a change reported outside the text kept");
@@ -289,8 +287,10 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
     return added == 0 || (same(position) && same(position + added - 1));
 #endif
   };
-  const bool undo = state < before;
-  if (undo || (state > before && !began)) {
+  // The text set anew (setPlainText) takes the history away: it changes the text as an edit.
+  const bool history = document()->isUndoRedoEnabled();
+  const bool undo = history && state < before;
+  if (undo || (history && state > before && !began)) {
     // Undo or Redo of a step: its splices taken back, or made again, each taking out the text it
     // put in or took out.
     composedAt_ = -1;
@@ -330,7 +330,7 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
     // Nothing changed (the input method composing, a format): no tag changes, and nothing goes into
     // the history but a step the document began. Announced parts are another change's.
     pending_ = std::move(parts);
-    if (began && document()->isUndoRedoEnabled()) Record({}, true);
+    if (began && history) Record({}, true);
     return;
   }
   composedAt_ = -1;
@@ -366,7 +366,12 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
     splices.push_back(std::move(done));
   }
   if (!gives()) return TagsMismatch("an edit did not make the change the document reports");
-  if (document()->isUndoRedoEnabled()) Record(std::move(splices), began);
+  if (history) {
+    Record(std::move(splices), began);
+  } else {
+    steps_.clear();
+    done_ = 0;
+  }
 }
 
 void CInplaceMultiLineEditBase::Record(std::vector<TagSplice> done, bool began) {
