@@ -292,9 +292,9 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
   // the line its mnemonic came from, and those its characters were typed in the place of.
   std::vector<const StlLine*> places;
   const auto place = [&](StlCharTag tag) {
-    const StlLine* line = origins.Find(StlTagEntry(tag));
-    if (line != nullptr && !IsStlOperandEntry(*line) && std::find(places.begin(), places.end(), line) == places.end()) {
-      places.push_back(line);
+    const StlLine* was = origins.Find(StlTagEntry(tag));
+    if (was != nullptr && !IsStlOperandEntry(*was) && std::find(places.begin(), places.end(), was) == places.end()) {
+      places.push_back(was);
     }
   };
   const StlCharTag mnemonic = UniformTag(tags, spans.front().Start, spans.front().End);
@@ -314,19 +314,19 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     for (size_t i = span.Start; i < span.End && i < tags.size(); ++i) {
       typedInPlace = typedInPlace || (tags[i] != kStlTagLost && StlTagPart(tags[i]) == kStlTypedInPlacePart);
     }
-    for (const StlLine* line : places) {
+    for (const StlLine* was : places) {
       // What stood in this token's place there: the operand the first token came from, or the
       // operand of its place.
-      const std::wstring* slot = t == 0 ? (!line->MnemonicHold.empty() ? &line->MnemonicHold : nullptr)
-                                        : t - 1 < line->Operands.size() ? &line->Operands[t - 1] : nullptr;
+      const std::wstring* slot = t == 0 ? (!was->MnemonicHold.empty() ? &was->MnemonicHold : nullptr)
+                                        : t - 1 < was->Operands.size() ? &was->Operands[t - 1] : nullptr;
       if (slot != nullptr) evidence.InPlace.push_back(slot);
       // Typed in the line's place where it had no such place, it shows what a held operand of the
       // line showed: that operand's text, where it cannot be told to be that operand.
       if (slot != nullptr || !typedInPlace || evidence.FromHeld != nullptr) continue;
-      if (HasOperandBinding(line->MnemonicHold) && ShowsOperandText(line->MnemonicHold, token)) {
-        evidence.FromHeld = &line->MnemonicHold;
+      if (HasOperandBinding(was->MnemonicHold) && ShowsOperandText(was->MnemonicHold, token)) {
+        evidence.FromHeld = &was->MnemonicHold;
       }
-      for (const std::wstring& operand : line->Operands) {
+      for (const std::wstring& operand : was->Operands) {
         if (evidence.FromHeld == nullptr && HasOperandBinding(operand) && ShowsOperandText(operand, token)) {
           evidence.FromHeld = &operand;
         }
@@ -412,7 +412,7 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
         Append(now, now == copied->second.Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1),
                insert, tags);
       } else {
-        // Characters typed in the place of a line or operand stay so, in the unit they were typed in.
+        // Characters typed in the place of lines stay so, in the unit they were typed in.
         const uint32_t part = StlTagPart(tag);
         const bool known = part == 0 || part == kStlTypedInPlacePart || part == kStlTypedOverPart
                                ? origins.Find(StlTagEntry(tag)) != nullptr
