@@ -17,6 +17,7 @@ constexpr wchar_t kBeforeReopenTag = L'o';
 constexpr wchar_t kUnvouchedTag = L'x';
 constexpr wchar_t kAnotherProjectTag = L'p';
 constexpr wchar_t kAnotherWorkbenchTag = L'w';
+constexpr wchar_t kUntrackedTag = L't';
 constexpr wchar_t kPieceTag = L'/';
 
 // What an altered operand was changed from, by the letter after its "%".
@@ -123,12 +124,13 @@ OperandBinding ReadOperandBinding(std::wstring_view text) {
   } else if (tag.size() >= 2 && tag[0] == kForeignTag && tag[1] == kPieceTag) {
     if (!ReadPiece(tag.substr(1), binding)) ReadDamaged(binding);
   } else if (!tag.empty() && tag[0] == kForeignTag) {
-    // "?", "?o", "?x", "?p" or "?w"; any other tag after "?" is refused as from another unit.
+    // "?", "?o", "?x", "?p", "?w" or "?t"; any other tag after "?" is refused as from another unit.
     binding.Kind = OperandBindingKind::Foreign;
     if (tag.size() == 2 && tag[1] == kBeforeReopenTag) binding.Origin = ForeignOrigin::BeforeReopen;
     if (tag.size() == 2 && tag[1] == kUnvouchedTag) binding.Origin = ForeignOrigin::Unvouched;
     if (tag.size() == 2 && tag[1] == kAnotherProjectTag) binding.Origin = ForeignOrigin::AnotherProject;
     if (tag.size() == 2 && tag[1] == kAnotherWorkbenchTag) binding.Origin = ForeignOrigin::AnotherWorkbench;
+    if (tag.size() == 2 && tag[1] == kUntrackedTag) binding.Origin = ForeignOrigin::Untracked;
   } else if (tag.size() == 1 && tag[0] == kUnsureTag) {
     binding.Kind = OperandBindingKind::Unsure;
   } else if (!tag.empty() && tag[0] == kUnsureTag) {
@@ -213,6 +215,7 @@ std::wstring MarkForeignOperand(std::wstring_view shown, ForeignOrigin origin) {
   if (origin == ForeignOrigin::Unvouched) tag += kUnvouchedTag;
   if (origin == ForeignOrigin::AnotherProject) tag += kAnotherProjectTag;
   if (origin == ForeignOrigin::AnotherWorkbench) tag += kAnotherWorkbenchTag;
+  if (origin == ForeignOrigin::Untracked) tag += kUntrackedTag;
   return Marked(shown, tag);
 }
 

@@ -32,6 +32,8 @@
 //   held before) where it could not be named;
 // - "?w": the same for one copied from this project's file open in another workbench (there, too,
 //   any operand of the unit's own memory);
+// - "?t": the same for one of a statement-list line whose characters' origins the editor lost (its
+//   tags could not be matched to its text), so that what the operand named cannot be told;
 // - "%": an operand of a statement-list line edited in its editor whose text two operands showed
 //   that named different things, so that the editor cannot tell which one the line kept (written
 //   by earlier releases); nothing takes it over until it is written again;
@@ -88,6 +90,7 @@ enum class ForeignOrigin {
   Unvouched,     // "?x"
   AnotherProject,  // "?p"
   AnotherWorkbench,  // "?w": copied from this project's file open in another workbench
+  Untracked,  // "?t": its characters' origins lost by the statement-list editor
 };
 
 struct OperandBinding {

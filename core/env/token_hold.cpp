@@ -7,9 +7,15 @@ namespace Brenno {
 TokenHold DecideTokenHold(std::wstring_view token, const TokenEvidence& evidence, bool lineReads,
                           const std::function<bool()>& namesUsable) {
   if (evidence.Whole != nullptr) return TokenHold{TokenHold::Kept, *evidence.Whole};
+  if (evidence.Untracked) return TokenHold{TokenHold::Marked, MarkForeignOperand(token, ForeignOrigin::Untracked)};
   const std::wstring* shownHere = nullptr;
   for (const std::wstring* operand : evidence.InPlace) {
     if (operand == nullptr || !ShowsOperandText(*operand, token)) continue;
+    // One whose origin was lost holds nothing to keep: written again, the token reads as written.
+    if (const OperandBinding was = ReadOperandBinding(*operand);
+        was.Kind == OperandBindingKind::Foreign && was.Origin == ForeignOrigin::Untracked) {
+      continue;
+    }
     if (shownHere != nullptr && *shownHere != *operand) {
       return TokenHold{TokenHold::Marked, MarkUnsureOperand(token)};
     }

@@ -10,13 +10,17 @@
 // 2. or it shows exactly what an operand shows now that stood in its place (whose characters are
 //    in the token, or that the element or line it is part of held in that slot): a text the user
 //    rewrote as it was. Two such operands that hold different things tie it to neither: it is
-//    refused until written again (MarkUnsureOperand).
+//    refused until written again (MarkUnsureOperand). One whose origin was lost (rule 5) holds
+//    nothing to keep: written again, the token reads as written;
 // Otherwise it is written anew and reads as its text typed there, except that
 // 3. a token of a line no definition reads all of whose characters are a piece of one operand (the
 //    line split inside the operand) keeps that operand as a piece (MarkPieceOperand), refused until
 //    joined or written again; in a line that reads, a piece is a text the user shortened;
 // 4. a token with a character from an operand that could not be named (HasOperandBinding) whose
-//    text names nothing usable is refused until written again (MarkAlteredOperand).
+//    text names nothing usable is refused until written again (MarkAlteredOperand);
+// 5. a token with a character whose origin the editor lost (its tags could not be matched to its
+//    text) is refused until written again (ForeignOrigin::Untracked), before rule 2 is asked: what
+//    it came from cannot be told, and it is never read by its name.
 // Nothing else is refused: an edit whose intent is plain is read as it is written.
 #pragma once
 
@@ -36,15 +40,18 @@ struct TokenEvidence {
   // Rule 3: the operand the token is a piece of, and what it showed when the piece was cut.
   const std::wstring* PieceOf = nullptr;
   std::wstring_view PieceWasShown;
-  // Rule 4: an operand that could not be named, some of whose characters are in the token.
+  // Rule 4: an operand that could not be named, some of whose characters are in the token (or that
+  // stood where its characters were typed, and shows what it shows).
   const std::wstring* FromHeld = nullptr;
+  // Rule 5: a character of the token whose origin was lost.
+  bool Untracked = false;
 };
 
 struct TokenHold {
   enum Kind {
     Typed,  // read as its text
     Kept,   // Operand: the operand it is (rules 1 and 2)
-    Marked,  // Operand: the token's text with the mark that refuses it (rules 2, 3 and 4)
+    Marked,  // Operand: the token's text with the mark that refuses it (rules 2 to 5)
   };
   Kind How = Typed;
   std::wstring Operand;

@@ -606,6 +606,9 @@ constexpr ForeignOriginWords kForeignOriginWords[] = {
     {ForeignOrigin::AnotherWorkbench,
      L"copied from this project open in another workbench, and what @ named is not known here",
      L"从另一个工作台中打开的本项目复制，此处无从得知其所指"},
+    {ForeignOrigin::Untracked,
+     L"copied from a line whose characters' origins the statement-list editor lost, so that what @ named cannot be told",
+     L"复制自语句表编辑器未能记住其字符来源的行，无法得知其所指"},
 };
 
 }  // namespace

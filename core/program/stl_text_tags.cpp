@@ -1,5 +1,6 @@
 #include "core/program/stl_text_tags.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/env/operand_binding.h"
@@ -71,6 +72,52 @@ const std::wstring* StlTextOrigins::ShownThen(StlCharTag tag) const {
   const uint32_t entry = StlTagEntry(tag);
   const size_t k = StlTagPart(tag) - 1;
   return entry < shown_.size() && k < shown_[entry].size() ? &shown_[entry][k] : nullptr;
+}
+
+bool IsStlOperandEntry(const StlLine& line) {
+  return line.Mnemonic.empty() && line.MnemonicHold.empty() && line.Variant == 0 && line.Comments.empty() &&
+         !line.Operands.empty();
+}
+
+StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before) {
+  // The lines whose characters the typed text replaces, and whether among them are characters
+  // typed over several. An operand of no line (a piece, an operand pasted anew) gives no place: the
+  // operand typed over is written again.
+  std::vector<uint32_t> lines;
+  bool over = false;
+  StlCharTag last = kUntagged;
+  for (const StlCharTag tag : replaced) {
+    if (tag == kUntagged || tag == kStlTagLost || tag == last) continue;
+    last = tag;
+    const uint32_t entry = StlTagEntry(tag);
+    const StlLine* line = origins.Find(entry);
+    const bool typedOver = StlTagPart(tag) == kStlTypedOverPart;
+    if (line == nullptr || (!typedOver && IsStlOperandEntry(*line))) continue;
+    over = over || typedOver;
+    if (std::find(lines.begin(), lines.end(), entry) == lines.end()) lines.push_back(entry);
+  }
+  if (lines.empty()) {
+    // Typed after characters typed so: in the same place.
+    const bool typedSo = before != kStlTagLost &&
+                         (StlTagPart(before) == kStlTypedInPlacePart || StlTagPart(before) == kStlTypedOverPart);
+    return typedSo ? before : kUntagged;
+  }
+  if (!over && lines.size() == 1) return MakeStlCharTag(lines.front(), kStlTypedInPlacePart);
+  // Which place it stands in cannot be told: what stood there is the list of the lines' operands.
+  StlLine list;
+  for (const uint32_t entry : lines) {
+    const StlLine& line = *origins.Find(entry);
+    std::vector<const std::wstring*> operands;
+    if (!line.MnemonicHold.empty()) operands.push_back(&line.MnemonicHold);
+    for (const std::wstring& operand : line.Operands) operands.push_back(&operand);
+    for (const std::wstring* operand : operands) {
+      if (std::find(list.Operands.begin(), list.Operands.end(), *operand) == list.Operands.end()) {
+        list.Operands.push_back(*operand);
+      }
+    }
+  }
+  if (list.Operands.empty()) return kUntagged;
+  return MakeStlCharTag(origins.Remember(list), kStlTypedOverPart);
 }
 
 namespace {

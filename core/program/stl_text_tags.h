@@ -34,6 +34,17 @@ inline constexpr uint32_t StlTagPart(StlCharTag tag) { return static_cast<uint32
 // One tag per character of a text (a std::wstring's units).
 using StlTextTags = std::vector<StlCharTag>;
 
+// Parts no line has, for characters the user typed (TypedStlCharTag). Typed in the place of the
+// line of the entry: over its characters, or after characters typed so on their line; what stood
+// in each place of that line stood in the place of the token typed there (token_hold.h, rule 2).
+inline constexpr uint32_t kStlTypedInPlacePart = 0xFFFFFFFE;
+// Typed over the characters of several lines, whose operands the entry lists (a line of no
+// mnemonic): none of them can be told to have stood in the place of a token typed there.
+inline constexpr uint32_t kStlTypedOverPart = 0xFFFFFFFD;
+// The tag of a character whose origin the editor could not keep (its tags could not be matched to
+// its text): it points at nothing, and a token holding one is refused until written again.
+inline constexpr StlCharTag kStlTagLost = ~StlCharTag{0};
+
 // The lines of a unit that characters of its editors were shown for, each kept once with what its
 // operands showed then: a line shown again, or shown alike in another network, is the same entry,
 // for lines that are alike mean alike; one an edit of the tables has rewritten since is not, as
@@ -65,6 +76,18 @@ class StlTextOrigins {
   // have rewritten them since, so a candidate is compared before it is taken.
   std::unordered_multimap<size_t, uint32_t> byHash_;
 };
+
+// Whether the entry's line is the line of one operand (RememberOperand), or a list of operands typed
+// over (TypedStlCharTag), not a line of a network.
+bool IsStlOperandEntry(const StlLine& line);
+
+// The tag of what the user types (a key, the input method's text) over characters with the tags
+// `replaced` (none: typed between characters), after a character with the tag `before` on its line
+// (kUntagged for none or a line end): typed over characters of one line, in that line's place; over
+// those of several, over the list of their operands, remembered in `origins`; typed after
+// characters typed so, as they are; otherwise (over an operand of no line, which is written again)
+// untagged.
+StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before);
 
 // The text form of the line (FormatStlLine) and the tag of each of its characters: the mnemonic
 // and each operand tagged with their part of the line's entry, a piece of an operand (and the first

@@ -125,6 +125,9 @@ bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const Symb
       case ForeignOrigin::Unvouched:
         what = PickText(L"pasted from a clipboard entry this workbench did not copy", L"从并非本工作台复制的剪贴板内容粘贴");
         break;
+      case ForeignOrigin::Untracked:
+        what = PickText(L"where it came from was lost in the statement-list editor", L"其来源在语句表编辑器中未能记住");
+        break;
     }
   } else if (binding.Kind == OperandBindingKind::Unsure) {
     what = PickText(L"which variable it names is not known", L"无法判断其指向的变量");

@@ -293,6 +293,10 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
           return PickText(L"it was copied from this project open in another workbench, and what it named is not "
                           L"known here; write it again",
                           L"它是从另一个工作台中打开的本项目复制的，此处无从得知其所指；请重新写入");
+        case ForeignOrigin::Untracked:
+          return PickText(L"the statement-list editor lost track of where the characters of its line came from, "
+                          L"and what it named cannot be told; write it again",
+                          L"语句表编辑器未能记住其所在行各字符的来源，无法得知它指向什么；请重新写入");
         case ForeignOrigin::AnotherUnit:
           break;
       }
@@ -364,8 +368,10 @@ std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, co
   const auto refused = [](const Network& lines) {
     std::vector<std::wstring> texts;
     ForEachOperandText(lines, [&](const std::wstring& text) {
-      const OperandBindingKind kind = ReadOperandBinding(text).Kind;
-      if (kind == OperandBindingKind::Unsure || kind == OperandBindingKind::Altered || kind == OperandBindingKind::Piece) {
+      const OperandBinding binding = ReadOperandBinding(text);
+      const OperandBindingKind kind = binding.Kind;
+      if (kind == OperandBindingKind::Unsure || kind == OperandBindingKind::Altered || kind == OperandBindingKind::Piece ||
+          (kind == OperandBindingKind::Foreign && binding.Origin == ForeignOrigin::Untracked)) {
         texts.push_back(text);
       }
     });

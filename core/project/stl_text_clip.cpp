@@ -200,8 +200,19 @@ TokenEvidence TokenEvidenceOf(const StlTextOrigins& origins, const StlTextTags& 
     evidence.PieceWasShown = *all.Shown;
   }
   for (size_t i = span.Start; i < span.End; ++i) {
+    if (tags[i] == kStlTagLost) evidence.Untracked = true;
     const std::wstring* operand = origins.Operand(tags[i]);
-    if (operand == nullptr) continue;
+    if (operand == nullptr) {
+      // Typed over the lines of several: a held operand of theirs that shows what the token shows is
+      // where it came from, though not in which place.
+      const bool over = tags[i] != kStlTagLost && StlTagPart(tags[i]) == kStlTypedOverPart;
+      const StlLine* list = over ? origins.Find(StlTagEntry(tags[i])) : nullptr;
+      for (size_t k = 0; list != nullptr && evidence.FromHeld == nullptr && k < list->Operands.size(); ++k) {
+        const std::wstring& was = list->Operands[k];
+        if (HasOperandBinding(was) && ShowsOperandText(was, token)) evidence.FromHeld = &was;
+      }
+      continue;
+    }
     if (std::find(evidence.InPlace.begin(), evidence.InPlace.end(), operand) == evidence.InPlace.end()) {
       evidence.InPlace.push_back(operand);
     }
@@ -267,16 +278,50 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
   const bool reads = ParseStlLine(text, line, page.ViewState);
   if (!reads) SplitStlLinePlain(text, line);
   if (spans.size() != 1 + line.Operands.size()) return line;
-  // The line its mnemonic came from: its operands stood in the places of this line's.
+  // The lines that stood in this line's place, whose operands stood in the places of its tokens:
+  // the line its mnemonic came from, and those its characters were typed in the place of.
+  std::vector<const StlLine*> places;
+  const auto place = [&](StlCharTag tag) {
+    const StlLine* was = origins.Find(StlTagEntry(tag));
+    if (was != nullptr && !IsStlOperandEntry(*was) && std::find(places.begin(), places.end(), was) == places.end()) {
+      places.push_back(was);
+    }
+  };
   const StlCharTag mnemonic = UniformTag(tags, spans.front().Start, spans.front().End);
-  const StlLine* slots = mnemonic != kUntagged && StlTagPart(mnemonic) == 0 ? origins.Find(StlTagEntry(mnemonic)) : nullptr;
+  if (mnemonic != kUntagged && StlTagPart(mnemonic) == 0) place(mnemonic);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i] != kStlTagLost && StlTagPart(tags[i]) == kStlTypedInPlacePart && (i == 0 || tags[i] != tags[i - 1])) {
+      place(tags[i]);
+    }
+  }
   const SymbolScope scope{FindLocalVarTable(project.Program, key), &project.MemoryAreas};
   // The first token of a line that reads is its mnemonic, no operand.
   for (size_t t = reads ? 1 : 0; t < spans.size(); ++t) {
     const StlTokenSpan& span = spans[t];
     const std::wstring token = WithoutBindingMarks(text.substr(span.Start, span.End - span.Start));
     TokenEvidence evidence = TokenEvidenceOf(origins, tags, span, token);
-    if (t > 0 && slots != nullptr && t - 1 < slots->Operands.size()) evidence.InPlace.push_back(&slots->Operands[t - 1]);
+    bool typedInPlace = false;
+    for (size_t i = span.Start; i < span.End && i < tags.size(); ++i) {
+      typedInPlace = typedInPlace || (tags[i] != kStlTagLost && StlTagPart(tags[i]) == kStlTypedInPlacePart);
+    }
+    for (const StlLine* was : places) {
+      // What stood in this token's place there: the operand the first token came from, or the
+      // operand of its place.
+      const std::wstring* slot = t == 0 ? (!was->MnemonicHold.empty() ? &was->MnemonicHold : nullptr)
+                                        : t - 1 < was->Operands.size() ? &was->Operands[t - 1] : nullptr;
+      if (slot != nullptr) evidence.InPlace.push_back(slot);
+      // Typed in the line's place where it had no such place, it shows what a held operand of the
+      // line showed: that operand's text, where it cannot be told to be that operand.
+      if (slot != nullptr || !typedInPlace || evidence.FromHeld != nullptr) continue;
+      if (HasOperandBinding(was->MnemonicHold) && ShowsOperandText(was->MnemonicHold, token)) {
+        evidence.FromHeld = &was->MnemonicHold;
+      }
+      for (const std::wstring& operand : was->Operands) {
+        if (evidence.FromHeld == nullptr && HasOperandBinding(operand) && ShowsOperandText(operand, token)) {
+          evidence.FromHeld = &operand;
+        }
+      }
+    }
     TokenHold hold = DecideTokenHold(token, evidence, reads,
                                      [&] { return NamesUsableOperand(token, project.Symbols, scope); });
     if (hold.How == TokenHold::Typed) continue;
@@ -363,8 +408,9 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
   for (const auto& [length, tag] : payload->Runs) {
     const std::wstring_view piece = text.substr(at, length);
     at += length;
-    if (tag == kUntagged) {
-      Append(piece, kUntagged, insert, tags);
+    if (tag == kUntagged || tag == kStlTagLost) {
+      // A character whose origin was lost stays so wherever it goes.
+      Append(piece, tag, insert, tags);
       continue;
     }
     const auto found = payload->Operands.find(tag);
@@ -377,7 +423,11 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
         const std::wstring now = ShownOperandText(*operand);
         Append(now, now == copied->Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1), insert, tags);
       } else {
-        const bool known = StlTagPart(tag) == 0 ? origins.Find(StlTagEntry(tag)) != nullptr : operand != nullptr;
+        // Characters typed in the place of lines stay so, in the unit they were typed in.
+        const uint32_t part = StlTagPart(tag);
+        const bool known = part == 0 || part == kStlTypedInPlacePart || part == kStlTypedOverPart
+                               ? origins.Find(StlTagEntry(tag)) != nullptr
+                               : operand != nullptr;
         Append(piece, known ? tag : kUntagged, insert, tags);
       }
       continue;

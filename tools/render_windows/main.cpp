@@ -174,6 +174,9 @@ class Renderer {
       Settle();
       ok = Save(frame->grab(), "program_editor_held_operands_stl") && ok;
       if (ShowChangedOperand(app.Environment(), frame)) ok = Save(frame->grab(), "program_editor_changed_operand_stl") && ok;
+      if (ShowUntrackedOperand(app.Environment(), frame)) {
+        ok = Save(frame->grab(), "program_editor_untracked_operand_stl") && ok;
+      }
       Pick(frame, CmdViewLad);
     }
     ForgetHeldOperands(app.Environment(), frame);
@@ -560,9 +563,9 @@ class Renderer {
     return true;
   }
 
-  // In that statement list, the held #Cc of the move changed in the statement-list editor into a
-  // text that names nothing: red, and the status bar says why.
-  static bool ShowChangedOperand(AppEnvironment& env, CMainFrame* frame) {
+  // In that statement list, the move's operands rewritten as a statement-list edit leaves them
+  // (`edit`), the status bar saying what the edit left refused.
+  static bool ShowMoveEdited(AppEnvironment& env, CMainFrame* frame, const std::function<void(StlLine&)>& edit) {
     Project& project = env.ProjectList.back();
     ProgramBlock& program = project.Program;
     const int key = program.SubroutineTable.Working.begin()->first;
@@ -572,13 +575,31 @@ class Renderer {
     }
     const Network before = page.Networks()[0];
     Network after = before;
-    std::wstring& held = after.Lines[1].Operands.front();
-    held = MarkAlteredOperand(ShownOperandText(held) + L"x", held);
+    edit(after.Lines[1]);
     page.UndoLog.Networks[0] = after;
     frame->statusBar()->showMessage(
         QString::fromStdWString(DescribeEditRefusedOperands(project, key, before, after, 0)));
     Settle();
     return true;
+  }
+
+  // The held #Cc of the move changed in the statement-list editor into a text that names nothing:
+  // red, and the status bar says why.
+  static bool ShowChangedOperand(AppEnvironment& env, CMainFrame* frame) {
+    return ShowMoveEdited(env, frame, [](StlLine& move) {
+      std::wstring& held = move.Operands.front();
+      held = MarkAlteredOperand(ShownOperandText(held) + L"x", held);
+    });
+  }
+
+  // The same line after the editor lost the origins of its characters: the move's operands red,
+  // and the status bar says why.
+  static bool ShowUntrackedOperand(AppEnvironment& env, CMainFrame* frame) {
+    return ShowMoveEdited(env, frame, [](StlLine& move) {
+      for (std::wstring& operand : move.Operands) {
+        operand = MarkForeignOperand(ShownOperandText(operand), ForeignOrigin::Untracked);
+      }
+    });
   }
 
   // SBR_0 empty again, with no variables: the commands pictured later compile the project.

@@ -1,6 +1,7 @@
 #include "ui/widgets/inplace_edit_comment.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -12,12 +13,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWheelEvent>
 
 #include "core/env/clipboard.h"
+#include "core/program/stl_text_tags.h"
 #include "ui/widgets/inplace_focus.h"
 
 namespace Brenno {
@@ -52,8 +55,9 @@ std::vector<uint64_t> CharacterTagsOf(const QString& text, const std::vector<uin
   return tags;
 }
 
-// `offered` as the text control puts it in, which makes one line end of CR LF and of a lone CR, and
-// the tag of each of its units from `offeredTags` (one per unit of `offered`; none: untagged).
+// `offered` as the text control puts it in, which makes one line end of CR LF, of a lone CR, of a
+// paragraph separator and of the marks of a frame's start and end, and the tag of each of its units
+// from `offeredTags` (one per unit of `offered`; none: untagged).
 void AsInserted(const QString& offered, const std::vector<uint64_t>& offeredTags, QString& text,
                 std::vector<uint64_t>& units) {
   text.clear();
@@ -64,13 +68,33 @@ void AsInserted(const QString& offered, const std::vector<uint64_t>& offeredTags
   for (qsizetype i = 0; i < offered.size(); ++i) {
     QChar c = offered[i];
     const uint64_t tag = tagged ? offeredTags[static_cast<size_t>(i)] : 0;
-    if (c == u'\r') {
+    if (c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1)) {
+      if (c == u'\r' && i + 1 < offered.size() && offered[i + 1] == u'\n') ++i;
       c = u'\n';
-      if (i + 1 < offered.size() && offered[i + 1] == u'\n') ++i;
     }
     text.append(c);
     units.push_back(tag);
   }
+}
+
+// Whether the text holds a character the text control makes a line end of other than "\n".
+bool HoldsLineEndsOfItsOwn(const QString& text) {
+  for (const QChar end : {QChar(u'\r'), QChar(QChar::ParagraphSeparator), QChar(0xFDD0), QChar(0xFDD1)}) {
+    if (text.contains(end)) return true;
+  }
+  return false;
+}
+
+// The tags kept no longer match the text, which no change of the document may leave: the test
+// build ends here, saying so; elsewhere it is logged.
+void ReportTagMismatch(const char* what) {
+#if defined(ORVISTO_SANITIZE)
+  std::fprintf(stderr, "statement-list editor: the tags of the characters no longer match the text: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+#else
+  qWarning("statement-list editor: the tags of the characters no longer match the text: %s", what);
+#endif
 }
 
 // What the editor's own cut, copy, drag and X selection hold: the text taken and, beside it, the
@@ -109,14 +133,6 @@ class TakenTextData : public QMimeData {
   QString format_;
 };
 
-// The plain text of a selection, lines ended with "\n".
-QString PlainOf(const QTextCursor& cursor) {
-  QString text = cursor.selectedText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  text.replace(QChar::LineSeparator, u'\n');
-  return text;
-}
-
 }  // namespace
 
 CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
@@ -135,43 +151,100 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
 
 void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags) {
   quiet_ = true;
-  const QString plain = QString::fromStdWString(text);
+  QString plain = QString::fromStdWString(text);
+  std::vector<uint64_t> units = UnitTagsOf(plain, tags);
+  if (HoldsLineEndsOfItsOwn(plain)) {
+    const QString given = std::move(plain);
+    AsInserted(given, std::vector<uint64_t>(units), plain, units);
+  }
   settingText_ = true;
   setPlainText(plain);
   settingText_ = false;
-  std::vector<uint64_t> units = UnitTagsOf(plain, tags);
-  units.resize(static_cast<size_t>(document()->characterCount() - 1), 0);
+  text_ = plain;
   ResetTags(std::move(units));
+  if (text_.size() != DocumentLength()) TagsMismatch("the text set is not the text given");
   // The text as opened: unmodified until an edit not undone changes it.
   document()->setModified(false);
   quiet_ = false;
 }
 
 void CInplaceMultiLineEditBase::ResetTags(std::vector<uint64_t> units) {
+  units.resize(static_cast<size_t>(text_.size()), 0);
   tags_.Assign(units);
   steps_.clear();
   done_ = 0;
   undoState_ = document()->availableUndoSteps();
   stepAdded_ = false;
   pending_.clear();
+  composedAt_ = -1;
 }
 
-bool CInplaceMultiLineEditBase::ApplyPending(std::vector<PendingSplice> parts, int removed, int added,
-                                             std::vector<TagSplice>& done) {
-  // The parts must add up to the change the document reports, each within the text as it is then.
-  long long change = 0;
-  long long size = static_cast<long long>(tags_.size());
-  for (const PendingSplice& part : parts) {
-    if (part.position < 0 || part.removed < 0 || part.position + part.removed > size) return false;
-    const long long step = static_cast<long long>(part.added.size()) - part.removed;
-    change += step;
-    size += step;
+int CInplaceMultiLineEditBase::DocumentLength() const { return std::max(0, document()->characterCount() - 1); }
+
+QString CInplaceMultiLineEditBase::DocumentText(int start, int end) const {
+  if (end - start > 1024) {
+    // A long text at once, as the selection gives it.
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
   }
-  if (change != static_cast<long long>(added) - removed) return false;
-  for (PendingSplice& part : parts) {
-    std::vector<uint64_t> taken = tags_.Splice(static_cast<size_t>(part.position), static_cast<size_t>(part.removed), part.added);
-    done.push_back({part.position, std::move(taken), std::move(part.added)});
+  // A short one block by block: a text cursor would lay out the line it is placed in.
+  QString text;
+  text.reserve(std::max(0, end - start));
+  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+    const QString line = block.text();
+    const int from = std::max(start - block.position(), 0);
+    const int to = end - block.position();
+    text += QStringView(line).mid(from, std::min<qsizetype>(to, line.size()) - from);
+    if (to > line.size()) text += u'\n';
   }
+  return text;
+}
+
+void CInplaceMultiLineEditBase::TagsMismatch(const char* what) {
+  ReportTagMismatch(what);
+  const QString now = DocumentText(0, DocumentLength());
+  const std::vector<uint64_t> matched = TagsMatchedToText(text_, tags_.All(), now, kStlTagLost);
+  text_ = now;
+  ResetTags(matched);
+}
+
+uint64_t CInplaceMultiLineEditBase::TagBeside(int position) const {
+  return position >= 0 && position < text_.size() && text_[position] != u'\n' ? tags_.At(static_cast<size_t>(position)) : 0;
+}
+
+CInplaceMultiLineEditBase::TagSplice CInplaceMultiLineEditBase::Typed(int position, int removed,
+                                                                      const QString& text) const {
+  TagSplice typed{position, {}, {}, text, std::vector<uint64_t>(static_cast<size_t>(text.size()), 0)};
+  if (!text.isEmpty() && text.front() != u'\n') TagTyped(text, TypedTagOver(position, position + removed), typed.added);
+  return typed;
+}
+
+uint64_t CInplaceMultiLineEditBase::TypedTagOver(int start, int end) const {
+  return TypedTag ? TypedTag(UnitTags(start, end), TagBeside(start - 1)) : 0;
+}
+
+void CInplaceMultiLineEditBase::TagTyped(const QString& text, uint64_t tag, std::vector<uint64_t>& units) {
+  // A line end, and a line begun by it, stand for nothing.
+  for (qsizetype i = 0; i < text.size() && static_cast<size_t>(i) < units.size() && text[i] != u'\n'; ++i) {
+    units[static_cast<size_t>(i)] = tag;
+  }
+}
+
+bool CInplaceMultiLineEditBase::SpliceIn(int position, int& end, int at, int count, const QString& text,
+                                         const std::vector<uint64_t>& tags, TagSplice* taken) {
+  if (at < position || count < 0 || at + count > end || static_cast<size_t>(text.size()) != tags.size()) return false;
+  if (taken != nullptr) {
+    taken->removedText = text_.mid(at, count);
+    taken->removed = tags_.Splice(static_cast<size_t>(at), static_cast<size_t>(count), tags);
+  } else {
+    tags_.Splice(static_cast<size_t>(at), static_cast<size_t>(count), tags);
+  }
+  text_.replace(at, count, text);
+  end += static_cast<int>(text.size()) - count;
   return true;
 }
 
@@ -183,39 +256,122 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
   const int state = document()->availableUndoSteps();
   const int before = std::exchange(undoState_, state);
   const bool began = std::exchange(stepAdded_, false);
-  std::vector<PendingSplice> parts = std::exchange(pending_, {});
-  const size_t expected = static_cast<size_t>(std::max(0, document()->characterCount() - 1));
-  // A step's splices, each within the text as it is when the splice is made.
-  const auto fits = [this](int at, size_t count) { return at >= 0 && static_cast<size_t>(at) + count <= tags_.size(); };
-  if (state < before && done_ > 0) {
-    const std::vector<TagSplice>& step = steps_[--done_];
-    for (auto it = step.rbegin(); it != step.rend() && fits(it->position, it->added.size()); ++it) {
-      tags_.Splice(static_cast<size_t>(it->position), it->added.size(), it->removed);
+  // A range reported up to the end of the last line takes in the document's closing paragraph
+  // mark, which is no character of the text.
+  if (removed > 0 && position + removed == text_.size() + 1) --removed;
+  if (added > 0 && position + added == DocumentLength() + 1) --added;
+  if (position < 0 || removed < 0 || added < 0 || position + removed > text_.size() ||
+      text_.size() - removed + added != DocumentLength()) {
+    return TagsMismatch("a change reported outside the text kept");
+  }
+  // The document's text of the range, read where it is needed.
+  QString now;
+  bool read = false;
+  const auto documentNow = [&]() -> const QString& {
+    if (!std::exchange(read, true)) now = DocumentText(position, position + added);
+    return now;
+  };
+  // The splices lie within the reported range and make the text the document reports there: in
+  // the test build checked against all of the document's text there at every change; elsewhere
+  // against its first and last character, and all of it where the tags are read (Tags, a copy).
+  int end = position + removed;
+  const auto gives = [&] {
+    if (end != position + added) return false;
+#if defined(ORVISTO_SANITIZE)
+    return QStringView(text_).mid(position, added) == QStringView(documentNow());
+#else
+    const auto same = [this](int at) {
+      const QChar c = document()->characterAt(at);
+      return (c == QChar::ParagraphSeparator ? QChar(u'\n') : c) == text_.at(at);
+    };
+    return added == 0 || (same(position) && same(position + added - 1));
+#endif
+  };
+  // The text set anew (setPlainText) takes the history away: it changes the text as an edit.
+  const bool history = document()->isUndoRedoEnabled();
+  const bool undo = history && state < before;
+  if (undo || (history && state > before && !began)) {
+    // Undo or Redo of a step: its splices taken back, or made again, each taking out the text it
+    // put in or took out.
+    composedAt_ = -1;
+    if (undo ? done_ == 0 : done_ >= steps_.size()) {
+      // A step whose splices are not kept (dropped when the tags were matched to the text again):
+      // what it puts back was lost.
+      ReportTagMismatch("an Undo or Redo of a step whose tags were not kept");
+      SpliceIn(position, end, position, removed, documentNow(),
+               std::vector<uint64_t>(static_cast<size_t>(added), kStlTagLost), nullptr);
+      return;
     }
-    if (tags_.size() == expected) return;
-  } else if (state > before && !began && done_ < steps_.size()) {
-    for (const TagSplice& splice : steps_[done_++]) {
-      if (!fits(splice.position, splice.removed.size())) break;
-      tags_.Splice(static_cast<size_t>(splice.position), splice.removed.size(), splice.added);
-    }
-    if (tags_.size() == expected) return;
-  } else {
-    std::vector<TagSplice> done;
-    if (parts.empty() || !ApplyPending(std::move(parts), removed, added, done)) {
-      // What goes in as the document reports it: typed, or pasted untagged.
-      done.clear();
-      if (removed >= 0 && added >= 0 && fits(position, static_cast<size_t>(removed))) {
-        std::vector<uint64_t> typed(static_cast<size_t>(added), 0);
-        std::vector<uint64_t> taken = tags_.Splice(static_cast<size_t>(position), static_cast<size_t>(removed), typed);
-        done.push_back({position, std::move(taken), std::move(typed)});
+    const std::vector<TagSplice>& step = steps_[undo ? --done_ : done_++];
+    bool fits = true;
+    if (undo) {
+      for (auto it = step.rbegin(); fits && it != step.rend(); ++it) {
+        fits = QStringView(text_).mid(it->position, it->addedText.size()) == QStringView(it->addedText) &&
+               SpliceIn(position, end, it->position, static_cast<int>(it->addedText.size()), it->removedText,
+                        it->removed, nullptr);
+      }
+    } else {
+      for (auto it = step.begin(); fits && it != step.end(); ++it) {
+        fits = QStringView(text_).mid(it->position, it->removedText.size()) == QStringView(it->removedText) &&
+               SpliceIn(position, end, it->position, static_cast<int>(it->removedText.size()), it->addedText,
+                        it->added, nullptr);
       }
     }
-    if (document()->isUndoRedoEnabled()) Record(std::move(done), began);
-    if (tags_.size() == expected) return;
+    if (!fits || !gives()) {
+      TagsMismatch(undo ? "an Undo gave another text than its step kept" : "a Redo gave another text than its step kept");
+    }
+    return;
   }
-  // The tags no longer match the text, which no change of the document should leave: from here on
-  // every character is taken as typed, and no step can give back tags that do not match.
-  ResetTags(std::vector<uint64_t>(expected, 0));
+  std::vector<PendingSplice> parts = std::exchange(pending_, {});
+  long long change = 0;
+  for (const PendingSplice& part : parts) change += part.text.size() - part.removed;
+  if ((parts.empty() || change != added - removed) && removed == added &&
+      QStringView(text_).mid(position, removed) == QStringView(documentNow())) {
+    // Nothing changed (the input method composing, a format): no tag changes, and nothing goes into
+    // the history but a step the document began. Announced parts are another change's.
+    pending_ = std::move(parts);
+    if (began && history) Record({}, true);
+    return;
+  }
+  composedAt_ = -1;
+  std::vector<TagSplice> splices;
+  if (!parts.empty()) {
+    // An edit in parts, as announced.
+    for (PendingSplice& part : parts) {
+      TagSplice& done = splices.emplace_back();
+      done.position = part.position;
+      if (!SpliceIn(position, end, part.position, part.removed, part.text, part.added, &done)) {
+        return TagsMismatch("an edit did not make the change it announced");
+      }
+      done.addedText = std::move(part.text);
+      done.added = std::move(part.added);
+    }
+  } else {
+    // What the user typed: the characters that really changed. A range reported wider than the one
+    // a key acted on is narrowed to what changed in it; the key's own range is what it changed.
+    const QString& typed = documentNow();
+    const int frontMost = keyStart_ < 0 ? removed : std::clamp(keyStart_ - position, 0, removed);
+    const int backMost = keyEnd_ < 0 ? removed : std::clamp(position + removed - keyEnd_, 0, removed);
+    int front = 0;
+    while (front < frontMost && front < added && text_[position + front] == typed[front]) ++front;
+    int back = 0;
+    while (back < std::min(backMost, removed - front) && back < added - front &&
+           text_[position + removed - 1 - back] == typed[added - 1 - back]) {
+      ++back;
+    }
+    TagSplice done = Typed(position + front, removed - front - back, typed.mid(front, added - front - back));
+    if (!SpliceIn(position, end, done.position, removed - front - back, done.addedText, done.added, &done)) {
+      return TagsMismatch("a change reported outside the text kept");
+    }
+    splices.push_back(std::move(done));
+  }
+  if (!gives()) return TagsMismatch("an edit did not make the change the document reports");
+  if (history) {
+    Record(std::move(splices), began);
+  } else {
+    steps_.clear();
+    done_ = 0;
+  }
 }
 
 void CInplaceMultiLineEditBase::Record(std::vector<TagSplice> done, bool began) {
@@ -226,13 +382,11 @@ void CInplaceMultiLineEditBase::Record(std::vector<TagSplice> done, bool began) 
     ++done_;
   }
   std::vector<TagSplice>& step = steps_[done_ - 1];
-  const auto untaggedInsertion = [](const TagSplice& s) {
-    return s.removed.empty() && std::all_of(s.added.begin(), s.added.end(), [](uint64_t tag) { return tag == 0; });
-  };
   for (TagSplice& splice : done) {
-    // Keys typed one after another: one splice that grows.
-    if (!step.empty() && untaggedInsertion(step.back()) && untaggedInsertion(splice) &&
-        step.back().position + static_cast<int>(step.back().added.size()) == splice.position) {
+    // Characters put in one after another (keys typed): one splice that grows.
+    if (!step.empty() && step.back().removedText.isEmpty() && splice.removedText.isEmpty() &&
+        step.back().position + step.back().addedText.size() == splice.position) {
+      step.back().addedText += splice.addedText;
       step.back().added.insert(step.back().added.end(), splice.added.begin(), splice.added.end());
     } else {
       step.push_back(std::move(splice));
@@ -247,7 +401,13 @@ std::vector<uint64_t> CInplaceMultiLineEditBase::UnitTags(int start, int end) co
 }
 
 std::vector<uint64_t> CInplaceMultiLineEditBase::Tags() const {
-  return CharacterTagsOf(toPlainText(), tags_.All());
+  const QString now = DocumentText(0, DocumentLength());
+  std::vector<uint64_t> units = tags_.All();
+  if (now != text_) {
+    ReportTagMismatch("the tags read are not those of the text");
+    units = TagsMatchedToText(text_, units, now, kStlTagLost);
+  }
+  return CharacterTagsOf(now, units);
 }
 
 void CInplaceMultiLineEditBase::InsertTyped(QTextCursor& cursor, const QString& text) { cursor.insertText(text); }
@@ -258,7 +418,7 @@ void CInplaceMultiLineEditBase::InsertTagged(const QString& offered, const std::
   AsInserted(offered, offeredTags, text, units);
   QTextCursor cursor = textCursor();
   const int start = cursor.selectionStart();
-  pending_.push_back({start, cursor.selectionEnd() - start, std::move(units)});
+  pending_.push_back({start, cursor.selectionEnd() - start, text, std::move(units)});
   cursor.insertText(text);
   // In a drop the change comes when the drop ends (it clears what was announced then).
   if (!dropping_) pending_.clear();
@@ -355,6 +515,9 @@ bool CInplaceMultiLineEditBase::event(QEvent* e) {
 
 void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
   QTextCursor cursor = textCursor();
+  keyStart_ = cursor.selectionStart();
+  keyEnd_ = cursor.selectionEnd();
+  const auto done = qScopeGuard([this] { keyStart_ = keyEnd_ = -1; });
   if (IsEnterKey(*e)) {
     // Every Enter starts a new line (Shift+Return as well, which would otherwise break the
     // line inside its paragraph, so that the editor would neither count nor grow it).
@@ -384,34 +547,50 @@ void CInplaceMultiLineEditBase::keyPressEvent(QKeyEvent* e) {
 
 void CInplaceMultiLineEditBase::inputMethodEvent(QInputMethodEvent* e) {
   // The text control takes out the selection where the input method gives text, then puts the
-  // committed text (untagged) over the range the input method names beside the caret: two parts
-  // of one change, announced so that the tags of what lies between stay as they are.
+  // committed text over the range the input method names beside the caret: two parts of one
+  // change, announced so that the tags of what lies between stay as they are. The committed text is
+  // typed over what the selection and the range held, or, where composing took the selection out,
+  // over what it held.
   const QTextCursor cursor = textCursor();
   const QTextLayout* layout = cursor.block().layout();
   const QString committed = e->commitString();
   const bool taking = !committed.isEmpty() || e->replacementLength() > 0 ||
                       (layout != nullptr && e->preeditString() != layout->preeditAreaText());
-  if (!isReadOnly()) {
-    int at = cursor.position();
-    if (taking && cursor.hasSelection()) {
-      at = cursor.selectionStart();
-      pending_.push_back({at, cursor.selectionEnd() - at, {}});
-    }
-    if (!committed.isEmpty() || e->replacementLength() > 0) {
-      // As the text control places the range: a place outside the text leaves the caret where it is.
-      const int length = document()->characterCount();
-      int from = at + e->replacementStart();
-      if (from < 0 || from >= length) from = at;
-      int to = from + e->replacementLength();
-      if (to < 0 || to >= length) to = from;
-      QString inserted;
-      std::vector<uint64_t> untagged;
-      AsInserted(committed, {}, inserted, untagged);
-      pending_.push_back({std::min(from, to), std::abs(to - from), std::move(untagged)});
-    }
+  const bool takesSelection = !isReadOnly() && taking && cursor.hasSelection();
+  int at = cursor.position();
+  const int selected = takesSelection ? cursor.selectionEnd() - cursor.selectionStart() : 0;
+  if (takesSelection) {
+    at = cursor.selectionStart();
+    pending_.push_back({at, selected, QString(), {}});
   }
+  if (!isReadOnly() && (!committed.isEmpty() || e->replacementLength() > 0)) {
+    // As the text control places the range: a place outside the text leaves the caret where it is.
+    const int length = document()->characterCount() - selected;
+    int from = at + e->replacementStart();
+    if (from < 0 || from >= length) from = at;
+    int to = from + e->replacementLength();
+    if (to < 0 || to >= length) to = from;
+    QString inserted;
+    std::vector<uint64_t> units;
+    AsInserted(committed, {}, inserted, units);
+    // What it is typed over, in the text as it is now (the selection not yet taken out).
+    int first = std::min(from, to) + (std::min(from, to) >= at ? selected : 0);
+    int last = first + std::abs(to - from);
+    if (takesSelection) {
+      first = std::min(first, at);
+      last = std::max(last, at + selected);
+    }
+    TagTyped(inserted, first == last && composedAt_ == at ? composedTag_ : TypedTagOver(first, last), units);
+    pending_.push_back({std::min(from, to), std::abs(to - from), inserted, std::move(units)});
+  }
+  const uint64_t selectionTag = takesSelection ? TypedTagOver(at, at + selected) : 0;
   QPlainTextEdit::inputMethodEvent(e);
   pending_.clear();
+  if (takesSelection && committed.isEmpty()) {
+    // Composing took the selection out: what it commits there goes in for what that held.
+    composedAt_ = at;
+    composedTag_ = selectionTag;
+  }
 }
 
 void CInplaceMultiLineEditBase::dropEvent(QDropEvent* e) {
@@ -421,7 +600,7 @@ void CInplaceMultiLineEditBase::dropEvent(QDropEvent* e) {
   const QTextCursor cursor = textCursor();
   if (!isReadOnly() && e->dropAction() == Qt::MoveAction && e->source() == viewport() && cursor.hasSelection() &&
       canInsertFromMimeData(e->mimeData())) {
-    pending_.push_back({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), {}});
+    pending_.push_back({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), QString(), {}});
   }
   dropping_ = true;
   QPlainTextEdit::dropEvent(e);
@@ -483,11 +662,22 @@ QMimeData* CInplaceMultiLineEditBase::createMimeDataFromSelection() const {
   // of the characters taken and nothing else, taken now and made when a paste asks for it.
   const QTextCursor cursor = textCursor();
   if (!cursor.hasSelection()) return nullptr;
-  const QString text = PlainOf(cursor);
+  const int start = cursor.selectionStart();
+  const int end = cursor.selectionEnd();
+  QString taken = cursor.selectedText();
+  taken.replace(QChar::ParagraphSeparator, u'\n');
+  // Lines ended with "\n".
+  QString text = taken;
+  text.replace(QChar::LineSeparator, u'\n');
   PayloadMaker payload;
   if (MakePayload) {
-    const std::vector<uint64_t> taken = UnitTags(cursor.selectionStart(), cursor.selectionEnd());
-    payload = MakePayload(text.toStdWString(), CharacterTagsOf(text, taken));
+    std::vector<uint64_t> units = UnitTags(start, end);
+    if (QStringView(text_).mid(start, end - start) != QStringView(taken)) {
+      ReportTagMismatch("the tags copied are not those of the text");
+      units = TagsMatchedToText(text_, tags_.All(), DocumentText(0, DocumentLength()), kStlTagLost);
+      units = std::vector<uint64_t>(units.begin() + start, units.begin() + end);
+    }
+    payload = MakePayload(text.toStdWString(), CharacterTagsOf(text, units));
   }
   return new TakenTextData(text, std::move(payload));
 }

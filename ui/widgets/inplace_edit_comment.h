@@ -9,11 +9,14 @@
 // 2 are always 0.
 //
 // Each character carries a tag: where it came from (the owner gives the tags of the text it opens
-// with, and of what a paste puts in; core/program/stl_text_tags.h). A character the user types (a
-// key, the input method) carries none. The tags are kept beside the document, one per UTF-16 unit
-// of its text, and follow every change of it: each change the document reports is a splice of the
-// tags, and the splices of each step of the document's undo history are kept with it, so that Undo
-// and Redo give back the tags with the text. The editor's own cut, copy and drag put a payload with
+// with, of what a paste puts in, and of what the user types: a key, the input method;
+// core/program/stl_text_tags.h). The tags are kept beside the document, one per UTF-16 unit of its
+// text, with the text they are of, and follow every change of it: each change the document reports
+// is a splice of the characters that really changed (a change that leaves the text as it was, as
+// the input method's composing does, changes no tag), and the splices of each step of the
+// document's undo history are kept with it, so that Undo and Redo give back the tags with the
+// text. Every splice is checked against the document's text; tags that cannot be matched to it
+// end the test build, and elsewhere the characters whose tags are lost carry kStlTagLost. The editor's own cut, copy and drag put a payload with
 // the tags beside the text (the owner makes it), on the clipboard and the X selection alike, and a
 // paste or drop hands the text and its payload to the owner, which says what goes in with which
 // tags. Nothing is remembered between a copy and a paste: a selection made meanwhile changes
@@ -64,6 +67,12 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
                      std::vector<uint64_t>& tags)>
       ReadPaste;
 
+  // The owner's part in what the user types (keys, the input method's text): the tag of what is
+  // typed over characters with the tags `replaced` (none: typed between characters), after a
+  // character with the tag `before` on its line (0: none, or a line end). Unset, what is typed
+  // carries none.
+  std::function<uint64_t(const std::vector<uint64_t>& replaced, uint64_t before)> TypedTag;
+
   // The tag of each character of Text() (0: none).
   std::vector<uint64_t> Tags() const;
   // `text` goes in at the cursor untagged, as typed by the user (the owner passes on a key that
@@ -94,30 +103,55 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
-  // A change of the tags: `removed` (its tags) taken out at `position`, `added` put in there.
+  // A change of the text and its tags: `removedText` (with its tags `removed`) taken out at
+  // `position`, `addedText` (with `added`) put in there.
   struct TagSplice {
     int position = 0;
+    QString removedText;
     std::vector<uint64_t> removed;
+    QString addedText;
     std::vector<uint64_t> added;
   };
   // A part of an edit under way whose change the document reports together with the others, as
-  // one change of the range they span: `removed` units at `position` and the tags of what goes in.
+  // one change of the range they span: `removed` units at `position`, and what goes in with the
+  // tags of its units.
   struct PendingSplice {
     int position = 0;
     int removed = 0;
+    QString text;
     std::vector<uint64_t> added;
   };
 
-  // The document reports a change: an edit (the tags of its parts as announced, or what went in
-  // untagged), or the Undo or Redo of a step (its splices taken back or done again).
+  // The document reports a change: an edit (the tags of its parts as announced, or what is typed),
+  // or the Undo or Redo of a step (its splices taken back or done again).
   void OnContentsChange(int position, int removed, int added);
-  bool ApplyPending(std::vector<PendingSplice> parts, int removed, int added, std::vector<TagSplice>& done);
+  // A splice of the text kept and its tags within the reported range [position, end) as it is
+  // then (`end` follows it): `count` units at `at` taken out, `text` with its `tags` put in. False,
+  // nothing done, where it does not lie within the range or its tags are not as many as its
+  // units. `taken`, when given, gets what it takes out.
+  bool SpliceIn(int position, int& end, int at, int count, const QString& text, const std::vector<uint64_t>& tags,
+                TagSplice* taken);
+  // What the user typed at `position` over `removed` units: `text`, tagged as the owner says.
+  TagSplice Typed(int position, int removed, const QString& text) const;
+  // The tag the owner gives what is typed over the units from `start` to `end` (none: typed at
+  // `start`), and the units of a typed text that carry it.
+  uint64_t TypedTagOver(int start, int end) const;
+  static void TagTyped(const QString& text, uint64_t tag, std::vector<uint64_t>& units);
   // The splices of an edit kept with its undo step: a step it `began`, or the last one it joined.
   void Record(std::vector<TagSplice> done, bool began);
+  // The text and tags kept no longer match the document's text: in the test build the process
+  // ends, saying `what`; elsewhere the tags are matched to the text again, those of what changed
+  // lost, and the history of splices, which cannot be trusted, is dropped.
+  void TagsMismatch(const char* what);
   // The tags and their history as for a text just set.
   void ResetTags(std::vector<uint64_t> units);
+  // The document's text from position `start` to `end`, a line end "\n".
+  QString DocumentText(int start, int end) const;
+  int DocumentLength() const;
   // The tag of each UTF-16 unit of the document's plain text from position `start` to `end`.
   std::vector<uint64_t> UnitTags(int start, int end) const;
+  // The tag of the character at `position` where it is on the line (0 for a line end, or none).
+  uint64_t TagBeside(int position) const;
   // `text` in at the caret, over the selection, each UTF-16 unit with its tag, as one undo step.
   void InsertTagged(const QString& text, const std::vector<uint64_t>& unitTags);
   // The text with the tag of each character, as opened (unmodified, no history).
@@ -130,6 +164,7 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   bool quiet_ = false;     // the text is set or put back: its lines are not reported
   bool escaping_ = false;  // the Escape key ends the editing
 
+  QString text_;                               // the text the tags are of, as the splices made it
   UnitTagBuffer tags_;                         // one per UTF-16 unit of the text
   std::vector<std::vector<TagSplice>> steps_;  // the splices of each step of the undo history
   size_t done_ = 0;                            // steps done: those Undo takes back
@@ -138,6 +173,14 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   std::vector<PendingSplice> pending_;         // the parts of an edit under way, announced
   bool dropping_ = false;                      // a drop under way: its change comes at its end
   bool settingText_ = false;                   // the text is set anew, with the tags given
+  // The tag of what the input method commits where its composing took out a selection: typed
+  // over what the selection held (-1 for none).
+  int composedAt_ = -1;
+  uint64_t composedTag_ = 0;
+  // A key under way, and the range it acts on (the selection, or the caret), which its change
+  // takes in whole: only a range reported wider is narrowed to what changed (-1: no key).
+  int keyStart_ = -1;
+  int keyEnd_ = -1;
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

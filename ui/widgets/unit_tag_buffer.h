@@ -42,6 +42,12 @@ class UnitTagBuffer {
     return out;
   }
   std::vector<uint64_t> All() const { return Slice(0, size_); }
+  // The tag at `at` (within size()).
+  uint64_t At(size_t at) const {
+    const auto [p, offset] = Locate(at);
+    const auto [r, within] = LocateRun(pieces_[p], offset);
+    return pieces_[p].runs[r].tag;
+  }
 
   // `removed` tags taken out at `position` (returned), `added` put in there; within size().
   std::vector<uint64_t> Splice(size_t position, size_t removed, const std::vector<uint64_t>& added) {
@@ -180,5 +186,26 @@ class UnitTagBuffer {
   std::vector<Piece> pieces_;
   size_t size_ = 0;
 };
+
+// The tags of the text `now` from those of the text `was` (one per unit of it) when the changes
+// that made the one of the other are not known: where `now` begins and ends as `was` does, the
+// tags of those units; between, `lost` for each unit where a unit of `was` there had a tag, none
+// where none had. `Text` is a string of UTF-16 units (QString, std::u16string).
+template <class Text>
+std::vector<uint64_t> TagsMatchedToText(const Text& was, const std::vector<uint64_t>& tags, const Text& now,
+                                        uint64_t lost) {
+  const size_t old = std::min(static_cast<size_t>(was.size()), tags.size());
+  const size_t size = static_cast<size_t>(now.size());
+  size_t front = 0;
+  while (front < old && front < size && was[front] == now[front]) ++front;
+  size_t back = 0;
+  while (back < old - front && back < size - front && was[old - 1 - back] == now[size - 1 - back]) ++back;
+  const bool held = std::any_of(tags.begin() + static_cast<std::ptrdiff_t>(front),
+                                tags.begin() + static_cast<std::ptrdiff_t>(old - back), [](uint64_t tag) { return tag != 0; });
+  std::vector<uint64_t> out(tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(front));
+  out.insert(out.end(), size - front - back, held ? lost : 0);
+  out.insert(out.end(), tags.begin() + static_cast<std::ptrdiff_t>(old - back), tags.begin() + static_cast<std::ptrdiff_t>(old));
+  return out;
+}
 
 }  // namespace Brenno

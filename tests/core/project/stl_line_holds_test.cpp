@@ -303,10 +303,11 @@ TEST_F(StlLineHoldsTest, ALineCutCopiedAndPastedThroughTheEditorKeepsWhatItNamed
 
 // The half of a direct swap (Bb typed over row 0's name) leaves #Aa held on row 0 and #Bb on row 1;
 // in the statement-list editor the user types over some characters, then the swap ends (Aa typed
-// over row 1's name). A token left as it was, or typed over in its place (its line's mnemonic
-// still the line's) with the text it showed, keeps its hold: #Aa names row 0, Bb now. A line typed
-// whole is written anew: #Aa names row 1, the Aa of now.
-TEST_F(StlLineHoldsTest, ATokenRewrittenAsItShowedKeepsItsHoldALineTypedWholeIsWrittenAnew) {
+// over row 1's name). A token left as it was, or typed over in its place with the text it showed,
+// keeps its hold: #Aa names row 0, Bb now; so does a line typed over whole, a character at a time
+// or selected whole, where the token typed in the place of #Aa shows what it showed. A token typed
+// there with another text is written anew.
+TEST_F(StlLineHoldsTest, ATokenOrALineRewrittenAsItShowedKeepsItsHold) {
   NewProject();
   const Unit unit = {"MAIN",
                      kMain,
@@ -320,6 +321,9 @@ TEST_F(StlLineHoldsTest, ATokenRewrittenAsItShowedKeepsItsHoldALineTypedWholeIsW
     size_t line;         // the line typed in, after the move
     std::wstring typed;  // '^' under each character typed over the character it shows
     Lines resolved;
+    std::wstring over = L"";  // the text typed over the line selected whole
+    size_t lines = 1;         // the lines selected
+    const char* said = "";    // what the status bar says when the editor closes (a part of it)
   } cases[] = {
       {"nothing typed", false, 1, L"", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"#Aa typed over itself", false, 1, L"      ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
@@ -328,7 +332,19 @@ TEST_F(StlLineHoldsTest, ATokenRewrittenAsItShowedKeepsItsHoldALineTypedWholeIsW
       {"the mnemonic typed", false, 1, L"^^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"spacing typed", false, 1, L"    ^^   ^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
       {"#Bb typed over itself", false, 2, L"      ^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
-      {"the whole line typed", false, 1, L"^^^^^^^^^^^^^^", {anew, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"the whole line typed", false, 1, L"^^^^^^^^^^^^^^", {held, L"VW0=VW0", anew, L"VW2=VW2"}},
+      {"the line selected and typed over as it showed", false, 1, L"", {held, L"VW0=VW0", anew, L"VW2=VW2"},
+       L"MOVW #Aa, VW0"},
+      {"the line selected and typed over with another operand", false, 1, L"", {held, L"VW4=VW4", anew, L"VW2=VW2"},
+       L"MOVW #Aa, VW4"},
+      {"the line selected and typed over with another name", false, 1, L"", {L"#Xy=", L"VW0=VW0", anew, L"VW2=VW2"},
+       L"MOVW #Xy, VW0"},
+      {"moved, then the line selected and typed over", true, 2, L"", {anew, L"VW2=VW2", held, L"VW0=VW0"},
+       L"MOVW  #Aa, VW0"},
+      // Which of the two lines #Aa stands in the place of cannot be told: refused, never named by
+      // its text.
+      {"two lines selected and typed over as the first showed", false, 1, L"", {L"#Aa=", L"VW0=VW0"}, L"MOVW  #Aa, VW0",
+       2, "#Aa refused: it was changed in the statement-list editor from #Aa (held on the 1st TEMP row of MAIN)"},
       {"moved, then #Aa typed", true, 2, L"      ^^^", {anew, L"VW2=VW2", held, L"VW0=VW0"}},
       {"moved, then only the other operand typed", true, 2, L"           ^^^", {anew, L"VW2=VW2", held, L"VW0=VW0"}},
   };
@@ -343,11 +359,53 @@ TEST_F(StlLineHoldsTest, ATokenRewrittenAsItShowedKeepsItsHoldALineTypedWholeIsW
       for (size_t i = 0; i < c.typed.size() && i < line.size(); ++i) {
         if (c.typed[i] == L'^') e.Type(e.LineStart(c.line) + i, e.LineStart(c.line) + i + 1, line.substr(i, 1));
       }
+      if (!c.over.empty()) e.Type(e.LineStart(c.line), e.LineEnd(c.line + c.lines - 1), c.over);
     }));
+    EXPECT_NE(U(Said()).find(c.said), std::string::npos) << U(Said());
+    if (*c.said == '\0') EXPECT_EQ(U(Said()), "");
     ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Aa"));
     Lines resolved = Resolved(kMain);
     resolved.erase(resolved.begin());  // SM0.0
     EXPECT_EQ(resolved, c.resolved);
+  }
+}
+
+// Characters typed in a line's place carry it with them through the editor's own copy and paste in
+// the unit, in the same opening of the project: a line typed over as it showed (the half of a swap
+// made first) and copied, pasted into another network, names what the line named when the swap
+// ends. Pasted after the project was opened again they carry no place there: nothing holds them to
+// what the line named.
+TEST_F(StlLineHoldsTest, ALineTypedInAnotherLinesPlaceIsCopiedWithItsPlaceInItsOpening) {
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}, {L"LD  SM0.0"}}};
+  testsupport::TempDir dir;
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "pasted after the project was opened again" : "pasted in the same opening");
+    NewProject();
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+    Editor::Clip line;
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+      e.Type(e.LineStart(1), e.LineEnd(1), L"MOVW #Aa, VW0");
+      line = e.Copy(e.LineStart(1), e.LineEnd(1));
+    }));
+    if (reopened) {
+      const std::wstring path = platform::FromUtf8Lossy(dir.File("typed.lqw"));
+      SaveProjectFile(path);
+      OpenProjectAsCurrent(path);
+    }
+    PasteLines(kMain, 1, 1, line);
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+    const Lines resolved = Resolved(kMain);
+    ASSERT_EQ(resolved.size(), 6u);
+    EXPECT_EQ(resolved[1], L"#Bb=LW0");
+    if (reopened) {
+      EXPECT_NE(resolved[4], L"#Bb=LW0");
+    } else {
+      EXPECT_EQ(resolved[4], L"#Bb=LW0");
+    }
   }
 }
 
@@ -633,6 +691,38 @@ TEST_F(StlLineHoldsTest, ALineTheEditorCannotReadKeepsWhatItsTokensNamed) {
         EXPECT_TRUE(CompileProgram().errors.empty());
       }
     }
+  }
+}
+
+// The editor lost the tags of a line's characters (it could not match them to its text): every token
+// with such a character is refused until written again, the status bar and Compile All say why,
+// in both languages, and nothing takes it over, though the half of a swap it held is ended.
+TEST_F(StlLineHoldsTest, ATokenWhoseCharactersLostTheirOriginIsRefusedWithAWord) {
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    SCOPED_TRACE(language);
+    NewProject(testsupport::kShippedFxMode0Type, language);
+    const Unit unit = {"MAIN",
+                       kMain,
+                       {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                       {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"}}};
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.LoseTags(e.TokenAt(1, 1).first, e.LineEnd(1)); }));
+    const std::wstring word = PickText(L"#Aa refused: the statement-list editor lost track of where the characters of "
+                                       L"its line came from, and what it named cannot be told; write it again",
+                                       L"#Aa 被拒绝：语句表编辑器未能记住其所在行各字符的来源，无法得知它指向什么；请重新写入");
+    EXPECT_NE(Said().find(word), std::wstring::npos) << U(Said());
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
+    EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Aa=", L"VW0=", L"#Aa=LW2", L"VW2=VW2"}));
+    const Compiled compiled = CompileProgram();
+    ASSERT_FALSE(compiled.errors.empty());
+    EXPECT_NE(compiled.errors.begin()->second.find(PickText(L"lost track", L"未能记住")), std::wstring::npos)
+        << U(compiled.errors.begin()->second);
+    // Written again, it reads as written.
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) {
+      e.Type(e.TokenAt(1, 1).first, e.LineEnd(1), L"#Aa, VW0");
+    }));
+    EXPECT_EQ(Resolved(kMain), (Lines{L"SM0.0=SM0.0", L"#Aa=LW2", L"VW0=VW0", L"#Aa=LW2", L"VW2=VW2"}));
   }
 }
 

@@ -1,7 +1,8 @@
 // A statement-list editor as its owner sees the widget: a text whose characters each carry a tag
-// that goes wherever the character goes, edited by keys (what is typed carries none), the editor's
-// own cut, copy and paste (the text with the payload the widget puts beside it) and read back when
-// the editor closes. The tests drive the core with it as the program editor's view does.
+// that goes wherever the character goes, edited by keys (what is typed carries what the owner gives
+// typed characters there, TypedStlCharTag), the editor's own cut, copy and paste (the text with the payload the widget puts
+// beside it) and read back when the editor closes. The tests drive the core with it as the program
+// editor's view does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -98,9 +99,18 @@ class TaggedStlEditor {
     return {start + spans[k].Start, start + spans[k].End};
   }
 
-  // Keys: the text typed over [start, end).
+  // The tags of [start, end) lost, as the widget leaves the characters whose tags it could not
+  // match to its text.
+  void LoseTags(size_t start, size_t end) {
+    std::fill(tags_.begin() + static_cast<std::ptrdiff_t>(start), tags_.begin() + static_cast<std::ptrdiff_t>(end),
+              kStlTagLost);
+  }
+
+  // Keys: the text typed over [start, end), a key at a time, the first over the range.
   void Type(size_t start, size_t end, std::wstring_view typed) {
-    Replace(start, end, typed, StlTextTags(typed.size(), kUntagged));
+    if (typed.empty()) return Erase(start, end);
+    Key(start, end, typed.front());
+    for (size_t i = 1; i < typed.size(); ++i) Key(start + i, start + i, typed[i]);
   }
   void Erase(size_t start, size_t end) { Replace(start, end, {}, {}); }
 
@@ -162,6 +172,20 @@ class TaggedStlEditor {
   std::wstring said;
 
  private:
+  // One key typed over [start, end).
+  void Key(size_t start, size_t end, wchar_t typed) {
+    ASSERT_LE(start, end);
+    ASSERT_LE(end, text_.size());
+    const StlCharTag before = start > 0 && text_[start - 1] != L'\n' ? tags_[start - 1] : kUntagged;
+    const StlCharTag tag =
+        typed == L'\n' ? kUntagged
+                       : TypedStlCharTag(CurrentProject().Program.GetProgramPage(key_).UndoLog.TextOrigins,
+                                         StlTextTags(tags_.begin() + static_cast<std::ptrdiff_t>(start),
+                                                     tags_.begin() + static_cast<std::ptrdiff_t>(end)),
+                                         before);
+    Replace(start, end, std::wstring(1, typed), {tag});
+  }
+
   void Replace(size_t start, size_t end, std::wstring_view text, const StlTextTags& tags) {
     ASSERT_LE(start, end);
     ASSERT_LE(end, text_.size());

@@ -3,6 +3,7 @@
 // variable table above the program. A variable's code follows it to its new address; the code of
 // a variable deleted keeps its name, is drawn red and Compile All refuses it.
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -242,6 +243,28 @@ class E2eLocalVariables : public E2eWorkbench {
     EXPECT_EQ(binding.Kind, OperandBindingKind::Foreign);
     EXPECT_EQ(binding.Origin, ForeignOrigin::BeforeReopen);
     EXPECT_EQ(binding.Shown, shown);
+  }
+
+  // In statement list, SBR_0's NETWORK 0 typed as LD SM0.0 / MOVW #Aa, VW10 and NETWORK 1 as
+  // LD SM0.0; the first half of a swap (Bb typed over row 0's name) leaves #Aa held on row 0, red;
+  // NETWORK 0's statement-list editor opened with the keyboard, the caret at the start of the MOVW
+  // line. The view, or null.
+  CProgramEditorMainView* HalfASwapThenEditTheMove() {
+    CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
+    if (view == nullptr || !Pick(CmdViewStl)) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    Line(QStringLiteral("LD SM0.0"));
+    Keys(QStringLiteral("MOVW #Aa, VW10"));
+    ClickIntoStlNetwork(view, 1);
+    Keys(QStringLiteral("LD SM0.0"));
+    NameInRow(0, QStringLiteral("Bb"));
+    view = ClickTab(Subroutine());
+    if (::testing::Test::HasFatalFailure() || view == nullptr) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    if (KeyboardTarget() != &view->StlEditor()) return nullptr;
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    return ::testing::Test::HasFatalFailure() ? nullptr : view;
   }
 
   // PLC > Compile All: the lines of the output pane.
@@ -537,6 +560,136 @@ TEST_F(E2eLocalVariables, AnOperandTypedAgainAsItShowedKeepsItsVariable) {
             (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW0, VW0", L"MOVW LW2, VW2"}));
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
   EXPECT_TRUE(facade_.asked.empty());
+}
+
+// In statement list, the first half of a swap leaves #Aa held on row 0 (LW0), red. In NETWORK 0's
+// statement-list editor the line MOVW #Aa, VW10 is typed over as it showed, in each way a user
+// does: selected whole (Home, Shift+End) and typed, the same through the input method, its name
+// selected with a double click and typed, its other operand typed again. The swap then ends: the
+// line names row 0 (Bb now, LW0), never the variable that took the name Aa, and the unit compiles.
+// Typed over with another name, the line reads as typed.
+const std::vector<std::wstring> kMoveKept = {L"LD SM0.0", L"MOVW #Bb, VW10"};
+
+class E2eLineTypedOver : public E2eLocalVariables, public ::testing::WithParamInterface<int> {
+ public:
+  static constexpr int kWays = 5;
+
+ protected:
+  struct Way {
+    const char* name;
+    std::function<void()> type;
+    const char* shown;                // the line in the editor after it
+    std::vector<std::wstring> lines;  // NETWORK 0 after the swap
+  };
+  std::vector<Way> Ways(CProgramEditorMainView* view) {
+    const auto selectLine = [] {
+      Press(Qt::Key_Home);
+      Press(Qt::Key_End, Qt::ShiftModifier);
+    };
+    return {
+        {"selected whole and typed",
+         [=] {
+           selectLine();
+           Keys(QStringLiteral("MOVW #Aa, VW10"));
+         },
+         "MOVW #Aa, VW10", kMoveKept},
+        {"selected whole and typed through the input method",
+         [=] {
+           selectLine();
+           for (const QString& composing : {QStringLiteral("M"), QStringLiteral("MO")}) {
+             QInputMethodEvent compose(composing, {});
+             QApplication::sendEvent(&view->StlEditor(), &compose);
+           }
+           QInputMethodEvent commit;
+           commit.setCommitString(QStringLiteral("MOVW #Aa, VW10"));
+           QApplication::sendEvent(&view->StlEditor(), &commit);
+         },
+         "MOVW #Aa, VW10", kMoveKept},
+        {"its name double-clicked and typed",
+         [=] {
+           CInplaceEditContent& editor = view->StlEditor();
+           QTextCursor name = editor.textCursor();
+           name.movePosition(QTextCursor::StartOfBlock);
+           name.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 8);
+           QTest::mouseDClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.cursorRect(name).center());
+           QApplication::processEvents();
+           ASSERT_EQ(editor.textCursor().selectedText().toStdString(), "Aa");
+           Keys(QStringLiteral("Aa"));
+         },
+         "MOVW  #Aa, VW10", kMoveKept},
+        {"its other operand typed again",
+         [] {
+           Press(Qt::Key_End);
+           for (int i = 0; i < 4; ++i) Press(Qt::Key_Left, Qt::ShiftModifier);
+           Keys(QStringLiteral("VW10"));
+         },
+         "MOVW  #Aa, VW10", kMoveKept},
+        {"selected whole and typed with another name",
+         [=] {
+           selectLine();
+           Keys(QStringLiteral("MOVW #Ab, VW10"));
+         },
+         "MOVW #Ab, VW10", {L"LD SM0.0", L"MOVW #Ab, VW10"}},
+    };
+  }
+};
+
+TEST_P(E2eLineTypedOver, KeepsTheVariableOfWhatItShowed) {
+  CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+  ASSERT_NE(view, nullptr);
+  const std::vector<Way> ways = Ways(view);
+  ASSERT_EQ(ways.size(), static_cast<size_t>(kWays));
+  const Way& way = ways[static_cast<size_t>(GetParam())];
+  SCOPED_TRACE(way.name);
+  ASSERT_NO_FATAL_FAILURE(way.type());
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), std::string("LD  SM0.0\n") + way.shown);
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_EQ(StatusMessage().toStdString().find("refused:"), std::string::npos) << StatusMessage().toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(Lines(SubroutinePage(), 0), way.lines);
+  const QString output = CompileAll();
+  if (way.lines == kMoveKept) {
+    EXPECT_TRUE(output.endsWith(QStringLiteral("Total 0 Error(s)"))) << output.toStdString();
+    ASSERT_TRUE(Pick(CmdViewSymbolic));
+    EXPECT_EQ(Lines(SubroutinePage(), 0), (std::vector<std::wstring>{L"LD SM0.0", L"MOVW LW0, VW10"}));
+  } else {
+    EXPECT_TRUE(output.contains(QStringLiteral("SBR_0 has no variable Ab"))) << output.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, E2eLineTypedOver, ::testing::Range(0, E2eLineTypedOver::kWays));
+
+// The same on a real X server, with the keys sent through it: Home, Shift+End and the line typed.
+TEST_F(E2eLocalVariables, DISABLED_ALineTypedOverAsItShowedKeepsItsVariableOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+  ASSERT_NE(view, nullptr);
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  for (const char* key : {"Home", "shift+End"}) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
+    QTest::qWait(60);
+  }
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                               QStringLiteral("MOVW #Aa, VW10")}),
+            0);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(&view->StlEditor()) == QStringLiteral("LD  SM0.0\nMOVW #Aa, VW10"); }))
+      << TextOf(&view->StlEditor()).toStdString();
+  ClickIntoStlNetwork(view, 1);
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(Lines(SubroutinePage(), 0), kMoveKept);
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+}
+
+TEST(E2eLocalVariablesOnAnXServer, ALineTypedOverAsItShowedKeepsItsVariable) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ALineTypedOverAsItShowedKeepsItsVariableOnAnXServer"),
+               {QStringLiteral("xdotool")});
 }
 
 // A held operand whose last letter was deleted and typed again (BackSpace, a), its line then cut

@@ -126,6 +126,25 @@ void ReadByteTags(CInplaceMultiLineEditBase& edit) {
   };
 }
 
+// The test owner's tags of typed characters (under 256, as its payload holds them): typed over
+// tagged characters, 128 + the first one's tag (for "in the place of" it); typed after such
+// characters, theirs; otherwise none.
+uint64_t TypedOverTag(const std::vector<uint64_t>& replaced, uint64_t before) {
+  for (const uint64_t tag : replaced) {
+    if (tag != 0) return 128 + tag % 100;
+  }
+  return before >= 128 ? before : 0;
+}
+
+// An input method event: text being composed (none: the composing ends) and text committed.
+void Compose(QWidget& edit, const QString& preedit, const QString& commit = QString()) {
+  QList<QInputMethodEvent::Attribute> attributes;
+  if (!preedit.isEmpty()) attributes.append({QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1});
+  QInputMethodEvent event(preedit, attributes);
+  if (!commit.isEmpty()) event.setCommitString(commit);
+  QApplication::sendEvent(&edit, &event);
+}
+
 class InplaceEditorTest : public ::testing::Test {
  protected:
   void SetUp() override { ShowActive(owner); }
@@ -259,7 +278,8 @@ TEST_F(InplaceEditorTest, MultiLineEditorCarriesTheTagsOfItsCharacters) {
   const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
   EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]");
 
-  // #Aa typed over itself carries nothing; Undo gives back the tagged text, Redo the typed one.
+  // #Aa typed over itself carries nothing (this owner gives typed characters no tag); Undo gives
+  // back the tagged text, Redo the typed one.
   select(16, 19);
   Type(&edit, QStringLiteral("#Aa"));
   EXPECT_EQ(tagged(), L"LD  SM0.0\nMOVW  #Aa, 2[VW0]");
@@ -476,111 +496,325 @@ TEST_F(InplaceEditorTest, EveryEditAndItsUndoKeepTheTagsOfWhatTheyLeave) {
   }
 }
 
-// Random edits of a tagged text, each checked against a model of the text and its tags: typed
-// characters and new lines untagged, BackSpace, Delete, cut, copy and paste carrying their tags,
-// the input method over a selection. After an Undo or a Redo the text and its tags are as they
-// were together at some earlier moment.
+// What changes no character changes no tag and adds no undo step: the input method composing on a
+// line with tagged operands (started, updated, ended without a commit), a format given to a part
+// of the text and taken back, the font and the wrapping changed. Composing, then committing, then
+// Ctrl+Z twice and Ctrl+Y give the tags of before and after the commit exactly.
+TEST_F(InplaceEditorTest, AChangeThatLeavesTheTextAsItIsChangesNoTag) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  ReadByteTags(edit);
+  const std::wstring opening = L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]";
+  const auto ctrl = [&](Qt::Key key) { Key(&edit, key, QString(), Qt::ControlModifier); };
+  struct Way {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<Way> ways = {
+      {"composing started, updated and ended",
+       [&] {
+         Compose(edit, QStringLiteral("n"));
+         Compose(edit, QStringLiteral("ni"));
+         Compose(edit, QString());
+       }},
+      {"composing on the last line, whose range the text control reports up to its end",
+       [&] {
+         Select(edit, 24, 24);
+         Compose(edit, QStringLiteral("hao"));
+         Compose(edit, QString());
+       }},
+      {"a format given and taken back",
+       [&] {
+         QTextCursor format(edit.document());
+         format.setPosition(10);
+         format.setPosition(24, QTextCursor::KeepAnchor);
+         QTextCharFormat bold;
+         bold.setFontWeight(QFont::Bold);
+         format.mergeCharFormat(bold);
+         EXPECT_EQ(TaggedText(edit), opening);
+         ctrl(Qt::Key_Z);
+       }},
+      {"the font and the wrapping changed",
+       [&] {
+         QFont font = edit.font();
+         font.setPointSize(font.pointSize() + 5);
+         edit.setFont(font);
+         edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+         edit.resize(40, 40);
+         QApplication::processEvents();
+         edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+    edit.setFocus();
+    Select(edit, 19, 19);
+    way.make();
+    EXPECT_EQ(TaggedText(edit), opening);
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+    // The history holds what the document's does: a key and its Undo give the opening back.
+    Type(&edit, QStringLiteral("x"));
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(TaggedText(edit), opening);
+    owner.answer = 0;
+    Key(&edit, Qt::Key_Escape);
+  }
+
+  // Composing on the held line, then the commit, Ctrl+Z twice and Ctrl+Y.
+  edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+  edit.setFocus();
+  Select(edit, 19, 19);
+  Compose(edit, QStringLiteral("n"));
+  Compose(edit, QStringLiteral("ni"));
+  EXPECT_EQ(TaggedText(edit), opening);
+  Compose(edit, QString(), QStringLiteral("你"));
+  const std::wstring committed = L"LD  SM0.0\nMOVW  1[#Aa]你, 2[VW0]";
+  EXPECT_EQ(TaggedText(edit), committed);
+  ctrl(Qt::Key_Z);
+  EXPECT_EQ(TaggedText(edit), opening);
+  ctrl(Qt::Key_Z);
+  EXPECT_EQ(TaggedText(edit), opening);
+  ctrl(Qt::Key_Y);
+  EXPECT_EQ(TaggedText(edit), committed);
+}
+
+// What the user types over tagged characters carries what the owner gives it (here 128 + the
+// first tag typed over), and so do the characters typed after it: a line selected and typed over
+// key by key, with the input method (composing over the selection, then the commit) or by a
+// commit over the selection, and a name selected and typed again. Undo and Redo give back either.
+TEST_F(InplaceEditorTest, WhatIsTypedOverTaggedCharactersCarriesWhatTheOwnerGivesIt) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  ReadByteTags(edit);
+  edit.TypedTag = TypedOverTag;
+  const std::wstring opening = L"LD  SM0.0\nMOVW  1[#Aa], 2[VW0]";
+  struct Way {
+    const char* name;
+    int from;
+    int to;
+    std::function<void()> type;
+    const wchar_t* after;
+  };
+  const std::vector<Way> ways = {
+      {"the line typed over key by key", 10, 24, [&] { Type(&edit, QStringLiteral("MOVW #Aa, VW0")); },
+       L"LD  SM0.0\n129[MOVW #Aa, VW0]"},
+      {"composed over the line, then committed", 10, 24,
+       [&] {
+         Compose(edit, QStringLiteral("M"));
+         Compose(edit, QString(), QStringLiteral("MOVW #Aa, VW0"));
+       },
+       L"LD  SM0.0\n129[MOVW #Aa, VW0]"},
+      {"committed over the line", 10, 24, [&] { Compose(edit, QString(), QStringLiteral("MOVW #Aa, VW0")); },
+       L"LD  SM0.0\n129[MOVW #Aa, VW0]"},
+      {"a name typed again", 17, 19, [&] { Type(&edit, QStringLiteral("Aa")); }, L"LD  SM0.0\nMOVW  1[#]129[Aa], 2[VW0]"},
+      {"typed over untagged characters", 0, 2, [&] { Type(&edit, QStringLiteral("LDN")); },
+       L"LDN  SM0.0\nMOVW  1[#Aa], 2[VW0]"},
+      {"a new line typed after a line typed over", 10, 24,
+       [&] {
+         Type(&edit, QStringLiteral("MOVW #Aa, VW0"));
+         Key(&edit, Qt::Key_Return, QStringLiteral("\r"));
+         Type(&edit, QStringLiteral("LD"));
+       },
+       L"LD  SM0.0\n129[MOVW #Aa, VW0]\nLD"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+    edit.setFocus();
+    Select(edit, way.from, way.to);
+    way.type();
+    EXPECT_EQ(TaggedText(edit), way.after);
+    for (int undo = 0; undo < 6 && edit.document()->isUndoAvailable(); ++undo) {
+      Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier);
+    }
+    EXPECT_EQ(TaggedText(edit), opening);
+    for (int redo = 0; redo < 6 && edit.document()->isRedoAvailable(); ++redo) {
+      Key(&edit, Qt::Key_Y, QString(), Qt::ControlModifier);
+    }
+    EXPECT_EQ(TaggedText(edit), way.after);
+    owner.answer = 0;
+    Key(&edit, Qt::Key_Escape);
+  }
+}
+
+// Tags that no longer match the text (a change the document did not report, as no path of the
+// editor makes) end the test build, saying so, at the next change and wherever the tags are read.
+TEST_F(InplaceEditorTest, TagsThatNoLongerMatchTheTextEndTheTestBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto unreported = [](CInplaceMultiLineEditBase& edit) {
+    edit.document()->blockSignals(true);
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(16);
+    cursor.insertText(QStringLiteral("x"));
+    edit.document()->blockSignals(false);
+  };
+  const std::vector<std::pair<const char*, std::function<void(CInplaceMultiLineEditBase&)>>> reads = {
+      {"a key typed", [](CInplaceMultiLineEditBase& edit) { Type(&edit, QStringLiteral("y")); }},
+      {"the tags read", [](CInplaceMultiLineEditBase& edit) { (void)edit.Tags(); }},
+      {"a selection copied",
+       [](CInplaceMultiLineEditBase& edit) {
+         Select(edit, 10, 20);
+         Key(&edit, Qt::Key_C, QString(), Qt::ControlModifier);
+       }},
+  };
+  for (const auto& [name, read] : reads) {
+    SCOPED_TRACE(name);
+    EXPECT_DEATH(
+        {
+          CInplaceEditContent edit;
+          edit.Create(&owner, 106);
+          ReadByteTags(edit);
+          edit.Open(0, 0, kTaggedOpening, Rect{10, 100, 410, 130}, OpeningTags());
+          unreported(edit);
+          read(edit);
+        },
+        "the tags of the characters no longer match the text");
+  }
+}
+
+// Random edits of a tagged text, each checked against a model of the text and its tags after
+// every step: typed characters carrying what the owner gives them (a key over the very character it
+// is leaving that character as it was), new lines untagged, BackSpace,
+// Delete, cut, copy and paste carrying their tags, the input method composing (over a selection,
+// which it takes out) and committing or cancelling, a format given. Undo and Redo go back and forth
+// through the steps the document's history holds (a step begun where it says it began one), each
+// giving the text and tags it had.
 TEST_F(InplaceEditorTest, RandomEditsKeepEveryCharactersTagThroughUndoAndRedo) {
   CInplaceEditContent edit;
   ASSERT_TRUE(edit.Create(&owner, 106));
   ReadByteTags(edit);
+  edit.TypedTag = TypedOverTag;
+  int begun = 0;
+  QObject::connect(edit.document(), &QTextDocument::undoCommandAdded, [&begun] { ++begun; });
   std::mt19937 random(11);
   const auto pick = [&random](size_t most) { return most == 0 ? size_t{0} : random() % (most + 1); };
-  for (int sequence = 0; sequence < 24; ++sequence) {
-    SCOPED_TRACE(sequence);
+  struct State {
     std::wstring text;
     std::vector<uint64_t> tags;
+  };
+  for (int sequence = 0; sequence < 24; ++sequence) {
+    SCOPED_TRACE(sequence);
+    State now;
     for (int token = 0; token < 12; ++token) {
       const std::wstring word = token % 3 == 2 ? L"\n" : token % 3 == 1 ? L", " : L"VW" + std::to_wstring(token);
-      text += word;
-      tags.insert(tags.end(), word.size(), word[0] == L'V' ? static_cast<uint64_t>(token + 1) : 0);
+      now.text += word;
+      now.tags.insert(now.tags.end(), word.size(), word[0] == L'V' ? static_cast<uint64_t>(token + 1) : 0);
     }
-    edit.Open(0, 0, text, Rect{10, 100, 410, 300}, tags);
+    edit.Open(0, 0, now.text, Rect{10, 100, 410, 300}, now.tags);
     edit.setFocus();
-    std::set<std::pair<std::wstring, std::vector<uint64_t>>> seen = {{text, tags}};
+    std::vector<State> undo;  // the state before each step done
+    std::vector<State> redo;  // the state after each step undone
     std::wstring clipText;
     std::vector<uint64_t> clipTags;
-    for (int step = 0; step < 60; ++step) {
-      const size_t a = pick(text.size());
-      const size_t b = a + pick(std::min<size_t>(text.size() - a, 6));
-      const auto replace = [&](const std::wstring& with, const std::vector<uint64_t>& withTags) {
-        text.replace(a, b - a, with);
-        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(a), tags.begin() + static_cast<std::ptrdiff_t>(b));
-        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(a), withTags.begin(), withTags.end());
-      };
+    int step = 0;
+    // After each change: the editor holds the model's text and tags. An edit that began a step of
+    // the document's history begins one in the model; one joined to the last leaves its start.
+    const auto changed = [&](const State& was, int began) {
+      if (began > 0 || now.text != was.text || now.tags != was.tags) redo.clear();
+      if (began > 0) undo.push_back(was);
+      ASSERT_EQ(edit.Text(), now.text) << step;
+      ASSERT_EQ(edit.Tags(), now.tags) << step << ": " << TaggedText(edit);
+    };
+    const auto replace = [&](size_t a, size_t b, const std::wstring& with, const std::vector<uint64_t>& withTags) {
+      now.text.replace(a, b - a, with);
+      now.tags.erase(now.tags.begin() + static_cast<std::ptrdiff_t>(a), now.tags.begin() + static_cast<std::ptrdiff_t>(b));
+      now.tags.insert(now.tags.begin() + static_cast<std::ptrdiff_t>(a), withTags.begin(), withTags.end());
+    };
+    // The owner's tag of what is typed over [a, b).
+    const auto typed = [&](size_t a, size_t b) {
+      const uint64_t before = a > 0 && now.text[a - 1] != L'\n' ? now.tags[a - 1] : 0;
+      return TypedOverTag(std::vector<uint64_t>(now.tags.begin() + static_cast<std::ptrdiff_t>(a),
+                                                now.tags.begin() + static_cast<std::ptrdiff_t>(b)),
+                          before);
+    };
+    for (step = 0; step < 60; ++step) {
+      const size_t a = pick(now.text.size());
+      const size_t b = a + pick(std::min<size_t>(now.text.size() - a, 6));
       Select(edit, static_cast<int>(a), static_cast<int>(b));
-      const int op = static_cast<int>(random() % 9);
-      bool history = false;
+      const State was = now;
+      const int begunBefore = begun;
+      const int op = static_cast<int>(random() % 11);
       switch (op) {
         case 0:
+          // A key typed over the very character it is leaves that character as it was.
           Type(&edit, QStringLiteral("A"));
-          replace(L"A", {0});
+          if (now.text.substr(a, b - a) != L"A") replace(a, b, L"A", {typed(a, b)});
           break;
         case 1:
           Key(&edit, Qt::Key_Return, QStringLiteral("\r"));
-          replace(L"\n", {0});
+          if (now.text.substr(a, b - a) != L"\n") replace(a, b, L"\n", {0});
           break;
         case 2:
           if (a == b && a == 0) continue;
           Key(&edit, Qt::Key_Backspace);
-          if (a == b) {
-            text.erase(a - 1, 1);
-            tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(a - 1));
-          } else {
-            replace(L"", {});
-          }
+          replace(a == b ? a - 1 : a, b, L"", {});
           break;
         case 3:
-          if (a == b && a == text.size()) continue;
+          if (a == b && a == now.text.size()) continue;
           Key(&edit, Qt::Key_Delete);
-          if (a == b) {
-            text.erase(a, 1);
-            tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(a));
-          } else {
-            replace(L"", {});
-          }
+          replace(a, a == b ? a + 1 : b, L"", {});
           break;
         case 4:
           if (a == b) continue;
           Key(&edit, Qt::Key_C, QString(), Qt::ControlModifier);
-          clipText = text.substr(a, b - a);
-          clipTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(a), tags.begin() + static_cast<std::ptrdiff_t>(b));
+          clipText = now.text.substr(a, b - a);
+          clipTags.assign(now.tags.begin() + static_cast<std::ptrdiff_t>(a), now.tags.begin() + static_cast<std::ptrdiff_t>(b));
           if (random() % 2 == 0) {
             Key(&edit, Qt::Key_X, QString(), Qt::ControlModifier);
-            replace(L"", {});
+            replace(a, b, L"", {});
           }
           break;
         case 5:
           if (clipText.empty()) continue;
           Key(&edit, Qt::Key_V, QString(), Qt::ControlModifier);
-          replace(clipText, clipTags);
+          replace(a, b, clipText, clipTags);
           break;
         case 6: {
-          QInputMethodEvent event;
-          event.setCommitString(QStringLiteral("B"));
-          QApplication::sendEvent(&edit, &event);
-          replace(L"B", {0});
+          // Composing: over a selection it takes the selection out; then a commit, or an end.
+          const uint64_t tag = typed(a, b);
+          Compose(edit, QStringLiteral("ni"));
+          replace(a, b, L"", {});
+          ASSERT_NO_FATAL_FAILURE(changed(was, begun - begunBefore));
+          Compose(edit, QStringLiteral("nih"));
+          ASSERT_NO_FATAL_FAILURE(changed(now, 0));
+          const State composed = now;
+          const int begunComposing = begun;
+          if (random() % 3 == 0) {
+            Compose(edit, QString());
+          } else {
+            Compose(edit, QString(), QStringLiteral("B"));
+            replace(a, a, L"B", {a == b ? typed(a, a) : tag});
+          }
+          ASSERT_NO_FATAL_FAILURE(changed(composed, begun - begunComposing));
+          continue;
+        }
+        case 7: {
+          // A format: a step of the history that changes no character.
+          QTextCursor format(edit.document());
+          format.setPosition(static_cast<int>(a));
+          format.setPosition(static_cast<int>(b), QTextCursor::KeepAnchor);
+          QTextCharFormat italic;
+          italic.setFontItalic(random() % 2 == 0);
+          format.mergeCharFormat(italic);
           break;
         }
-        case 7:
-          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier);
-          history = true;
-          break;
-        default:
-          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier | Qt::ShiftModifier);
-          history = true;
-          break;
+        default: {
+          // Undo (twice as often) or Redo: back to the state one side of the history holds.
+          const bool back = op != 10;
+          Key(&edit, Qt::Key_Z, QString(), Qt::ControlModifier | (back ? Qt::NoModifier : Qt::ShiftModifier));
+          std::vector<State>& from = back ? undo : redo;
+          if (!from.empty()) {
+            (back ? redo : undo).push_back(now);
+            now = from.back();
+            from.pop_back();
+          }
+          ASSERT_EQ(edit.Text(), now.text) << step;
+          ASSERT_EQ(edit.Tags(), now.tags) << step << ": " << TaggedText(edit);
+          continue;
+        }
       }
-      ASSERT_EQ(edit.Tags().size(), edit.Text().size()) << step;
-      if (history) {
-        text = edit.Text();
-        tags = edit.Tags();
-        ASSERT_TRUE(seen.count({text, tags}) != 0) << step << ": " << TaggedText(edit);
-      } else {
-        ASSERT_EQ(edit.Text(), text) << step << " op " << op;
-        ASSERT_EQ(edit.Tags(), tags) << step << " op " << op << ": " << TaggedText(edit);
-        seen.insert({text, tags});
-      }
+      ASSERT_NO_FATAL_FAILURE(changed(was, begun - begunBefore)) << "op " << op;
     }
     owner.answer = 0;
     Key(&edit, Qt::Key_Escape);

@@ -1,10 +1,12 @@
 // The editor's tag buffer against a plain vector: random splices, small and across many pieces,
 // at the ends and in between, of runs that meet their neighbours or not, give the same tags and
-// take out the same ones.
+// take out the same ones. Tags matched again to a text whose changes are not known keep the tags
+// of what stayed as it was and lose those of what changed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ui/widgets/unit_tag_buffer.h"
@@ -49,6 +51,29 @@ TEST(UnitTagBuffer, SplicesAsAPlainVectorDoes) {
           << step;
     }
     ASSERT_EQ(buffer.All(), model);
+  }
+}
+
+TEST(UnitTagBuffer, TagsMatchedAgainLoseOnlyThoseOfWhatChanged) {
+  constexpr uint64_t kLost = 99;
+  struct Case {
+    const char* name;
+    std::u16string was;
+    std::vector<uint64_t> tags;
+    std::u16string now;
+    std::vector<uint64_t> matched;
+  } cases[] = {
+      {"the same text", u"LD #Aa", {0, 0, 0, 1, 1, 1}, u"LD #Aa", {0, 0, 0, 1, 1, 1}},
+      {"a tagged character changed", u"LD #Aa", {0, 0, 0, 1, 1, 1}, u"LD #Ab", {0, 0, 0, 1, 1, kLost}},
+      {"untagged characters put in", u"LD #Aa", {0, 0, 0, 1, 1, 1}, u"LD  #Aa", {0, 0, 0, 0, 1, 1, 1}},
+      {"a tagged token taken out and another put in", u"A,#Aa,B", {2, 0, 1, 1, 1, 0, 3}, u"A,xy,B",
+       {2, 0, kLost, kLost, 0, 3}},
+      {"everything taken out", u"#Aa", {1, 1, 1}, u"", {}},
+      {"a repeated character put in", u"aa", {1, 2}, u"aaa", {1, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TagsMatchedToText(c.was, c.tags, c.now, kLost), c.matched);
   }
 }
 

@@ -1122,6 +1122,11 @@ void CProgramEditorMainView::ConnectTextClipboard() {
       insert = text;
       tags.assign(text.size(), kUntagged);
     };
+    // What the user types over a line's characters stands in that line's place.
+    editor->TypedTag = [this](const std::vector<uint64_t>& replaced, uint64_t before) {
+      if (!PageExists() || (replaced.empty() && before == kUntagged)) return kUntagged;
+      return TypedStlCharTag(CurrentProject().Program.GetProgramPage(blockKey_).UndoLog.TextOrigins, replaced, before);
+    };
   }
 }
 
