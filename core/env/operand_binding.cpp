@@ -167,6 +167,20 @@ bool HasRefusingBinding(std::wstring_view text) {
   return HasOperandBinding(text) && ReadOperandBinding(text).Kind != OperandBindingKind::Taken;
 }
 
+bool RefusedUntilWrittenAgain(std::wstring_view text) {
+  if (!HasOperandBinding(text)) return false;
+  switch (ReadOperandBinding(text).Kind) {
+    case OperandBindingKind::Foreign:
+    case OperandBindingKind::Gone:
+    case OperandBindingKind::Bare:
+    case OperandBindingKind::Altered:
+    case OperandBindingKind::Unsure:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::wstring ShownOperandText(std::wstring_view text) {
   return std::wstring(text.substr(0, text.find(kOperandBindingMark)));
 }

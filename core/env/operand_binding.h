@@ -115,6 +115,12 @@ bool HasOperandBinding(std::wstring_view text);
 // Whether the text is refused for its binding: it has a mark whose tag is not the live one.
 bool HasRefusingBinding(std::wstring_view text);
 
+// Whether the operand is refused until the user writes it again: pasted from elsewhere (Foreign), of
+// a deleted variable (Gone), a bare address laid over (Bare), changed (Altered) or unsure (Unsure).
+// A text written again as such an operand shows reads as written; one that holds on to a row (Row,
+// Dormant), a piece (Piece) or a live one (Taken) goes on holding what it held.
+bool RefusedUntilWrittenAgain(std::wstring_view text);
+
 // The text an operand shows: the text itself, or what comes before its mark.
 std::wstring ShownOperandText(std::wstring_view text);
 // Whether the operand shows `shown`, compared in place (a search runs it on every operand of the

@@ -11,7 +11,10 @@
 //    in the token, or that the element or line it is part of held in that slot): a text the user
 //    rewrote as it was. Two such operands that hold different things tie it to neither: it is
 //    refused until written again (MarkUnsureOperand). One whose origin was lost (rule 5) holds
-//    nothing to keep: written again, the token reads as written;
+//    nothing to keep: written again, the token reads as written. Nor does one refused until it is
+//    written again (RefusedUntilWrittenAgain) that only held the slot, none of whose characters
+//    are in the token: the token written anew in its place is what that refusal asks for (a
+//    character of it retyped is not);
 // Otherwise it is written anew and reads as its text typed there, except that
 // 3. a token of a line no definition reads all of whose characters are a piece of one operand (the
 //    line split inside the operand) keeps that operand as a piece (MarkPieceOperand), refused until
@@ -35,8 +38,11 @@ namespace Brenno {
 struct TokenEvidence {
   // Rule 1: the operand all of whose characters the token is.
   const std::wstring* Whole = nullptr;
-  // Rule 2: the operands that stood in the token's place.
+  // Rule 2: the operands that stood in the token's place: those whose characters are in it (or, for
+  // a text that carries no origin of its characters, such as a ladder element's, that held its
+  // slot); and those the line it is part of held in that slot, none of whose characters it has.
   std::vector<const std::wstring*> InPlace;
+  std::vector<const std::wstring*> InSlot;
   // Rule 3: the operand the token is a piece of, and what it showed when the piece was cut.
   const std::wstring* PieceOf = nullptr;
   std::wstring_view PieceWasShown;

@@ -309,7 +309,7 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
       // operand of its place.
       const std::wstring* slot = t == 0 ? (!was->MnemonicHold.empty() ? &was->MnemonicHold : nullptr)
                                         : t - 1 < was->Operands.size() ? &was->Operands[t - 1] : nullptr;
-      if (slot != nullptr) evidence.InPlace.push_back(slot);
+      if (slot != nullptr) evidence.InSlot.push_back(slot);
       // Typed in the line's place where it had no such place, it shows what a held operand of the
       // line showed: that operand's text, where it cannot be told to be that operand.
       if (slot != nullptr || !typedInPlace || evidence.FromHeld != nullptr) continue;

@@ -40,7 +40,8 @@
 //   through its clipboard into the same unit, into two lines and back across openings of the
 //   editor and table edits); a token that shows exactly what an operand shows now that stood in
 //   its place (its characters are in it, or its line held it there) names what that operand
-//   names; any other token is written anew and reads as its text typed there would, except that a
+//   names, but that one refused until written again is written again by a token typed anew where
+//   it stood; any other token is written anew and reads as its text typed there would, except that a
 //   token of a line no instruction reads all of whose characters are one operand's is a piece of
 //   it, refused until joined, and one with a character from an operand the workbench held with a
 //   mark whose text names nothing usable is refused for good, until written again. Into another
@@ -971,7 +972,9 @@ class BindingModel {
   //   what that source showed: what the source names;
   // - else a source that stood in its place (its characters are in the token, or it stood in the
   //   line's place of the token) shows now exactly the token's text: what it names; two that name
-  //   different things: refused;
+  //   different things: refused. One refused until written again (pasted from elsewhere, unsure, a
+  //   deleted variable's not taken over, a bare address laid over) of which the token has no
+  //   character is written again by it: it does not count;
   // - else it is written anew and reads as typed, except that a token of a line no instruction
   //   reads whose characters are all one source's is a piece of it (refused until joined), and one
   //   with a character of a held source whose text names nothing usable is refused for good.
@@ -998,7 +1001,17 @@ class BindingModel {
     for (const int f : token.from) {
       if (f >= 0) placed.push_back(source(f));
     }
-    if (k < line.places.size() && line.places[k] >= 0) placed.push_back(source(line.places[k]));
+    // What only stood in the line's place of the token, none of whose characters it has, and is
+    // refused until it is written again, is written again by a token typed there anew.
+    if (k < line.places.size() && line.places[k] >= 0) {
+      const int f = line.places[k];
+      const Ref& stood = session.sources[static_cast<size_t>(f)].ref;
+      const bool writtenAgain = stood.kind == Ref::Foreign || stood.kind == Ref::Unsure ||
+                                (stood.kind == Ref::Gone && stood.id < 0) || (stood.kind == Ref::Bare && stood.marked);
+      if (!writtenAgain || std::find(token.from.begin(), token.from.end(), f) != token.from.end()) {
+        placed.push_back(source(f));
+      }
+    }
     std::optional<Ref> shownHere;
     for (const Source* candidate : placed) {
       if (Written(unit, candidate->ref) != token.text) continue;

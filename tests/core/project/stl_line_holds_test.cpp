@@ -370,6 +370,70 @@ TEST_F(StlLineHoldsTest, ATokenOrALineRewrittenAsItShowedKeepsItsHold) {
   }
 }
 
+// An operand refused until it is written again (of a deleted variable, a bare address laid over,
+// pasted from another unit) stays refused while a character of it is typed again, and is written
+// again when its token, or its line, is typed anew as it shows: it then reads as typed. One held on
+// a row keeps its row either way.
+TEST_F(StlLineHoldsTest, ARefusedOperandTypedAnewAsItShowsIsWrittenAgain) {
+  NewProject();
+  const Unit other = {"SBR_0",
+                      kSbr0,
+                      {{kVarAreaIn, kDataTypeInt, L"Aa"}, {kVarAreaIn, kDataTypeInt, L"Bb"}},
+                      {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"},
+                      {kVarAreaTemp, kDataTypeInt, L"Bb"},
+                      {kVarAreaTemp, kDataTypeInt, L"Cc"},
+                      {kVarAreaTemp, kDataTypeInt, L"Dd"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+  struct Typing {
+    const char* name;
+    bool anew;  // the token written anew (else one of its characters typed again)
+    std::function<void(Editor&, const std::wstring&)> type;
+  };
+  const Typing typings[] = {
+      {"a character typed again", false,
+       [](Editor& e, const std::wstring& x) { e.Type(SourceStart(e, 1) + 1, SourceStart(e, 1) + 2, x.substr(1, 1)); }},
+      {"the token typed over", true,
+       [](Editor& e, const std::wstring& x) { e.Type(SourceStart(e, 1), SourceEnd(e, 1), x); }},
+      {"the line typed over", true,
+       [](Editor& e, const std::wstring& x) { e.Type(e.LineStart(1), e.LineEnd(1), L"MOVW  " + x + L", VW0"); }},
+  };
+  for (const Hold hold : {Hold::Row, Hold::Gone, Hold::Bare, Hold::Foreign}) {
+    for (const Typing& typing : typings) {
+      SCOPED_TRACE(std::string(HoldName(hold)) + ", " + typing.name);
+      Unit loaded = unit;
+      if (hold == Hold::Bare) loaded.networks = {{L"LD  SM0.0", L"MOVW  LW8, VW0"}};
+      if (hold == Hold::Foreign) loaded.networks = {{L"LD  SM0.0"}};
+      ASSERT_NO_FATAL_FAILURE(Load(other, Table(other), kViewModeStl, true));
+      ASSERT_NO_FATAL_FAILURE(Load(loaded, Table(loaded), kViewModeStl, true));
+      const SymbolTable& symbols = Current().Symbols;
+      switch (hold) {
+        case Hold::Row: ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb")); break;
+        case Hold::Gone: ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0); break;
+        case Hold::Bare: ASSERT_TRUE(SetLocalVarType(symbols, kMain, 3, kDataTypeDint)); break;
+        case Hold::Foreign:
+          ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 0, L"Bb"));
+          ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 0, 1, CopyLines(kSbr0, 0, 1, 1, false)));
+          break;
+        case Hold::Taken: break;
+      }
+      const std::wstring held = NetworkOf(kMain, 0).Lines[1].Operands[0];
+      ASSERT_TRUE(HasRefusingBinding(held)) << U(held);
+      const std::wstring shown = ShownOperandText(held);
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) { typing.type(e, shown); }));
+      const std::wstring now = NetworkOf(kMain, 0).Lines[1].Operands[0];
+      if (hold == Hold::Row || !typing.anew) {
+        EXPECT_EQ(U(now), U(held));
+      } else {
+        EXPECT_FALSE(HasOperandBinding(now)) << U(now);
+        EXPECT_EQ(U(now), U(shown));
+      }
+    }
+  }
+}
+
 // Characters typed in a line's place carry it with them through the editor's own copy and paste in
 // the unit, in the same opening of the project: a line typed over as it showed (the half of a swap
 // made first) and copied, pasted into another network, names what the line named when the swap
