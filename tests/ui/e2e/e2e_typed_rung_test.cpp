@@ -295,6 +295,9 @@ TEST_F(E2eTypedRung, TheStatusBarTakesBackWhatNoLongerHolds) {
   EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral(
       "Placed, in red until corrected: MOV_W OUT &VB0: &VB0 is the address of VB0; OUT takes a word to write to")))
       << StatusMessage().toStdString();
+  // The reasons end before the next note begins.
+  EXPECT_TRUE(StatusMessage().contains(QStringLiteral("OUT takes a word to write to. MOV_W gives no power flow out")))
+      << StatusMessage().toStdString();
   // Return opens the box's first operand, Tab the next; the address written there.
   Enter();
   ASSERT_EQ(KeyboardTarget(), &view->OperandEditor());

@@ -364,9 +364,18 @@ void CProgramEditorMainView::SayPlacementNotes(const std::vector<std::wstring>& 
     if (wordsRefuse_) words_.Withdraw(this);
     return;
   }
-  // One line, the notes apart by a blank (none after a full-width mark of Chinese text).
+  // One line, the notes apart by a blank (none after a full-width mark of Chinese text); a note
+  // that ends without a mark of its own (the reasons listed under a heading) ends with a full stop
+  // before the next.
+  std::vector<std::wstring> ended = notes;
+  for (size_t i = 0; i + 1 < ended.size(); ++i) {
+    std::wstring& note = ended[i];
+    if (!note.empty() && std::wstring_view(L".:;!?。：；！？").find(note.back()) == std::wstring_view::npos) {
+      note += PickText(L".", L"。");
+    }
+  }
   std::wstring said;
-  JoinText(said, notes, L"\n");
+  JoinText(said, ended, L"\n");
   words_.Say(this, OneLine(said), 10000);
   wordsRefuse_ = false;
   wordsNetwork_ = refusedOperands ? network : -1;
