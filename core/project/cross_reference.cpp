@@ -18,6 +18,7 @@
 #include "core/env/page_names.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
+#include "core/program/stl_line.h"
 #include "core/project/project.h"
 #include "core/project/refused_names.h"
 #include "core/project/symbol_resolution.h"
@@ -157,12 +158,27 @@ void RecordOperand(UseBatch& batch, const Project& project, int unitKey, const S
 void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int networkIndex,
                       const Network& network, const SymbolScope& scope) {
   std::vector<const FunStlRecord*> definitions;  // one buffer for every line
+  std::wstring shown;                            // what the first token of a line no definition reads shows
   for (size_t l = 0; l < network.Lines.size(); ++l) {
     const StlLine& line = network.Lines[l];
-    if (line.Operands.empty()) continue;
-    std::wstring mnemonic = line.Mnemonic;
-    ReplacePageNameByAddress(project.Program.SubroutineTable, mnemonic);
-    FindStlInstructionDefs(project.Instructions, mnemonic, line.Operands.size(), definitions);
+    const std::wstring& first = StlFirstTokenOperand(line);
+    if (line.Operands.empty() && !HasOperandBinding(first)) continue;
+    definitions.clear();
+    // A line whose first token came from an operand (which StlFirstTokenOperand gives instead of
+    // the mnemonic) is read by no definition, whatever it shows.
+    if (&first == &line.Mnemonic) {
+      std::wstring mnemonic = line.Mnemonic;
+      ReplacePageNameByAddress(project.Program.SubroutineTable, mnemonic);
+      FindStlInstructionDefs(project.Instructions, mnemonic, line.Operands.size(), definitions);
+    }
+    const std::wstring* context = &line.Mnemonic;
+    if (definitions.empty()) {
+      // The first token of a line no definition reads is an operand, listed as the others are.
+      shown = StlFirstTokenName(line);
+      context = &shown;
+      RecordOperand(batch, project, unitKey, scope, first, nullptr,
+                    MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), kStlFirstToken), shown);
+    }
     const FunStlRecord* chosen = definitions.size() == 1 ? definitions.front() : nullptr;
     if (definitions.size() > 1) {
       std::vector<std::wstring> texts = line.Operands;
@@ -172,7 +188,7 @@ void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int 
     for (size_t i = 0; i < line.Operands.size(); ++i) {
       RecordOperand(batch, project, unitKey, scope, line.Operands[i],
                     chosen != nullptr ? &chosen->Operands[i].Capacity : nullptr,
-                    MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic);
+                    MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), static_cast<int>(i)), *context);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "core/env/operand_binding.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
+#include "core/program/stl_line.h"
 #include "core/project/project.h"
 
 namespace Brenno {
@@ -19,6 +20,15 @@ void AddLadderHit(CrossReferIndex& index, int key, int net, const LadElement& el
                                                                   list == 0 ? at : -1, list == 1 ? at : -1,
                                                                   list == 2 ? at : -1),
                                            DecorateElementName(element.Kind, element.Name),
+                                           {},
+                                           {}});
+}
+
+// A hit of a statement-list line's operand at that index (kStlFirstToken: its first token), with
+// what the first token shows as its context.
+void AddStlHit(CrossReferIndex& index, int key, int net, const StlLine& line, size_t l, int at) {
+  index.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), at),
+                                           std::wstring(StlFirstTokenName(line)),
                                            {},
                                            {}});
 }
@@ -37,12 +47,12 @@ void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const Bloc
       if (network.Kind == kNetworkStl) {
         for (size_t l = 0; l < network.Lines.size(); ++l) {
           const StlLine& line = network.Lines[l];
+          // The first token of a line no definition reads is an operand; an instruction's name is
+          // none.
+          if (StlFirstTokenShows(line, text) && !StlLineReads(line, unit)) AddStlHit(index, key, net, line, l, kStlFirstToken);
           const std::vector<std::wstring>& operands = line.Operands;
           for (auto operand = operands.begin(); operand != operands.end(); ++operand) {
-            if (!ShowsOperandText(*operand, text)) continue;
-            const int at = static_cast<int>(operand - operands.begin());
-            index.SearchHits.push_back(
-                CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), at), line.Mnemonic, {}, {}});
+            if (ShowsOperandText(*operand, text)) AddStlHit(index, key, net, line, l, static_cast<int>(operand - operands.begin()));
           }
         }
       } else if (network.Kind == kNetworkLad) {
