@@ -29,7 +29,8 @@
 //     ("find_lad") and in statement list ("find_stl", the view switched untimed);
 //   - Replace All, as the find and replace dialog makes it after its search step (untimed), of
 //     that symbol by an address no operand uses ("replace_all"), in ladder; the address is
-//     replaced by the symbol again untimed.
+//     replaced by the symbol again untimed; and of the symbol by itself, which changes nothing,
+//     in ladder ("replace_same") and in statement list ("replace_same_stl").
 //
 // With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
 // variables as well as global symbols.
@@ -571,6 +572,18 @@ int Run(int argc, char** argv) {
       if (replaced == 0) Fail("Replace All replaces nothing");
       SearchStep(address);
       if (ReplaceAll(address, symbol) != replaced) Fail("Replace All does not put the symbol back");
+      Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+      Brenno::CompileReport report(true);
+      for (const int view : {Brenno::kViewModeLad, Brenno::kViewModeStl}) {
+        if (view == Brenno::kViewModeStl) Brenno::SwitchProgramView(program, report, view);
+        const size_t found = SearchStep(symbol);
+        size_t same = 0;
+        record(round, view == Brenno::kViewModeLad ? "replace_same" : "replace_same_stl",
+               Milliseconds([&] { same = ReplaceAll(symbol, symbol); }));
+        if (same != 0 || found == 0) Fail("Replace All of a text by itself changed the program or found nothing");
+      }
+      Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
+      if (report.TotalErrors() != 0) Fail("the view switch reported errors");
     }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;

@@ -656,7 +656,8 @@ bool ProgramPage::ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstri
   // A text replaced by itself leaves the operand as it was: whether the hit shows it is all there
   // is to tell, without a copy of the network.
   if (replace == find) {
-    if (found != nullptr) *found = Network::HitShows(UndoLog.Networks[static_cast<size_t>(hit.Network)], ViewState, hit, find);
+    const Network& network = UndoLog.Networks[static_cast<size_t>(hit.Network)];
+    if (found != nullptr) *found = Network::HitShows(network, ViewState, hit, find);
     return false;
   }
   Network copy = UndoLog.Networks[static_cast<size_t>(hit.Network)];

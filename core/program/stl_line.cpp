@@ -257,7 +257,9 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
                        const std::wstring& replace) {
   if (!StlHitShows(lines, hit, find)) return false;
   StlLine& line = lines[static_cast<size_t>(hit.Line)];
-  if (hit.Operand != kStlFirstToken) return ReplaceShownOperand(line.Operands[static_cast<size_t>(hit.Operand)], find, replace);
+  if (hit.Operand != kStlFirstToken) {
+    return ReplaceShownOperand(line.Operands[static_cast<size_t>(hit.Operand)], find, replace);
+  }
   // The first token, as ReplaceShownOperand replaces an operand. The text put in its place is a
   // first token typed, which holds nothing; one that would be no token or more than one is not
   // put in, since the line's other tokens would take other places.

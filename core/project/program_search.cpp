@@ -49,10 +49,14 @@ void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const Bloc
           const StlLine& line = network.Lines[l];
           // The first token of a line no definition reads is an operand; an instruction's name is
           // none.
-          if (StlFirstTokenShows(line, text) && !StlLineReads(line, unit)) AddStlHit(index, key, net, line, l, kStlFirstToken);
+          if (StlFirstTokenShows(line, text) && !StlLineReads(line, unit)) {
+            AddStlHit(index, key, net, line, l, kStlFirstToken);
+          }
           const std::vector<std::wstring>& operands = line.Operands;
           for (auto operand = operands.begin(); operand != operands.end(); ++operand) {
-            if (ShowsOperandText(*operand, text)) AddStlHit(index, key, net, line, l, static_cast<int>(operand - operands.begin()));
+            if (ShowsOperandText(*operand, text)) {
+              AddStlHit(index, key, net, line, l, static_cast<int>(operand - operands.begin()));
+            }
           }
         }
       } else if (network.Kind == kNetworkLad) {

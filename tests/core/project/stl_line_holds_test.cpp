@@ -653,11 +653,14 @@ TEST_F(StlLineHoldsTest, TheFirstTokenOfALineNoDefinitionReadsIsAnOperandToFindR
       {"CPU-Feldrin-FX", kLanguageEnglish, {L"LD  X000", L"MOV  #Aa, D10", L"MOV  #Bb, D12"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + (c.language == kLanguageChinese ? " zh" : " en") + (c.held ? " held" : " plain"));
+    SCOPED_TRACE(std::string(c.type) + (c.language == kLanguageChinese ? " zh" : " en") +
+                 (c.held ? " held" : " plain"));
     NewProject(c.type, c.language);
-    const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}}, {c.lines}};
+    const Unit unit = {
+        "MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}}, {c.lines}};
     ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
     if (c.held) ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+    // Split behind the first move's instruction.
     ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.TokenAt(1, 0).second, e.TokenAt(1, 0).second, L"\n"); }));
     const std::wstring mnemonic = TokenizeStlText(c.lines[1]).front();
     const std::wstring second = c.lines[1].substr(mnemonic.size());  // "  #Aa, VW0"

@@ -172,7 +172,8 @@ TEST_F(FindAndReplaceTest, InStatementListTheSearchFromANetworkTakesTheFirstToke
   }
   Cursor(0, 2, 0, 0);
   Type(QStringLiteral("M0.0"));
-  EXPECT_EQ(Column(1), (QStringList{QStringLiteral("MAIN (INT0)  NETWORK 2  Ln 0"), QStringLiteral("MAIN (INT0)  NETWORK 3  Ln 0")}));
+  EXPECT_EQ(Column(1), (QStringList{QStringLiteral("MAIN (INT0)  NETWORK 2  Ln 0"),
+                                    QStringLiteral("MAIN (INT0)  NETWORK 3  Ln 0")}));
   EXPECT_EQ(Column(2), (QStringList{QStringLiteral("M0.0"), QStringLiteral("LD")}));
   EXPECT_EQ(SelectedRow(), 0);
 }
