@@ -26,7 +26,8 @@
 //   - Find's search step, as the find and replace dialog makes it, for a global symbol the
 //     program uses: every operand of the program compared with the text, the hits sorted by
 //     place and the first after the start of the main program made current, in ladder
-//     ("find_lad") and in statement list ("find_stl", the view switched untimed);
+//     ("find_lad") and in statement list ("find_stl", the view switched untimed), and in statement
+//     list for an instruction's name, which no operand shows ("find_stl_instruction");
 //   - Replace All, as the find and replace dialog makes it after its search step (untimed), of
 //     that symbol by an address no operand uses ("replace_all"), in ladder; the address is
 //     replaced by the symbol again untimed; and of the symbol by itself, which changes nothing,
@@ -560,6 +561,9 @@ int Run(int argc, char** argv) {
       Brenno::SwitchProgramView(program, report, Brenno::kViewModeStl);
       record(round, "find_stl", Milliseconds([&] { found = SearchStep(text); }));
       if (found == 0) Fail("the search finds nothing in statement list");
+      // An instruction's name, which begins thousands of lines that read: no operand.
+      record(round, "find_stl_instruction", Milliseconds([&] { found = SearchStep(L"LD"); }));
+      if (found != 0) Fail("the search takes an instruction's name for an operand");
       Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
       if (report.TotalErrors() != 0) Fail("the view switch reported errors");
     }

@@ -26,8 +26,9 @@ constexpr std::wstring_view kCommentMark = L"//";
 bool IsStlSeparator(wchar_t c) { return c == L'\t' || c == L' ' || c == L','; }
 
 // The first token as mnemonic and variant. A suffix that is not a plain number ("X#a") would
-// be lost by the split, so such a token is kept whole as the mnemonic.
-void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& variant) {
+// be lost by the split, so such a token is kept whole as the mnemonic. In place where it is
+// called: the editor splits every line it cannot read with it.
+[[gnu::always_inline]] inline void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& variant) {
   std::wstring name;
   int index = 0;
   SplitIndexedName(name, token, index);
@@ -248,7 +249,10 @@ bool StlHitShows(const std::vector<StlLine>& lines, const ProgramSearchHit& hit,
   const StlLine& line = lines[static_cast<size_t>(hit.Line)];
   // The first token is an operand only on a line no definition reads (which one reads the line
   // does not matter here).
-  if (hit.Operand == kStlFirstToken) return StlFirstTokenShows(line, find) && !StlLineReads(line, -1);
+  if (hit.Operand == kStlFirstToken) {
+    return find.find(kOperandBindingMark) == std::wstring_view::npos && StlFirstTokenShows(line, find) &&
+           !StlLineReads(line, -1);
+  }
   return hit.Operand >= 0 && static_cast<size_t>(hit.Operand) < line.Operands.size() &&
          ShowsOperandText(line.Operands[static_cast<size_t>(hit.Operand)], find);
 }

@@ -40,11 +40,14 @@ struct StlLine {
   std::wstring MnemonicHold;
 };
 
+// Whether the first token of the line came from an operand (MnemonicHold): no definition reads
+// such a line, whatever it shows.
+inline bool StlFirstTokenFromOperand(const StlLine& line) { return !line.MnemonicHold.empty(); }
 // The first token of a line taken as an operand, as it is on a line no instruction definition
 // reads: the operand it came from as the line holds it (MnemonicHold, its mark included), else the
 // mnemonic as typed (its variant suffix aside).
 inline const std::wstring& StlFirstTokenOperand(const StlLine& line) {
-  return line.MnemonicHold.empty() ? line.Mnemonic : line.MnemonicHold;
+  return StlFirstTokenFromOperand(line) ? line.MnemonicHold : line.Mnemonic;
 }
 // What the first token shows, its variant suffix aside: the operand it came from shows what that
 // operand shows (ShownOperandText); any other first token is the mnemonic.
@@ -52,12 +55,13 @@ inline std::wstring_view StlFirstTokenName(const StlLine& line) {
   const std::wstring_view token = StlFirstTokenOperand(line);
   return token.substr(0, token.find(kOperandBindingMark));
 }
-// Whether the first token shows `text` exactly, its variant suffix included (ShowsOperandText; a
-// search runs it on every line of the program).
+// Whether the first token shows `text`, which holds no mark, exactly, its variant suffix included
+// (ShowsMarklessText; a search runs it on every line of the program).
 bool StlIndexedMnemonicShows(const StlLine& line, std::wstring_view text);
 inline bool StlFirstTokenShows(const StlLine& line, std::wstring_view text) {
-  if (!line.MnemonicHold.empty()) return ShowsOperandText(line.MnemonicHold, text);
-  return line.Variant == 0 ? line.Mnemonic == text : StlIndexedMnemonicShows(line, text);
+  if (StlFirstTokenFromOperand(line)) return ShowsMarklessText(line.MnemonicHold, text);
+  if (line.Variant != 0) return StlIndexedMnemonicShows(line, text);
+  return line.Mnemonic.size() == text.size() && ShowsMarklessText(line.Mnemonic, text);
 }
 
 // Mnemonic, variant, operand list, comment list, spacing and the first token's hold all equal.
