@@ -114,15 +114,13 @@ bool HasRefusingBinding(std::wstring_view text);
 std::wstring ShownOperandText(std::wstring_view text);
 // Whether the operand shows `shown`, which holds no mark, compared in place: a search checks its
 // text once and runs this on every operand of the program. Texts of one length mostly differ in
-// their last characters (Level_17, Level_23): they are compared from the end, without the call of a
-// compare.
+// their last character (Level_17, Level_23): it is compared first, which spares most of them the
+// call of the whole compare.
 inline bool ShowsMarklessText(std::wstring_view operand, std::wstring_view shown) {
   const size_t size = shown.size();
   if (operand.size() != size && (operand.size() < size || operand[size] != kOperandBindingMark)) return false;
-  for (size_t i = size; i-- > 0;) {
-    if (operand[i] != shown[i]) return false;
-  }
-  return true;
+  if (size != 0 && operand[size - 1] != shown[size - 1]) return false;
+  return std::char_traits<wchar_t>::compare(operand.data(), shown.data(), size) == 0;
 }
 // Whether the operand shows `shown` (a text with the mark in it shows in no operand).
 inline bool ShowsOperandText(std::wstring_view operand, std::wstring_view shown) {
