@@ -56,9 +56,11 @@ class FirstTokenReads {
   };
   // Out of the walk's loop.
   [[gnu::noinline]] bool Look(const StlLine& line) {
-    const auto same = [&](const Kind& kind) { return kind.Variant == line.Variant && kind.Operands == line.Operands.size(); };
-    auto known = std::find_if(known_.begin(), known_.end(), same);
-    if (known == known_.end()) known = known_.insert(known_.end(), Kind{line.Variant, line.Operands.size(), StlLineReads(line, unit_)});
+    const Kind kind{line.Variant, line.Operands.size(), false};
+    auto known = std::find_if(known_.begin(), known_.end(), [&](const Kind& other) {
+      return other.Variant == kind.Variant && other.Operands == kind.Operands;
+    });
+    if (known == known_.end()) known = known_.insert(known_.end(), Kind{kind.Variant, kind.Operands, StlLineReads(line, unit_)});
     last_ = *known;
     return last_.Reads;
   }
@@ -91,7 +93,9 @@ void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const Bloc
           }
           const auto first = line.Operands.begin();
           for (auto operand = first, end = line.Operands.end(); operand != end; ++operand) {
-            if (ShowsMarklessText(*operand, text)) AddStlHit(index, key, net, line, l, static_cast<int>(operand - first));
+            if (ShowsMarklessText(*operand, text)) {
+              AddStlHit(index, key, net, line, l, static_cast<int>(operand - first));
+            }
           }
         }
       } else if (network.Kind == kNetworkLad) {
