@@ -178,6 +178,16 @@ class E2eLocalVariables : public E2eWorkbench {
     return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
   }
 
+  // In the open editor of HalfASwapThenEditNetwork0, the line of the first move split after its
+  // mnemonic: Home, Right x4, Return.
+  void SplitTheFirstMoveAfterItsMnemonic() {
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+    Enter();
+  }
+
   // PLC > Compile All: the lines of the output pane.
   QString CompileAll() {
     NotifyMainFrame(EvOutputClear, intptr_t{0});
@@ -512,11 +522,7 @@ TEST_F(E2eLocalVariables, ALetterTypedAgainThenTheLineCutAndPastedKeepsTheHold) 
 TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) {
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_Down);
-  Press(Qt::Key_Home);
-  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
-  Enter();
+  SplitTheFirstMoveAfterItsMnemonic();
   EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW\n  #Aa, VW0\nMOVW  #Bb, VW2");
   ClickIntoStlNetwork(view, 1);
   EXPECT_TRUE(StatusMessage().contains(QStringLiteral("is no instruction of this PLC"))) << StatusMessage().toStdString();
@@ -544,11 +550,7 @@ TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) 
 TEST_F(E2eLocalVariables, AHeldTokenThatStartsASplitLineIsFoundAndInTheCrossReference) {
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_Down);
-  Press(Qt::Key_Home);
-  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
-  Enter();
+  SplitTheFirstMoveAfterItsMnemonic();
   ClickIntoStlNetwork(view, 1);
 
   ASSERT_TRUE(Pick(PvFindReplace));
