@@ -26,10 +26,12 @@
 //   - Find's search step, as the find and replace dialog makes it, for a global symbol the
 //     program uses: every operand of the program compared with the text, the hits sorted by
 //     place and the first after the start of the main program made current, in ladder
-//     ("find_lad") and in statement list ("find_stl", the view switched untimed);
+//     ("find_lad") and in statement list ("find_stl", the view switched untimed), and in statement
+//     list for an instruction's name, which no operand shows ("find_stl_instruction");
 //   - Replace All, as the find and replace dialog makes it after its search step (untimed), of
 //     that symbol by an address no operand uses ("replace_all"), in ladder; the address is
-//     replaced by the symbol again untimed.
+//     replaced by the symbol again untimed; and of the symbol by itself, which changes nothing,
+//     in ladder ("replace_same") and in statement list ("replace_same_stl").
 //
 // With ORVISTO_BENCH_LOCALS=1 in the environment, every unit's networks use the unit's local
 // variables as well as global symbols.
@@ -559,6 +561,9 @@ int Run(int argc, char** argv) {
       Brenno::SwitchProgramView(program, report, Brenno::kViewModeStl);
       record(round, "find_stl", Milliseconds([&] { found = SearchStep(text); }));
       if (found == 0) Fail("the search finds nothing in statement list");
+      // An instruction's name, which begins thousands of lines that read: no operand.
+      record(round, "find_stl_instruction", Milliseconds([&] { found = SearchStep(L"LD"); }));
+      if (found != 0) Fail("the search takes an instruction's name for an operand");
       Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
       if (report.TotalErrors() != 0) Fail("the view switch reported errors");
     }
@@ -571,6 +576,18 @@ int Run(int argc, char** argv) {
       if (replaced == 0) Fail("Replace All replaces nothing");
       SearchStep(address);
       if (ReplaceAll(address, symbol) != replaced) Fail("Replace All does not put the symbol back");
+      Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+      Brenno::CompileReport report(true);
+      for (const int view : {Brenno::kViewModeLad, Brenno::kViewModeStl}) {
+        if (view == Brenno::kViewModeStl) Brenno::SwitchProgramView(program, report, view);
+        const size_t found = SearchStep(symbol);
+        size_t same = 0;
+        record(round, view == Brenno::kViewModeLad ? "replace_same" : "replace_same_stl",
+               Milliseconds([&] { same = ReplaceAll(symbol, symbol); }));
+        if (same != 0 || found == 0) Fail("Replace All of a text by itself changed the program or found nothing");
+      }
+      Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
+      if (report.TotalErrors() != 0) Fail("the view switch reported errors");
     }
     if (runs("view")) {
       Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;

@@ -123,13 +123,19 @@ bool RefusedUntilWrittenAgain(std::wstring_view text);
 
 // The text an operand shows: the text itself, or what comes before its mark.
 std::wstring ShownOperandText(std::wstring_view text);
-// Whether the operand shows `shown`, compared in place (a search runs it on every operand of the
-// program).
-inline bool ShowsOperandText(std::wstring_view operand, std::wstring_view shown) {
+// Whether the operand shows `shown`, which holds no mark, compared in place: a search checks its
+// text once and runs this on every operand of the program. Texts of one length mostly differ in
+// their last character (Level_17, Level_23): it is compared first, which spares most of them the
+// call of the whole compare.
+inline bool ShowsMarklessText(std::wstring_view operand, std::wstring_view shown) {
   const size_t size = shown.size();
   if (operand.size() != size && (operand.size() < size || operand[size] != kOperandBindingMark)) return false;
-  return std::char_traits<wchar_t>::compare(operand.data(), shown.data(), size) == 0 &&
-         shown.find(kOperandBindingMark) == std::wstring_view::npos;
+  if (size != 0 && operand[size - 1] != shown[size - 1]) return false;
+  return std::char_traits<wchar_t>::compare(operand.data(), shown.data(), size) == 0;
+}
+// Whether the operand shows `shown` (a text with the mark in it shows in no operand).
+inline bool ShowsOperandText(std::wstring_view operand, std::wstring_view shown) {
+  return ShowsMarklessText(operand, shown) && shown.find(kOperandBindingMark) == std::wstring_view::npos;
 }
 // The same in place; true when there was a mark.
 bool StripOperandBinding(std::wstring& text);

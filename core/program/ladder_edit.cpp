@@ -1150,13 +1150,12 @@ bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const 
   return true;
 }
 
-bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, const std::wstring& searchText,
-                              const std::wstring& replacement) {
+const ElementOperand* FindLadderHitOperand(const LadderGrid& grid, const ProgramSearchHit& hit) {
   const int index = FindCellElement(grid, hit.Column, hit.Row, true);
-  if (index < 0) return false;
-  LadElement& element = grid.Elements[index];
+  if (index < 0) return nullptr;
+  const LadElement& element = grid.Elements[index];
   CheckLadElement(element);
-  std::vector<ElementOperand>* list = nullptr;
+  const std::vector<ElementOperand>* list = nullptr;
   int slot = -1;
   if (hit.IdIndex != -1) {
     list = &element.OperandId;
@@ -1168,8 +1167,15 @@ bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, con
     list = &element.OperandOut;
     slot = hit.OutIndex;
   }
-  if (list == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return false;
-  if (!ReplaceShownOperand((*list)[slot].Text, searchText, replacement)) return false;
+  if (list == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= list->size()) return nullptr;
+  return &(*list)[slot];
+}
+
+bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, const std::wstring& searchText,
+                              const std::wstring& replacement) {
+  // The grid is this function's own to change: so is the operand found in it.
+  auto* operand = const_cast<ElementOperand*>(FindLadderHitOperand(grid, hit));
+  if (operand == nullptr || !ReplaceShownOperand(operand->Text, searchText, replacement)) return false;
   UpdateLadderExtent(grid);
   return true;
 }

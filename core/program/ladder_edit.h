@@ -234,6 +234,9 @@ bool WriteEditedOperand(LadderGrid& grid, const PageViewState& state, const std:
 // then nothing is written. False when no element or operand is there, or the text is refused.
 // All three locators -1 throws ExceptionLogicError.
 bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const std::wstring& text);
+// The operand the hit names: of the element in the hit's cell, in the list and at the index the
+// hit gives; null when there is none.
+const ElementOperand* FindLadderHitOperand(const LadderGrid& grid, const ProgramSearchHit& hit);
 // Replaces the operand the hit names when it shows the search text exactly (ReplaceShownOperand:
 // replaced by the text it shows, it stays as it was).
 bool ReplaceLadderOperandText(LadderGrid& grid, const ProgramSearchHit& hit, const std::wstring& searchText,

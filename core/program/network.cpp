@@ -269,6 +269,22 @@ bool Network::ReplaceHit(Network& net, const PageViewState& page, const ProgramS
   return false;
 }
 
+bool Network::HitShows(const Network& net, const PageViewState& page, const ProgramSearchHit& hit,
+                       const std::wstring& find) {
+  switch (PairOf(net, page)) {
+    case Pair::StlStl:
+      return StlHitShows(net.Lines, hit, find);
+    case Pair::LadLad: {
+      const ElementOperand* operand = FindLadderHitOperand(net.Grid, hit);
+      return operand != nullptr && ShowsOperandText(operand->Text, find);
+    }
+    case Pair::StlInLad:
+    case Pair::LadInStl:
+      break;
+  }
+  return false;
+}
+
 bool Network::LoadStlEditorLines(const PageViewState& page, const Network& net, std::vector<std::wstring>& lines) {
   if (net.Kind != kNetworkStl || page.ViewMode != 1) return false;
   StlLinesToText(lines, net.Lines);

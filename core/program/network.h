@@ -92,6 +92,9 @@ struct Network {
   // Find-and-replace of one operand that the program search found.
   static bool ReplaceHit(Network& net, const PageViewState& page, const ProgramSearchHit& hit,
                          const std::wstring& find, const std::wstring& replace);
+  // Whether the operand the hit names shows `find`, so that ReplaceHit takes it.
+  static bool HitShows(const Network& net, const PageViewState& page, const ProgramSearchHit& hit,
+                       const std::wstring& find);
   // The statement-list editor's lines; false unless kind and view are both 1.
   static bool LoadStlEditorLines(const PageViewState& page, const Network& net, std::vector<std::wstring>& lines);
   // Fills the network from text lines first ... last-1: a line in which "//" follows nothing

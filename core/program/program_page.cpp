@@ -652,8 +652,15 @@ bool ProgramPage::ReplaceInNetwork(const ProgramSearchHit& hit, const std::wstri
   const bool kindFits = (ViewState.ViewMode == 1 && hit.Kind == kSearchHitStlOperand) ||
                         (ViewState.ViewMode == 2 && hit.Kind == kSearchHitLadOperand);
   if (!kindFits || !InNetworks(hit.Network)) return false;
-  Network copy = UndoLog.Networks[static_cast<size_t>(hit.Network)];
   ViewState.CurrentNetwork = hit.Network;
+  // A text replaced by itself leaves the operand as it was: whether the hit shows it is all there
+  // is to tell, without a copy of the network.
+  if (replace == find) {
+    const Network& network = UndoLog.Networks[static_cast<size_t>(hit.Network)];
+    if (found != nullptr) *found = Network::HitShows(network, ViewState, hit, find);
+    return false;
+  }
+  Network copy = UndoLog.Networks[static_cast<size_t>(hit.Network)];
   if (!Network::ReplaceHit(copy, ViewState, hit, find, replace)) return false;
   if (found != nullptr) *found = true;
   return RecordNetworkEdit(hit.Network, std::move(copy));

@@ -27,8 +27,9 @@ constexpr std::wstring_view kCommentMark = L"//";
 bool IsStlSeparator(wchar_t c) { return c == L'\t' || c == L' ' || c == L','; }
 
 // The first token as mnemonic and variant. A suffix that is not a plain number ("X#a") would
-// be lost by the split, so such a token is kept whole as the mnemonic.
-void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& variant) {
+// be lost by the split, so such a token is kept whole as the mnemonic. In place where it is
+// called: the editor splits every line it cannot read with it.
+[[gnu::always_inline]] inline void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& variant) {
   std::wstring name;
   int index = 0;
   SplitIndexedName(name, token, index);
@@ -44,6 +45,14 @@ void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& 
 }
 
 }  // namespace
+
+bool StlIndexedMnemonicShows(const StlLine& line, std::wstring_view text) {
+  const size_t name = line.Mnemonic.size();
+  if (text.size() <= name || text[name] != L'#' || text.substr(0, name) != line.Mnemonic) return false;
+  std::wstring token;
+  ComposeIndexedName(token, line.Mnemonic, line.Variant);
+  return token == text;
+}
 
 bool StlLinesEqual(const StlLine& a, const StlLine& b) {
   return a.Mnemonic == b.Mnemonic && a.Variant == b.Variant && a.Operands == b.Operands &&
@@ -269,12 +278,36 @@ std::vector<StlTokenSpan> StlTokenSpans(std::wstring_view text) {
   return spans;
 }
 
+bool StlHitShows(const std::vector<StlLine>& lines, const ProgramSearchHit& hit, std::wstring_view find) {
+  if (hit.Line < 0 || static_cast<size_t>(hit.Line) >= lines.size()) return false;
+  const StlLine& line = lines[static_cast<size_t>(hit.Line)];
+  // The first token is an operand only on a line no definition reads (which one reads the line
+  // does not matter here).
+  if (hit.Operand == kStlFirstToken) {
+    return find.find(kOperandBindingMark) == std::wstring_view::npos && StlFirstTokenShows(line, find) &&
+           !StlLineReads(line, -1);
+  }
+  return hit.Operand >= 0 && static_cast<size_t>(hit.Operand) < line.Operands.size() &&
+         ShowsOperandText(line.Operands[static_cast<size_t>(hit.Operand)], find);
+}
+
 bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,
                        const std::wstring& replace) {
-  if (hit.Line < 0 || static_cast<size_t>(hit.Line) >= lines.size()) return false;
+  if (!StlHitShows(lines, hit, find)) return false;
   StlLine& line = lines[static_cast<size_t>(hit.Line)];
-  if (hit.Operand < 0 || static_cast<size_t>(hit.Operand) >= line.Operands.size()) return false;
-  return ReplaceShownOperand(line.Operands[static_cast<size_t>(hit.Operand)], find, replace);
+  if (hit.Operand != kStlFirstToken) {
+    return ReplaceShownOperand(line.Operands[static_cast<size_t>(hit.Operand)], find, replace);
+  }
+  // The first token, as ReplaceShownOperand replaces an operand. The text put in its place is a
+  // first token typed, which holds nothing; one that would be no token or more than one is not
+  // put in, since the line's other tokens would take other places.
+  if (replace == find) return true;
+  std::wstring token = WithoutBindingMarks(replace);
+  const std::vector<StlTokenSpan> spans = StlTokenSpans(token);
+  if (spans.size() != 1 || spans.front().Start != 0 || spans.front().End != token.size()) return false;
+  SplitMnemonicToken(token, line.Mnemonic, line.Variant);
+  line.MnemonicHold.clear();
+  return true;
 }
 
 void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {

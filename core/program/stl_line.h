@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/env/instruction_library.h"
+#include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 #include "core/program/page_view_state.h"
 #include "core/program/program_search_hit.h"
@@ -39,6 +40,30 @@ struct StlLine {
   // when the line was read. Empty for any other line.
   std::wstring MnemonicHold;
 };
+
+// Whether the first token of the line came from an operand (MnemonicHold): no definition reads
+// such a line, whatever it shows.
+inline bool StlFirstTokenFromOperand(const StlLine& line) { return !line.MnemonicHold.empty(); }
+// The first token of a line taken as an operand, as it is on a line no instruction definition
+// reads: the operand it came from as the line holds it (MnemonicHold, its mark included), else the
+// mnemonic as typed (its variant suffix aside).
+inline const std::wstring& StlFirstTokenOperand(const StlLine& line) {
+  return StlFirstTokenFromOperand(line) ? line.MnemonicHold : line.Mnemonic;
+}
+// What the first token shows, its variant suffix aside: the operand it came from shows what that
+// operand shows (ShownOperandText); any other first token is the mnemonic.
+inline std::wstring_view StlFirstTokenName(const StlLine& line) {
+  const std::wstring_view token = StlFirstTokenOperand(line);
+  return token.substr(0, token.find(kOperandBindingMark));
+}
+// Whether the first token shows `text`, which holds no mark, exactly, its variant suffix included
+// (ShowsMarklessText; a search runs it on every line of the program).
+bool StlIndexedMnemonicShows(const StlLine& line, std::wstring_view text);
+inline bool StlFirstTokenShows(const StlLine& line, std::wstring_view text) {
+  if (StlFirstTokenFromOperand(line)) return ShowsMarklessText(line.MnemonicHold, text);
+  if (line.Variant != 0) return StlIndexedMnemonicShows(line, text);
+  return line.Mnemonic.size() == text.size() && ShowsMarklessText(line.Mnemonic, text);
+}
 
 // Mnemonic, variant, operand list, comment list, spacing and the first token's hold all equal.
 bool StlLinesEqual(const StlLine& a, const StlLine& b);
@@ -94,9 +119,14 @@ std::wstring DescribeStlLineMisfit(const StlLine& line);
 // ParseStlLine, else SplitStlLinePlain.
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes
-// `replace` (ReplaceShownOperand: replaced by the text it shows, it stays as it was).
+// `replace` (ReplaceShownOperand: replaced by the text it shows, it stays as it was). The hit's
+// operand kStlFirstToken is the first token of a line no definition reads, replaced by the same
+// rule; `replace` goes in as a first token typed (no hold) and only when it is one token.
 bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,
                        const std::wstring& replace);
+// Whether the hit's line and operand exist and the operand shows `find` exactly: ReplaceStlOperand
+// takes it.
+bool StlHitShows(const std::vector<StlLine>& lines, const ProgramSearchHit& hit, std::wstring_view find);
 
 // Subroutine calls between address and page name, operands between address and symbol (the
 // page's local variables by page id). Texts that are neither stay as they are.

@@ -18,6 +18,7 @@
 #include "core/env/page_names.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
+#include "core/program/stl_line.h"
 #include "core/project/project.h"
 #include "core/project/refused_names.h"
 #include "core/project/symbol_resolution.h"
@@ -160,22 +161,34 @@ void RecordOperand(UseBatch& batch, const Project& project, int unitKey, const S
 void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int networkIndex,
                       const Network& network, const SymbolScope& scope) {
   std::vector<const FunStlRecord*> definitions;  // one buffer for every line
+  std::wstring shown;                            // what the first token of a line no definition reads shows
   for (size_t l = 0; l < network.Lines.size(); ++l) {
     const StlLine& line = network.Lines[l];
-    if (line.Operands.empty()) continue;
-    std::wstring mnemonic = line.Mnemonic;
-    ReplacePageNameByAddress(project.Program.SubroutineTable, mnemonic);
-    FindStlInstructionDefs(project.Instructions, mnemonic, line.Operands.size(), definitions);
+    if (line.Operands.empty() && !HasOperandBinding(StlFirstTokenOperand(line))) continue;
+    if (StlFirstTokenFromOperand(line)) {
+      definitions.clear();  // no definition reads the line, whatever its first token shows
+    } else {
+      std::wstring mnemonic = line.Mnemonic;
+      ReplacePageNameByAddress(project.Program.SubroutineTable, mnemonic);
+      FindStlInstructionDefs(project.Instructions, mnemonic, line.Operands.size(), definitions);
+    }
     const FunStlRecord* chosen = definitions.size() == 1 ? definitions.front() : nullptr;
     if (definitions.size() > 1) {
       std::vector<std::wstring> texts = line.Operands;
       for (std::wstring& text : texts) LookupSymbolNamePrefixed(text, project.Symbols, scope);
       chosen = ChooseStlDefinition(definitions, texts, project.MemoryAreas);
     }
-    for (size_t i = 0; i < line.Operands.size(); ++i) {
-      RecordOperand(batch, project, unitKey, scope, line.Operands[i],
-                    chosen != nullptr ? &chosen->Operands[i].Capacity : nullptr,
-                    MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), static_cast<int>(i)), line.Mnemonic);
+    // The first token of a line no definition reads is an operand, listed as the others are (held
+    // ones only, with no instruction to say what they are); the line's context is what it shows.
+    const bool read = !definitions.empty();
+    if (!read) shown = StlFirstTokenName(line);
+    const std::wstring& context = read ? line.Mnemonic : shown;
+    const int count = static_cast<int>(line.Operands.size());
+    for (int i = read ? 0 : kStlFirstToken; i < count; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      RecordOperand(batch, project, unitKey, scope, i == kStlFirstToken ? StlFirstTokenOperand(line) : line.Operands[at],
+                    chosen != nullptr && i >= 0 ? &chosen->Operands[at].Capacity : nullptr,
+                    MakeStlOperandLocation(unitKey, networkIndex, static_cast<int>(l), i), context);
     }
   }
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "core/env/operand_binding.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
+#include "core/program/stl_line.h"
 #include "core/project/project.h"
 
 namespace Brenno {
@@ -23,26 +25,77 @@ void AddLadderHit(CrossReferIndex& index, int key, int net, const LadElement& el
                                            {}});
 }
 
+// A hit of a statement-list line's operand at that index (kStlFirstToken: its first token), with
+// what the first token shows as its context.
+void AddStlHit(CrossReferIndex& index, int key, int net, const StlLine& line, size_t l, int at) {
+  index.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), at),
+                                           std::wstring(StlFirstTokenName(line)),
+                                           {},
+                                           {}});
+}
+
+// Whether an instruction definition reads a line whose first token shows the text searched for
+// (StlLineReads), found out once for each kind of such line: the mnemonic of a line whose first
+// token came from no operand is the text, its variant suffix aside, so a definition reads all of
+// them of one variant and operand count alike. A text that names an instruction shows in the first
+// token of thousands of lines: the kind asked for last is answered in place.
+class FirstTokenReads {
+ public:
+  explicit FirstTokenReads(int unit) : unit_(unit) {}
+  bool operator()(const StlLine& line) {
+    if (StlFirstTokenFromOperand(line)) return false;
+    if (line.Variant == last_.Variant && line.Operands.size() == last_.Operands) return last_.Reads;
+    return Look(line);
+  }
+
+ private:
+  struct Kind {
+    int Variant = 0;
+    size_t Operands = static_cast<size_t>(-1);  // none yet
+    bool Reads = false;
+  };
+  // Out of the walk's loop.
+  [[gnu::noinline]] bool Look(const StlLine& line) {
+    const Kind kind{line.Variant, line.Operands.size(), false};
+    auto known = std::find_if(known_.begin(), known_.end(), [&](const Kind& other) {
+      return other.Variant == kind.Variant && other.Operands == kind.Operands;
+    });
+    if (known == known_.end()) known = known_.insert(known_.end(), Kind{kind.Variant, kind.Operands, StlLineReads(line, unit_)});
+    last_ = *known;
+    return last_.Reads;
+  }
+
+  int unit_;
+  std::vector<Kind> known_;
+  Kind last_;
+};
+
 // Every operand of the program is compared, so the walk is kept lean: the text is a view that no
-// hit added can alias, almost every operand costs a compare of sizes, and what a hit adds is made
-// apart from the loops.
+// hit added can alias and that holds no mark, almost every operand costs a compare of its size and
+// of a character, and what a hit adds is made apart from the loops.
 void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const BlockTable& table, int viewMode) {
   for (const auto& [unit, record] : table.Working) {
     const int key = unit;  // for the search of an element's lists, which cannot take a binding
+    FirstTokenReads reads(unit);
     const std::vector<Network>& networks = record.Page.Networks();
     for (size_t n = 0; n < networks.size(); ++n) {
       const Network& network = networks[n];
       if (network.Kind != viewMode) continue;
       const int net = static_cast<int>(n);
       if (network.Kind == kNetworkStl) {
-        for (size_t l = 0; l < network.Lines.size(); ++l) {
-          const StlLine& line = network.Lines[l];
-          const std::vector<std::wstring>& operands = line.Operands;
-          for (auto operand = operands.begin(); operand != operands.end(); ++operand) {
-            if (!ShowsOperandText(*operand, text)) continue;
-            const int at = static_cast<int>(operand - operands.begin());
-            index.SearchHits.push_back(
-                CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), at), line.Mnemonic, {}, {}});
+        const std::vector<StlLine>& lines = network.Lines;
+        for (size_t l = 0, count = lines.size(); l < count; ++l) {
+          const StlLine& line = lines[l];
+          // The first token of a line no definition reads is an operand; an instruction's name is
+          // none.
+          if (StlFirstTokenShows(line, text) && !reads(line)) {
+            AddStlHit(index, key, net, line, l, kStlFirstToken);
+          }
+          const auto first = line.Operands.begin();
+          for (auto operand = first, end = line.Operands.end(); operand != end; ++operand) {
+            if (ShowsMarklessText(*operand, text)) {
+              AddStlHit(index, key, net, line, l, static_cast<int>(operand - first));
+            }
           }
         }
       } else if (network.Kind == kNetworkLad) {
@@ -52,7 +105,7 @@ void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const Bloc
           for (int list = 0; list < 3; ++list) {
             const auto first = lists[list]->begin();
             for (auto operand = first, end = lists[list]->end(); operand != end; ++operand) {
-              if (ShowsOperandText(operand->Text, text)) {
+              if (ShowsMarklessText(operand->Text, text)) {
                 AddLadderHit(index, key, net, element, list, static_cast<int>(operand - first));
               }
             }
@@ -108,6 +161,8 @@ void ClearProgramSearch(CrossReferIndex& index) {
 void FindInPrograms(const std::wstring& text, CrossReferIndex& index) { FindInPrograms(text, index, CurrentProject()); }
 
 void FindInPrograms(const std::wstring& text, CrossReferIndex& index, const Project& project) {
+  // A text with the mark in it shows in no operand.
+  if (text.find(kOperandBindingMark) != std::wstring::npos) return;
   SearchBlockTable(text, index, project.Program.InterruptTable, project.Program.ViewMode);
   SearchBlockTable(text, index, project.Program.SubroutineTable, project.Program.ViewMode);
 }

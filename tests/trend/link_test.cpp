@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "fake_rtu_slave.h"
 #include "peer_process.h"
+#include "support/test_budget.h"
 #include "trend/link/modbus_link.h"
 #include "trend/link/serial_link.h"
 #include "trend/link/tcp_link.h"
@@ -22,6 +25,34 @@ using Clock = std::chrono::steady_clock;
 
 int ElapsedMs(Clock::time_point since) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// The timeout of a read whose answer comes: as long as the test may still take, so that an answer
+// a busy machine delays is still taken.
+int AnswerWaitMs() { return testsupport::MillisecondsLeft(); }
+
+// A read of registers 2000 and 2001 on a thread of its own, with `meanwhile` run beside it, waited
+// for as long as the test may still take; a read not ended by then is ended by interrupting the
+// link. Whether it ended in time, what it gave, and the milliseconds from its start to its end.
+struct ReadOnItsOwn {
+  bool ended = false;
+  bool ok = false;
+  int ms = 0;
+};
+ReadOnItsOwn ReadBeside(ModbusLink& link, int timeoutMs, const std::function<void()>& meanwhile = {}) {
+  ReadOnItsOwn result;
+  const auto started = Clock::now();
+  std::future<int> read = std::async(std::launch::async, [&] {
+    uint8_t data[4];
+    const bool ok = ReadHoldingRegisters(link, 1, 2000, 2, data, timeoutMs, false);
+    result.ms = ElapsedMs(started);
+    return ok ? 1 : 0;
+  });
+  if (meanwhile) meanwhile();
+  result.ended = read.wait_until(testsupport::TestDeadline()) == std::future_status::ready;
+  if (!result.ended) link.Interrupt();
+  result.ok = read.get() != 0;
+  return result;
 }
 
 // Value of registers 2k, 2k+1 in the independent slaves.
@@ -95,25 +126,32 @@ TEST_P(TrendLinkFaults, EachFaultGivesItsOutcomeAndLeavesTheLinkAsItShould) {
     Fault fault;
     ReadOutcome outcome;
     bool openAfter;
+    bool waited;  // the read ends when its timeout is over: a short one
   };
   const Case cases[] = {
-      {Fault::None, kReadOk, true},
-      {Fault::Split, kReadOk, true},
-      {Fault::Exception, kReadException, true},
-      {Fault::WrongFunction, kReadWrongFunction, true},
-      {Fault::BadCrc, kReadBadCrc, false},
-      {Fault::WrongUnit, kReadWrongSlave, false},
-      {Fault::Partial, kReadNoBody, false},
-      {Fault::Silence, kReadNoAnswer, false},
+      {Fault::None, kReadOk, true, false},
+      {Fault::Split, kReadOk, true, false},
+      {Fault::Exception, kReadException, true, false},
+      {Fault::WrongFunction, kReadWrongFunction, true, false},
+      {Fault::BadCrc, kReadBadCrc, false, false},
+      {Fault::WrongUnit, kReadWrongSlave, false, false},
+      {Fault::Partial, kReadNoBody, false, true},
+      {Fault::Silence, kReadNoAnswer, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
-    if (!link_->IsOpen()) {
-      ASSERT_TRUE(link_->Open());
-    }
-    slave_->QueueFault(c.fault);
     uint8_t data[4] = {};
-    const ReadOutcome outcome = ReadHoldingRegistersOutcome(*link_, 1, 2000, 2, data, 300, false);
+    ReadOutcome outcome = kReadNoAnswer;
+    // Half an answer is told from none only when its first half came within the timeout: should a
+    // busy machine have kept it back that long, the read is made again with twice the time.
+    for (int timeout = c.waited ? 300 : AnswerWaitMs();; timeout *= 2) {
+      if (!link_->IsOpen()) {
+        ASSERT_TRUE(link_->Open());
+      }
+      slave_->QueueFault(c.fault);
+      outcome = ReadHoldingRegistersOutcome(*link_, 1, 2000, 2, data, timeout, false);
+      if (c.fault != Fault::Partial || outcome != kReadNoAnswer || timeout > testsupport::MillisecondsLeft() / 2) break;
+    }
     if (c.fault == Fault::Partial && GetParam().serial) {
       // The serial line reads what came within its limit: half an answer is a partial one.
       EXPECT_TRUE(outcome == kReadNoBody || outcome == kReadPartial) << outcome;
@@ -131,9 +169,9 @@ TEST_P(TrendLinkFaults, EachFaultGivesItsOutcomeAndLeavesTheLinkAsItShould) {
 TEST_P(TrendLinkFaults, ExceptionKeepsTheConnectionForTheNextRequest) {
   slave_->QueueFault(Fault::Exception);
   uint8_t data[4];
-  EXPECT_FALSE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, 500, false));
+  EXPECT_FALSE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, AnswerWaitMs(), false));
   EXPECT_TRUE(link_->IsOpen());
-  EXPECT_TRUE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, 500, true));
+  EXPECT_TRUE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, AnswerWaitMs(), true));
   // The swap flag exchanges the two bytes of every register.
   const uint8_t swapped[4] = {0x34, 0x12, 0x78, 0x56};
   EXPECT_EQ(0, std::memcmp(data, swapped, 4));
@@ -143,32 +181,31 @@ TEST_P(TrendLinkFaults, ExceptionKeepsTheConnectionForTheNextRequest) {
   }
 }
 
+// A late answer is taken while the read still waits for it; with none, the read ends once its
+// timeout is over (not before) and closes the link.
 TEST_P(TrendLinkFaults, AnswerWithinTheTimeoutIsTakenAndSilenceEndsAfterIt) {
   slave_->SetLateMs(500);
   slave_->QueueFault(Fault::Late);
   uint8_t data[4];
-  EXPECT_TRUE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, 1000, false));
+  EXPECT_TRUE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, AnswerWaitMs(), false));
 
   slave_->QueueFault(Fault::Silence);
-  const auto started = Clock::now();
-  EXPECT_FALSE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, 1000, false));
-  const int ms = ElapsedMs(started);
-  EXPECT_GE(ms, 950);
-  EXPECT_LT(ms, 2500);
+  const ReadOnItsOwn silent = ReadBeside(*link_, 1000);
+  EXPECT_TRUE(silent.ended) << "the read outlasted the test's time";
+  EXPECT_FALSE(silent.ok);
+  EXPECT_GE(silent.ms, 950);
   EXPECT_FALSE(link_->IsOpen());
 }
 
+// An interrupt ends a wait that only it can end in time: the read's timeout is beyond the test's.
 TEST_P(TrendLinkFaults, InterruptEndsAWaitAtOnce) {
   slave_->QueueFault(Fault::Silence);
-  std::thread stopper([&] {
+  const ReadOnItsOwn read = ReadBeside(*link_, 2 * AnswerWaitMs(), [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     link_->Interrupt();
   });
-  const auto started = Clock::now();
-  uint8_t data[4];
-  EXPECT_FALSE(ReadHoldingRegisters(*link_, 1, 2000, 2, data, 10000, false));
-  stopper.join();
-  EXPECT_LT(ElapsedMs(started), 1500);
+  EXPECT_TRUE(read.ended) << "the interrupt did not end the wait";
+  EXPECT_FALSE(read.ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TrendLinkFaults,
@@ -207,7 +244,7 @@ TEST(TrendLinkOpen, SerialSettingsAreAcceptedByThePort) {
     SerialLink second(dcb, slave->DevicePath());
     EXPECT_FALSE(second.Open());
     uint8_t data[4];
-    EXPECT_TRUE(ReadHoldingRegisters(link, 1, 0, 2, data, 500, false));
+    EXPECT_TRUE(ReadHoldingRegisters(link, 1, 0, 2, data, AnswerWaitMs(), false));
   }
 }
 
@@ -219,15 +256,15 @@ TEST(TrendLinkPeers, PymodbusOverTcpWithRtuFrames) {
   TcpLink link("127.0.0.1", static_cast<uint16_t>(port));
   ASSERT_TRUE(link.Open());
   uint8_t data[2 * 124];
-  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 2000, 10, data, 2000, false));
+  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 2000, 10, data, AnswerWaitMs(), false));
   ExpectPeerValues(data, 2000, 10);
-  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 100, 124, data, 2000, false));
+  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 100, 124, data, AnswerWaitMs(), false));
   ExpectPeerValues(data, 100, 124);
   // Registers the slave does not have draw an exception; the connection stays.
-  EXPECT_EQ(kReadException, ReadHoldingRegistersOutcome(link, 1, 60000, 10, data, 2000, false));
+  EXPECT_EQ(kReadException, ReadHoldingRegistersOutcome(link, 1, 60000, 10, data, AnswerWaitMs(), false));
   EXPECT_TRUE(link.IsOpen());
   std::vector<uint8_t> big(2 * 125);
-  EXPECT_TRUE(ReadHoldingRegisters(link, 1, 0, 125, big.data(), 2000, false));
+  EXPECT_TRUE(ReadHoldingRegisters(link, 1, 0, 125, big.data(), AnswerWaitMs(), false));
   EXPECT_TRUE(link.IsOpen());
 }
 
@@ -239,16 +276,15 @@ TEST(TrendLinkPeers, PymodbusOnASerialLine) {
   ASSERT_TRUE(link.Open());
   uint8_t data[2 * 40];
   bool ok = false;
-  // The peer needs a moment to start; the first answers may be lost.
-  for (int attempt = 0; attempt < 30 && !ok; ++attempt) {
-    if (!link.IsOpen()) {
-      ASSERT_TRUE(link.Open());
-    }
+  // The peer needs a moment to start, as long as the test may take; the first answers may be lost.
+  testsupport::WaitUntil([&] {
+    if (!link.IsOpen() && !link.Open()) return false;
     ok = ReadHoldingRegisters(link, 1, 2000, 40, data, 500, false);
-  }
+    return ok;
+  });
   ASSERT_TRUE(ok);
   ExpectPeerValues(data, 2000, 40);
-  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 10, 4, data, 1000, false));
+  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 10, 4, data, AnswerWaitMs(), false));
   ExpectPeerValues(data, 10, 4);
 }
 
@@ -259,12 +295,12 @@ TEST(TrendLinkPeers, LibmodbusSlaveOnAPseudoTerminal) {
   SerialLink link(DcbEx{19200, 1, 0, 8, 0, 0}, peer.FirstLine());
   ASSERT_TRUE(link.Open());
   uint8_t data[2 * 124];
-  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 2000, 124, data, 1000, false));
+  ASSERT_TRUE(ReadHoldingRegisters(link, 1, 2000, 124, data, AnswerWaitMs(), false));
   ExpectPeerValues(data, 2000, 124);
   // Registers beyond the slave's table draw an exception; the line stays open.
-  EXPECT_EQ(kReadException, ReadHoldingRegistersOutcome(link, 1, 9000, 2, data, 1000, false));
+  EXPECT_EQ(kReadException, ReadHoldingRegistersOutcome(link, 1, 9000, 2, data, AnswerWaitMs(), false));
   EXPECT_TRUE(link.IsOpen());
-  EXPECT_TRUE(ReadHoldingRegisters(link, 1, 0, 2, data, 1000, false));
+  EXPECT_TRUE(ReadHoldingRegisters(link, 1, 0, 2, data, AnswerWaitMs(), false));
   ExpectPeerValues(data, 0, 2);
   // Another unit stays silent: no answer, link closed for the next cycle to reopen.
   EXPECT_FALSE(ReadHoldingRegisters(link, 2, 2000, 2, data, 200, false));

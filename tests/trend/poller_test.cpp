@@ -30,7 +30,9 @@ std::unique_ptr<TrendCurve> Curve(int start, int count, int block, int dataType 
   return c;
 }
 
-TrendSettings TcpTo(const FakeRtuSlave& slave, int timeout = 500) {
+// Settings of a link to the slave. Its answers come: the timeout is as long as the test may still
+// take, so that an answer a busy machine delays is still taken.
+TrendSettings TcpTo(const FakeRtuSlave& slave, int timeout = testsupport::MillisecondsLeft()) {
   TrendSettings s;
   s.HostPort = slave.Port();
   s.Timeout = timeout;
@@ -243,7 +245,10 @@ TEST(TrendPollThread, PollsAtStartOnRequestAndStopsPromptly) {
   auto slave = FakeRtuSlave::ListenTcp();
   FillFloats(*slave, 0, 4);
   TrendPoller poller;
-  poller.SetSettings(TcpTo(*slave, 10000));
+  // A transfer waits for its answer until the test's time is up: only a stop that interrupts one
+  // ends it before.
+  const int timeout = testsupport::MillisecondsLeft();
+  poller.SetSettings(TcpTo(*slave, timeout));
   CurveList curves;
   curves.push_back(Curve(0, 4, 2));
   poller.SetCurves(curves);
@@ -258,13 +263,13 @@ TEST(TrendPollThread, PollsAtStartOnRequestAndStopsPromptly) {
   poller.RequestPoll();
   EXPECT_EQ(waitCycles(2), 2u);
 
-  // A stop during a transfer that would wait 10 s ends the thread at once.
+  // A stop during a transfer that waits until the test's time is up ends the thread before.
   slave->QueueFault(Fault::Silence);
   poller.RequestPoll();
   testsupport::WaitUntil([&] { return slave->Requests().size() >= 2 * 4 + 1; });
   const auto started = std::chrono::steady_clock::now();
   poller.StopPollThread();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(timeout));
   EXPECT_FALSE(poller.IsRunning());
   EXPECT_EQ(poller.CompletedCycles(), 2u);  // the stopped cycle publishes nothing
 

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,7 @@ void WriteConfig(const std::string& path, uint16_t port, int count, int block) {
   platform::IniFile ini;
   TrendSettings s;
   s.HostPort = port;
-  s.Timeout = 500;
+  s.Timeout = testsupport::MillisecondsLeft();  // an answer a busy machine delays is still taken
   WriteCommSettings(ini, s);
   CurveList curves;
   auto c = std::make_unique<TrendCurve>();
@@ -352,20 +353,22 @@ TEST(TrendProgram, UnreachableSlaveShowsNotConnectedAndSavedSettingsReplaceTheLi
   frame->UpdateCommandUi();
   EXPECT_EQ(frame->LinkPane()->text(), QStringLiteral("未连接"));
 
-  // The communication dialog, confirmed with a slave that answers: the next cycle connects.
+  // The communication dialog, confirmed with a slave that answers: the next cycle connects. The
+  // timeout typed is as long as the test may still take (at most what the dialog takes).
   auto slave = FakeRtuSlave::ListenTcp();
+  const int timeout = std::min(testsupport::MillisecondsLeft(), 3600000);
   QTimer::singleShot(0, [&] {
     auto* dlg = qobject_cast<CCommSetDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(dlg, nullptr);
     dlg->HostPortEdit()->setText(QString::number(slave->Port()));
-    dlg->TimeoutEdit()->setText(QStringLiteral("700"));
+    dlg->TimeoutEdit()->setText(QString::number(timeout));
     dlg->accept();
   });
   frame->Action(ID_COMM_CONFIG)->trigger();
   EXPECT_EQ(view->Settings().HostPort, slave->Port());
   platform::IniFile ini;
   ASSERT_TRUE(ini.Load(W(dir.File("TrendConf.CFG"))));
-  EXPECT_EQ(ini.GetInt("ComSet", "Timeout", 0), 700);
+  EXPECT_EQ(ini.GetInt("ComSet", "Timeout", 0), timeout);
   EXPECT_EQ(ini.GetInt("ComSet", "HostPort", 0), slave->Port());
   frame->Action(ID_REFRESH)->trigger();
   ASSERT_TRUE(WaitFor([&] { return view->LinkStatusText() == QStringLiteral("已连接"); }));

@@ -51,7 +51,8 @@ CrossReferLocation FindReplaceSession::CursorLocation() const {
     column = page.ViewState.CursorColumn;
     row = page.ViewState.CursorRow;
   }
-  if (project->Program.ViewMode == kViewModeStl) return {kLocationStlOperand, key, network, 0, 0};
+  // The network's first line from its first token on.
+  if (project->Program.ViewMode == kViewModeStl) return {kLocationStlOperand, key, network, 0, kStlFirstToken};
   return {kLocationLadOperand, key, network, column, row, 0, -1, -1};
 }
 

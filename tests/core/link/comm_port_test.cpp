@@ -15,6 +15,7 @@
 #include "core/link/relay_transport.h"
 #include "link_test_support.h"
 #include "platform/poll_io.h"
+#include "support/test_budget.h"
 #include "tests/support/fake_serial_devices.h"
 
 using namespace Brenno;
@@ -299,6 +300,11 @@ TEST(CommPort, SerialWithoutReplyTimesOutAfterTheConfiguredWait) {
   linktest::LinkEnvironment link;
   link.UseSimulator(plc, Kind::kSerialPty);
   link.env().Config.LinkTimeWaitReceive = 300;
+  // The port's other waits as long as the test may still take: a read that waited one of them
+  // would end only when the test's time is up.
+  const int other = testsupport::MillisecondsLeft();
+  link.env().Config.LinkTimeReadIntervalTimeout = other;
+  link.env().Config.LinkTimeReadTotalTimeoutConstant = other;
   ASSERT_TRUE(OpenCommPort(link.env().Port, link.env().Config));
   plc.InjectFaults({SimulatedPlc::MakeFault(FaultKind::kNoReply)});
   std::vector<uint8_t> bytes = Frame(0x0A00, {});
@@ -306,7 +312,7 @@ TEST(CommPort, SerialWithoutReplyTimesOutAfterTheConfiguredWait) {
   EXPECT_THROW(TransferOnPort(link.env().Port, bytes), ExceptionExchTimeoutError);
   const int64_t took = platform::MonotonicMs() - start;
   EXPECT_GE(took, 280);
-  EXPECT_LT(took, 5000) << "a wait that is not the configured one";
+  EXPECT_LT(took, other) << "a wait that is not the configured one";
   CloseCommPort(link.env().Port);
 }
 

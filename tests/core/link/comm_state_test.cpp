@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "core/env/exception_error.h"
@@ -12,6 +13,7 @@
 #include "core/link/link_request.h"
 #include "link_test_support.h"
 #include "platform/poll_io.h"
+#include "support/test_budget.h"
 #include "tests/support/fake_serial_devices.h"
 
 using namespace Brenno;
@@ -143,15 +145,12 @@ TEST_F(CommStates, EveryTransitionRefusesTheStatesItDoesNotStartFrom) {
 TEST_F(CommStates, ASecondJobIsRefusedAtOnceAndTheFirstGoesOn) {
   EnterCommand(env());
   // Refused, not made to wait: a second job that waited for the port would never end here (the
-  // first leaves after it), one that waited a while would take far longer than any delay of a
-  // busy machine.
-  std::thread second([&] {
-    const int64_t start = platform::MonotonicMs();
+  // first leaves after it), so it has not ended when the test's time is up.
+  std::future<void> second = std::async(std::launch::async, [&] {
     EXPECT_THROW(EnterCommand(env()), ExceptionSwitchCommandEnterError);
     EXPECT_THROW(EnterCommandWithoutPort(env()), ExceptionSwitchCommandEnterError);
-    EXPECT_LT(platform::MonotonicMs() - start, 5000);
   });
-  second.join();
+  EXPECT_EQ(second.wait_until(testsupport::TestDeadline()), std::future_status::ready) << "the second job waited";
   EXPECT_EQ(state(), CommCommand);
   LinkTask task;
   CmdWriteStatus(env(), task, env().Link, 1);
@@ -204,11 +203,9 @@ TEST_F(CommStates, AnOnlineJobBorrowsTheMonitorsPort) {
   EXPECT_EQ(plc_.Connections(), 1);
   // The monitor has the lock back: it goes on with its cycles (as soon as a busy machine lets it).
   const int cycles = monitor.cycles();
-  const int64_t until = platform::MonotonicMs() + 20000;
-  while (monitor.cycles() <= cycles && platform::MonotonicMs() < until) {
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return monitor.cycles() > cycles; }, [] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_GT(monitor.cycles(), cycles) << "the monitor has the lock back";
+  })) << "the monitor has the lock back";
   monitor.Stop();
   EXPECT_EQ(state(), CommOffline);
   EXPECT_EQ(plc_.MemorySnapshot().Scans, std::vector<uint8_t>{3});

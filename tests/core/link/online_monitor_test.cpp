@@ -227,7 +227,8 @@ TEST_F(OnlineMonitorTest, FillsTheCacheFromThePlcMemoryForWhatTheWindowsRead) {
 }
 
 TEST_F(OnlineMonitorTest, AWriteJobTakesThePortBetweenPollsAndStopIsPrompt) {
-  options_.YieldPauseMs = 30000;  // long pauses: only a prompt stop ends the run in time
+  // Pauses as long as the test may still take: only a stop that cuts one short ends the run before.
+  options_.YieldPauseMs = testsupport::MillisecondsLeft();
   const OperandFields vw100 = Fields(L"VW100");
   const OperandFields q00 = Fields(L"Q0.0");
   ASSERT_TRUE(monitor_.Start(env(), options_));
@@ -245,7 +246,7 @@ TEST_F(OnlineMonitorTest, AWriteJobTakesThePortBetweenPollsAndStopIsPrompt) {
 
   const auto asked = Clock::now();
   StopAndWait();
-  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(10000));
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(options_.YieldPauseMs));
   EXPECT_EQ(env().CommState.load(), CommOffline);
   EXPECT_FALSE(plc_.MemorySnapshot().Attached);
 }
@@ -464,10 +465,10 @@ TEST_F(MonitorWithoutVariables, PollsOnlyWhatTheTypeSupports) {
 
   link_.type().SupportList.clear();
   plc_.ClearRequests();
-  const auto started = Clock::now();
+  const auto deadline = testsupport::TestDeadline();
   PollFor(60);
   EXPECT_TRUE(plc_.Requests().empty());
-  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(10000));
+  EXPECT_LT(Clock::now(), deadline) << "the loop did not see the stop request";
 }
 
 }  // namespace

@@ -790,6 +790,105 @@ TEST_F(StlLineHoldsTest, ATokenWhoseCharactersLostTheirOriginIsRefusedWithAWord)
   }
 }
 
+// The first token of a line no definition reads is an operand: after a move is split behind its
+// instruction, "#Aa" starting the second half is found by what it shows, held or not; replaced by
+// the text it shows it keeps its hold, by another text it is that text typed (a text of no token or
+// of two is not put in); and the cross reference lists it held, with its words. A readable line's
+// instruction is no operand. On CM3 and FX, in both languages.
+TEST_F(StlLineHoldsTest, TheFirstTokenOfALineNoDefinitionReadsIsAnOperandToFindReplaceAndList) {
+  struct Case {
+    const char* type;
+    int language;
+    std::vector<std::wstring> lines;
+    bool held;  // Bb typed over row 0's name first: #Aa holds on to row 0
+  };
+  const std::vector<std::wstring> cm3 = {L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2"};
+  const Case cases[] = {
+      {testsupport::kShippedFxMode0Type, kLanguageEnglish, cm3, true},
+      {testsupport::kShippedFxMode0Type, kLanguageChinese, cm3, true},
+      {testsupport::kShippedFxMode0Type, kLanguageEnglish, cm3, false},
+      {"CPU-Feldrin-FX", kLanguageEnglish, {L"LD  X000", L"MOV  #Aa, D10", L"MOV  #Bb, D12"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.language == kLanguageChinese ? " zh" : " en") +
+                 (c.held ? " held" : " plain"));
+    NewProject(c.type, c.language);
+    const Unit unit = {
+        "MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}}, {c.lines}};
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    if (c.held) ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+    // Split behind the first move's instruction.
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.TokenAt(1, 0).second, e.TokenAt(1, 0).second, L"\n"); }));
+    const std::wstring mnemonic = TokenizeStlText(c.lines[1]).front();
+    const std::wstring second = c.lines[1].substr(mnemonic.size());  // "  #Aa, VW0"
+    const auto text = [](const StlLine& line) {
+      std::wstring out;
+      FormatStlLine(line, out);
+      return out;
+    };
+    ASSERT_EQ(text(NetworkOf(kMain, 0).Lines.at(2)), second);
+    CrossReferIndex& index = Current().CrossReferences;
+    const auto find = [&](const std::wstring& what) {
+      ClearProgramSearch(index);
+      FindInPrograms(what, index, Current());
+      SortSearchResults(index, Current());
+      std::vector<CrossReferLocation> found;
+      for (const CrossReferRow& row : index.SearchResults) found.push_back(row.Location);
+      return found;
+    };
+    const CrossReferLocation firstToken = MakeStlOperandLocation(kMain, 0, 2, kStlFirstToken);
+    EXPECT_EQ(find(L"#Aa"), std::vector<CrossReferLocation>{firstToken});
+    EXPECT_EQ(index.SearchResults.at(0).Context, L"#Aa");
+    // The instruction left alone on the first half reads as nothing: an operand too; the one of
+    // the readable third line is none.
+    EXPECT_EQ(find(mnemonic), std::vector<CrossReferLocation>{MakeStlOperandLocation(kMain, 0, 1, kStlFirstToken)});
+
+    // The cross reference: the first token held, with its words, as the other held operand.
+    RebuildCrossReferIndex(Current());
+    std::vector<std::wstring> listed;
+    for (const CrossReferRow& row : index.Rows) {
+      if (row.Location.size() == 5 && row.Location[3] == 2) listed.push_back(row.Symbol + L" " + row.Context);
+    }
+    ASSERT_EQ(listed.size(), c.held ? 1u : 0u);
+    if (c.held) {
+      const std::wstring words = std::wstring(L"#Aa #Aa") + PickText(L" (held on ", L"（保持于");
+      EXPECT_EQ(listed[0].substr(0, words.size()), words) << U(listed[0]);
+    }
+
+    // Replace at the hit.
+    int key = -1;
+    ProgramSearchHit hit;
+    ASSERT_TRUE(SearchLocationToHit(firstToken, key, hit));
+    const StlLine before = NetworkOf(kMain, 0).Lines.at(2);
+    for (const std::wstring& refused : {std::wstring(), std::wstring(L"#Bb VW4"), std::wstring(L"#Bb//c")}) {
+      bool found = true;
+      EXPECT_FALSE(Page(key).ReplaceInNetwork(hit, L"#Aa", refused, &found)) << U(refused);
+      EXPECT_FALSE(found);
+    }
+    bool found = false;
+    EXPECT_FALSE(Page(key).ReplaceInNetwork(hit, L"#Aa", L"#Aa", &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(NetworkOf(kMain, 0).Lines.at(2), before);
+    EXPECT_TRUE(Page(key).ReplaceInNetwork(hit, L"#Aa", L"#Bb", &found));
+    EXPECT_TRUE(found);
+    const StlLine& replaced = NetworkOf(kMain, 0).Lines.at(2);
+    EXPECT_EQ(text(replaced), L"  #Bb" + second.substr(5));
+    EXPECT_EQ(StlFirstTokenOperand(replaced), L"#Bb");  // typed: it holds nothing
+    EXPECT_TRUE(find(L"#Aa").empty());
+    ASSERT_TRUE(Page(kMain).Undo());
+    EXPECT_EQ(NetworkOf(kMain, 0).Lines.at(2), before);
+    // Row 0 renamed: the token shows, and is found by, the name its variable has now.
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Xx"));
+    EXPECT_EQ(find(L"#Xx"), std::vector<CrossReferLocation>{firstToken});
+    EXPECT_TRUE(find(L"#Aa").empty());
+    // The instruction of a readable line is not replaced, though a stale hit names it.
+    ProgramSearchHit readable = hit;
+    readable.Line = 3;
+    EXPECT_FALSE(Page(key).ReplaceInNetwork(readable, mnemonic, L"#Aa", &found));
+    EXPECT_FALSE(found);
+  }
+}
+
 // An operand an earlier release left refused because its line edit could not tell it apart ("%")
 // stays refused with its word: nothing takes it over until it is written again.
 TEST_F(StlLineHoldsTest, AnOperandNotToldApartByAnEarlierReleaseStaysRefused) {

@@ -52,14 +52,16 @@ bool IsBad(uint32_t id) {
   return r.reports > 0 && r.quality == 1;
 }
 
-std::string TcpChannelLine(int port, int requestsPerBatch, int enabled = 1) {
-  return "$TcpChannel,TcpChannel0,,50,1000," + std::to_string(enabled) + "," + std::to_string(requestsPerBatch) +
-         ",127.0.0.1," + std::to_string(port) + "\r\n";
+// Channels that poll every 50 ms (`refreshMs`) and wait 1000 ms for a reply (`timeoutMs`).
+std::string TcpChannelLine(int port, int requestsPerBatch, int enabled = 1, int timeoutMs = 1000) {
+  return "$TcpChannel,TcpChannel0,,50," + std::to_string(timeoutMs) + "," + std::to_string(enabled) + "," +
+         std::to_string(requestsPerBatch) + ",127.0.0.1," + std::to_string(port) + "\r\n";
 }
 
-std::string ComChannelLine(const std::string& device, int encoding, int requestsPerBatch) {
-  return "$ComChannel,ComChannel0,,50,1000,1," + std::to_string(requestsPerBatch) + "," + device + ",115200,8,0,0," +
-         std::to_string(encoding) + "\r\n";
+std::string ComChannelLine(const std::string& device, int encoding, int requestsPerBatch, int timeoutMs = 1000,
+                           int refreshMs = 50) {
+  return "$ComChannel,ComChannel0,," + std::to_string(refreshMs) + "," + std::to_string(timeoutMs) + ",1," +
+         std::to_string(requestsPerBatch) + "," + device + ",115200,8,0,0," + std::to_string(encoding) + "\r\n";
 }
 
 const std::string kDevice = "$Device,Device0,,5,1\r\n";
@@ -99,17 +101,14 @@ void ExpectReadAndWrite(DriverLibrary& d) {
   EXPECT_TRUE(WaitFor([] { return GoodValue(kWritable) == 4242 && GoodValue(kCoil) == 0; }));
 }
 
-double StopSeconds(DriverLibrary& d) {
+// Whether a stop of the driver ends before the test's time is up, and the milliseconds it took.
+bool StopsInTime(DriverLibrary& d, int64_t* ms = nullptr) {
+  const auto deadline = testsupport::TestDeadline();
   const auto t0 = Clock::now();
   d.StopEx();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-template <typename F>
-double Seconds(F&& call) {
-  const auto t0 = Clock::now();
-  call();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  const auto end = Clock::now();
+  if (ms != nullptr) *ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - t0).count();
+  return end < deadline;
 }
 
 // A device name whose device can be swapped under the driver: a symbolic link, replaced whole.
@@ -210,13 +209,12 @@ TEST(ModbusdrvHost, EntryPointsGiveTheirResultsWithoutAnyPeer) {
   EXPECT_EQ(d.StartEx(), 0);
   // The port cannot be opened: every bound tag is reported bad at each attempt.
   EXPECT_TRUE(WaitFor([] { return IsBad(10); }));
-  EXPECT_LT(StopSeconds(d), 2.0);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
 // The line settings of a device that is no terminal cannot be read: the host hears of it once,
 // not at every attempt, and the attempts slow down. When the device becomes usable the channel
-// takes it; a failure after that recovery is reported again. Neither a stop nor a reload waits
-// for the pause between attempts.
+// takes it, after a reload too; a failure after that recovery is reported again.
 TEST(ModbusdrvHost, SerialChannelThatCannotOpenReportsOnceAndRecovers) {
   testsupport::TempDir dir;
   SwitchableDevice device(dir);
@@ -226,14 +224,17 @@ TEST(ModbusdrvHost, SerialChannelThatCannotOpenReportsOnceAndRecovers) {
   DriverLibrary d(dir.path(), config.c_str());
   ASSERT_EQ(d.AddTagEx("Device0:400001", kFirst), 0);
   const std::string noTty = std::string("ComChannel0: ") + std::strerror(ENOTTY);
+  const auto attempts = [] { return SinkLog::Instance().Last(kFirst).reports; };
   d.StartEx();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // Every attempt reports the tags bad; the host hears of the failure once.
+  ASSERT_TRUE(WaitFor([&] { return attempts() >= 3; }));
   EXPECT_EQ(CountMessages(noTty), 1);
-  // Every attempt reports the tags bad: at the channel's 50 ms that would be some 40 times.
-  const int attempts = SinkLog::Instance().Last(kFirst).reports;
-  EXPECT_GE(attempts, 3);
-  EXPECT_LE(attempts, 10);
-  EXPECT_LT(Seconds([&] { d.SetConfigEx(); }), 0.3);
+  // At the channel's 50 ms two seconds would take some 40 attempts; a busy machine makes fewer.
+  const int before = attempts();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_LE(attempts() - before, 10);
+  EXPECT_EQ(CountMessages(noTty), 1);
+  d.SetConfigEx();
 
   device.PointAt(slave.devicePath());
   ASSERT_TRUE(WaitFor([] { return GoodValue(kFirst) == 0; }));
@@ -245,7 +246,29 @@ TEST(ModbusdrvHost, SerialChannelThatCannotOpenReportsOnceAndRecovers) {
   EXPECT_FALSE(LeftExclusive(slave.devicePath()));
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_EQ(CountMessages(noTty), 2);
-  EXPECT_LT(StopSeconds(d), 0.3);
+  EXPECT_TRUE(StopsInTime(d));
+}
+
+// The pause between a channel's attempts is a wait on its stop that leaves the channel free:
+// neither a reload nor a stop waits for it. The pause here is as long as the test may still take:
+// only a reload and a stop that do not wait for it end before.
+TEST(ModbusdrvHost, NeitherAReloadNorAStopWaitsForThePauseBetweenAttempts) {
+  testsupport::TempDir dir;
+  SwitchableDevice device(dir);
+  device.PointAtPlainFile();
+  const int pause = testsupport::MillisecondsLeft();
+  const std::string config =
+      ComChannelLine(device.path(), 0, 1, 1000, pause) + kDevice + "$DataBlock,Regs,,400001,100,4,50,0\r\n";
+  DriverLibrary d(dir.path(), config.c_str());
+  ASSERT_EQ(d.AddTagEx("Device0:400001", kFirst), 0);
+  d.StartEx();
+  // The channel's thread begins with its pause.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto started = Clock::now();
+  d.SetConfigEx();
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(pause)) << "the reload waited for the pause";
+  d.StopEx();
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(pause)) << "the stop waited for the pause";
 }
 
 // A failure that differs from the one before is reported, the same one again is not.
@@ -270,7 +293,7 @@ TEST(ModbusdrvHost, SerialChannelReportsEachNewOpenFailure) {
   EXPECT_FALSE(LeftExclusive(pty.slavePath()));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(SinkLog::Instance().Messages().size(), 4u);  // the start message and three failures
-  EXPECT_LT(StopSeconds(d), 0.3);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
 class ModbusdrvHostTcp : public ::testing::TestWithParam<int> {};
@@ -293,7 +316,7 @@ TEST_P(ModbusdrvHostTcp, ReadsWritesAndReconnectsToLibmodbus) {
   slave = StartLibmodbusTcp(port, again);
   ASSERT_TRUE(slave);
   ASSERT_TRUE(WaitFor(StandardValuesArrived));
-  EXPECT_LT(StopSeconds(d), 2.0);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
 INSTANTIATE_TEST_SUITE_P(RequestsPerBatch, ModbusdrvHostTcp, ::testing::Values(1, 10));
@@ -322,7 +345,7 @@ TEST_P(ModbusdrvHostSerial, ReadsAndWritesOverALinkedPtyPair) {
   AddStandardTags(d);
   d.StartEx();
   ExpectReadAndWrite(d);
-  EXPECT_LT(StopSeconds(d), 2.0);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, ModbusdrvHostSerial,
@@ -363,7 +386,7 @@ TEST_P(ModbusdrvHostFaults, FaultyRepliesMarkTheirItemsBad) {
   // Back to normal replies: everything good again.
   slave.SetPlan([](uint8_t, uint16_t) { return Fault::None; });
   EXPECT_TRUE(WaitFor(StandardValuesArrived));
-  EXPECT_LT(StopSeconds(d), 2.0);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -420,7 +443,7 @@ TEST(ModbusdrvHost, TcpExceptionReplyKeepsItsItemsAndTheConnection) {
   slave.SetPlan([](uint8_t, uint16_t) { return Fault::None; });
   EXPECT_TRUE(WaitFor([] { return GoodValue(kMiddle) == 5555; }));
   EXPECT_EQ(slave.Connections(), 1);
-  EXPECT_LT(StopSeconds(d), 2.0);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
 // A connection that is refused is tried again after every refresh pause, each attempt reporting
@@ -455,21 +478,27 @@ TEST(ModbusdrvHost, TcpChannelRetriesARefusedConnectionAtEveryRefresh) {
   auto slave = StartLibmodbusTcp(port, again);
   ASSERT_TRUE(slave) << "libmodbus slave did not start";
   EXPECT_TRUE(WaitFor([] { return GoodValue(kFirst) == 0; }));
-  EXPECT_LT(StopSeconds(d), 2.0);
+  EXPECT_TRUE(StopsInTime(d));
 }
 
+// A stop does not wait for a reply that is overdue: the channel waits for it as long as the test
+// may still take, and only a stop that does not wait ends before.
 TEST(ModbusdrvHost, StopIsPromptWhileRepliesAreOverdue) {
   for (Wire wire : {Wire::Tcp, Wire::Rtu}) {
     FaultSlave slave(wire);
     slave.SetPlan([](uint8_t, uint16_t) { return Fault::Silent; });
     testsupport::TempDir dir;
-    const std::string channel = wire == Wire::Tcp ? TcpChannelLine(slave.port(), 1) : ComChannelLine(slave.devicePath(), 0, 1);
+    const int wait = testsupport::MillisecondsLeft();
+    const std::string channel = wire == Wire::Tcp ? TcpChannelLine(slave.port(), 1, 1, wait)
+                                                  : ComChannelLine(slave.devicePath(), 0, 1, wait);
     const std::string config = channel + kDevice + kBlocks;
     DriverLibrary d(dir.path(), config.c_str());
     AddStandardTags(d);
     d.StartEx();
     ASSERT_TRUE(WaitFor([&] { return !slave.Requests().empty(); }));
-    EXPECT_LT(StopSeconds(d), 0.5);
+    int64_t ms = 0;
+    StopsInTime(d, &ms);
+    EXPECT_LT(ms, wait) << "the stop waited for the reply";
   }
 }
 

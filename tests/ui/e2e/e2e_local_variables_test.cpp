@@ -16,10 +16,12 @@
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "tests/ui/e2e/e2e_x_server.h"
+#include "ui/shell/find_and_replace_dlg.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/table_commands.h"
 #include "ui/views/instruction/editor_input_dlg.h"
 #include "ui/views/var_table/program_var_table.h"
+#include "ui/views/xref/cross_refer_view.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -265,6 +267,16 @@ class E2eLocalVariables : public E2eWorkbench {
     Press(Qt::Key_Home, Qt::ControlModifier);
     Press(Qt::Key_Down);
     return ::testing::Test::HasFatalFailure() ? nullptr : view;
+  }
+
+  // In the open editor of HalfASwapThenEditNetwork0, the line of the first move split after its
+  // mnemonic: Home, Right x4, Return.
+  void SplitTheFirstMoveAfterItsMnemonic() {
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+    Enter();
   }
 
   // PLC > Compile All: the lines of the output pane.
@@ -731,11 +743,7 @@ TEST_F(E2eLocalVariables, ALetterTypedAgainThenTheLineCutAndPastedKeepsTheHold) 
 TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) {
   CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
   ASSERT_NE(view, nullptr);
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_Down);
-  Press(Qt::Key_Home);
-  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
-  Enter();
+  SplitTheFirstMoveAfterItsMnemonic();
   EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW\n  #Aa, VW0\nMOVW  #Bb, VW2");
   ClickIntoStlNetwork(view, 1);
   EXPECT_TRUE(StatusMessage().contains(QStringLiteral("is no instruction of this PLC"))) << StatusMessage().toStdString();
@@ -755,6 +763,36 @@ TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) 
   EXPECT_EQ(Lines(SubroutinePage(), 0),
             (std::vector<std::wstring>{L"LD SM0.0", L"MOVW #Bb, VW0", L"MOVW #Aa, VW2"}));
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+}
+
+// The first half of a swap holds #Aa on row 0; its line split after the mnemonic leaves #Aa the
+// first token of a line no instruction reads. Edit > Find And Replace finds it by what it shows,
+// and View > Cross Reference lists it held, as the other held operand.
+TEST_F(E2eLocalVariables, AHeldTokenThatStartsASplitLineIsFoundAndInTheCrossReference) {
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  SplitTheFirstMoveAfterItsMnemonic();
+  ClickIntoStlNetwork(view, 1);
+
+  ASSERT_TRUE(Pick(PvFindReplace));
+  CFindAndReplaceDlg* find = frame_->FindReplaceDialog();
+  ASSERT_TRUE(find->isVisible());
+  Type(find->SearchEdit(), QStringLiteral("#Aa"));
+  ASSERT_EQ(find->ResultList()->topLevelItemCount(), 1);
+  EXPECT_EQ(find->ResultList()->topLevelItem(0)->text(1), QStringLiteral("SBR_0 (SBR0)  NETWORK 0  Ln 2"));
+  EXPECT_EQ(find->ResultList()->topLevelItem(0)->text(2), QStringLiteral("#Aa"));
+  find->hide();
+
+  ASSERT_TRUE(Pick(CmdViewCrossReference));
+  auto* xref = dynamic_cast<CCrossReferFrm*>(frame_->ChildFrame(ChildFrameKind::CrossReference));
+  ASSERT_NE(xref, nullptr);
+  CCrossReferView* uses = xref->ValueView();
+  std::vector<std::wstring> held;
+  for (int record = 0; record < uses->GetRecordCount(); ++record) {
+    const std::wstring symbol = uses->Rows().GetCellContent(record, 0, 0, 1).Text;
+    if (!symbol.empty()) held.push_back(symbol + L" " + uses->Rows().GetCellContent(record, 0, 0, 3).Text);
+  }
+  EXPECT_EQ(held, (std::vector<std::wstring>{L"#Aa #Aa (held on the 1st IN row)", L"#Bb MOVW (held on the 2nd IN row)"}));
 }
 
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWindow>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 #include "core/link/comm_state.h"
 #include "core/project/project.h"
 #include "tests/support/recording_draw_context.h"
+#include "tests/support/test_budget.h"
 #include "ui/shell/debug_infor_painter.h"
 #include "ui/shell/debug_infor_pane.h"
 #include "ui/shell/notify_codes.h"
@@ -27,11 +27,8 @@ using testsupport::RecordingDrawContext;
 // Shows the widget and lets the platform expose it, so that an immediate repaint paints.
 void ShowExposed(QWidget& widget) {
   widget.show();
-  QElapsedTimer timer;
-  timer.start();
-  while ((widget.windowHandle() == nullptr || !widget.windowHandle()->isExposed()) && timer.elapsed() < 2000) {
-    QCoreApplication::processEvents();
-  }
+  testsupport::WaitUntil([&] { return widget.windowHandle() != nullptr && widget.windowHandle()->isExposed(); },
+                         [] { QCoreApplication::processEvents(); });
 }
 
 DebugRecord Record(int page, int network, int step, int stack, int helper, int pointer, int error) {

@@ -157,6 +157,27 @@ TEST_F(FindAndReplaceTest, TheFirstHitIsChosenFromTheCursorInTheSearchDirection)
   }
 }
 
+// In statement list the search from a network starts at the first token of its first line, which
+// is an operand on a line no definition reads.
+TEST_F(FindAndReplaceTest, InStatementListTheSearchFromANetworkTakesTheFirstTokenOfItsFirstLine) {
+  Current().Program.ViewMode = kViewModeStl;
+  for (const int n : {2, 3}) {
+    Network& network = Networks(0)[static_cast<size_t>(n)];
+    network = Network();
+    network.Kind = kNetworkStl;
+    StlLine line;
+    line.Mnemonic = n == 2 ? L"M0.0" : L"LD";  // "M0.0  M0.1" reads as no instruction
+    line.Operands = {n == 2 ? L"M0.1" : L"M0.0"};
+    network.Lines.push_back(line);
+  }
+  Cursor(0, 2, 0, 0);
+  Type(QStringLiteral("M0.0"));
+  EXPECT_EQ(Column(1), (QStringList{QStringLiteral("MAIN (INT0)  NETWORK 2  Ln 0"),
+                                    QStringLiteral("MAIN (INT0)  NETWORK 3  Ln 0")}));
+  EXPECT_EQ(Column(2), (QStringList{QStringLiteral("M0.0"), QStringLiteral("LD")}));
+  EXPECT_EQ(SelectedRow(), 0);
+}
+
 TEST_F(FindAndReplaceTest, NextWalksTheHitsAndShowsEachInTheEditor) {
   Cursor(0, 4, 0, 0);
   Type(QStringLiteral("M0.0"));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -112,11 +111,8 @@ TEST_F(OnlinePanesTest, TheMonitorsReadsReachTheDiagnosisWindowAndTheDebugPane) 
   CDebugInforPane pane(env(), QStringLiteral("Debug Information"), nullptr);
   pane.resize(500, 200);
   pane.show();
-  QElapsedTimer exposing;
-  exposing.start();
-  while ((pane.windowHandle() == nullptr || !pane.windowHandle()->isExposed()) && exposing.elapsed() < 2000) {
-    QCoreApplication::processEvents();
-  }
+  testsupport::WaitUntil([&] { return pane.windowHandle() != nullptr && pane.windowHandle()->isExposed(); },
+                         [] { QCoreApplication::processEvents(); });
 
   ASSERT_TRUE(monitor_.Start(env(), options_));
   // The controller and the modules are read by separate requests: each refresh shows what has
