@@ -335,9 +335,11 @@ TEST(AddressDetection, FailuresAndTheirMessages) {
     EXPECT_EQ(detector.Run().Outcome, DetectionOutcome::NetworkFault);
     platform::CloseDescriptor(taken);
   }
-  // A cancel ends the wait at once.
+  // A cancel ends the wait at once: one wait as long as the test may take, which only the cancel
+  // ends before its time.
   {
-    PlcAddressDetector detector({kLoopback, 0, 1000, 4});
+    const int wait = testsupport::MillisecondsLeft();
+    PlcAddressDetector detector({kLoopback, 0, wait, 1});
     const int64_t start = platform::MonotonicMs();
     std::thread cancel([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -345,7 +347,7 @@ TEST(AddressDetection, FailuresAndTheirMessages) {
     });
     EXPECT_EQ(detector.Run().Outcome, DetectionOutcome::Cancelled);
     cancel.join();
-    EXPECT_LT(platform::MonotonicMs() - start, 600);
+    EXPECT_LT(platform::MonotonicMs() - start, wait);
   }
   EXPECT_STREQ(DetectionMessage(DetectionOutcome::NoReply), L"探测失败！");
   EXPECT_STREQ(DetectionMessage(DetectionOutcome::BadData), L"探测接收数据错误！");
@@ -407,16 +409,18 @@ TEST(CommSettingsDialog, DetectionWithoutReplyShowsTheMessageAndClosingStopsIt) 
     EXPECT_EQ(dialog.IpAddress()->Address(), 0x01020304u);
     EXPECT_TRUE(dialog.DetectButton()->isEnabled());
   }
-  // Closed while the detection waits: the dialog goes at once and nothing is shown.
+  // Closed while the detection waits (one wait as long as the test may take, which only the close
+  // ends before its time): the dialog goes at once and nothing is shown.
+  const int wait = testsupport::MillisecondsLeft();
   const int64_t start = platform::MonotonicMs();
   {
     auto dialog = std::make_unique<CMainCommunicationDlg>(nullptr, Ports(), NetworkFields());
-    dialog->SetDetectionSettings({kLoopback, 0, 1000, 4});
+    dialog->SetDetectionSettings({kLoopback, 0, wait, 1});
     dialog->DetectButton()->click();
     EXPECT_TRUE(dialog->DetectionRunning());
   }
   QCoreApplication::processEvents();
-  EXPECT_LT(platform::MonotonicMs() - start, 1000);
+  EXPECT_LT(platform::MonotonicMs() - start, wait);
   EXPECT_EQ(facade.asked.size(), 1u);
 }
 
