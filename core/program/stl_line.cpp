@@ -25,23 +25,6 @@ constexpr std::wstring_view kCommentMark = L"//";
 
 bool IsStlSeparator(wchar_t c) { return c == L'\t' || c == L' ' || c == L','; }
 
-// The first token as mnemonic and variant. A suffix that is not a plain number ("X#a") would
-// be lost by the split, so such a token is kept whole as the mnemonic.
-void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& variant) {
-  std::wstring name;
-  int index = 0;
-  SplitIndexedName(name, token, index);
-  std::wstring again;
-  ComposeIndexedName(again, name, index);
-  if (again == token) {
-    mnemonic = std::move(name);
-    variant = index;
-  } else {
-    mnemonic = token;
-    variant = 0;
-  }
-}
-
 }  // namespace
 
 bool StlLinesEqual(const StlLine& a, const StlLine& b) {
@@ -202,7 +185,7 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
     end = stop;
   });
   if (tokens.empty()) tokens.emplace_back();
-  SplitMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
+  SplitStlMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
   line.MnemonicHold.clear();
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
   line.Spacing.clear();
@@ -214,6 +197,22 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
       line.Spacing = std::move(spacing);
       return;
     }
+  }
+}
+
+void SplitStlMnemonicToken(std::wstring_view token, std::wstring& mnemonic, int& variant) {
+  // A suffix that is not a plain number ("X#a") would be lost by the split.
+  std::wstring name;
+  int index = 0;
+  SplitIndexedName(name, token, index);
+  std::wstring again;
+  ComposeIndexedName(again, name, index);
+  if (again == token) {
+    mnemonic = std::move(name);
+    variant = index;
+  } else {
+    mnemonic.assign(token);
+    variant = 0;
   }
 }
 

@@ -80,6 +80,10 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line);
 // Whether an instruction definition reads the line as it stands (a call of a subroutine counts
 // whether or not the program holds it); false for a line whose first token came from an operand.
 bool StlLineReads(const StlLine& line, int pageId);
+// The first token of a line no definition reads as its mnemonic and variant: "X#2" is X with
+// variant 2; a token whose last "#" is followed by anything but a variant's number ("#Tmp",
+// "MOVW#Cc") is the mnemonic whole, with variant 0.
+void SplitStlMnemonicToken(std::wstring_view token, std::wstring& mnemonic, int& variant);
 // ParseStlLine, else SplitStlLinePlain.
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes

@@ -1,5 +1,6 @@
 #include "core/project/program_stream.h"
 
+#include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 #include "core/project/table_stream.h"
 
@@ -11,8 +12,9 @@ namespace {
 // by the next read, and each save would change the record ("##" reads as "#", which then reads
 // as ""). The split goes on until the name is one that writes back as it reads: no "#" left, or
 // a variant other than 0. Each split looks only at the part between its "#" and the previous
-// one, and the name is copied once at the end, so a name of many "#" costs its length.
-void DecodeIndexedNameField(std::string_view key, StreamBuffer buffer, const StreamRecords& records,
+// one, and the name is copied once at the end, so a name of many "#" costs its length. True when
+// the stored text held a "#".
+bool DecodeIndexedNameField(std::string_view key, StreamBuffer buffer, const StreamRecords& records,
                             std::wstring& name, int& variant) {
   // The stored text is only read once more to split it: a per-thread buffer saves an allocation
   // for every name longer than a string holds inline.
@@ -31,6 +33,7 @@ void DecodeIndexedNameField(std::string_view key, StreamBuffer buffer, const Str
   }
   name.assign(stored.substr(0, end));
   ThreadStreamWorkCount().NameCharactersSplit += looked + end;
+  return end != stored.size() || variant != 0;
 }
 
 void EncodeIndexedNameField(StreamBytes& bytes, std::string_view key, const std::wstring& name, int variant) {
@@ -48,9 +51,35 @@ void EncodeIndexedNameField(StreamBytes& bytes, std::string_view key, const std:
 
 // ---- Statement list.
 
+namespace {
+
+// Whether "#1" cannot carry the line's first token: a "#" in a mnemonic of variant 0 would be split
+// off by the next read, and a token that came from an operand is to be refused by releases that do
+// not know where it came from.
+bool FirstTokenWrittenApart(const StlLine& line) {
+  return !line.MnemonicHold.empty() || (line.Variant == 0 && line.Mnemonic.find(L'#') != std::wstring::npos);
+}
+
+// What "#1" holds for such a line: the token as the line shows it, then "#1", with one more "#"
+// before it where the token has none. A release that does not know "#6" reads that as the token
+// with variant 1 (it splits at the last "#", which is followed by a number), and so shows the line
+// red with the token whole rather than cut short, never as an instruction (no instruction's name
+// has a "#") and never as a text that names something once joined with another.
+void WriteFirstTokenForEarlierReleases(const StlLine& line, std::wstring& text) {
+  if (line.MnemonicHold.empty()) {
+    ComposeIndexedName(text, line.Mnemonic, line.Variant);
+  } else {
+    text.assign(line.MnemonicHold, 0, line.MnemonicHold.find(kOperandBindingMark));
+  }
+  if (text.find(L'#') == std::wstring::npos) text += L'#';
+  text += L"#1";
+}
+
+}  // namespace
+
 void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line) {
   const ScopedStreamRecords records(buffer, valueOffset, endOffset);
-  DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
+  const bool indexed = DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
   DecodeStringList("#2", buffer, records, line.Operands);
   DecodeStringList("#3", buffer, records, line.Comments);
   // The separators of a line no definition reads, as typed (none in files of earlier releases).
@@ -59,14 +88,36 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
   std::vector<std::wstring> hold;
   DecodeStringList("#5", buffer, records, hold);
   line.MnemonicHold = hold.empty() ? std::wstring() : std::move(hold.front());
+  // The first token as the line showed it, where "#1" could not carry it (only after a "#" there).
+  thread_local std::wstring token;
+  if (const StreamRecordRef* exact = indexed ? FindRecord(buffer, records, "#6") : nullptr) {
+    DecodeStringValue(buffer, exact->ValueOffset, exact->EndOffset, token);
+    SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
+  } else if (!line.MnemonicHold.empty()) {
+    // Written by the release that kept the operand but not the token ("#1" split short): the token
+    // is what that operand shows.
+    token.assign(line.MnemonicHold, 0, line.MnemonicHold.find(kOperandBindingMark));
+    SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
+  }
 }
 
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
-  EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
+  const bool apart = FirstTokenWrittenApart(line);
+  thread_local std::wstring text;
+  if (apart) {
+    WriteFirstTokenForEarlierReleases(line, text);
+    EncodeStringField(bytes, "#1", text);
+  } else {
+    EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
+  }
   EncodeStringList(bytes, "#2", line.Operands);
   EncodeStringList(bytes, "#3", line.Comments);
   EncodeStringList(bytes, "#4", line.Spacing);
   if (!line.MnemonicHold.empty()) EncodeStringField(bytes, "#5", line.MnemonicHold);
+  if (apart) {
+    ComposeIndexedName(text, line.Mnemonic, line.Variant);
+    EncodeStringField(bytes, "#6", text);
+  }
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {
