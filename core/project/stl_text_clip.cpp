@@ -215,6 +215,12 @@ TokenEvidence TokenEvidenceOf(const StlTextOrigins& origins, const StlTextTags& 
     if (std::find(evidence.InPlace.begin(), evidence.InPlace.end(), operand) == evidence.InPlace.end()) {
       evidence.InPlace.push_back(operand);
     }
+    if (const Source from = sourceOf(i); from.Operand != nullptr &&
+        std::none_of(evidence.TakenFrom.begin(), evidence.TakenFrom.end(), [&](const auto& taken) {
+          return *taken.first == *from.Operand && taken.second == *from.Shown;
+        })) {
+      evidence.TakenFrom.emplace_back(from.Operand, *from.Shown);
+    }
     if (evidence.FromHeld == nullptr && HasOperandBinding(*operand)) evidence.FromHeld = operand;
   }
   return evidence;

@@ -794,6 +794,85 @@ TEST_F(StlLineHoldsTest, RandomLinesTheEditorCannotReadComeBackFromTheFileCharac
   }
 }
 
+// The pieces of an operand split apart show the text the operand showed when they were cut, also
+// after the variable was renamed: the letters the user types to make a piece whole again, as it
+// showed, make it that operand (row 0, shown by its new name), never the name it shows, which a row
+// added later takes. With a character of another operand beside them the token is refused with a
+// word. In a line that reads, and as the first token of one that does not.
+TEST_F(StlLineHoldsTest, APieceMadeWholeAgainIsTheOperandItWasCutFromNeverTheNameItShows) {
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Ba"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Ba, VW2"}}};
+  struct Case {
+    const char* name;
+    std::function<void(Editor&)> edit;  // on "MOVW  #A" / "a, VW0" after the rename
+    Lines resolved;                       // after a row named Aa is added
+    bool refused;
+  };
+  const Lines named = {L"SM0.0=SM0.0", L"#Xx=LW0", L"VW0=VW0", L"#Ba=LW2", L"VW2=VW2"};
+  const Case cases[] = {
+      {"joined as cut", [](Editor& e) { e.Erase(e.LineEnd(1), e.LineEnd(1) + 1); }, named, false},
+      {"the second piece deleted, joined, its letter typed",
+       [](Editor& e) {
+         e.Erase(e.LineStart(2), e.LineStart(2) + 1);
+         e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+         e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"a");
+       },
+       named, false},
+      {"the first piece's letters typed before the second, the first piece deleted",
+       [](Editor& e) {
+         e.Type(e.LineStart(2), e.LineStart(2), L"#A");
+         e.Erase(e.In(1, L"#A"), e.In(1, L"#A") + 2);
+         e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+       },
+       named, false},
+      {"the second piece deleted, joined, an a of #Ba copied after the first",
+       [](Editor& e) {
+         e.Erase(e.LineStart(2), e.LineStart(2) + 1);
+         e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+         const Editor::Clip a = e.Copy(e.In(2, L"#Ba") + 2, e.In(2, L"#Ba") + 3);
+         e.Paste(e.In(1, L"#A") + 2, a);
+       },
+       {L"SM0.0=SM0.0", L"#Aa=", L"VW0=VW0", L"#Ba=LW2", L"VW2=VW2"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewProject();
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"\n"); }));
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Xx"));
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+      ASSERT_EQ(e.Lines()[1], L"MOVW  #A");
+      ASSERT_EQ(e.Lines()[2], L"a, VW0");
+      c.edit(e);
+    }));
+    EXPECT_EQ(Said().find(L"refused") != std::wstring::npos, c.refused) << U(Said());
+    if (c.refused) EXPECT_NE(Said().find(L"cannot be told; write it again"), std::wstring::npos) << U(Said());
+    // A row given the name the token shows takes nothing.
+    const int added = InsertLocalVarBelow(Current().Symbols, kMain, 1);
+    ASSERT_GE(added, 0);
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, added, L"Aa"));
+    ASSERT_TRUE(SetLocalVarType(Current().Symbols, kMain, added, kDataTypeInt));
+    Lines resolved = Resolved(kMain);
+    EXPECT_EQ(resolved, c.resolved);
+    EXPECT_EQ(CompileProgram().errors.empty(), !c.refused);
+  }
+  // The first token of a line that does not read: the piece's letters typed before the second
+  // piece, and the line left so. Row 0's, whatever its name.
+  NewProject();
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"\n"); }));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Xx"));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.LineStart(2), e.LineStart(2), L"#A"); }));
+  const StlLine& second = NetworkOf(kMain, 0).Lines[2];
+  EXPECT_EQ(second.MnemonicHold, L"#Xx");
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Yy"));
+  std::wstring text;
+  FormatStlLine(NetworkOf(kMain, 0).Lines[2], text);
+  EXPECT_EQ(text, L"#Yy, VW0");
+}
+
 // An operand an earlier release left refused because its line edit could not tell it apart ("%")
 // stays refused with its word: nothing takes it over until it is written again.
 TEST_F(StlLineHoldsTest, AnOperandNotToldApartByAnEarlierReleaseStaysRefused) {
