@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
 #include "core/env/token_hold.h"
 #include "core/program/network_text.h"
@@ -293,8 +294,14 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     const std::wstring token = WithoutBindingMarks(text.substr(span.Start, span.End - span.Start));
     TokenEvidence evidence = TokenEvidenceOf(origins, tags, span, token);
     if (t > 0 && slots != nullptr && t - 1 < slots->Operands.size()) evidence.InPlace.push_back(&slots->Operands[t - 1]);
-    TokenHold hold = DecideTokenHold(token, evidence, reads,
-                                     [&] { return NamesUsableOperand(token, project.Symbols, scope); });
+    // In a line no definition reads, a token read as an address only in another form than its own
+    // ("L0.1=") is no operand: it names nothing.
+    TokenHold hold = DecideTokenHold(token, evidence, reads, [&] {
+      const std::wstring_view body = std::wstring_view(token).substr(
+          !token.empty() && (token.front() == L'&' || token.front() == L'*') ? 1 : 0);
+      return NamesUsableOperand(token, project.Symbols, scope) &&
+             (reads || IsOperandTextInItsForm(project.MemoryAreas, body));
+    });
     if (hold.How == TokenHold::Typed) continue;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);
