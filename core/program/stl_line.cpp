@@ -57,6 +57,19 @@ std::wstring_view NormalSpacing(const StlLine& line, size_t i) {
   return i == 1 ? std::wstring_view(L"  ") : std::wstring_view(L", ");
 }
 
+// The first token as the line shows it, appended to `out`.
+void AppendFirstToken(const StlLine& line, std::wstring& out) {
+  if (!line.MnemonicHold.empty()) {
+    out += std::wstring_view(line.MnemonicHold).substr(0, line.MnemonicHold.find(kOperandBindingMark));
+    return;
+  }
+  out += line.Mnemonic;
+  if (line.Variant != 0) {
+    out += L'#';
+    out += std::to_wstring(line.Variant);
+  }
+}
+
 // The text form of the line into `out`, calling `span(start, end)` for each token.
 template <class Span>
 void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
@@ -66,15 +79,7 @@ void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
   const auto gap = [&](size_t i) { out += spaced ? std::wstring_view(line.Spacing[i]) : NormalSpacing(line, i); };
   gap(0);
   size_t start = out.size();
-  if (!line.MnemonicHold.empty()) {
-    out += std::wstring_view(line.MnemonicHold).substr(0, line.MnemonicHold.find(kOperandBindingMark));
-  } else {
-    out += line.Mnemonic;
-    if (line.Variant != 0) {
-      out += L'#';
-      out += std::to_wstring(line.Variant);
-    }
-  }
+  AppendFirstToken(line, out);
   span(start, out.size());
   for (size_t i = 0; i < line.Operands.size(); ++i) {
     gap(i + 1);
@@ -96,6 +101,12 @@ void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlToken
   std::wstring out;
   FormatStlLineInto(line, out, [&](size_t start, size_t end) { spans.push_back(StlTokenSpan{start, end}); });
   text = std::move(out);
+}
+
+std::wstring StlFirstTokenText(const StlLine& line) {
+  std::wstring text;
+  AppendFirstToken(line, text);
+  return text;
 }
 
 bool FormatStlLine(const StlLine& line, std::wstring& text) {

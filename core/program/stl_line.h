@@ -80,6 +80,9 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line);
 // Whether an instruction definition reads the line as it stands (a call of a subroutine counts
 // whether or not the program holds it); false for a line whose first token came from an operand.
 bool StlLineReads(const StlLine& line, int pageId);
+// The first token as the line shows it: the text of the operand it came from, else the mnemonic
+// with its variant ("CALL#2").
+std::wstring StlFirstTokenText(const StlLine& line);
 // The first token of a line no definition reads as its mnemonic and variant: "X#2" is X with
 // variant 2; a token whose last "#" is followed by anything but a variant's number ("#Tmp",
 // "MOVW#Cc") is the mnemonic whole, with variant 0.

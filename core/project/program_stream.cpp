@@ -1,5 +1,7 @@
 #include "core/project/program_stream.h"
 
+#include <algorithm>
+
 #include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 #include "core/project/table_stream.h"
@@ -12,9 +14,8 @@ namespace {
 // by the next read, and each save would change the record ("##" reads as "#", which then reads
 // as ""). The split goes on until the name is one that writes back as it reads: no "#" left, or
 // a variant other than 0. Each split looks only at the part between its "#" and the previous
-// one, and the name is copied once at the end, so a name of many "#" costs its length. True when
-// the stored text held a "#".
-bool DecodeIndexedNameField(std::string_view key, StreamBuffer buffer, const StreamRecords& records,
+// one, and the name is copied once at the end, so a name of many "#" costs its length.
+void DecodeIndexedNameField(std::string_view key, StreamBuffer buffer, const StreamRecords& records,
                             std::wstring& name, int& variant) {
   // The stored text is only read once more to split it: a per-thread buffer saves an allocation
   // for every name longer than a string holds inline.
@@ -33,7 +34,6 @@ bool DecodeIndexedNameField(std::string_view key, StreamBuffer buffer, const Str
   }
   name.assign(stored.substr(0, end));
   ThreadStreamWorkCount().NameCharactersSplit += looked + end;
-  return end != stored.size() || variant != 0;
 }
 
 void EncodeIndexedNameField(StreamBytes& bytes, std::string_view key, const std::wstring& name, int variant) {
@@ -55,31 +55,57 @@ namespace {
 
 // Whether "#1" cannot carry the line's first token: a "#" in a mnemonic of variant 0 would be split
 // off by the next read, and a token that came from an operand is to be refused by releases that do
-// not know where it came from.
+// not know where it came from. Asked of every line: the mnemonic is looked at in place.
 bool FirstTokenWrittenApart(const StlLine& line) {
-  return !line.MnemonicHold.empty() || (line.Variant == 0 && line.Mnemonic.find(L'#') != std::wstring::npos);
+  if (!line.MnemonicHold.empty()) return true;
+  if (line.Variant != 0) return false;
+  for (const wchar_t c : line.Mnemonic) {
+    if (c == L'#') return true;
+  }
+  return false;
 }
 
-// What "#1" holds for such a line: the token as the line shows it, then "#1", with one more "#"
-// before it where the token has none. A release that does not know "#6" reads that as the token
+// "#1" and "#6" of such a line. "#1" holds the token as the line shows it, then "#1", with one more
+// "#" before it where the token has none: a release that does not know "#6" reads that as the token
 // with variant 1 (it splits at the last "#", which is followed by a number), and so shows the line
 // red with the token whole rather than cut short, never as an instruction (no instruction's name
-// has a "#") and never as a text that names something once joined with another.
-void WriteFirstTokenForEarlierReleases(const StlLine& line, std::wstring& text) {
-  if (line.MnemonicHold.empty()) {
-    ComposeIndexedName(text, line.Mnemonic, line.Variant);
+// has a "#") and never as a text that names something once joined with another. "#6" holds the
+// first token as the line was read.
+[[gnu::cold, gnu::noinline]] void EncodeFirstTokenApart(const StlLine& line, std::string_view key, StreamBytes& bytes) {
+  std::wstring text;
+  if (key == "#1") {
+    // Built in one piece: the token, "#" up to its end, "1" last.
+    const std::wstring token = StlFirstTokenText(line);
+    text = std::wstring(token.size() + (token.find(L'#') == std::wstring::npos ? 3 : 2), L'#');
+    std::copy(token.begin(), token.end(), text.begin());
+    text.back() = L'1';
   } else {
-    text.assign(line.MnemonicHold, 0, line.MnemonicHold.find(kOperandBindingMark));
+    ComposeIndexedName(text, line.Mnemonic, line.Variant);
   }
-  if (text.find(L'#') == std::wstring::npos) text += L'#';
-  text += L"#1";
+  EncodeStringField(bytes, key, text);
+}
+
+// The first token of a line whose "#1" held a variant or whose first token came from an operand:
+// from "#6" where it was written apart (its "#1" ends in "#1"); else, for a line written by the
+// release that kept the operand the token came from but wrote the token through "#1" alone (and so
+// read it cut short), what that operand shows.
+[[gnu::cold, gnu::noinline]] void DecodeFirstTokenApart(StreamBuffer buffer, const StreamRecords& records, StlLine& line) {
+  const StreamRecordRef* exact = FindRecord(buffer, records, "#6");
+  if (exact == nullptr && line.MnemonicHold.empty()) return;
+  std::wstring token;
+  if (exact != nullptr) {
+    DecodeStringValue(buffer, exact->ValueOffset, exact->EndOffset, token);
+  } else {
+    token = ShownOperandText(line.MnemonicHold);
+  }
+  SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
 }
 
 }  // namespace
 
 void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line) {
   const ScopedStreamRecords records(buffer, valueOffset, endOffset);
-  const bool indexed = DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
+  DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
   DecodeStringList("#2", buffer, records, line.Operands);
   DecodeStringList("#3", buffer, records, line.Comments);
   // The separators of a line no definition reads, as typed (none in files of earlier releases).
@@ -88,25 +114,13 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
   std::vector<std::wstring> hold;
   DecodeStringList("#5", buffer, records, hold);
   line.MnemonicHold = hold.empty() ? std::wstring() : std::move(hold.front());
-  // The first token as the line showed it, where "#1" could not carry it (only after a "#" there).
-  thread_local std::wstring token;
-  if (const StreamRecordRef* exact = indexed ? FindRecord(buffer, records, "#6") : nullptr) {
-    DecodeStringValue(buffer, exact->ValueOffset, exact->EndOffset, token);
-    SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
-  } else if (!line.MnemonicHold.empty()) {
-    // Written by the release that kept the operand but not the token ("#1" split short): the token
-    // is what that operand shows.
-    token.assign(line.MnemonicHold, 0, line.MnemonicHold.find(kOperandBindingMark));
-    SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
-  }
+  if (line.Variant != 0 || !line.MnemonicHold.empty()) DecodeFirstTokenApart(buffer, records, line);
 }
 
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   const bool apart = FirstTokenWrittenApart(line);
-  thread_local std::wstring text;
   if (apart) {
-    WriteFirstTokenForEarlierReleases(line, text);
-    EncodeStringField(bytes, "#1", text);
+    EncodeFirstTokenApart(line, "#1", bytes);
   } else {
     EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
   }
@@ -114,10 +128,7 @@ void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   EncodeStringList(bytes, "#3", line.Comments);
   EncodeStringList(bytes, "#4", line.Spacing);
   if (!line.MnemonicHold.empty()) EncodeStringField(bytes, "#5", line.MnemonicHold);
-  if (apart) {
-    ComposeIndexedName(text, line.Mnemonic, line.Variant);
-    EncodeStringField(bytes, "#6", text);
-  }
+  if (apart) EncodeFirstTokenApart(line, "#6", bytes);
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {

@@ -801,7 +801,12 @@ class BindingModel {
     const int first = Pick(count);
     const int last = std::min(count, first + 1 + Pick(2));
     const bool cut = Pick(3) == 0;
-    const bool text = Stl() && Pick(3) == 0;
+    // As text only where every network shows as statement list (a rung that did not convert shows
+    // none).
+    const std::vector<Network>& shown = page.Networks();
+    const bool text = Stl() && Pick(3) == 0 &&
+                      std::all_of(shown.begin() + first, shown.begin() + last,
+                                  [](const Network& network) { return network.Kind == kNetworkStl; });
     log += "unit " + std::to_string(unit.key) + (cut ? ": cut " : ": copy ") + std::to_string(first) + ".." +
            std::to_string(last) + (text ? " as text\n" : "\n");
     ASSERT_TRUE(page.SetSelection(first, last, -1, -1));
