@@ -9,7 +9,6 @@
 #include "core/env/data_type.h"
 #include "core/env/instruction_library.h"
 #include "core/env/memory_area_manager.h"
-#include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
 #include "core/env/operand_format.h"
 #include "core/env/operand_slot.h"
@@ -256,21 +255,18 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
 
 void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
-  thread_local std::wstring was;
   for (StlLine& line : lines) {
     services.ReplacePageAddressByName(line.Mnemonic);
-    // A token a lookup would change that reads as an address only in another form than its own
-    // ("L4.0=", "LD" for LD0) is an operand of a line that reads, and no operand of one that does
-    // not: it stays as the user typed it. Whether the line reads is asked only of such a token.
+    // A token that reads as an address only in another form than its own ("L4.0=", "LD" for LD0) is
+    // an operand of a line that reads, and no operand of one that does not: it stays as the user
+    // typed it. Whether the line reads is asked only of such a token.
     int reads = -1;
     const auto symbol = [&](std::wstring& operand) {
-      was.assign(operand);
-      if (!services.LookupOperandSymbolPrefixed(operand, pageId) && operand == was) return;
-      std::wstring_view shown = std::wstring_view(was).substr(0, was.find(kOperandBindingMark));
-      if (!shown.empty() && (shown.front() == L'&' || shown.front() == L'*')) shown.remove_prefix(1);
-      if (IsOperandTextInItsForm(services.MemoryMap(), shown)) return;
+      bool otherForm = false;
+      services.LookupWrittenOperandSymbolPrefixed(operand, pageId, otherForm);
+      if (!otherForm) return;
       if (reads < 0) reads = StlLineReads(line, pageId) ? 1 : 0;
-      if (reads == 0) operand.assign(was);
+      if (reads == 1) services.LookupOperandSymbolPrefixed(operand, pageId);
     };
     if (!line.MnemonicHold.empty()) symbol(line.MnemonicHold);
     for (std::wstring& operand : line.Operands) symbol(operand);
