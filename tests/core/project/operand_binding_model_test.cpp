@@ -886,6 +886,9 @@ class BindingModel {
     if (clip_.view != program.ViewMode) return;
     // Without a page that remembers it, the text reads as typed: not what this test follows.
     if (clip_.form == ClipModel::Text && clip_.unit < 0) return;
+    // Nor is a local address typed where its instruction does not take its width (a variable
+    // retyped since the copy), which the text leaves as it is.
+    if (clip_.form == ClipModel::Text && clip_.unit != unit.key && TakesNoLocalWidth(clip_.carried)) return;
     ProgramPage& page = Page(unit);
     if (page.NetworkCount() == 0) return;  // a paste goes before a network selected
     const int at = Pick(page.NetworkCount());
@@ -906,6 +909,25 @@ class BindingModel {
     ProgramModel next = unit.Now();
     next.insert(next.begin() + at, pasted.begin(), pasted.end());
     unit.Push(std::move(next));
+  }
+
+  // Whether a line of the networks holds a local address its instruction does not take by width (a
+  // load or an output takes bits, a move the width of its name's letter).
+  static bool TakesNoLocalWidth(const std::vector<NetworkModel>& networks) {
+    for (const NetworkModel& network : networks) {
+      for (const LineModel& line : network.lines) {
+        const int bits = line.op == L"LD" || line.op == L"=" ? 1
+                         : line.op == L"MOVB"                ? 8
+                         : line.op == L"MOVW"                ? 16
+                         : line.op == L"MOVD"                ? 32
+                                                             : 0;
+        for (const Ref& ref : line.refs) {
+          const Span span = SpanOf(ref.text);
+          if (bits != 0 && ref.kind == Ref::Other && span.first >= 0 && span.count != bits) return true;
+        }
+      }
+    }
+    return false;
   }
 
   // Ladder: the elements of a rung copied, and pasted into a network inserted empty (into this
