@@ -299,9 +299,20 @@ class BindingModel {
         ForEachOperandText(networks[n], [&](const std::wstring& text) { texts.push_back(text); });
         const std::vector<Ref> refs = model[n].Refs();
         ASSERT_EQ(texts.size(), refs.size()) << Where(unit, n) << log;
+        // The operands of the lines no instruction reads: a variable's name typed there stays the
+        // name until the table or the addressing rewrites it, where the page shows addresses.
+        std::vector<bool> unread;
+        for (const LineModel& line : model[n].lines) unread.insert(unread.end(), line.refs.size(), !Reads(line));
+        std::vector<std::wstring> observed;
         for (size_t k = 0; k < texts.size(); ++k) {
           const auto [shown, address] = Expected(unit, refs[k]);
           const auto [isShown, isAddress] = Observed(unit, texts[k]);
+          observed.push_back(isShown);
+          const int row = refs[k].kind == Ref::Var ? RowOf(unit, refs[k].id) : -1;
+          if (unread[k] && row >= 0 && isShown == L"#" + Table(unit)[static_cast<size_t>(row)].Name) {
+            ASSERT_EQ(U(isAddress), U(address)) << Where(unit, n) << " operand " << k << "\n" << log;
+            continue;
+          }
           ASSERT_EQ(U(isShown), U(shown)) << Where(unit, n) << " operand " << k << " is " << U(texts[k]) << "\n"
                                           << log << Describe(unit);
           if (address == L"?") continue;
@@ -313,9 +324,12 @@ class BindingModel {
         std::vector<std::wstring> shown;
         StlLinesToText(shown, networks[n].Lines);
         std::erase_if(shown, [](const std::wstring& text) { return TokenizeStlText(text).front().empty(); });
+        // The operands as they show (checked above).
         std::vector<std::wstring> expected;
+        size_t next = 0;
         for (const LineModel& line : model[n].lines) {
-          if (!line.op.empty() || !line.refs.empty()) expected.push_back(ShownText(unit, line));
+          if (!line.op.empty() || !line.refs.empty()) expected.push_back(ShownText(line, &observed[next]));
+          next += line.refs.size();
         }
         ASSERT_EQ(U(Joined(shown)), U(Joined(expected))) << Where(unit, n) << "\n" << log << Describe(unit);
       }
@@ -451,12 +465,12 @@ class BindingModel {
   }
 
   // The text of a line as the model says the workbench shows it: its instruction (or the operand its
-  // first token came from) and its operands, with the separators typed where it keeps them and the
-  // normal ones otherwise.
-  std::wstring ShownText(const UnitModel& unit, const LineModel& line) const {
+  // first token came from) and its operands, which show `operands` (one per operand), with the
+  // separators typed where it keeps them and the normal ones otherwise.
+  static std::wstring ShownText(const LineModel& line, const std::wstring* operands) {
     std::vector<std::wstring> tokens;
     if (!line.op.empty()) tokens.push_back(line.op);
-    for (const Ref& ref : line.refs) tokens.push_back(Written(unit, ref));
+    tokens.insert(tokens.end(), operands, operands + line.refs.size());
     const bool typed = line.gaps.size() == tokens.size() + 1;
     std::wstring text = typed ? line.gaps[0] : L"";
     for (size_t k = 0; k < tokens.size(); ++k) {
@@ -1168,17 +1182,28 @@ class BindingModel {
     if (model.lines.size() != network.Lines.size()) return false;
     session = Session{&unit, n, {}, {}, {}};
     if (!session.editor.Open(unit.key, n)) return false;
-    for (const LineModel& line : model.lines) {
+    if (session.editor.Lines().size() != model.lines.size()) return false;
+    for (size_t i = 0; i < model.lines.size(); ++i) {
+      const LineModel& line = model.lines[i];
       EditedLine& edited = session.lines.emplace_back();
       edited.op = line.op;
-      for (const Ref& ref : line.refs) {
+      for (size_t k = 0; k < line.refs.size(); ++k) {
+        const Ref& ref = line.refs[k];
         // A piece's characters are the operand's it was cut from, as that showed then.
         session.sources.push_back(ref.kind == Ref::Piece ? Source{ref.wholeShown, ref.whole.front(),
                                                                   Held(unit, ref.whole.front()),
                                                                   Refused(unit, ref.whole.front())}
                                                          : SourceOf(unit, ref));
         const int from = static_cast<int>(session.sources.size() - 1);
-        const std::wstring shown = Written(unit, ref);
+        std::wstring shown = Written(unit, ref);
+        // A variable's name typed in a line no instruction reads shows as typed (Check).
+        const auto [start, end] = session.editor.TokenAt(i, k + (line.op.empty() ? 0 : 1));
+        const std::wstring_view typed = std::wstring_view(session.editor.Text()).substr(start, end - start);
+        const int row = ref.kind == Ref::Var ? RowOf(unit, ref.id) : -1;
+        if (!Reads(line) && row >= 0 && typed == L"#" + Table(unit)[static_cast<size_t>(row)].Name) {
+          shown = typed;
+          session.sources.back().shown = shown;
+        }
         edited.tokens.push_back(Token{shown, std::vector<int>(shown.size(), from)});
         // A piece stands in no place of its own: it is no operand of its line.
         edited.places.push_back(ref.kind == Ref::Piece || line.op.empty() ? -1 : from);
