@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/env/exception_error.h"
 #include "core/env/number_text.h"
 #include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
@@ -462,6 +463,15 @@ bool NormalizeOperandText(const MemoryAreaManager& manager, std::wstring& text) 
   if (!OperandTextToWord(text, manager, word) || !OperandWordToText(manager, normal, word)) return false;
   text = normal;
   return true;
+}
+
+bool IsOperandTextInItsForm(const MemoryAreaManager& manager, std::wstring_view text) {
+  std::wstring normal(text);
+  try {
+    return !NormalizeOperandText(manager, normal) || normal == text;
+  } catch (const ExceptionError&) {
+    return true;
+  }
 }
 
 void DescribeAccessRange(const MemoryRegion& region, const MemoryAccess& access, std::wstring& first,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/env/memory_area_manager.h"
@@ -88,6 +89,10 @@ bool OperandWordToText(const MemoryAreaManager& manager, std::wstring& text, Ope
 // Replaces the text by its one canonical form ("vb0100" -> "VB100"); false, text unchanged, when
 // it is no operand of the PLC type.
 bool NormalizeOperandText(const MemoryAreaManager& manager, std::wstring& text);
+// Whether the text stands as the PLC type writes an operand: it is no operand of the type (a name,
+// say), or one in its canonical form. False for a text that reads as an operand only in another
+// form than its own ("vb0100", "L4.0=", "LD" read as LD0).
+bool IsOperandTextInItsForm(const MemoryAreaManager& manager, std::wstring_view text);
 
 // The first and last address text of an access (I0.0 and I15.7 for 16 bytes of bits); both
 // empty for an access of no shape.

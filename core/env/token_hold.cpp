@@ -31,6 +31,14 @@ TokenHold DecideTokenHold(std::wstring_view token, const TokenEvidence& evidence
     inPlace(operand, !ownCharacters);
   }
   if (unsure) return TokenHold{TokenHold::Marked, MarkUnsureOperand(token)};
+  for (const auto& [operand, wasShown] : evidence.TakenFrom) {
+    if (wasShown != token) continue;
+    // Restored to what that operand showed: the operand, unless another one holds the token too.
+    if ((shownHere != nullptr && *shownHere != *operand) || (shownHere == nullptr && evidence.TakenFrom.size() > 1)) {
+      return TokenHold{TokenHold::Marked, MarkUnsureOperand(token)};
+    }
+    shownHere = operand;
+  }
   if (shownHere != nullptr) return TokenHold{TokenHold::Kept, *shownHere};
   if (evidence.PieceOf != nullptr && !lineReads) {
     return TokenHold{TokenHold::Marked, MarkPieceOperand(token, evidence.PieceWasShown, *evidence.PieceOf)};

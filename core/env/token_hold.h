@@ -8,13 +8,18 @@
 //    local aside, which carries no identity of its own): the operand wherever its characters went,
 //    whatever it shows now;
 // 2. or it shows exactly what an operand shows now that stood in its place (whose characters are
-//    in the token, or that the element or line it is part of held in that slot): a text the user
-//    rewrote as it was. Two such operands that hold different things tie it to neither: it is
-//    refused until written again (MarkUnsureOperand). One whose origin was lost (rule 5) holds
-//    nothing to keep: written again, the token reads as written. Nor does one refused until it is
-//    written again (RefusedUntilWrittenAgain) that only held the slot, none of whose characters
-//    are in the token: the token written anew in its place is what that refusal asks for (a
-//    character of it retyped is not);
+//    in the token, or that the element or line it is part of held in that slot), or what an operand
+//    showed when characters of the token were taken from it, the user's typing making up the rest
+//    (a piece of it joined with the letters the piece lacked, as the piece showed them): a text the
+//    user rewrote as it was, which is that operand whatever it shows now, in a line that reads or
+//    not. Two such operands that hold different things tie it to neither, and so do characters of
+//    another operand beside those of the one whose text it restored: it is refused until written
+//    again (MarkUnsureOperand). A token is never read by the name it shows where its characters
+//    came from an operand that showed that text. One whose origin was lost (rule 5) holds nothing
+//    to keep: written again, the token reads as written. Nor does one refused until it is written
+//    again (RefusedUntilWrittenAgain) that only held the slot, none of whose characters are in the
+//    token: the token written anew in its place is what that refusal asks for (a character of it
+//    retyped is not);
 // Otherwise it is written anew and reads as its text typed there, except that
 // 3. a token of a line no definition reads all of whose characters are a piece of one operand (the
 //    line split inside the operand) keeps that operand as a piece (MarkPieceOperand), refused until
@@ -30,6 +35,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Brenno {
@@ -40,9 +46,11 @@ struct TokenEvidence {
   const std::wstring* Whole = nullptr;
   // Rule 2: the operands that stood in the token's place: those whose characters are in it (or, for
   // a text that carries no origin of its characters, such as a ladder element's, that held its
-  // slot); and those the line it is part of held in that slot, none of whose characters it has.
+  // slot); those the line it is part of held in that slot, none of whose characters it has; and
+  // each operand characters of the token were taken from, once, with what it showed then.
   std::vector<const std::wstring*> InPlace;
   std::vector<const std::wstring*> InSlot;
+  std::vector<std::pair<const std::wstring*, std::wstring_view>> TakenFrom;
   // Rule 3: the operand the token is a piece of, and what it showed when the piece was cut.
   const std::wstring* PieceOf = nullptr;
   std::wstring_view PieceWasShown;

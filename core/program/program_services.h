@@ -35,6 +35,13 @@ class ProgramServices {
   // The reverse: an address of a valid global symbol becomes its name, else one of a valid
   // local variable of the page becomes "#" + its name.
   virtual bool LookupOperandSymbolPrefixed(std::wstring& text, int pageId) const = 0;
+  // The same for an operand of a line the user may have left unfinished: a text that reads as an
+  // address only in another form than its own ("L4.0=", "LD" read as LD0) stays as it is, and
+  // `otherForm` says so. By default LookupOperandSymbolPrefixed, which tells no such text.
+  virtual bool LookupWrittenOperandSymbolPrefixed(std::wstring& text, int pageId, bool& otherForm) const {
+    otherForm = false;
+    return LookupOperandSymbolPrefixed(text, pageId);
+  }
 
   // The name replacements over the program's subroutine block table (page_names.h).
   virtual bool ReplacePageNameByReferenceName(std::wstring& text) const = 0;

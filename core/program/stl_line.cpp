@@ -26,24 +26,6 @@ constexpr std::wstring_view kCommentMark = L"//";
 
 bool IsStlSeparator(wchar_t c) { return c == L'\t' || c == L' ' || c == L','; }
 
-// The first token as mnemonic and variant. A suffix that is not a plain number ("X#a") would
-// be lost by the split, so such a token is kept whole as the mnemonic. In place where it is
-// called: the editor splits every line it cannot read with it.
-[[gnu::always_inline]] inline void SplitMnemonicToken(const std::wstring& token, std::wstring& mnemonic, int& variant) {
-  std::wstring name;
-  int index = 0;
-  SplitIndexedName(name, token, index);
-  std::wstring again;
-  ComposeIndexedName(again, name, index);
-  if (again == token) {
-    mnemonic = std::move(name);
-    variant = index;
-  } else {
-    mnemonic = token;
-    variant = 0;
-  }
-}
-
 }  // namespace
 
 bool StlIndexedMnemonicShows(const StlLine& line, std::wstring_view text) {
@@ -83,6 +65,19 @@ std::wstring_view NormalSpacing(const StlLine& line, size_t i) {
   return i == 1 ? std::wstring_view(L"  ") : std::wstring_view(L", ");
 }
 
+// The first token as the line shows it, appended to `out`.
+void AppendFirstToken(const StlLine& line, std::wstring& out) {
+  if (!line.MnemonicHold.empty()) {
+    out += std::wstring_view(line.MnemonicHold).substr(0, line.MnemonicHold.find(kOperandBindingMark));
+    return;
+  }
+  out += line.Mnemonic;
+  if (line.Variant != 0) {
+    out += L'#';
+    out += std::to_wstring(line.Variant);
+  }
+}
+
 // The text form of the line into `out`, calling `span(start, end)` for each token.
 template <class Span>
 void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
@@ -92,15 +87,7 @@ void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
   const auto gap = [&](size_t i) { out += spaced ? std::wstring_view(line.Spacing[i]) : NormalSpacing(line, i); };
   gap(0);
   size_t start = out.size();
-  if (!line.MnemonicHold.empty()) {
-    out += std::wstring_view(line.MnemonicHold).substr(0, line.MnemonicHold.find(kOperandBindingMark));
-  } else {
-    out += line.Mnemonic;
-    if (line.Variant != 0) {
-      out += L'#';
-      out += std::to_wstring(line.Variant);
-    }
-  }
+  AppendFirstToken(line, out);
   span(start, out.size());
   for (size_t i = 0; i < line.Operands.size(); ++i) {
     gap(i + 1);
@@ -122,6 +109,12 @@ void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlToken
   std::wstring out;
   FormatStlLineInto(line, out, [&](size_t start, size_t end) { spans.push_back(StlTokenSpan{start, end}); });
   text = std::move(out);
+}
+
+std::wstring StlFirstTokenText(const StlLine& line) {
+  std::wstring text;
+  AppendFirstToken(line, text);
+  return text;
 }
 
 bool FormatStlLine(const StlLine& line, std::wstring& text) {
@@ -212,7 +205,7 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
     end = stop;
   });
   if (tokens.empty()) tokens.emplace_back();
-  SplitMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
+  SplitStlMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
   line.MnemonicHold.clear();
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
   line.Spacing.clear();
@@ -224,6 +217,22 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
       line.Spacing = std::move(spacing);
       return;
     }
+  }
+}
+
+void SplitStlMnemonicToken(std::wstring_view token, std::wstring& mnemonic, int& variant) {
+  // A suffix that is not a plain number ("X#a") would be lost by the split.
+  std::wstring name;
+  int index = 0;
+  SplitIndexedName(name, token, index);
+  std::wstring again;
+  ComposeIndexedName(again, name, index);
+  if (again == token) {
+    mnemonic = std::move(name);
+    variant = index;
+  } else {
+    mnemonic.assign(token);
+    variant = 0;
   }
 }
 
@@ -305,7 +314,7 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
   std::wstring token = WithoutBindingMarks(replace);
   const std::vector<StlTokenSpan> spans = StlTokenSpans(token);
   if (spans.size() != 1 || spans.front().Start != 0 || spans.front().End != token.size()) return false;
-  SplitMnemonicToken(token, line.Mnemonic, line.Variant);
+  SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
   line.MnemonicHold.clear();
   return true;
 }
@@ -314,8 +323,19 @@ void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
   for (StlLine& line : lines) {
     services.ReplacePageAddressByName(line.Mnemonic);
-    if (!line.MnemonicHold.empty()) services.LookupOperandSymbolPrefixed(line.MnemonicHold, pageId);
-    for (std::wstring& operand : line.Operands) services.LookupOperandSymbolPrefixed(operand, pageId);
+    // A token that reads as an address only in another form than its own ("L4.0=", "LD" for LD0) is
+    // an operand of a line that reads, and no operand of one that does not: it stays as the user
+    // typed it. Whether the line reads is asked only of such a token.
+    int reads = -1;
+    const auto symbol = [&](std::wstring& operand) {
+      bool otherForm = false;
+      services.LookupWrittenOperandSymbolPrefixed(operand, pageId, otherForm);
+      if (!otherForm) return;
+      if (reads < 0) reads = StlLineReads(line, pageId) ? 1 : 0;
+      if (reads == 1) services.LookupOperandSymbolPrefixed(operand, pageId);
+    };
+    if (!line.MnemonicHold.empty()) symbol(line.MnemonicHold);
+    for (std::wstring& operand : line.Operands) symbol(operand);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
 #include "core/env/page_names.h"
+#include "core/program/program_services.h"
+#include "core/program/stl_line.h"
 #include "core/program/subroutine_calls.h"
 #include "core/project/data_block_table.h"
 #include "core/project/local_var_table.h"
@@ -46,23 +48,34 @@ std::vector<int> RowsAfterEdit(size_t before, size_t after, const LocalVarRowEdi
 class LocalVarFollower {
  public:
   LocalVarFollower(const Project& project, const LocalVarTable& before, const LocalVarTable& after,
-                   const LocalVarRowEdit& rows, bool symbolic)
+                   const LocalVarRowEdit& rows, bool symbolic, int pageId)
       : symbols_(project.Symbols),
         manager_(project.MemoryAreas),
         before_{&before, &project.MemoryAreas},
         after_{&after, &project.MemoryAreas},
-        symbolic_(symbolic) {
+        symbolic_(symbolic),
+        pageId_(pageId) {
     MapRows(before, after, rows);
     for (const VarEntry& entry : before) {
       if (!entry.Name.empty()) names_.insert(entry.Name);
     }
   }
 
-  void Follow(std::wstring& text) {
-    const size_t skip = !text.empty() && (text.front() == L'&' || text.front() == L'*') ? 1 : 0;
-    std::wstring now;
-    if (!FollowBody(std::wstring_view(text).substr(skip), skip != 0, now)) return;
-    text.replace(skip, std::wstring::npos, now);
+  // Every operand of the network (and the operand the first token of a line no definition reads
+  // came from).
+  void FollowNetwork(Network& network) {
+    if (network.Kind != kNetworkStl) {
+      line_ = nullptr;
+      ForEachOperandText(network, [&](std::wstring& text) { Follow(text); });
+      return;
+    }
+    for (StlLine& line : network.Lines) {
+      line_ = &line;
+      reads_ = -1;
+      if (!line.MnemonicHold.empty()) Follow(line.MnemonicHold);
+      for (std::wstring& operand : line.Operands) Follow(operand);
+    }
+    line_ = nullptr;
   }
 
   // The bare local addresses on which the edit laid a variable, each with that variable's name.
@@ -77,6 +90,23 @@ class LocalVarFollower {
     int row;
     Span span;
   };
+
+  void Follow(std::wstring& text) {
+    const size_t skip = !text.empty() && (text.front() == L'&' || text.front() == L'*') ? 1 : 0;
+    std::wstring now;
+    if (!FollowBody(std::wstring_view(text).substr(skip), skip != 0, now)) return;
+    text.replace(skip, std::wstring::npos, now);
+  }
+
+  // Whether the operand being followed, whose text names a variable or a bare address only read in
+  // another form than its own ("L4.0=" read as L4.0, "LD" as LD0), is one: it is in a line that
+  // reads (a ladder element's operand always is), where it would have been written so. In a line no
+  // definition reads it is what the user typed, and stays so.
+  bool ReadsAsOperand(std::wstring_view body) {
+    if (line_ == nullptr || IsOperandTextInItsForm(manager_, body)) return true;
+    if (reads_ < 0) reads_ = InstalledProgramServices() == nullptr || StlLineReads(*line_, pageId_) ? 1 : 0;
+    return reads_ == 1;
+  }
 
   void MapRows(const LocalVarTable& before, const LocalVarTable& after, const LocalVarRowEdit& rows) {
     afterOf_ = RowsAfterEdit(before.size(), after.size(), rows);
@@ -201,7 +231,7 @@ class LocalVarFollower {
       if (at >= 0 && Unchanged(*named, (*after_.Locals)[static_cast<size_t>(at)], body)) return false;
       const std::wstring shown = L"#" + named->Name;
       now = at >= 0 ? Named(at, shown) : Gone(shown);
-      return now != body;
+      return now != body && ReadsAsOperand(body);
     }
     if (body.front() == L'#') {
       if (symbolic_) return false;
@@ -266,6 +296,7 @@ class LocalVarFollower {
         return old.row == was && old.span.first == now.span.first && old.span.count == now.span.count;
       });
       if (before) continue;
+      if (!ReadsAsOperand(body)) return false;
       covered_.emplace_back(body, (*after_.Locals)[static_cast<size_t>(now.row)].Name);
       body = MarkBareOperand(body);
       return true;
@@ -310,6 +341,11 @@ class LocalVarFollower {
   SymbolScope before_;
   SymbolScope after_;
   bool symbolic_;
+  int pageId_;
+  // The statement-list line of the operand being followed (null: a ladder element's, or none), and
+  // whether it reads (-1: not asked yet).
+  const StlLine* line_ = nullptr;
+  int reads_ = -1;
   std::vector<int> afterOf_;   // by row before the edit: its row after, -1 when deleted
   std::vector<int> beforeOf_;  // by row after the edit: its row before, -1 when new
   const std::wstring& localPrefix_ = LocalRegionName(manager_);  // the local memory's letters
@@ -459,13 +495,14 @@ SymbolEditScope::~SymbolEditScope() {
 void SymbolEditScope::FollowLocalVars() {
   ProgramPage* page = FindUnitPage(*project_, unitKey_);
   if (page == nullptr) return;
-  LocalVarFollower follower(*project_, before_, page->LocalVars, rows_, page->ViewState.Symbolic);
+  LocalVarFollower follower(*project_, before_, page->LocalVars, rows_, page->ViewState.Symbolic,
+                            page->ViewState.PageId);
   // The networks on the page first: what they use bare is what the note names.
   std::wstring note;
   NetworkUndoLog& log = page->UndoLog;
   for (size_t i = 0; i < log.Networks.size(); ++i) {
     const size_t covered = follower.Covered().size();
-    ForEachOperandText(log.Networks[i], [&](std::wstring& text) { follower.Follow(text); });
+    follower.FollowNetwork(log.Networks[i]);
     for (size_t k = covered; k < follower.Covered().size(); ++k) {
       const auto& [address, name] = follower.Covered()[k];
       if (!note.empty()) note += PickText(L"; ", L"；");
@@ -475,9 +512,7 @@ void SymbolEditScope::FollowLocalVars() {
   for (NetworkUndoStep& step : log.Steps) {
     for (NetworkEditRecord& record : step) {
       for (auto* networks : {&record.Before, &record.After}) {
-        for (Network& network : *networks) {
-          ForEachOperandText(network, [&](std::wstring& text) { follower.Follow(text); });
-        }
+        for (Network& network : *networks) follower.FollowNetwork(network);
       }
     }
   }
@@ -487,15 +522,14 @@ void SymbolEditScope::FollowLocalVars() {
   if (!clipped.Empty()) {
     if (clipped.Deferred.size() >= kMostDeferredEdits) clipped.CatchUp();
     clipped.Deferred.push_back([project = project_, before = before_, after = page->LocalVars, rows = rows_,
-                                symbolic = page->ViewState.Symbolic](std::vector<Network>& networks) {
-      LocalVarFollower later(*project, before, after, rows, symbolic);
-      for (Network& network : networks) {
-        ForEachOperandText(network, [&](std::wstring& text) { later.Follow(text); });
-      }
+                                symbolic = page->ViewState.Symbolic,
+                                pageId = page->ViewState.PageId](std::vector<Network>& networks) {
+      LocalVarFollower later(*project, before, after, rows, symbolic, pageId);
+      for (Network& network : networks) later.FollowNetwork(network);
     });
   }
   // The lines the characters of the statement-list editors came from follow at once.
-  ForEachOperandText(log.TextOrigins.Lines, [&](std::wstring& text) { follower.Follow(text); });
+  follower.FollowNetwork(log.TextOrigins.Lines);
   if (IsSubroutineUnitKey(unitKey_)) FollowCallPins(*page);
   if (!note.empty()) {
     LastNote() = note + PickText(L". Write the variable or another address there.", L"。请在该处改写为该变量或其他地址。");

@@ -1,5 +1,8 @@
 #include "core/project/program_stream.h"
 
+#include <algorithm>
+
+#include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
 #include "core/project/table_stream.h"
 
@@ -48,6 +51,58 @@ void EncodeIndexedNameField(StreamBytes& bytes, std::string_view key, const std:
 
 // ---- Statement list.
 
+namespace {
+
+// Whether "#1" cannot carry the line's first token: a "#" in a mnemonic of variant 0 would be split
+// off by the next read, and a token that came from an operand is to be refused by releases that do
+// not know where it came from. Asked of every line: the mnemonic is looked at in place.
+bool FirstTokenWrittenApart(const StlLine& line) {
+  if (!line.MnemonicHold.empty()) return true;
+  if (line.Variant != 0) return false;
+  for (const wchar_t c : line.Mnemonic) {
+    if (c == L'#') return true;
+  }
+  return false;
+}
+
+// "#1" and "#6" of such a line. "#1" holds the token as the line shows it, then "#1", with one more
+// "#" before it where the token has none: a release that does not know "#6" reads that as the token
+// with variant 1 (it splits at the last "#", which is followed by a number), and so shows the line
+// red with the token whole rather than cut short, never as an instruction (no instruction's name
+// has a "#") and never as a text that names something once joined with another. "#6" holds the
+// first token as the line was read.
+[[gnu::cold, gnu::noinline]] void EncodeFirstTokenApart(const StlLine& line, std::string_view key, StreamBytes& bytes) {
+  std::wstring text;
+  if (key == "#1") {
+    // Built in one piece: the token, "#" up to its end, "1" last.
+    const std::wstring token = StlFirstTokenText(line);
+    text = std::wstring(token.size() + (token.find(L'#') == std::wstring::npos ? 3 : 2), L'#');
+    std::copy(token.begin(), token.end(), text.begin());
+    text.back() = L'1';
+  } else {
+    ComposeIndexedName(text, line.Mnemonic, line.Variant);
+  }
+  EncodeStringField(bytes, key, text);
+}
+
+// The first token of a line whose "#1" held a variant or whose first token came from an operand:
+// from "#6" where it was written apart (its "#1" ends in "#1"); else, for a line written by the
+// release that kept the operand the token came from but wrote the token through "#1" alone (and so
+// read it cut short), what that operand shows.
+[[gnu::cold, gnu::noinline]] void DecodeFirstTokenApart(StreamBuffer buffer, const StreamRecords& records, StlLine& line) {
+  const StreamRecordRef* exact = FindRecord(buffer, records, "#6");
+  if (exact == nullptr && line.MnemonicHold.empty()) return;
+  std::wstring token;
+  if (exact != nullptr) {
+    DecodeStringValue(buffer, exact->ValueOffset, exact->EndOffset, token);
+  } else {
+    token = ShownOperandText(line.MnemonicHold);
+  }
+  SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
+}
+
+}  // namespace
+
 void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line) {
   const ScopedStreamRecords records(buffer, valueOffset, endOffset);
   DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
@@ -59,14 +114,21 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
   std::vector<std::wstring> hold;
   DecodeStringList("#5", buffer, records, hold);
   line.MnemonicHold = hold.empty() ? std::wstring() : std::move(hold.front());
+  if (line.Variant != 0 || !line.MnemonicHold.empty()) DecodeFirstTokenApart(buffer, records, line);
 }
 
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
-  EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
+  const bool apart = FirstTokenWrittenApart(line);
+  if (apart) {
+    EncodeFirstTokenApart(line, "#1", bytes);
+  } else {
+    EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
+  }
   EncodeStringList(bytes, "#2", line.Operands);
   EncodeStringList(bytes, "#3", line.Comments);
   EncodeStringList(bytes, "#4", line.Spacing);
   if (!line.MnemonicHold.empty()) EncodeStringField(bytes, "#5", line.MnemonicHold);
+  if (apart) EncodeFirstTokenApart(line, "#6", bytes);
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {

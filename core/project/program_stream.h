@@ -27,7 +27,10 @@
 namespace Brenno {
 
 // StlLine: "#1" mnemonic and variant as an indexed name ("LD", "CALL#2"), "#2" operands,
-// "#3" comments.
+// "#3" comments; for a line no definition reads, "#4" its separators as typed, "#5" the operand its
+// first token came from, and "#6" its first token as typed where "#1" cannot carry it (a "#" in a
+// mnemonic of variant 0, or a first token that came from an operand): "#1" then holds a text that
+// releases without "#6" show red, the token with "#1" after it.
 void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line);
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes);
 

@@ -42,6 +42,13 @@ bool CurrentProjectServices::LookupOperandSymbolPrefixed(std::wstring& text, int
                                              SymbolScope{FindLocalVarTable(project.Program, pageId), &project.MemoryAreas});
 }
 
+bool CurrentProjectServices::LookupWrittenOperandSymbolPrefixed(std::wstring& text, int pageId, bool& otherForm) const {
+  const Project& project = CurrentProject();
+  otherForm = false;
+  return Brenno::LookupOperandSymbolPrefixed(
+      text, project.Symbols, SymbolScope{FindLocalVarTable(project.Program, pageId), &project.MemoryAreas}, &otherForm);
+}
+
 bool CurrentProjectServices::ReplacePageNameByReferenceName(std::wstring& text) const {
   return Brenno::ReplacePageNameByReferenceName(CurrentProject().Program.SubroutineTable, text);
 }

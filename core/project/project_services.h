@@ -15,6 +15,7 @@ class CurrentProjectServices final : public ProgramServices {
   const MemoryAreaManager& MemoryMap() const override;
   bool LookupSymbolNamePrefixed(std::wstring& text, int pageId) const override;
   bool LookupOperandSymbolPrefixed(std::wstring& text, int pageId) const override;
+  bool LookupWrittenOperandSymbolPrefixed(std::wstring& text, int pageId, bool& otherForm) const override;
   bool ReplacePageNameByReferenceName(std::wstring& text) const override;
   bool ReplaceReferenceNameByPageName(std::wstring& text) const override;
   bool ReplacePageAddressByName(std::wstring& text) const override;

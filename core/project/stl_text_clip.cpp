@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/env/operand_address.h"
 #include "core/env/operand_binding.h"
 #include "core/env/token_hold.h"
 #include "core/program/network_text.h"
@@ -216,6 +217,12 @@ TokenEvidence TokenEvidenceOf(const StlTextOrigins& origins, const StlTextTags& 
     if (std::find(evidence.InPlace.begin(), evidence.InPlace.end(), operand) == evidence.InPlace.end()) {
       evidence.InPlace.push_back(operand);
     }
+    if (const Source from = sourceOf(i); from.Operand != nullptr &&
+        std::none_of(evidence.TakenFrom.begin(), evidence.TakenFrom.end(), [&](const auto& taken) {
+          return *taken.first == *from.Operand && taken.second == *from.Shown;
+        })) {
+      evidence.TakenFrom.emplace_back(from.Operand, *from.Shown);
+    }
     if (evidence.FromHeld == nullptr && HasOperandBinding(*operand)) evidence.FromHeld = operand;
   }
   return evidence;
@@ -322,8 +329,14 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
         }
       }
     }
-    TokenHold hold = DecideTokenHold(token, evidence, reads,
-                                     [&] { return NamesUsableOperand(token, project.Symbols, scope); });
+    // In a line no definition reads, a token read as an address only in another form than its own
+    // ("L0.1=") is no operand: it names nothing.
+    TokenHold hold = DecideTokenHold(token, evidence, reads, [&] {
+      const std::wstring_view body = std::wstring_view(token).substr(
+          !token.empty() && (token.front() == L'&' || token.front() == L'*') ? 1 : 0);
+      return NamesUsableOperand(token, project.Symbols, scope) &&
+             (reads || IsOperandTextInItsForm(project.MemoryAreas, body));
+    });
     if (hold.How == TokenHold::Typed) continue;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);

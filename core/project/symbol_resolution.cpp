@@ -33,14 +33,23 @@ const VarEntry* FindLocalBy(const LocalVarTable* locals, std::wstring_view text)
   return nullptr;
 }
 
-// The canonical form of an address of the memory map; false, text unchanged, for anything else.
-bool NormalizeAddress(const MemoryAreaManager* manager, std::wstring& text) {
+// The canonical form of an address of the memory map, in `normal`; false for anything else.
+bool AddressForm(const MemoryAreaManager* manager, const std::wstring& text, std::wstring& normal) {
   if (manager == nullptr) return false;
   try {
-    return NormalizeOperandText(*manager, text);
+    OperandWord word = 0;
+    return OperandTextToWord(text, *manager, word) && OperandWordToText(*manager, normal, word);
   } catch (const ExceptionError&) {
     return false;
   }
+}
+
+// The same in place; false, text unchanged, for anything else.
+bool NormalizeAddress(const MemoryAreaManager* manager, std::wstring& text) {
+  std::wstring normal;
+  if (!AddressForm(manager, text, normal)) return false;
+  text = std::move(normal);
+  return true;
 }
 
 // A bare text that reads as a constant of the PLC (FX K10) is that constant, never the name of a
@@ -169,9 +178,19 @@ bool NamesUsableOperand(const std::wstring& text, const SymbolTable& table, cons
   return IsConstantOf(scope, name) || NormalizeAddress(scope.MemoryAreas, name);
 }
 
-bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const SymbolScope& scope) {
+namespace {
+
+// LookupOperandSymbol; with `otherForm`, a text that reads as an address only in another form than
+// its own stays as it is, and `otherForm` says so.
+bool LookupOperandSymbolIn(const SymbolTable& table, std::wstring& text, const SymbolScope& scope, bool* otherForm) {
   if (text.empty()) return false;
-  if (NormalizeAddress(scope.MemoryAreas, text)) {
+  std::wstring normal;
+  if (AddressForm(scope.MemoryAreas, text, normal)) {
+    if (otherForm != nullptr && normal != text) {
+      *otherForm = true;
+      return false;
+    }
+    text = std::move(normal);
     if (const VarEntry* entry = FindGlobalBy(table, text, &VarEntry::Address)) {
       text = entry->Name;
       return true;
@@ -186,6 +205,12 @@ bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const Sym
   if (FindGlobalBy(table, text, &VarEntry::Name) != nullptr) return false;
   if (FindLocalByBareName(scope, text) != nullptr) text.insert(0, 1, L'#');
   return false;
+}
+
+}  // namespace
+
+bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, const SymbolScope& scope) {
+  return LookupOperandSymbolIn(table, text, scope, nullptr);
 }
 
 bool LookupOperandSymbol(const SymbolTable& table, std::wstring& text, int unitKey) {
@@ -214,9 +239,10 @@ bool LookupSymbolName(std::wstring& text, int unitKey, const SymbolTable& table)
   return LookupSymbolName(text, CurrentSymbolScope(unitKey), table);
 }
 
-bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope) {
+bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope,
+                                 bool* otherForm) {
   return ReadThroughLiveBinding(text, [&](std::wstring& operand) {
-    return WithPrefix(operand, [&](std::wstring& plain) { return LookupOperandSymbol(table, plain, scope); });
+    return WithPrefix(operand, [&](std::wstring& plain) { return LookupOperandSymbolIn(table, plain, scope, otherForm); });
   });
 }
 

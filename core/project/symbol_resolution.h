@@ -76,9 +76,12 @@ const VarEntry* FindInvalidlyNamedEntry(const std::wstring& text, const SymbolTa
 
 // The same for a text that may begin with "&" or "*"; that character stays in front. An operand
 // taken over by a variable (operand_binding.h) is read as what it shows and keeps its tag; any
-// other operand with the binding mark is left alone (false).
+// other operand with the binding mark is left alone (false). With `otherForm`, a text that reads as
+// an address only in another form than its own ("L4.0=", "LD" read as LD0: no operand of a line no
+// definition reads) stays as it is, and `otherForm` is set.
 bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, int unitKey);
-bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope);
+bool LookupOperandSymbolPrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope,
+                                 bool* otherForm = nullptr);
 bool LookupSymbolNamePrefixed(std::wstring& text, const SymbolTable& table, int unitKey);
 bool LookupSymbolNamePrefixed(std::wstring& text, const SymbolTable& table, const SymbolScope& scope);
 

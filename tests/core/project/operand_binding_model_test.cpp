@@ -13,7 +13,11 @@
 // lines swapped, split and joined, an operand typed again over itself, a character of an operand
 // deleted or typed again, a piece of an operand copied over another, a twin line typed and moved
 // above, a move split by a line end inside its operand or after its instruction in one opening of
-// the editor, the table edited, and joined in the next), cut
+// the editor, the table edited (the split operand's variable renamed) or the project saved and
+// opened again, and joined in the next, a piece typed again as it shows first, or left split; and
+// lines left so that no instruction reads them: a name typed before an instruction ("#TmpLD"), an
+// operand glued to its instruction ("MOVW#Aa"), two lines joined by a stray Delete or with a
+// blank), cut
 // in one network's editor and pasted in another's, copied and pasted through the editor's own
 // clipboard within a unit and into another (a table edit made, or the project saved and opened
 // again, while the line is on the clipboard), networks copied in Text Mode and pasted into an
@@ -49,9 +53,15 @@
 //   copied is refused for good, and any other reads as typed there. A token is never named by the
 //   text it showed when its characters came whole from an operand;
 // - Find/Replace leaves an operand replaced by the text it shows as it was; one replaced by another
-//   text reads as that text typed there.
-// Every 20 steps Compile All refuses the program when an operand is refused, and otherwise
-// compiles to the image of the program typed fresh against the tables as they are.
+//   text reads as that text typed there;
+// - a line shows every character as the editor left it, but for the operands, which show what
+//   they name: a line no instruction reads keeps its separators, and every token that is no operand
+//   (an instruction's text, a name typed before it, an operand glued to something) as typed,
+//   whatever the tables, the addressing and the file do; saved and opened again (every ten steps,
+//   and as a step), every line comes back as it was, with what it holds.
+// Every 20 steps Compile All refuses the program when an operand is refused or a line no
+// instruction reads, and otherwise compiles to the image of the program typed fresh against the
+// tables as they are.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -154,10 +164,12 @@ struct Ref {
 
 // A statement-list line as the model holds it: its instruction and what each operand is. A blank
 // line has neither. A line whose first token came from an operand has no instruction: its first
-// operand is that token.
+// operand is that token. A line no instruction reads keeps the separators it was typed with: one
+// before its first token and one after each token (none: the normal form).
 struct LineModel {
   std::wstring op;
   std::vector<Ref> refs;
+  std::vector<std::wstring> gaps = {};
 };
 
 // A network as typed: "LD a" and "= b" of two bits, "LD SM0.0" and moves of two values each, or
@@ -288,16 +300,47 @@ class BindingModel {
         ForEachOperandText(networks[n], [&](const std::wstring& text) { texts.push_back(text); });
         const std::vector<Ref> refs = model[n].Refs();
         ASSERT_EQ(texts.size(), refs.size()) << Where(unit, n) << log;
+        // The operands of the lines no instruction reads: a variable's name typed there stays the
+        // name until the table or the addressing rewrites it, where the page shows addresses.
+        std::vector<bool> unread;
+        for (const LineModel& line : model[n].lines) unread.insert(unread.end(), line.refs.size(), !Reads(line));
+        std::vector<std::wstring> observed;
         for (size_t k = 0; k < texts.size(); ++k) {
           const auto [shown, address] = Expected(unit, refs[k]);
           const auto [isShown, isAddress] = Observed(unit, texts[k]);
+          observed.push_back(isShown);
+          const int row = refs[k].kind == Ref::Var ? RowOf(unit, refs[k].id) : -1;
+          if (unread[k] && row >= 0 && isShown == L"#" + Table(unit)[static_cast<size_t>(row)].Name) {
+            ASSERT_EQ(U(isAddress), U(address)) << Where(unit, n) << " operand " << k << "\n" << log;
+            continue;
+          }
           ASSERT_EQ(U(isShown), U(shown)) << Where(unit, n) << " operand " << k << " is " << U(texts[k]) << "\n"
                                           << log << Describe(unit);
+          if (address == L"?") continue;
           ASSERT_EQ(U(isAddress), U(address)) << Where(unit, n) << " operand " << k << " is " << U(texts[k]) << "\n"
                                               << log << Describe(unit);
         }
+        // Every character of every line, as typed where no operand is rewritten (blank lines aside).
+        if (networks[n].Kind != kNetworkStl || model[n].empty) continue;
+        std::vector<std::wstring> shown;
+        StlLinesToText(shown, networks[n].Lines);
+        std::erase_if(shown, [](const std::wstring& text) { return TokenizeStlText(text).front().empty(); });
+        // The operands as they show (checked above).
+        std::vector<std::wstring> expected;
+        size_t next = 0;
+        for (const LineModel& line : model[n].lines) {
+          if (!line.op.empty() || !line.refs.empty()) expected.push_back(ShownText(line, &observed[next]));
+          next += line.refs.size();
+        }
+        ASSERT_EQ(U(Joined(shown)), U(Joined(expected))) << Where(unit, n) << "\n" << log << Describe(unit);
       }
     }
+  }
+
+  static std::wstring Joined(const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines) text += L"[" + line + L"]";
+    return text;
   }
 
   // Compile All refuses a program with a refused operand; one it compiles is the program typed
@@ -305,10 +348,16 @@ class BindingModel {
   void CheckCompiles(const std::string& log) {
     const std::optional<std::map<int, std::vector<uint32_t>>> compiled = Compile();
     bool refused = false;
+    bool unread = false;
     for (UnitModel& unit : units_) {
       for (const NetworkModel& network : unit.Now()) {
         for (const Ref& ref : network.Refs()) refused |= Expected(unit, ref).second.empty();
+        for (const LineModel& line : network.lines) unread |= !Reads(line);
       }
+    }
+    if (unread) {
+      EXPECT_FALSE(compiled.has_value()) << "a line no instruction reads, yet Compile All says 0 errors\n" << log;
+      return;
     }
     if (refused) {
       EXPECT_FALSE(compiled.has_value()) << "an operand is refused, yet Compile All says 0 errors\n" << log;
@@ -389,9 +438,47 @@ class BindingModel {
       case Ref::Unsure:
       case Ref::Piece: return {ref.text, L""};
       case Ref::NameRef: return {L"#" + ref.name, L""};
-      case Ref::Other: return {ref.text, ref.text};
+      case Ref::Other: return {ref.text, AddressLike(ref.text) ? ref.text : L"?"};
     }
     return {};
+  }
+
+  // The model's own reading of a text that names no variable: an address of the memory the networks
+  // use beside the local one (the inputs, outputs and special bits "I0.0", "Q0.0", "SM0.0", the
+  // variable memory "VB100", "VW104", "VD108"), which reads as itself; any other text (a token of a
+  // line no instruction reads) is none the model follows ("?": whatever it reads as).
+  static bool AddressLike(const std::wstring& text) {
+    const auto digits = [](std::wstring_view part) {
+      return !part.empty() && std::all_of(part.begin(), part.end(), [](wchar_t c) { return iswdigit(c) != 0; });
+    };
+    for (const std::wstring_view bits : {L"I", L"Q", L"SM"}) {
+      const std::wstring_view rest = std::wstring_view(text).substr(std::min(text.size(), bits.size()));
+      const size_t dot = rest.find(L'.');
+      if (text.starts_with(bits) && dot != std::wstring_view::npos && digits(rest.substr(0, dot)) &&
+          rest.size() == dot + 2 && digits(rest.substr(dot + 1))) {
+        return true;
+      }
+    }
+    for (const std::wstring_view bytes : {L"VB", L"VW", L"VD"}) {
+      if (text.starts_with(bytes) && digits(std::wstring_view(text).substr(2))) return true;
+    }
+    return false;
+  }
+
+  // The text of a line as the model says the workbench shows it: its instruction (or the operand its
+  // first token came from) and its operands, which show `operands` (one per operand), with the
+  // separators typed where it keeps them and the normal ones otherwise.
+  static std::wstring ShownText(const LineModel& line, const std::wstring* operands) {
+    std::vector<std::wstring> tokens;
+    if (!line.op.empty()) tokens.push_back(line.op);
+    tokens.insert(tokens.end(), operands, operands + line.refs.size());
+    const bool typed = line.gaps.size() == tokens.size() + 1;
+    std::wstring text = typed ? line.gaps[0] : L"";
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      text += tokens[k];
+      text += typed ? line.gaps[k + 1] : k + 1 == tokens.size() ? L"" : k == 0 ? L"  " : L", ";
+    }
+    return text;
   }
 
   // What the workbench shows of an operand and the address it reads as.
@@ -661,6 +748,7 @@ class BindingModel {
       FormatStlLine(line, text);
       LineModel& added = model.lines.emplace_back();
       if (line.MnemonicHold.empty()) added.op = TokenizeStlText(text).front();
+      added.gaps = line.Spacing;
       added.refs.assign(next, next + static_cast<std::ptrdiff_t>(operands(line)));
       next += static_cast<std::ptrdiff_t>(operands(line));
     }
@@ -728,7 +816,12 @@ class BindingModel {
     const int first = Pick(count);
     const int last = std::min(count, first + 1 + Pick(2));
     const bool cut = Pick(3) == 0;
-    const bool text = Stl() && Pick(3) == 0;
+    // As text only where every network shows as statement list (a rung that did not convert shows
+    // none).
+    const std::vector<Network>& shown = page.Networks();
+    const bool text = Stl() && Pick(3) == 0 &&
+                      std::all_of(shown.begin() + first, shown.begin() + last,
+                                  [](const Network& network) { return network.Kind == kNetworkStl; });
     log += "unit " + std::to_string(unit.key) + (cut ? ": cut " : ": copy ") + std::to_string(first) + ".." +
            std::to_string(last) + (text ? " as text\n" : "\n");
     ASSERT_TRUE(page.SetSelection(first, last, -1, -1));
@@ -758,9 +851,13 @@ class BindingModel {
     clip_.carried = networks;
     for (NetworkModel& network : clip_.carried) {
       network.ForEachRef([&](Ref& ref) {
-        // A name typed that names no variable here is no variable's operand: it is a text.
-        const auto [shown, address] = Expected(unit, ref);
-        ref = Ref{address.empty() && ref.kind != Ref::NameRef ? Ref::Foreign : Ref::Other, -1, {}, shown};
+        // A name typed that names no variable here is no variable's operand: it is a text. As text,
+        // the characters of a piece are a part of the operand it was cut from, which tells whether
+        // they are refused.
+        const Ref& judged = form == ClipModel::Text && ref.kind == Ref::Piece ? ref.whole.front() : ref;
+        const std::wstring shown = Expected(unit, ref).first;
+        const std::wstring address = Expected(unit, judged).second;
+        ref = Ref{address.empty() && judged.kind != Ref::NameRef ? Ref::Foreign : Ref::Other, -1, {}, shown};
       });
     }
     clip_.networks = std::move(networks);
@@ -773,6 +870,16 @@ class BindingModel {
     if (clip_.unit == into.key) return clip_.networks;
     std::vector<NetworkModel> networks = clip_.carried;
     for (NetworkModel& network : networks) {
+      // As text, the first token of a line no instruction reads that came from an operand is
+      // typed there as any other: its instruction's text, unless it is refused.
+      for (LineModel& line : network.lines) {
+        if (clip_.form != ClipModel::Text || !line.op.empty() || line.refs.empty() ||
+            line.refs.front().kind == Ref::Foreign) {
+          continue;
+        }
+        line.op = line.refs.front().text;
+        line.refs.erase(line.refs.begin());
+      }
       network.ForEachRef([&](Ref& ref) {
         if (ref.kind != Ref::Foreign) ref = TypedText(into, ref.text);
       });
@@ -794,6 +901,9 @@ class BindingModel {
     if (clip_.view != program.ViewMode) return;
     // Without a page that remembers it, the text reads as typed: not what this test follows.
     if (clip_.form == ClipModel::Text && clip_.unit < 0) return;
+    // Nor is a local address typed where its instruction does not take its width (a variable
+    // retyped since the copy), which the text leaves as it is.
+    if (clip_.form == ClipModel::Text && clip_.unit != unit.key && TakesNoLocalWidth(clip_.carried)) return;
     ProgramPage& page = Page(unit);
     if (page.NetworkCount() == 0) return;  // a paste goes before a network selected
     const int at = Pick(page.NetworkCount());
@@ -814,6 +924,25 @@ class BindingModel {
     ProgramModel next = unit.Now();
     next.insert(next.begin() + at, pasted.begin(), pasted.end());
     unit.Push(std::move(next));
+  }
+
+  // Whether a line of the networks holds a local address its instruction does not take by width (a
+  // load or an output takes bits, a move the width of its name's letter).
+  static bool TakesNoLocalWidth(const std::vector<NetworkModel>& networks) {
+    for (const NetworkModel& network : networks) {
+      for (const LineModel& line : network.lines) {
+        const int bits = line.op == L"LD" || line.op == L"=" ? 1
+                         : line.op == L"MOVB"                ? 8
+                         : line.op == L"MOVW"                ? 16
+                         : line.op == L"MOVD"                ? 32
+                                                             : 0;
+        for (const Ref& ref : line.refs) {
+          const Span span = SpanOf(ref.text);
+          if (bits != 0 && ref.kind == Ref::Other && span.first >= 0 && span.count != bits) return true;
+        }
+      }
+    }
+    return false;
   }
 
   // Ladder: the elements of a rung copied, and pasted into a network inserted empty (into this
@@ -962,23 +1091,31 @@ class BindingModel {
 
   // Whether the model's line is one an instruction reads: a load or an output of one operand, a
   // move of two; a line whose first token is an operand is none.
-  static bool Reads(const EditedLine& line) {
-    if (line.op.empty()) return false;
-    return line.op.starts_with(L"MOV") ? line.tokens.size() == 2 : line.tokens.size() == 1;
+  static bool Reads(const EditedLine& line) { return Reads(line.op, line.tokens.size()); }
+  static bool Reads(const LineModel& line) {
+    return (line.op.empty() && line.refs.empty()) || Reads(line.op, line.refs.size());
+  }
+  static bool Reads(const std::wstring& op, size_t operands) {
+    if (op != L"LD" && op != L"=" && !op.starts_with(L"MOV")) return false;
+    return op.starts_with(L"MOV") ? op.size() == 4 && operands == 2 : operands == 1;
   }
 
   // What a token names, by the model's own reading:
   // - its characters are one source's, all of them in their order (a "#" in front aside), showing
   //   what that source showed: what the source names;
   // - else a source that stood in its place (its characters are in the token, or it stood in the
-  //   line's place of the token) shows now exactly the token's text: what it names; two that name
-  //   different things: refused. One refused until written again (pasted from elsewhere, unsure, a
-  //   deleted variable's not taken over, a bare address laid over) of which the token has no
-  //   character is written again by it: it does not count;
+  //   line's place of the token) shows now exactly the token's text, or the token's characters
+  //   that came from sources are all one source's and the token shows what that source showed
+  //   (the rest typed to make it whole again): what it names; two that name different things, or
+  //   characters of another source beside those of the one it shows: refused. One refused until
+  //   written again (pasted from elsewhere, unsure, a deleted variable's not taken over, a bare
+  //   address laid over) that only stood in the line's place, of which the token has no
+  //   character, is written again by it: it does not count;
   // - else it is written anew and reads as typed, except that a token of a line no instruction
   //   reads whose characters are all one source's is a piece of it (refused until joined), and one
   //   with a character of a held source whose text names nothing usable is refused for good.
-  Ref Settled(const UnitModel& unit, const Session& session, const EditedLine& line, size_t k) const {
+  // `anew` tells that it is written anew and read as typed.
+  Ref Settled(const UnitModel& unit, const Session& session, const EditedLine& line, size_t k, bool* anew = nullptr) const {
     const Token& token = line.tokens[k];
     const auto source = [&](int f) -> const Source* { return f >= 0 ? &session.sources[static_cast<size_t>(f)] : nullptr; };
     // One source of all the characters from `from` on, or none.
@@ -1018,6 +1155,20 @@ class BindingModel {
       if (shownHere && !(*shownHere == candidate->ref)) return Ref{Ref::Unsure, -1, {}, token.text};
       shownHere = candidate->ref;
     }
+    std::vector<const Source*> taken;
+    for (const int f : token.from) {
+      const Source* from = source(f);
+      if (from != nullptr && std::none_of(taken.begin(), taken.end(), [&](const Source* t) { return *t == *from; })) {
+        taken.push_back(from);
+      }
+    }
+    for (const Source* from : taken) {
+      if (from->shown != token.text) continue;
+      if ((shownHere && !(*shownHere == from->ref)) || (!shownHere && taken.size() > 1)) {
+        return Ref{Ref::Unsure, -1, {}, token.text};
+      }
+      shownHere = from->ref;
+    }
     if (shownHere) return *shownHere;
     if (all != nullptr && !Reads(line)) {
       Ref piece{Ref::Piece, -1, {}, token.text};
@@ -1028,7 +1179,9 @@ class BindingModel {
     const Ref typed = TypedText(unit, token.text);
     const bool held = std::any_of(token.from.begin(), token.from.end(),
                                   [&](int f) { return f >= 0 && session.sources[static_cast<size_t>(f)].held; });
-    if (held && Expected(unit, typed).second.empty()) return Ref{Ref::Unsure, -1, {}, token.text};
+    const std::wstring address = Expected(unit, typed).second;
+    if (held && (address.empty() || address == L"?")) return Ref{Ref::Unsure, -1, {}, token.text};
+    if (anew != nullptr) *anew = true;
     return typed;
   }
 
@@ -1043,17 +1196,28 @@ class BindingModel {
     if (model.lines.size() != network.Lines.size()) return false;
     session = Session{&unit, n, {}, {}, {}};
     if (!session.editor.Open(unit.key, n)) return false;
-    for (const LineModel& line : model.lines) {
+    if (session.editor.Lines().size() != model.lines.size()) return false;
+    for (size_t i = 0; i < model.lines.size(); ++i) {
+      const LineModel& line = model.lines[i];
       EditedLine& edited = session.lines.emplace_back();
       edited.op = line.op;
-      for (const Ref& ref : line.refs) {
+      for (size_t k = 0; k < line.refs.size(); ++k) {
+        const Ref& ref = line.refs[k];
         // A piece's characters are the operand's it was cut from, as that showed then.
         session.sources.push_back(ref.kind == Ref::Piece ? Source{ref.wholeShown, ref.whole.front(),
                                                                   Held(unit, ref.whole.front()),
                                                                   Refused(unit, ref.whole.front())}
                                                          : SourceOf(unit, ref));
         const int from = static_cast<int>(session.sources.size() - 1);
-        const std::wstring shown = Written(unit, ref);
+        std::wstring shown = Written(unit, ref);
+        // A variable's name typed in a line no instruction reads shows as typed (Check).
+        const auto [start, end] = session.editor.TokenAt(i, k + (line.op.empty() ? 0 : 1));
+        const std::wstring_view typed = std::wstring_view(session.editor.Text()).substr(start, end - start);
+        const int row = ref.kind == Ref::Var ? RowOf(unit, ref.id) : -1;
+        if (!Reads(line) && row >= 0 && typed == L"#" + Table(unit)[static_cast<size_t>(row)].Name) {
+          shown = typed;
+          session.sources.back().shown = shown;
+        }
         edited.tokens.push_back(Token{shown, std::vector<int>(shown.size(), from)});
         // A piece stands in no place of its own: it is no operand of its line.
         edited.places.push_back(ref.kind == Ref::Piece || line.op.empty() ? -1 : from);
@@ -1081,10 +1245,30 @@ class BindingModel {
     log += "\n";
     ASSERT_EQ(session.editor.Lines().size(), session.lines.size()) << log;
     NetworkModel next{{}, false};
-    for (const EditedLine& line : session.lines) {
+    for (size_t i = 0; i < session.lines.size(); ++i) {
+      const EditedLine& line = session.lines[i];
       LineModel& settled = next.lines.emplace_back();
       settled.op = line.op;
-      for (size_t k = 0; k < line.tokens.size(); ++k) settled.refs.push_back(Settled(unit, session, line, k));
+      for (size_t k = 0; k < line.tokens.size(); ++k) {
+        bool anew = false;
+        settled.refs.push_back(Settled(unit, session, line, k, &anew));
+        // The first token of a line no instruction reads, written anew, is its instruction's text.
+        if (k == 0 && line.op.empty() && anew) {
+          settled.op = line.tokens[0].text;
+          settled.refs.pop_back();
+        }
+      }
+      // The separators as typed, where the line does not read.
+      const std::wstring text = session.editor.Lines()[i];
+      const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
+      ASSERT_EQ(spans.size(), line.tokens.size() + (line.op.empty() ? 0 : 1)) << U(text) << "\n" << log;
+      if (spans.empty() || Reads(settled)) continue;
+      size_t end = 0;
+      for (const StlTokenSpan& span : spans) {
+        settled.gaps.push_back(text.substr(end, span.Start - end));
+        end = span.End;
+      }
+      settled.gaps.push_back(text.substr(end));
     }
     const bool changed = session.editor.Close();
     ProgramModel state = unit.Now();
@@ -1227,6 +1411,15 @@ class BindingModel {
     return Written(unit, Typed(unit, width, prefix + global));
   }
 
+  // The lines with an instruction (and, when asked, an operand).
+  static std::vector<size_t> Instructed(const Session& s, bool operand) {
+    std::vector<size_t> lines;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      if (!s.lines[i].op.empty() && (!operand || !s.lines[i].tokens.empty())) lines.push_back(i);
+    }
+    return lines;
+  }
+
   static std::vector<size_t> Moves(const Session& s) {
     std::vector<size_t> moves;
     for (size_t i = 0; i < s.lines.size(); ++i) {
@@ -1249,8 +1442,8 @@ class BindingModel {
     if (!opened) return;
     Session& s = *opened;
     const std::vector<size_t> moves = Moves(s);
-    int edit = Pick(13);
-    if (moves.empty() && edit != 2) edit = 0;
+    int edit = Pick(18);
+    if (moves.empty() && edit != 2 && (edit < 13 || edit > 15)) edit = 0;
     if (moves.size() < 2 && (edit == 3 || edit == 5 || edit == 6 || edit == 10)) edit = 1;
     std::string what;
     switch (edit) {
@@ -1367,6 +1560,74 @@ class BindingModel {
         what = "a twin line typed and moved above";
         break;
       }
+      case 13: {
+        // A name typed before an instruction: the line reads no more, its first token all typed.
+        const std::vector<size_t> lines = Instructed(s, false);
+        if (lines.empty()) return Leave(s);
+        const size_t i = AnyOf(lines);
+        static const wchar_t* const names[] = {L"#Tmp", L"Tmp#", L"#", L"##"};
+        const std::wstring name = names[Pick(4)];
+        const size_t start = s.editor.TokenAt(i, 0).first;
+        s.editor.Type(start, start, name);
+        s.lines[i].op = name + s.lines[i].op;
+        s.lines[i].places.assign(s.lines[i].tokens.size(), -1);
+        what = "a name typed before the instruction";
+        break;
+      }
+      case 14: {
+        // An operand glued to its instruction (the separators between them deleted): the line
+        // reads no more, and its first token has the instruction's characters and the operand's.
+        const std::vector<size_t> lines = Instructed(s, true);
+        if (lines.empty()) return Leave(s);
+        const size_t i = AnyOf(lines);
+        s.editor.Erase(s.editor.TokenAt(i, 0).second, TokenSpan(s, i, 0).first);
+        EditedLine& line = s.lines[i];
+        Token& first = line.tokens[0];
+        first.text.insert(0, line.op);
+        first.from.insert(first.from.begin(), line.op.size(), -1);
+        line.op.clear();
+        line.places.assign(line.tokens.size(), -1);
+        what = "an operand glued to its instruction";
+        break;
+      }
+      case 15: {
+        // Two lines joined by a stray Delete at the end of the first (its last operand glued to the
+        // next instruction), or with a blank for the line end, the second sometimes moved above
+        // first: a line no instruction reads, its instruction's operands standing where they stood.
+        std::vector<size_t> pairs;
+        for (size_t i = 0; i + 1 < s.lines.size(); ++i) {
+          if (!s.lines[i].op.empty() && !s.lines[i].tokens.empty() && !s.lines[i + 1].op.empty() &&
+              !s.lines[i + 1].tokens.empty()) {
+            pairs.push_back(i);
+          }
+        }
+        if (pairs.empty()) return Leave(s);
+        const size_t i = AnyOf(pairs);
+        if (Pick(2) == 0) SwapLines(s, i, i + 1);
+        const bool blank = Pick(2) == 0;
+        const EditedLine& left = s.lines[i];
+        const EditedLine& right = s.lines[i + 1];
+        const bool glued = !blank && s.editor.TokenAt(i, left.tokens.size()).second == s.editor.LineEnd(i) &&
+                           s.editor.TokenAt(i + 1, 0).first == s.editor.LineStart(i + 1);
+        s.editor.Type(s.editor.LineEnd(i), s.editor.LineEnd(i) + 1, blank ? L" " : L"");
+        EditedLine joined = left;
+        if (glued) {
+          Token& last = joined.tokens.back();
+          last.text += right.op;
+          last.from.insert(last.from.end(), right.op.size(), -1);
+        } else {
+          joined.tokens.push_back(Token{right.op, std::vector<int>(right.op.size(), -1)});
+          joined.places.push_back(-1);
+        }
+        for (const Token& token : right.tokens) {
+          joined.tokens.push_back(token);
+          joined.places.push_back(-1);
+        }
+        s.lines[i] = joined;
+        s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        what = blank ? "two lines joined with a blank" : "two lines joined by a Delete";
+        break;
+      }
       default: {
         // A move split by a line end (inside its first operand, or after its instruction), the
         // editor left, the table sometimes edited meanwhile, the editor opened again and the line
@@ -1391,12 +1652,31 @@ class BindingModel {
         s.lines[i] = upper;
         s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lower);
         ASSERT_NO_FATAL_FAILURE(Close(s, inside ? "operand split" : "move split after its instruction", log));
-        const int meanwhile = Pick(4);
+        const int meanwhile = Pick(6);
         if (meanwhile == 0) Swap(unit, log);
         if (meanwhile == 1) Rename(unit, log);
+        if (meanwhile == 2) SaveAndOpen(log);
+        // Or the variable the split operand names is renamed, so that its pieces show a name it
+        // has no more.
+        const int cut = token.from.empty() || token.from[0] < 0 ? -1 : token.from[0];
+        const Ref named = cut >= 0 ? s.sources[static_cast<size_t>(cut)].ref : Ref{};
+        if (meanwhile >= 3 && named.kind == Ref::Var && RowOf(unit, named.id) >= 0) {
+          SetName(unit, RowOf(unit, named.id), NewName(unit), log);
+        }
+        // Sometimes the halves are left as they are, to be kept by whatever comes.
+        if (Pick(3) == 0) return;
         Session again;
         ASSERT_TRUE(Open(unit, s.n, again)) << log;
         ASSERT_LT(i + 1, again.lines.size()) << log;
+        if (inside && Pick(2) == 0) {
+          // One piece's characters typed again as it shows them (what the operand showed when it
+          // was cut, whatever it shows now).
+          const size_t half = i + static_cast<size_t>(Pick(2));
+          Token& piece = again.lines[half].tokens[0];
+          const auto [start, stop] = TokenSpan(again, half, 0);
+          again.editor.Type(start, stop, piece.text);
+          piece.from.assign(piece.text.size(), -1);
+        }
         const size_t end = again.editor.LineEnd(i);
         again.editor.Erase(end, end + 1);
         const EditedLine& first = again.lines[i];
@@ -1585,16 +1865,35 @@ class BindingModel {
     }
   }
 
+  // The project saved and opened again: every few steps, and as a step of its own.
+ public:
   void SaveAndOpen(std::string& log) {
     log += "save and open\n";
     const std::wstring path = platform::FromUtf8Lossy(dir_.File("model.lqw"));
+    std::vector<std::vector<Network>> before;
+    for (const UnitModel& unit : units_) before.push_back(Page(unit).Networks());
     SaveProjectFile(path);
     OpenProjectAsCurrent(path);
+    // Every network comes back as it was: each line's characters, separators and holds.
+    for (size_t u = 0; u < units_.size(); ++u) {
+      const std::vector<Network>& after = Page(units_[u]).Networks();
+      ASSERT_EQ(after.size(), before[u].size()) << log;
+      for (size_t n = 0; n < after.size(); ++n) {
+        if (after[n] == before[u][n]) continue;
+        std::vector<std::wstring> was;
+        std::vector<std::wstring> now;
+        StlLinesToText(was, before[u][n].Lines);
+        StlLinesToText(now, after[n].Lines);
+        FAIL() << Where(units_[u], n) << " changed by the file: " << U(Joined(was)) << " -> " << U(Joined(now)) << "\n"
+               << log;
+      }
+    }
     for (UnitModel& unit : units_) unit.ClearHistory();
     clip_.unit = -1;  // no page remembers what the clipboard holds
     lineClip_.reopened = true;
   }
 
+ private:
   // The image's program words by unit; nothing when Compile All reports an error.
   static std::optional<std::map<int, std::vector<uint32_t>>> Compile() {
     CompileReport report;
@@ -1689,6 +1988,10 @@ TEST_P(OperandBindingModelTest, RandomEditsNeverHandAnOperandToAnotherVariable) 
       ASSERT_NO_FATAL_FAILURE(model.Step(log));
       if (only != nullptr) std::cerr << log << model.DescribeAll() << "----\n";
       ASSERT_NO_FATAL_FAILURE(model.Check(log));
+      if (step % 10 == 5) {
+        ASSERT_NO_FATAL_FAILURE(model.SaveAndOpen(log));
+        ASSERT_NO_FATAL_FAILURE(model.Check(log));
+      }
       if (step % 20 == 0) {
         ASSERT_NO_FATAL_FAILURE(model.CheckCompiles(log));
         ASSERT_NO_FATAL_FAILURE(model.Check(log));

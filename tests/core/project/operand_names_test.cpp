@@ -1575,5 +1575,110 @@ TEST_F(OperandNamesTest, ARowTheProgramCannotNameSaysWhyAndWhatHoldsIt) {
   EXPECT_NE(compiled.errors.at(1).find(L"holds words only"), std::wstring::npos) << U(compiled.errors.at(1));
 }
 
+// A line no definition reads keeps every character that is no operand as the user typed it: a
+// table edit, an addressing switch, an edit of the global symbols, a view switch, and the lines the
+// undo history, the editor's clipboard and the program editor's clipboard keep, rewrite only the
+// tokens of such a line that are exactly an operand (an address as the address form writes it, a
+// name as written). A token read as an address only in another form ("L8.0=" as L8.0, "LD" as LD0)
+// stays. The lines that read follow as they do.
+TEST_F(OperandNamesTest, ALineNoDefinitionReadsChangesOnlyTheTokensThatAreExactlyOperands) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeDint, L"Dd"},
+                      {kVarAreaTemp, kDataTypeInt, L"Aa"},
+                      {kVarAreaTemp, kDataTypeInt, L"Bb"},
+                      {kVarAreaTemp, kDataTypeBit, L"Ff"}},
+                     {{L"LD  L8.0", L"=  Q0.0"}, {L"=  Q0.0", L"LD  I0.1"}, {L"LD  SM0.0", L"MOVW  LW4, VW0", L"MOVW  LW4, VW2"}}};
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, false));
+  ASSERT_EQ(U(Page(kMain).LocalVars[3].Address), "L8.0");
+  const auto edit = [](int network, const std::function<void(TaggedStlEditor&)>& keys) {
+    TaggedStlEditor editor;
+    ASSERT_TRUE(editor.Open(kMain, network));
+    keys(editor);
+    editor.Close();
+  };
+  // Two lines joined by a stray Delete, two by a blank, an operand too many typed after a move.
+  ASSERT_NO_FATAL_FAILURE(edit(0, [](TaggedStlEditor& e) { e.Erase(e.LineEnd(0), e.LineEnd(0) + 1); }));
+  ASSERT_NO_FATAL_FAILURE(edit(1, [](TaggedStlEditor& e) { e.Type(e.LineEnd(0), e.LineEnd(0) + 1, L" "); }));
+  ASSERT_NO_FATAL_FAILURE(edit(2, [](TaggedStlEditor& e) { e.Type(e.LineEnd(2), e.LineEnd(2), L" x"); }));
+  const auto shown = [] {
+    std::vector<std::wstring> lines;
+    for (const Network& network : Page(kMain).Networks()) {
+      std::vector<std::wstring> texts;
+      StlLinesToText(texts, network.Lines);
+      std::copy_if(texts.begin(), texts.end(), std::back_inserter(lines), [](const std::wstring& t) { return !t.empty(); });
+    }
+    return lines;
+  };
+  using Lines = std::vector<std::wstring>;
+  ASSERT_EQ(shown(), (Lines{L"LD  L8.0=  Q0.0", L"=  Q0.0 LD  I0.1", L"LD  SM0.0", L"MOVW  LW4, VW0", L"MOVW  LW4, VW2 x"}));
+  // What the editor's clipboard and the program editor's clipboard hold meanwhile.
+  TaggedStlEditor::Clip line;
+  {
+    TaggedStlEditor editor;
+    ASSERT_TRUE(editor.Open(kMain, 0));
+    line = editor.Copy(editor.LineStart(0), editor.LineEnd(0));
+    editor.Close();
+  }
+  ASSERT_NO_FATAL_FAILURE(CopyNetworksOf(kMain, 0, 2, false));
+
+  // Symbolic: Dd lies on LD0, Ff on L8.0; neither "LD" nor "L8.0=" is their operand.
+  Shipped().Env().Config.SymbolicAddr = 1;
+  ShowProjectSymbols(Current());
+  EXPECT_EQ(shown(), (Lines{L"LD  L8.0=  Q0.0", L"=  Q0.0 LD  I0.1", L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Aa, VW2 x"}));
+  // A global symbol for Q0.0: exactly an operand, it is named in every line.
+  {
+    SymbolTable& symbols = Current().Symbols;
+    if (symbols.Working.empty()) ASSERT_NE(AddFirstFreeSymbolTable(symbols), -1);
+    const int key = symbols.Working.begin()->first;
+    ASSERT_EQ(InsertSymbolEntry(symbols, key, 0), 0);
+    const SymbolEditScope scope(Current());
+    SetSymbolEntryName(symbols, key, 0, L"Lamp");
+    SetSymbolEntryType(symbols, key, 0, kDataTypeBit);
+    SetSymbolEntryAddress(symbols, key, 0, L"Q0.0");
+  }
+  EXPECT_EQ(shown(), (Lines{L"LD  L8.0=  Lamp", L"=  Lamp LD  I0.1", L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Aa, VW2 x"}));
+  // Absolute again, then Aa retyped: Bb and Ff move on, Aa's operands go with Aa.
+  Shipped().Env().Config.SymbolicAddr = 0;
+  ShowProjectAddresses(Current());
+  ASSERT_TRUE(SetLocalVarType(Current().Symbols, kMain, 1, kDataTypeDint));
+  ASSERT_EQ(U(Page(kMain).LocalVars[3].Address), "L10.0");
+  const Lines retyped = {L"LD  L8.0=  Q0.0", L"=  Q0.0 LD  I0.1", L"LD  SM0.0", L"MOVW  LD4, VW0", L"MOVW  LD4, VW2 x"};
+  EXPECT_EQ(shown(), retyped);
+  // Dd retyped to INT and back lays a variable anew over LD0: "LD" is no bare address laid over.
+  ASSERT_TRUE(SetLocalVarType(Current().Symbols, kMain, 0, kDataTypeInt));
+  EXPECT_EQ(LocalVarEditNote(), L"");
+  ASSERT_TRUE(SetLocalVarType(Current().Symbols, kMain, 0, kDataTypeDint));
+  EXPECT_EQ(LocalVarEditNote(), L"");
+  EXPECT_EQ(Page(kMain).Networks()[1].Lines[0].Operands, (Lines{L"Q0.0", L"LD", L"I0.1"}));
+  EXPECT_EQ(shown(), retyped);
+  // The undo history's networks followed alike: the line edits undone (the lines read again, and
+  // follow), and done again.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Page(kMain).Undo());
+  EXPECT_EQ(shown(), (Lines{L"LD  L10.0", L"=  Q0.0", L"=  Q0.0", L"LD  I0.1", L"LD  SM0.0", L"MOVW  LD4, VW0",
+                            L"MOVW  LD4, VW2"}));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Page(kMain).Redo());
+  EXPECT_EQ(shown(), retyped);
+  // The view switched there and back: the lines that do not convert keep their text.
+  CompileReport silent(false);
+  SwitchProgramView(Current().Program, silent, kViewModeLad);
+  SwitchProgramView(Current().Program, silent, kViewModeStl);
+  EXPECT_EQ(shown(), retyped);
+  // What the program editor's clipboard kept, pasted.
+  ASSERT_NO_FATAL_FAILURE(PasteNetworksInto(kMain, 0));
+  Lines pasted = shown();
+  pasted.resize(3);
+  EXPECT_EQ(pasted, (Lines{L"LD  L8.0=  Q0.0", L"=  Q0.0 LD  I0.1", L"LD  L8.0=  Q0.0"}));
+  // What the editor's clipboard kept, pasted home: the line as it showed.
+  ASSERT_NO_FATAL_FAILURE(edit(0, [&](TaggedStlEditor& e) {
+    e.Type(e.Text().size(), e.Text().size(), L"\n");
+    e.Paste(e.Text().size(), line);
+  }));
+  EXPECT_EQ(Page(kMain).Networks()[0].Lines.size(), 2u);
+  EXPECT_EQ(shown()[1], L"LD  L8.0=  Q0.0");
+}
+
 }  // namespace
 }  // namespace Brenno

@@ -18,6 +18,7 @@
 #include "core/compiler/instruction_words.h"
 #include "core/convert/stl_analysis.h"
 #include "core/env/language.h"
+#include "core/env/operand_binding.h"
 #include "core/env/operand_slot.h"
 #include "core/program/compile_report.h"
 #include "core/program/ladder_edit.h"
@@ -27,14 +28,17 @@
 #include "core/program/page_view_state.h"
 #include "core/program/stl_line.h"
 #include "core/project/data_block_table.h"
+#include "core/project/local_var_table.h"
 #include "core/project/project.h"
 #include "core/project/project_file.h"
 #include "core/project/project_reset.h"
 #include "core/project/status_chart.h"
+#include "core/project/symbol_resolution.h"
 #include "platform/text_codec.h"
 #include "support/hex_words.h"
 #include "support/shipped_catalog.h"
 #include "support/test_paths.h"
+#include "tagged_stl_editor.h"
 
 namespace {
 
@@ -224,6 +228,50 @@ TEST_P(PreviousRelease, OpensToTheSameProgramAndDataAndCompilesToTheSameWords) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PreviousRelease, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// Lines the release before this one (6d3e555) left unread and saved (unread_lines.lqw): what it
+// read back of them this version reads too, but that a first token that came from an operand (the
+// second half of a move split after its mnemonic, the held #Aa) comes back with the text that
+// operand shows, and its line with its separators: joined again when the swap ends, it names row 0
+// (#Bb, LW0), where that release read "MOVW#Bb  VW0", refused. The pieces of a move split inside its
+// operand join into it as they did.
+TEST(PreviousReleaseUnreadLines, OpenAsThatReleaseReadThemAndAHeldFirstTokenAsItsOperandShowsIt) {
+  testsupport::ShippedEnvironment shipped("CPU-Feldrin-CM3", kLanguageEnglish);
+  shipped.Env().Config.SymbolicAddr = 1;
+  OpenProjectAsCurrent(platform::FromUtf8Lossy(testsupport::FixturePath("previous_release/unread_lines.lqw")));
+  const auto shown = [] {
+    std::vector<std::string> lines;
+    for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
+      for (const StlLine& line : network.Lines) {
+        std::wstring text;
+        FormatStlLine(line, text);
+        lines.push_back(U(text));
+      }
+    }
+    return lines;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"  I0.0", "=  Q0.0", "LD  SM0.0", "MOVW", "  #Aa, VW0", "LD  SM0.0",
+                                               "MOVW  #A", "a, VW6", "LD  SM0.0", "MOVW, VW14"}));
+  const StlLine& half = CurrentProject().Program.GetProgramPage(0).Networks()[1].Lines[2];
+  EXPECT_EQ(half.Mnemonic, L"#Aa");
+  EXPECT_EQ(half.MnemonicHold, HoldOperandOnRow(L"#Aa", 0));
+  // The swap ended (Aa typed over row 1), the halves joined by End, Delete.
+  ASSERT_TRUE(SetLocalVarName(CurrentProject().Symbols, 0, 1, L"Aa"));
+  for (const int network : {1, 2}) {
+    unittest::TaggedStlEditor editor;
+    ASSERT_TRUE(editor.Open(0, network));
+    editor.Erase(editor.LineEnd(1), editor.LineEnd(1) + 1);
+    editor.Close();
+  }
+  EXPECT_EQ(shown(), (std::vector<std::string>{"  I0.0", "=  Q0.0", "LD  SM0.0", "MOVW  #Bb, VW0", "LD  SM0.0",
+                                               "MOVW  #Bb, VW6", "LD  SM0.0", "MOVW, VW14"}));
+  const std::vector<Network>& networks = CurrentProject().Program.GetProgramPage(0).Networks();
+  for (const int network : {1, 2}) {
+    std::wstring address = networks[static_cast<size_t>(network)].Lines[1].Operands[0];
+    ASSERT_TRUE(LookupSymbolNamePrefixed(address, CurrentProject().Symbols, CurrentSymbolScope(0)));
+    EXPECT_EQ(address, L"LW0");
+  }
+}
 
 // Typed lines compile to the words the previous release gave them (and, where it refused them,
 // to the words of their region): D4000 to D4095 in their own region, only a pair crossing from

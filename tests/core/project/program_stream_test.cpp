@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/env/exception_error.h"
+#include "core/env/operand_binding.h"
 #include "core/program/network_undo_log.h"
 #include "core/project/table_stream.h"
 #include "platform/file_util.h"
@@ -160,6 +163,97 @@ TEST(ProgramStream, AnUnreadLineKeepsItsSeparators) {
   EXPECT_EQ(saved, expected);
 }
 
+namespace {
+
+// The bytes without the records of the keys, as a release that does not write them writes the rest.
+Bytes Without(const Bytes& bytes, const std::vector<std::string>& keys) {
+  StreamRecords records;
+  SplitStreamRecords(bytes, records);
+  Bytes kept;
+  for (const StreamRecordRef& record : records) {
+    if (std::find(keys.begin(), keys.end(), std::string(RecordKey(bytes, record))) != keys.end()) continue;
+    kept.insert(kept.end(), bytes.begin() + record.KeyOffset, bytes.begin() + record.EndOffset);
+  }
+  return kept;
+}
+
+std::wstring FieldText(const Bytes& bytes, std::string_view key) {
+  StreamRecords records;
+  SplitStreamRecords(bytes, records);
+  std::wstring text;
+  DecodeStringField(key, bytes, records, text);
+  return text;
+}
+
+StlLine Held(StlLine line, std::wstring hold, std::vector<std::wstring> spacing = {}) {
+  line.MnemonicHold = std::move(hold);
+  line.Spacing = std::move(spacing);
+  return line;
+}
+
+}  // namespace
+
+// A first token the name field cannot carry (a "#" in a mnemonic of variant 0, or a token that came
+// from an operand) comes back whole from a field of its own. The name field then holds the token
+// as the line shows it with "#1" after it (and a "#" more where it has none), which a release
+// without that field reads as that token with variant 1: red, never cut short, never a name that
+// binds once joined with another token. Lines the name field carries are written as before.
+TEST(ProgramStream, AFirstTokenTheNameFieldCannotCarryIsWrittenWholeApart) {
+  struct Case {
+    StlLine line;
+    std::wstring nameField;    // "#1"
+    std::wstring earlierName;  // what a release without "#5" and "#6" reads from it, with variant 1
+  };
+  const std::wstring row0 = HoldOperandOnRow(L"#Aa", 0);
+  const Case cases[] = {
+      {Line(L"LD", 0, {L"I0.0"}), L"LD", L""},
+      {Line(L"CALL", 2, {L"SBR0"}), L"CALL#2", L""},
+      {Line(L"A#B", 7, {}), L"A#B#7", L""},
+      {Line(L"#TmpLD", 0, {L"I0.0"}), L"#TmpLD#1", L"#TmpLD"},
+      {Line(L"Tmp#LD", 0, {L"I0.3"}), L"Tmp#LD#1", L"Tmp#LD"},
+      {Line(L"MOVW#Cc", 0, {L"VW14"}), L"MOVW#Cc#1", L"MOVW#Cc"},
+      {Line(L"X#2#", 0, {}), L"X#2##1", L"X#2#"},
+      {Line(L"#", 0, {}), L"##1", L"#"},
+      {Held(Line(L"#Aa", 0, {L"VW0"}), row0, {L" ", L", ", L""}), L"#Aa#1", L"#Aa"},
+      // Renamed since the line was read: the token shows the operand's text now.
+      {Held(Line(L"#Aa", 0, {L"VW0"}), HoldOperandOnRow(L"#Xx", 0)), L"#Xx#1", L"#Xx"},
+      {Held(Line(L"a", 0, {L"VW6"}), MarkPieceOperand(L"a", L"#Aa", L"#Aa")), L"a##1", L"a#"},
+      {Held(Line(L"VW0", 0, {L"VW2"}), L"VW0"), L"VW0##1", L"VW0#"},
+      {Held(Line(L"#A", 2, {}), HoldOperandOnRow(L"#A#2", 3)), L"#A#2#1", L"#A#2"},
+  };
+  for (const Case& c : cases) {
+    std::wstring shown;
+    FormatStlLine(c.line, shown);
+    SCOPED_TRACE(platform::ToUtf8Lossy(shown));
+    const Bytes saved = EncodeWith(c.line, EncodeStlLine);
+    EXPECT_EQ(FieldText(saved, "#1"), c.nameField);
+    const bool apart = !c.earlierName.empty();
+    EXPECT_EQ(TopKeys(saved).back() == "#6", apart);
+    EXPECT_EQ(DecodeWith<StlLine>(saved, DecodeStlLine), c.line);
+    if (!apart) continue;
+    const StlLine earlier = DecodeWith<StlLine>(Without(saved, {"#4", "#5", "#6"}), DecodeStlLine);
+    EXPECT_EQ(earlier.Mnemonic, c.earlierName);
+    EXPECT_EQ(earlier.Variant, 1);
+  }
+}
+
+// The release that first kept the operand a first token came from wrote the token through the name
+// field alone: a token with "#" read back short, and the line lost its separators with it. Such a
+// line opens with the token the operand shows.
+TEST(ProgramStream, AHeldFirstTokenCutShortByTheReleaseBeforeReadsAsItsOperandShowsIt) {
+  const std::wstring row0 = HoldOperandOnRow(L"#Aa", 0);
+  Bytes written = TextRecord("#1", "#Aa");
+  for (const Bytes& part : {TextRecord("#2", "VW0"), TextRecord("#4", " "), TextRecord("#4", ", "),
+                            TextRecord("#4", ""), TextRecord("#5", platform::ToUtf8Lossy(row0))}) {
+    written.insert(written.end(), part.begin(), part.end());
+  }
+  const StlLine read = DecodeWith<StlLine>(written, DecodeStlLine);
+  EXPECT_EQ(read, Held(Line(L"#Aa", 0, {L"VW0"}), row0, {L" ", L", ", L""}));
+  std::wstring text;
+  FormatStlLine(read, text);
+  EXPECT_EQ(text, L" #Aa, VW0");
+}
+
 // Whatever a name field holds, the first save settles it: saving what was read, reading it and
 // saving again gives the same bytes, and the second read gives the same value.
 TEST(ProgramStream, IndexedNamesSettleAfterOneSave) {
@@ -181,6 +275,24 @@ TEST(ProgramStream, IndexedNamesSettleAfterOneSave) {
     const StlLine again = DecodeWith<StlLine>(saved, DecodeStlLine);
     EXPECT_EQ(again, line) << c.text;
     EXPECT_EQ(EncodeWith(again, EncodeStlLine), saved) << c.text;
+  }
+}
+
+// A name field of many "#", as earlier releases wrote one, is split in work (counted, not timed)
+// that doubles with its length instead of growing fourfold: each "#" split off looks only at its
+// own part of the name.
+TEST(ProgramStream, ANameFieldOfManyHashesIsSplitInWorkInProportionToItsLength) {
+  for (const std::string head : {"", "AB#7"}) {
+    uint64_t work[2] = {};
+    for (const size_t length : {4000u, 8000u}) {
+      const uint64_t before = ThreadStreamWorkCount().NameCharactersSplit;
+      const StlLine read = DecodeWith<StlLine>(TextRecord("#1", head + std::string(length, '#')), DecodeStlLine);
+      work[length == 8000u] = ThreadStreamWorkCount().NameCharactersSplit - before;
+      EXPECT_EQ(read.Mnemonic, head.empty() ? L"" : L"AB");
+      EXPECT_EQ(read.Variant, head.empty() ? 0 : 7);
+    }
+    EXPECT_GE(work[0], 4000u);
+    EXPECT_LE(work[1], 2 * work[0]);
   }
 }
 

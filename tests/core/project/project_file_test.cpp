@@ -539,9 +539,8 @@ TEST_F(ProjectFileTest, ManyUnreadableTextsAreListedUpToAScreenfulAndCounted) {
   SetCurrentLanguage(kLanguageEnglish);
 }
 
-// A file whose instruction name is many "#" opens in work (counted, not timed) that doubles with
-// the length of the name instead of growing fourfold: each "#" split off looks only at its own
-// part of the name.
+// A line whose first token is many "#" comes back as it was saved, in work (counted, not timed) that
+// doubles with the length of the token instead of growing fourfold.
 TEST_F(ProjectFileTest, ANameOfManyHashesOpensInWorkInProportionToItsLength) {
   for (const std::wstring& head : {std::wstring(), std::wstring(L"AB#7")}) {
     uint64_t work[2] = {};
@@ -554,8 +553,8 @@ TEST_F(ProjectFileTest, ANameOfManyHashesOpensInWorkInProportionToItsLength) {
       OpenProjectAsCurrent(Path("hashes.lqw"));
       work[length == 8000u] = ThreadStreamWorkCount().NameCharactersSplit - before;
       const StlLine& read = CurrentProject().Program.GetProgramPage(0).Networks()[0].Lines[0];
-      EXPECT_EQ(read.Mnemonic, head.empty() ? L"" : L"AB");
-      EXPECT_EQ(read.Variant, head.empty() ? 0 : 7);
+      EXPECT_EQ(read.Mnemonic, head + std::wstring(length, L'#'));
+      EXPECT_EQ(read.Variant, 0);
     }
     EXPECT_GE(work[0], 4000u);
     EXPECT_LE(work[1], 2 * work[0]);

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/env/data_type.h"
 #include "core/env/language.h"
 #include "core/env/operand_binding.h"
+#include "core/env/utilities.h"
 #include "core/program/network.h"
 #include "core/program/program_page.h"
 #include "core/project/cross_reference.h"
@@ -694,13 +696,15 @@ TEST_F(StlLineHoldsTest, ALineTheEditorCannotReadKeepsWhatItsTokensNamed) {
       {"renamed while split after the mnemonic", false, Split::AfterMnemonic, Meanwhile::Rename},
       {"renamed while split inside the operand", false, Split::InsideOperand, Meanwhile::Rename},
       {"split inside the operand, saved and opened again, swapped", false, Split::InsideOperand, Meanwhile::SaveAndOpen},
+      {"held, split after the mnemonic, saved and opened again, the swap ended", true, Split::AfterMnemonic,
+       Meanwhile::SaveAndOpen},
   };
   testsupport::TempDir dir;
   for (const Type& type : types) {
     for (const int language : {kLanguageEnglish, kLanguageChinese}) {
       for (const Case& c : cases) {
-        // The other language says the same words: one case shows them.
-        if (language == kLanguageChinese && &c != &cases[0]) continue;
+        // The other language says the same words: one case shows them, and the file reads alike.
+        if (language == kLanguageChinese && &c != &cases[0] && c.meanwhile != Meanwhile::SaveAndOpen) continue;
         SCOPED_TRACE(std::string(type.name) + (language == kLanguageChinese ? " zh: " : " en: ") + c.name);
         NewProject(type.name, language);
         const Unit unit = {"MAIN",
@@ -730,10 +734,19 @@ TEST_F(StlLineHoldsTest, ALineTheEditorCannotReadKeepsWhatItsTokensNamed) {
             break;
           case Meanwhile::Rename: ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Xx")); break;
           case Meanwhile::SaveAndOpen: {
+            // The halves come back as they were, separators and all.
+            Editor before;
+            ASSERT_TRUE(before.Open(kMain, 0));
+            const Lines shown = before.Lines();
+            before.Close();
             const std::wstring path = platform::FromUtf8Lossy(dir.File("split.lqw"));
             SaveProjectFile(path);
             OpenProjectAsCurrent(path);
-            ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
+            Editor after;
+            ASSERT_TRUE(after.Open(kMain, 0));
+            EXPECT_EQ(after.Lines(), shown);
+            after.Close();
+            if (!c.held) ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Bb"));
             ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
             break;
           }
@@ -887,6 +900,233 @@ TEST_F(StlLineHoldsTest, TheFirstTokenOfALineNoDefinitionReadsIsAnOperandToFindR
     EXPECT_FALSE(Page(key).ReplaceInNetwork(readable, mnemonic, L"#Aa", &found));
     EXPECT_FALSE(found);
   }
+}
+
+// A line the editor cannot read comes back from the file as it was written, character by
+// character: a name typed before the mnemonic, a "#" inside it, an operand glued to its mnemonic.
+// It stays red and refused by Compile All. On CM3 and FX, in both languages.
+TEST_F(StlLineHoldsTest, ALineTheEditorCannotReadComesBackFromTheFileAsItWasWritten) {
+  struct Type {
+    const char* name;
+    std::vector<std::vector<std::wstring>> networks;
+    const wchar_t* glued;  // typed as a line of its own at the end of NETWORK 1
+  };
+  const Type types[] = {
+      {testsupport::kShippedFxMode0Type, {{L"LD  I0.0", L"=  Q0.0"}, {L"LD  SM0.0", L"MOVW  #Aa, VW0"}}, L"MOVW#Cc, VW14"},
+      {"CPU-Feldrin-FX", {{L"LD  X000", L"OUT  Y000"}, {L"LD  X000", L"MOV  #Aa, D10"}}, L"MOV#Aa D14"},
+  };
+  struct Case {
+    const char* name;
+    int network;
+    std::function<void(Editor&, const Type&)> edit;
+  };
+  const Case cases[] = {
+      {"a name typed before the mnemonic", 0, [](Editor& e, const Type&) { e.Type(0, 0, L"#Tmp"); }},
+      {"a name and a # before the mnemonic", 0, [](Editor& e, const Type&) { e.Type(0, 0, L"Tmp#"); }},
+      {"an operand glued to its mnemonic", 1,
+       [](Editor& e, const Type& type) { e.Type(e.Text().size(), e.Text().size(), std::wstring(L"\n") + type.glued); }},
+      {"separators and a comment about", 0,
+       [](Editor& e, const Type&) {
+         e.Type(e.LineEnd(0), e.LineEnd(0), L" ,\t#,##  //\x6CE8 #");
+         e.Type(0, 0, L"\t\x6570#");
+       }},
+  };
+  testsupport::TempDir dir;
+  for (const Type& type : types) {
+    for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(type.name) + (language == kLanguageChinese ? " zh: " : " en: ") + c.name);
+        NewProject(type.name, language);
+        const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}}, type.networks};
+        ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, c.network, [&](Editor& e) { c.edit(e, type); }));
+        EXPECT_NE(Said().find(PickText(L"is no instruction of this PLC", L"不是本 PLC 的指令")), std::wstring::npos)
+            << U(Said());
+        const auto shown = [&] {
+          Editor editor;
+          EXPECT_TRUE(editor.Open(kMain, c.network));
+          const Lines lines = editor.Lines();
+          editor.Close();
+          return lines;
+        };
+        const Lines written = shown();
+        const std::vector<StlLine> lines = NetworkOf(kMain, c.network).Lines;
+        ASSERT_EQ(CompileProgram().errors.count(c.network), 1u);
+        const std::wstring path = platform::FromUtf8Lossy(dir.File("unread.lqw"));
+        SaveProjectFile(path);
+        OpenProjectAsCurrent(path);
+        EXPECT_EQ(shown(), written);
+        EXPECT_EQ(NetworkOf(kMain, c.network).Lines, lines);
+        EXPECT_EQ(CompileProgram().errors.count(c.network), 1u);
+      }
+    }
+  }
+}
+
+// Lines no definition reads, random in every way the editor keeps them (any character the file
+// can hold, "#" anywhere, runs of blanks, tabs and commas before, between and after the tokens, a
+// first token or an operand that came from an operand: held on a row, of a deleted variable, a
+// piece, pasted from elsewhere, refused), come back from the file as they were, and as unread.
+TEST_F(StlLineHoldsTest, RandomLinesTheEditorCannotReadComeBackFromTheFileCharacterByCharacter) {
+  const std::wstring words[] = {L"LD", L"MOVW", L"MOV", L"=", L"OUT", L"A", L"I0.0", L"VW0", L"X000", L"D10",
+                                L"#Aa", L"Aa", L"LW0", L"L4.0", L"16#FF", L"K10", L"\x6570\x636E"};
+  const wchar_t others[] = L"#####abcXYZ0129._-+*&%?!()[]=<>@$~^'\"\\|;:{}\x6570\x636E\x3000\xFF03";
+  const std::wstring separators[] = {L" ", L"\t", L",", L"  ", L", ", L" ,\t", L",,", L"\t\t "};
+  std::mt19937 random(20240611);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const auto token = [&] {
+    std::wstring text;
+    for (int parts = 1 + pick(3); parts > 0; --parts) {
+      if (pick(2) == 0) {
+        text += words[pick(static_cast<int>(std::size(words)))];
+      } else {
+        text += others[pick(static_cast<int>(std::size(others)) - 1)];
+      }
+    }
+    return text;
+  };
+  // What the workbench may hold behind a token that shows `shown`.
+  const auto heldAs = [&](const std::wstring& shown) {
+    switch (pick(7)) {
+      case 0: return HoldOperandOnRow(shown, pick(3));
+      case 1: return MarkGoneOperand(shown);
+      case 2: return MarkPieceOperand(shown, shown + L"#x", pick(2) == 0 ? L"#Aa" : HoldOperandOnRow(L"#Aa", 1));
+      case 3: return MarkForeignOperand(shown, ForeignOrigin::BeforeReopen);
+      case 4: return MarkAlteredOperand(shown, OperandBindingKind::Row, 0, L"#Aa");
+      case 5: return MarkUnsureOperand(shown);
+      default: return shown;
+    }
+  };
+  testsupport::TempDir dir;
+  for (const char* type : {testsupport::kShippedFxMode0Type, "CPU-Feldrin-FX"}) {
+    SCOPED_TRACE(type);
+    NewProject(type);
+    const Unit unit = {"MAIN", kMain, {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}}, {{L""}}};
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    for (int round = 0; round < 20; ++round) {
+      ProgramPage& page = Page(kMain);  // opening the file makes the project anew
+      Network network = page.Networks().front();
+      network.Lines.clear();
+      for (int n = 0; n < 30; ++n) {
+        std::wstring text = pick(3) == 0 ? separators[pick(static_cast<int>(std::size(separators)))] : L"";
+        for (int tokens = 1 + pick(4); tokens > 0; --tokens) {
+          text += token();
+          if (tokens > 1 || pick(3) == 0) text += separators[pick(static_cast<int>(std::size(separators)))];
+        }
+        if (pick(5) == 0) text += L"//" + token();
+        StlLine line;
+        ReadStlLine(text, line, page.ViewState);
+        if (!StlLineReads(line, page.ViewState.PageId) && !line.Mnemonic.empty()) {
+          if (pick(3) == 0) {
+            std::wstring first;
+            ComposeIndexedName(first, line.Mnemonic, line.Variant);
+            line.MnemonicHold = heldAs(first);
+          }
+          for (std::wstring& operand : line.Operands) {
+            if (pick(4) == 0) operand = heldAs(operand);
+          }
+        }
+        network.Lines.push_back(std::move(line));
+      }
+      page.UndoLog.Networks.front() = network;
+      std::vector<std::wstring> texts;
+      StlLinesToText(texts, network.Lines);
+      std::vector<bool> reads;
+      for (const StlLine& line : network.Lines) reads.push_back(StlLineReads(line, page.ViewState.PageId));
+      const std::wstring path = platform::FromUtf8Lossy(dir.File("random.lqw"));
+      SaveProjectFile(path);
+      OpenProjectAsCurrent(path);
+      const std::vector<StlLine>& read = NetworkOf(kMain, 0).Lines;
+      ASSERT_EQ(read.size(), network.Lines.size());
+      std::vector<std::wstring> readTexts;
+      StlLinesToText(readTexts, read);
+      for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(U(texts[i]));
+        EXPECT_EQ(readTexts[i], texts[i]);
+        EXPECT_EQ(read[i], network.Lines[i]);
+        EXPECT_EQ(StlLineReads(read[i], Page(kMain).ViewState.PageId), reads[i]);
+      }
+    }
+  }
+}
+
+// The pieces of an operand split apart show the text the operand showed when they were cut, also
+// after the variable was renamed: the letters the user types to make a piece whole again, as it
+// showed, make it that operand (row 0, shown by its new name), never the name it shows, which a row
+// added later takes. With a character of another operand beside them the token is refused with a
+// word. In a line that reads, and as the first token of one that does not.
+TEST_F(StlLineHoldsTest, APieceMadeWholeAgainIsTheOperandItWasCutFromNeverTheNameItShows) {
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Ba"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Ba, VW2"}}};
+  struct Case {
+    const char* name;
+    std::function<void(Editor&)> edit;  // on "MOVW  #A" / "a, VW0" after the rename
+    Lines resolved;                       // after a row named Aa is added
+    bool refused;
+  };
+  const Lines named = {L"SM0.0=SM0.0", L"#Xx=LW0", L"VW0=VW0", L"#Ba=LW2", L"VW2=VW2"};
+  const Case cases[] = {
+      {"joined as cut", [](Editor& e) { e.Erase(e.LineEnd(1), e.LineEnd(1) + 1); }, named, false},
+      {"the second piece deleted, joined, its letter typed",
+       [](Editor& e) {
+         e.Erase(e.LineStart(2), e.LineStart(2) + 1);
+         e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+         e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"a");
+       },
+       named, false},
+      {"the first piece's letters typed before the second, the first piece deleted",
+       [](Editor& e) {
+         e.Type(e.LineStart(2), e.LineStart(2), L"#A");
+         e.Erase(e.In(1, L"#A"), e.In(1, L"#A") + 2);
+         e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+       },
+       named, false},
+      {"the second piece deleted, joined, an a of #Ba copied after the first",
+       [](Editor& e) {
+         e.Erase(e.LineStart(2), e.LineStart(2) + 1);
+         e.Erase(e.LineEnd(1), e.LineEnd(1) + 1);
+         const Editor::Clip a = e.Copy(e.In(2, L"#Ba") + 2, e.In(2, L"#Ba") + 3);
+         e.Paste(e.In(1, L"#A") + 2, a);
+       },
+       {L"SM0.0=SM0.0", L"#Aa=", L"VW0=VW0", L"#Ba=LW2", L"VW2=VW2"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewProject();
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"\n"); }));
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Xx"));
+    ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [&](Editor& e) {
+      ASSERT_EQ(e.Lines()[1], L"MOVW  #A");
+      ASSERT_EQ(e.Lines()[2], L"a, VW0");
+      c.edit(e);
+    }));
+    EXPECT_EQ(Said().find(L"refused") != std::wstring::npos, c.refused) << U(Said());
+    if (c.refused) EXPECT_NE(Said().find(L"cannot be told; write it again"), std::wstring::npos) << U(Said());
+    // A row given the name the token shows takes nothing.
+    const int added = InsertLocalVarBelow(Current().Symbols, kMain, 1);
+    ASSERT_GE(added, 0);
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, added, L"Aa"));
+    ASSERT_TRUE(SetLocalVarType(Current().Symbols, kMain, added, kDataTypeInt));
+    Lines resolved = Resolved(kMain);
+    EXPECT_EQ(resolved, c.resolved);
+    EXPECT_EQ(CompileProgram().errors.empty(), !c.refused);
+  }
+  // The first token of a line that does not read: the piece's letters typed before the second
+  // piece, and the line left so. Row 0's, whatever its name.
+  NewProject();
+  ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"\n"); }));
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Xx"));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.LineStart(2), e.LineStart(2), L"#A"); }));
+  const StlLine& second = NetworkOf(kMain, 0).Lines[2];
+  EXPECT_EQ(second.MnemonicHold, L"#Xx");
+  ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Yy"));
+  std::wstring text;
+  FormatStlLine(NetworkOf(kMain, 0).Lines[2], text);
+  EXPECT_EQ(text, L"#Yy, VW0");
 }
 
 // An operand an earlier release left refused because its line edit could not tell it apart ("%")
