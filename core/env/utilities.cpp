@@ -130,6 +130,20 @@ void SplitIndexedName(std::wstring& name, std::wstring_view text, int& index) {
   name.assign(text.substr(0, mark));
 }
 
+bool SplitWrittenIndexedName(std::wstring& name, std::wstring_view text, int& index) {
+  std::wstring split;
+  SplitIndexedName(split, text, index);
+  const bool written = text.size() > split.size() ? index != 0 && text.substr(split.size() + 1) == std::to_wstring(index)
+                                                  : true;
+  if (written) {
+    name = std::move(split);
+    return true;
+  }
+  name.assign(text);
+  index = 0;
+  return false;
+}
+
 int IndexedNameIndex(std::wstring_view afterMark) {
   // The part after "#" is read only as far as it is a number: "LD#2abc" has index 2.
   int number = 0;

@@ -87,6 +87,11 @@ void AppendIndexedNameRuns(int index, std::wstring& text, std::wstring_view name
 // and a sign allowed before the digits, reading stops at the first non-digit; 0 when there is
 // no number). A text without "#" is the whole name with index 0.
 void SplitIndexedName(std::wstring& name, std::wstring_view text, int& index);
+// The same for a text the user wrote, which is an indexed name only as the name writes it: true, the
+// name and index split, when ComposeIndexedName gives the text back; else false, the whole text the
+// name and index 0 ("LD#x", "MOVW#Cc", "LD#02" are no name of an instruction with its index, and no
+// character of them is dropped).
+bool SplitWrittenIndexedName(std::wstring& name, std::wstring_view text, int& index);
 // The index that the text after an indexed name's "#" gives, as SplitIndexedName reads it.
 int IndexedNameIndex(std::wstring_view afterMark);
 

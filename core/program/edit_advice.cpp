@@ -44,7 +44,7 @@ struct TypedInstruction {
 bool CutInstruction(const std::wstring& text, TypedInstruction& out) {
   const std::vector<std::wstring> tokens = TokenizeInstruction(text.substr(0, text.find(L"//")));
   if (tokens.empty()) return false;
-  SplitIndexedName(out.Name, tokens.front(), out.Variant);
+  SplitWrittenIndexedName(out.Name, tokens.front(), out.Variant);
   out.Operands.assign(tokens.begin() + 1, tokens.end());
   return true;
 }

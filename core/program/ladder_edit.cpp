@@ -342,7 +342,8 @@ bool ParseLadElementText(const std::wstring& typed, LadElement& element, const P
 
   std::wstring name;
   int variant = 0;
-  SplitIndexedName(name, tokens.front(), variant);
+  // A name that is no instruction name as written ("LD#x") is none: nothing typed is dropped.
+  if (!SplitWrittenIndexedName(name, tokens.front(), variant)) return false;
   services.ReplacePageNameByAddress(name);
 
   // The operands are typed in the order of the instruction; each goes to its list.
@@ -374,7 +375,7 @@ bool ParseTypedElementText(const std::wstring& text, LadElement& element, const 
   if (tokens.empty()) return false;
   std::wstring name;
   int variant = 0;
-  SplitIndexedName(name, tokens.front(), variant);
+  SplitWrittenIndexedName(name, tokens.front(), variant);
   const StlJoin joins = StatementListJoin(library, name);
   if (join != nullptr) *join = joins;
   if (ParseLadElementText(text, element, state)) return true;

@@ -174,7 +174,9 @@ bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& pa
   const ProgramServices& services = CurrentProgramServices();
   std::wstring mnemonic;
   int variant = 0;
-  SplitIndexedName(mnemonic, tokens.front(), variant);
+  // A first token that is no instruction name as written ("LD#x") is no instruction: nothing the
+  // user typed is dropped to make it one.
+  if (!SplitWrittenIndexedName(mnemonic, tokens.front(), variant)) return false;
   services.ReplacePageNameByAddress(mnemonic);
 
   const FunStlRecord* found =
@@ -221,19 +223,7 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
 }
 
 void SplitStlMnemonicToken(std::wstring_view token, std::wstring& mnemonic, int& variant) {
-  // A suffix that is not a plain number ("X#a") would be lost by the split.
-  std::wstring name;
-  int index = 0;
-  SplitIndexedName(name, token, index);
-  std::wstring again;
-  ComposeIndexedName(again, name, index);
-  if (again == token) {
-    mnemonic = std::move(name);
-    variant = index;
-  } else {
-    mnemonic.assign(token);
-    variant = 0;
-  }
+  SplitWrittenIndexedName(mnemonic, token, variant);
 }
 
 bool StlLineReads(const StlLine& line, int pageId) {

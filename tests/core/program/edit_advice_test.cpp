@@ -61,6 +61,8 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
                                 L"Nothing was placed."}},
       {L"NOT I0.6", {L"NOT takes no operand; 1 was typed:", L"I0.6.\nNothing was placed."}},
       {L"FROB I0.0", {L"\"FROB\" is no ladder element of this PLC type", L"\"Instructions\""}},
+      // A suffix that is no variant as written: the whole name is refused, nothing of it dropped.
+      {L"MOV_W#x VW0, VW2", {L"\"MOV_W#x\" is no ladder element of this PLC type"}},
       {L"MOV_W VW0, VW2", {}},
       {L"Pump", {}},
       {L"LD I0.0//start", {}},

@@ -253,6 +253,8 @@ TEST_F(LadderEdit, ParseInstructionText) {
       {L"LD I0.0 I0.1", false, false, 0, L"", {}, nullptr},  // an operand too many
       {L"NOT X", false, false, 0, L"", {}, nullptr},
       {L"ld I0.0", false, false, 0, L"", {}, nullptr},
+      {L"LD#x I0.0", false, false, 0, L"", {}, nullptr},  // no instruction name as written: nothing dropped
+      {L"LD#02 I0.0", false, false, 0, L"", {}, nullptr},
       {L" , \t", false, false, 0, L"", {}, nullptr},
       {L"//only a comment", false, false, 0, L"", {}, nullptr},
   };

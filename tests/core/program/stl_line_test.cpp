@@ -87,8 +87,9 @@ TEST_F(StlParse, KnownInstructionsAreParsedWithVariantAndComment) {
 TEST_F(StlParse, UnknownTextIsKeptAsTyped) {
   // Wrong letter case, too many operands, too few, unknown mnemonic: no definition matches; the
   // lines keep every token, the comment and the separators as typed.
+  // A suffix that is no variant as written is no instruction name with it ("LD#x", "LD#02").
   const std::vector<std::wstring> texts = {L"ld I0.0", L"LD I0.0, I0.1", L"LD", L"FOO  X, Y  //why", L"", L"X#abc  1",
-                                           L" MOVW#Aa ,\tVW10"};
+                                           L" MOVW#Aa ,\tVW10", L"LD#x  I0.0", L"LD#02  I0.0", L"MOVW#Cc, VW0, VW2"};
   std::vector<StlLine> lines(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     StlLine probe;
@@ -101,6 +102,8 @@ TEST_F(StlParse, UnknownTextIsKeptAsTyped) {
   EXPECT_TRUE(Brenno::StlLinesEqual(lines[3], Line(L"FOO", 0, {L"X", L"Y"}, {L"why"})));
   EXPECT_TRUE(Brenno::StlLinesEqual(lines[4], Line(L"", 0, {})));
   EXPECT_TRUE(Brenno::StlLinesEqual(lines[5], Line(L"X#abc", 0, {L"1"})));
+  EXPECT_TRUE(Brenno::StlLinesEqual(lines[7], Line(L"LD#x", 0, {L"I0.0"})));
+  EXPECT_TRUE(Brenno::StlLinesEqual(lines[8], Line(L"LD#02", 0, {L"I0.0"})));
   std::vector<std::wstring> back;
   Brenno::StlLinesToText(back, lines);
   EXPECT_EQ(back, texts);
