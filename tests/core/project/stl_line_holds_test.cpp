@@ -37,6 +37,21 @@ using namespace unittest;
 using Lines = std::vector<std::wstring>;
 using Editor = TaggedStlEditor;
 
+// What X and Y, the two operands the edits move, hold before the edits: made by edits of the
+// tables (and, for operands from another unit, by a paste from SBR_0).
+enum class Hold { Row, Gone, Taken, Bare, Foreign };
+
+const char* HoldName(Hold hold) {
+  switch (hold) {
+    case Hold::Row: return "held on rows";
+    case Hold::Gone: return "of deleted variables";
+    case Hold::Taken: return "taken over";
+    case Hold::Bare: return "bare, laid over";
+    case Hold::Foreign: return "from another unit";
+  }
+  return "";
+}
+
 class StlLineHoldsTest : public UnitOperandsFixture {
  protected:
   // The network's editor opened, edited and closed; what the status bar said of the operands the
@@ -88,22 +103,31 @@ class StlLineHoldsTest : public UnitOperandsFixture {
   }
 
   static const Network& NetworkOf(int key, int network) { return Page(key).Networks()[static_cast<size_t>(network)]; }
-};
 
-// What X and Y, the two operands the edits move, hold before the edits: made by edits of the
-// tables (and, for operands from another unit, by a paste from SBR_0).
-enum class Hold { Row, Gone, Taken, Bare, Foreign };
-
-const char* HoldName(Hold hold) {
-  switch (hold) {
-    case Hold::Row: return "held on rows";
-    case Hold::Gone: return "of deleted variables";
-    case Hold::Taken: return "taken over";
-    case Hold::Bare: return "bare, laid over";
-    case Hold::Foreign: return "from another unit";
+  // MAIN's TEMP rows Aa, Bb, Cc, Dd (INT) edited so that X and Y (#Aa and #Bb, or LW8 and LW10 for
+  // bare addresses) hold as `hold` says; operands from another unit are SBR_0's lines 1 to 3,
+  // pasted into MAIN's NETWORK 0 at line 1 after SBR_0's row 0 took the name of row 1.
+  static void MakeHold(Hold hold) {
+    const SymbolTable& symbols = Current().Symbols;
+    switch (hold) {
+      case Hold::Row: ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb")); break;
+      case Hold::Gone: ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 2), 0); break;
+      case Hold::Taken:
+        ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 2), 0);
+        ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
+        ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Bb"));
+        break;
+      case Hold::Bare:
+        ASSERT_TRUE(SetLocalVarType(symbols, kMain, 2, kDataTypeDint));
+        ASSERT_TRUE(SetLocalVarType(symbols, kMain, 3, kDataTypeDint));
+        break;
+      case Hold::Foreign:
+        ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 0, L"Bb"));
+        ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 0, 1, CopyLines(kSbr0, 0, 1, 3, false)));
+        break;
+    }
   }
-  return "";
-}
+};
 
 // The edits of network 0 (LD SM0.0 / MOVW X, VW0 / MOVW Y, VW2 / MOVW X, Y) in its editor.
 struct LineEdit {
@@ -181,24 +205,8 @@ TEST_F(StlLineHoldsTest, AnOperandTheUserDidNotChangeKeepsWhatItHeldWhereverItsL
                            {hold == Hold::Foreign ? Lines{L"LD  SM0.0"} : typed, {L"LD  SM0.0"}}};
         ASSERT_NO_FATAL_FAILURE(Load(other, Table(other), kViewModeStl, symbolic));
         ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, symbolic));
+        ASSERT_NO_FATAL_FAILURE(MakeHold(hold));
         const SymbolTable& symbols = Current().Symbols;
-        switch (hold) {
-          case Hold::Row: ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb")); break;
-          case Hold::Gone: ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 2), 0); break;
-          case Hold::Taken:
-            ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 2), 0);
-            ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Aa"));
-            ASSERT_TRUE(SetLocalVarName(symbols, kMain, 1, L"Bb"));
-            break;
-          case Hold::Bare:
-            ASSERT_TRUE(SetLocalVarType(symbols, kMain, 2, kDataTypeDint));
-            ASSERT_TRUE(SetLocalVarType(symbols, kMain, 3, kDataTypeDint));
-            break;
-          case Hold::Foreign:
-            ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 0, L"Bb"));
-            ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 0, 1, CopyLines(kSbr0, 0, 1, 3, false)));
-            break;
-        }
         const std::vector<StlLine>& before = NetworkOf(kMain, 0).Lines;
         ASSERT_EQ(before.size(), 4u);
         const std::wstring heldX = before[1].Operands[0];
@@ -381,7 +389,7 @@ TEST_F(StlLineHoldsTest, ARefusedOperandTypedAnewAsItShowsIsWrittenAgain) {
   const Unit other = {"SBR_0",
                       kSbr0,
                       {{kVarAreaIn, kDataTypeInt, L"Aa"}, {kVarAreaIn, kDataTypeInt, L"Bb"}},
-                      {{L"LD  SM0.0", L"MOVW  #Aa, VW0"}}};
+                      {{L"LD  SM0.0", L"MOVW  #Aa, VW0", L"MOVW  #Bb, VW2", L"MOVW  #Aa, #Bb"}}};
   const Unit unit = {"MAIN",
                      kMain,
                      {{kVarAreaTemp, kDataTypeInt, L"Aa"},
@@ -410,17 +418,7 @@ TEST_F(StlLineHoldsTest, ARefusedOperandTypedAnewAsItShowsIsWrittenAgain) {
       if (hold == Hold::Foreign) loaded.networks = {{L"LD  SM0.0"}};
       ASSERT_NO_FATAL_FAILURE(Load(other, Table(other), kViewModeStl, true));
       ASSERT_NO_FATAL_FAILURE(Load(loaded, Table(loaded), kViewModeStl, true));
-      const SymbolTable& symbols = Current().Symbols;
-      switch (hold) {
-        case Hold::Row: ASSERT_TRUE(SetLocalVarName(symbols, kMain, 0, L"Bb")); break;
-        case Hold::Gone: ASSERT_EQ(DeleteLocalVars(symbols, kMain, 0, 1), 0); break;
-        case Hold::Bare: ASSERT_TRUE(SetLocalVarType(symbols, kMain, 3, kDataTypeDint)); break;
-        case Hold::Foreign:
-          ASSERT_TRUE(SetLocalVarName(symbols, kSbr0, 0, L"Bb"));
-          ASSERT_NO_FATAL_FAILURE(PasteLines(kMain, 0, 1, CopyLines(kSbr0, 0, 1, 1, false)));
-          break;
-        case Hold::Taken: break;
-      }
+      ASSERT_NO_FATAL_FAILURE(MakeHold(hold));
       const std::wstring held = NetworkOf(kMain, 0).Lines[1].Operands[0];
       ASSERT_TRUE(HasRefusingBinding(held)) << U(held);
       const std::wstring shown = ShownOperandText(held);

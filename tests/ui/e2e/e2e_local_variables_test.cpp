@@ -165,16 +165,16 @@ class E2eLocalVariables : public E2eWorkbench {
     QApplication::processEvents();
   }
 
-  // In statement list, SBR_0's NETWORK 0 typed as LD SM0.0 / MOVW #Aa, VW0 / MOVW #Bb, VW2 and
-  // NETWORK 1 as LD SM0.0; the first half of a swap (Bb typed over row 0's name) leaves both MOVW
-  // lines red; NETWORK 0's statement-list editor opened with the keyboard. The view, or null.
-  CProgramEditorMainView* HalfASwapThenEditNetwork0() {
+  // In statement list, SBR_0's NETWORK 0 typed as LD SM0.0 and the moves, and NETWORK 1 as
+  // LD SM0.0; the first half of a swap (Bb typed over row 0's name) made; NETWORK 0's
+  // statement-list editor opened with the keyboard. The view, or null.
+  CProgramEditorMainView* HalfASwapThenEdit(const QStringList& moves) {
     CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
     if (view == nullptr || !Pick(CmdViewStl)) return nullptr;
     ClickIntoStlNetwork(view, 0);
     Line(QStringLiteral("LD SM0.0"));
-    Line(QStringLiteral("MOVW #Aa, VW0"));
-    Keys(QStringLiteral("MOVW #Bb, VW2"));
+    for (qsizetype i = 0; i + 1 < moves.size(); ++i) Line(moves[i]);
+    Keys(moves.back());
     ClickIntoStlNetwork(view, 1);
     Keys(QStringLiteral("LD SM0.0"));
     NameInRow(0, QStringLiteral("Bb"));
@@ -182,6 +182,11 @@ class E2eLocalVariables : public E2eWorkbench {
     if (::testing::Test::HasFatalFailure() || view == nullptr) return nullptr;
     ClickIntoStlNetwork(view, 0);
     return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
+  }
+
+  // HalfASwapThenEdit of MOVW #Aa, VW0 and MOVW #Bb, VW2: both MOVW lines red.
+  CProgramEditorMainView* HalfASwapThenEditNetwork0() {
+    return HalfASwapThenEdit({QStringLiteral("MOVW #Aa, VW0"), QStringLiteral("MOVW #Bb, VW2")});
   }
 
   static constexpr int kMainKey = 0;
@@ -247,23 +252,11 @@ class E2eLocalVariables : public E2eWorkbench {
     EXPECT_EQ(binding.Shown, shown);
   }
 
-  // In statement list, SBR_0's NETWORK 0 typed as LD SM0.0 / MOVW #Aa, VW10 and NETWORK 1 as
-  // LD SM0.0; the first half of a swap (Bb typed over row 0's name) leaves #Aa held on row 0, red;
-  // NETWORK 0's statement-list editor opened with the keyboard, the caret at the start of the MOVW
-  // line. The view, or null.
+  // HalfASwapThenEdit of MOVW #Aa, VW10: #Aa held on row 0, red; the caret at the start of the MOVW
+  // line.
   CProgramEditorMainView* HalfASwapThenEditTheMove() {
-    CProgramEditorMainView* view = StartWithAaAndBb(kLanguageEnglish);
-    if (view == nullptr || !Pick(CmdViewStl)) return nullptr;
-    ClickIntoStlNetwork(view, 0);
-    Line(QStringLiteral("LD SM0.0"));
-    Keys(QStringLiteral("MOVW #Aa, VW10"));
-    ClickIntoStlNetwork(view, 1);
-    Keys(QStringLiteral("LD SM0.0"));
-    NameInRow(0, QStringLiteral("Bb"));
-    view = ClickTab(Subroutine());
-    if (::testing::Test::HasFatalFailure() || view == nullptr) return nullptr;
-    ClickIntoStlNetwork(view, 0);
-    if (KeyboardTarget() != &view->StlEditor()) return nullptr;
+    CProgramEditorMainView* view = HalfASwapThenEdit({QStringLiteral("MOVW #Aa, VW10")});
+    if (view == nullptr) return nullptr;
     Press(Qt::Key_Home, Qt::ControlModifier);
     Press(Qt::Key_Down);
     return ::testing::Test::HasFatalFailure() ? nullptr : view;
