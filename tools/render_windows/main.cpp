@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,8 @@
 #include "core/program/program_page.h"
 #include "core/env/data_type.h"
 #include "core/project/local_var_table.h"
+#include "core/project/environment_loader.h"
+#include "core/env/plc_config.h"
 #include "core/project/operand_names.h"
 #include "core/project/page_rename.h"
 #include "core/project/message_box.h"
@@ -71,6 +74,7 @@
 #include "ui/shell/main_frame.h"
 #include "ui/shell/main_progress_dlg.h"
 #include "ui/shell/message_facade.h"
+#include "ui/shell/qt_message_facade.h"
 #include "ui/shell/notify_codes.h"
 #include "ui/shell/notify_main_frame.h"
 #include "ui/views/instruction/instruction_dialog_runner.h"
@@ -305,6 +309,48 @@ class Renderer {
       platform::WriteFileBytes((projects / "motor.lqw").wstring(), content);
       platform::WriteFileBytes((projects / "motor.lqw.orvisto-copy").wstring(), content);
       MessageBoxOk(KeptCopiesNotice((projects / "motor.lqw").wstring()), kMessageIconWarning);
+    }) && ok;
+
+    // The start with one PLC type of the catalog damaged: that type is left out with a word, the
+    // others start.
+    ok = Capture("message_type_left_out", [&] {
+      const fs::path damaged = fs::path(scratch.path().toStdString()) / "damaged";
+      fs::remove_all(damaged);
+      fs::create_directories(damaged);
+      fs::copy(dir / "Orvisto", damaged / "Orvisto", fs::copy_options::recursive);
+      fs::copy_file(dir / "Orvisto.xml", damaged / "Orvisto.xml");
+      for (const fs::directory_entry& type : fs::directory_iterator(damaged / "Orvisto")) {
+        if (type.path().filename().string().find("FX") == std::string::npos) continue;
+        std::ofstream(type.path() / "PlcType.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<PlcType>\n<Item";
+      }
+      AppEnvironment other;
+      LoadEnvironment(other, damaged.wstring());
+    }) && ok;
+    // An open of a project whose PLC type this installation lacks.
+    ok = Capture("message_type_missing", [&] {
+      try {
+        SelectPlcTypeOrThrow(app.Environment(), L"CPU-Feldrin-FX2");
+      } catch (const ExceptionError& error) {
+        MessageBoxOk(error.Message(), kMessageIconStop);
+      }
+    }) && ok;
+    // The exit when neither the program directory nor the user's folder takes the settings.
+    ok = Capture("message_settings_not_saved", [&] {
+      platform::FileWriteFailure readOnly;
+      readOnly.What = platform::FileWriteFailure::ReadOnly;
+      platform::FileWriteFailure system;
+      system.What = platform::FileWriteFailure::System;
+      system.Errno = EACCES;
+      system.Step = "open";
+      const ExceptionSaveSettingsError error(SettingsNotSavedDetail(
+          {{L"/opt/orvisto/Orvisto.xml", readOnly}, {L"/home/user/.config/BrennoSoftware/Orvisto.xml", system}}));
+      MessageBoxOk(error.Message(), kMessageIconStop);
+    }) && ok;
+    // Save As into the program directory.
+    ok = Capture("message_save_into_installation", [&] {
+      RefuseWriteIntoInstallation((dir / "Orvisto" / "motor.lqw").wstring(), dir.wstring(),
+                                  chinese ? L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"
+                                          : L"Save the project with \"Save As\" in a folder of your own.");
     }) && ok;
 
     // What the tables say of an entry they do not take.
