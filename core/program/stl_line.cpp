@@ -207,7 +207,7 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
     end = stop;
   });
   if (tokens.empty()) tokens.emplace_back();
-  SplitStlMnemonicToken(tokens.front(), line.Mnemonic, line.Variant);
+  SplitWrittenIndexedName(line.Mnemonic, tokens.front(), line.Variant);
   line.MnemonicHold.clear();
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
   line.Spacing.clear();
@@ -220,10 +220,6 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
       return;
     }
   }
-}
-
-void SplitStlMnemonicToken(std::wstring_view token, std::wstring& mnemonic, int& variant) {
-  SplitWrittenIndexedName(mnemonic, token, variant);
 }
 
 bool StlLineReads(const StlLine& line, int pageId) {
@@ -304,7 +300,7 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
   std::wstring token = WithoutBindingMarks(replace);
   const std::vector<StlTokenSpan> spans = StlTokenSpans(token);
   if (spans.size() != 1 || spans.front().Start != 0 || spans.front().End != token.size()) return false;
-  SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
+  SplitWrittenIndexedName(line.Mnemonic, token, line.Variant);
   line.MnemonicHold.clear();
   return true;
 }

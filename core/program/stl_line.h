@@ -119,10 +119,6 @@ std::wstring DescribeStlLineMisfit(const StlLine& line);
 // The first token as the line shows it: the text of the operand it came from, else the mnemonic
 // with its variant ("CALL#2").
 std::wstring StlFirstTokenText(const StlLine& line);
-// The first token of a line no definition reads as its mnemonic and variant: "X#2" is X with
-// variant 2; a token whose last "#" is followed by anything but a variant's number ("#Tmp",
-// "MOVW#Cc") is the mnemonic whole, with variant 0.
-void SplitStlMnemonicToken(std::wstring_view token, std::wstring& mnemonic, int& variant);
 // ParseStlLine, else SplitStlLinePlain.
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page);
 // The hit's line and operand, when both exist and the operand shows `find` exactly, becomes

@@ -65,24 +65,25 @@ bool FirstTokenWrittenApart(const StlLine& line) {
   return false;
 }
 
-// "#1" and "#6" of such a line. "#1" holds the token as the line shows it, then "#1", with one more
-// "#" before it where the token has none: a release that does not know "#6" reads that as the token
-// with variant 1 (it splits at the last "#", which is followed by a number), and so shows the line
-// red with the token whole rather than cut short, never as an instruction (no instruction's name
-// has a "#") and never as a text that names something once joined with another. "#6" holds the
-// first token as the line was read.
-[[gnu::cold, gnu::noinline]] void EncodeFirstTokenApart(const StlLine& line, std::string_view key, StreamBytes& bytes) {
+// "#1" of such a line: the token as the line shows it, then "#1", with one more "#" before it
+// where the token has none. A release that does not know "#6" reads that as the token with variant
+// 1 (it splits at the last "#", which is followed by a number), and so shows the line red with the
+// token whole rather than cut short, never as an instruction (no instruction's name has a "#") and
+// never as a text that names something once joined with another.
+[[gnu::cold, gnu::noinline]] void EncodeRefusedFirstToken(const StlLine& line, StreamBytes& bytes) {
+  // Built in one piece: the token, "#" up to its end, "1" last.
+  const std::wstring token = StlFirstTokenText(line);
+  std::wstring text(token.size() + (token.find(L'#') == std::wstring::npos ? 3 : 2), L'#');
+  std::copy(token.begin(), token.end(), text.begin());
+  text.back() = L'1';
+  EncodeStringField(bytes, "#1", text);
+}
+
+// "#6" of such a line: the first token as the line was read.
+[[gnu::cold, gnu::noinline]] void EncodeExactFirstToken(const StlLine& line, StreamBytes& bytes) {
   std::wstring text;
-  if (key == "#1") {
-    // Built in one piece: the token, "#" up to its end, "1" last.
-    const std::wstring token = StlFirstTokenText(line);
-    text = std::wstring(token.size() + (token.find(L'#') == std::wstring::npos ? 3 : 2), L'#');
-    std::copy(token.begin(), token.end(), text.begin());
-    text.back() = L'1';
-  } else {
-    ComposeIndexedName(text, line.Mnemonic, line.Variant);
-  }
-  EncodeStringField(bytes, key, text);
+  ComposeIndexedName(text, line.Mnemonic, line.Variant);
+  EncodeStringField(bytes, "#6", text);
 }
 
 // The first token of a line whose "#1" held a variant or whose first token came from an operand:
@@ -98,7 +99,7 @@ bool FirstTokenWrittenApart(const StlLine& line) {
   } else {
     token = ShownOperandText(line.MnemonicHold);
   }
-  SplitStlMnemonicToken(token, line.Mnemonic, line.Variant);
+  SplitWrittenIndexedName(line.Mnemonic, token, line.Variant);
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   const bool apart = FirstTokenWrittenApart(line);
   if (apart) {
-    EncodeFirstTokenApart(line, "#1", bytes);
+    EncodeRefusedFirstToken(line, bytes);
   } else {
     EncodeIndexedNameField(bytes, "#1", line.Mnemonic, line.Variant);
   }
@@ -128,7 +129,7 @@ void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   EncodeStringList(bytes, "#3", line.Comments);
   EncodeStringList(bytes, "#4", line.Spacing);
   if (!line.MnemonicHold.empty()) EncodeStringField(bytes, "#5", line.MnemonicHold);
-  if (apart) EncodeFirstTokenApart(line, "#6", bytes);
+  if (apart) EncodeExactFirstToken(line, bytes);
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {
