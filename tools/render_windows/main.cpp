@@ -11,7 +11,8 @@
 // the message boxes of every kind (among them the question going online to a PLC that holds other
 // blocks), the status bar saying what the tables do not take, what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
-// a project file, the main window after Write File and after a compile that failed, and a sheet
+// a project file, the main window after Write File and after a compile that failed, the symbol
+// table with names typed on its last row with Return and after a row added there, and a sheet
 // of the command icons. The files are named after the window and the language
 // ("main_window_en.png", "about_zh.png"). Nothing of the user's own configuration or window
 // layout is read or written.
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -83,6 +85,8 @@
 #include "ui/views/status_chart/status_chart_pane.h"
 #include "ui/views/status_chart/status_chart_view.h"
 #include "ui/views/symbols/fun_symbol_table.h"
+#include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/symbols/var_symbol_table.h"
 #include "ui/widgets/command_icons.h"
 
 namespace {
@@ -416,6 +420,7 @@ class Renderer {
     Pick(frame, CmdViewLad);
     // PLC > Clear asks with No as the default button.
     ok = Capture("message_plc_clear", [&] { Pick(frame, CmdPlcClear); }) && ok;
+    ok = RenderLastRowTyping(frame) && ok;
 
     // The sample rungs are not to be saved.
     app.Environment().Modified = false;
@@ -525,6 +530,33 @@ class Renderer {
     poll.stop();
     if (!found) return Fail(std::string("no dialog came up for ") + name);
     return saved;
+  }
+
+  // The symbol table with three names typed on its last row, each with Return: the first entered,
+  // the others quoted in the status bar and kept; then the row Insert > Row of Down adds, which
+  // takes the second, the third quoted again.
+  bool RenderLastRowTyping(CMainFrame* frame) {
+    Pick(frame, CmdViewVariableSymbol);
+    auto* window = dynamic_cast<CSymbolVarFrm*>(frame->ChildFrame(ChildFrameKind::VariableSymbols));
+    CSymbolVarView* view = window != nullptr ? window->ActiveView() : nullptr;
+    if (view == nullptr) return Fail("no symbol table");
+    const int last = view->GetRecordCount() - 1;
+    view->verticalScrollBar()->setValue(last);
+    SelectSingleRecord(*view, last);
+    view->SetFocusCell({last, 0, 0, VarSymbolTable::kColumnSymbol});
+    view->setFocus();
+    for (const QString& name : {QStringLiteral("Motor"), QStringLiteral("Pump"), QStringLiteral("Valve")}) {
+      for (const QChar c : name + QLatin1Char('\r')) {
+        QKeyEvent key(QEvent::KeyPress, c == QLatin1Char('\r') ? Qt::Key_Return : c.toUpper().unicode(), Qt::NoModifier,
+                      QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &key);
+      }
+    }
+    Settle();
+    bool ok = Save(frame->grab(), "symbols_last_row_typed");
+    view->OnEditorCommand(kTableCmdInsertRowBelow);
+    Settle();
+    return Save(frame->grab(), "symbols_last_row_added") && ok;
   }
 
   static CProgramEditorMainView* ActiveProgramView(CMainFrame* frame) {

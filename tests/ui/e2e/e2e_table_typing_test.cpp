@@ -18,8 +18,9 @@
 // user types over that cell with the cursor put there by a click, by a key that moved it or by
 // Return on the cell (which opens its editor), or a held text goes over it: never after a key that
 // goes on (Return in an editor among them) and stayed on the cell just entered, and never from a
-// text typed on another cell. At the end every text not given up is in the saved project, or
-// still in view.
+// text typed on another cell. There Return opens nothing: the texts quoted stay quoted, and what
+// is typed next is quoted with them. At the end every text not given up is in the saved project,
+// or still in view.
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -203,8 +204,10 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   }
 
   // Runs the step, then holds every text to the account: where it was before and is now, and
-  // what the step did; `typed` is the text the step typed, if any.
-  void Step(Act act, const std::function<void()>& step, const std::wstring& typed = {}) {
+  // what the step did; `typed` is the text the step typed, if any. `quotesStay`, asked after the
+  // step: the step keeps the texts the status bar quoted as not entered.
+  void Step(Act act, const std::function<void()>& step, const std::wstring& typed = {},
+            const std::function<bool()>& quotesStay = {}) {
     const std::map<std::wstring, Where> before = Locate(CellTexts());
     // The texts held back before the step: the only ones that may go over a cell's text without a
     // key of the step typing them there.
@@ -224,6 +227,7 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     QApplication::processEvents();
     std::wstring said;
     for (size_t i = asked; i < facade_.asked.size(); ++i) said += facade_.asked[i].Text + L"\n";
+    const bool keepsQuoted = quotesStay && quotesStay();
     const std::map<CellKey, std::wstring> cells = CellTexts();
     const std::map<std::wstring, Where> after = Locate(cells);
     const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
@@ -293,7 +297,7 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
         continue;
       }
       // Quoted as not entered, and the user did something else than type on: given up.
-      if (act != Act::Typed && now.Status && now.Cells.empty() && !now.Editor) {
+      if (act != Act::Typed && !keepsQuoted && now.Status && now.Cells.empty() && !now.Editor) {
         text.Live = false;
         continue;
       }
@@ -310,8 +314,9 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
         const bool keptRefused = refused.find(text.Mark) != std::wstring::npos;
         givenUp = act == Act::Escape || act == Act::Undo || quotedInMessage || (act == Act::Click && keptRefused);
       } else {
-        // Quoted in the status bar as not entered, until the user does anything but type.
-        givenUp = act != Act::Typed;
+        // Quoted in the status bar as not entered, until the user does anything but type (and
+        // Return where it was typed keeps it).
+        givenUp = act != Act::Typed && !keepsQuoted;
       }
       EXPECT_TRUE(givenUp) << "lost: " << platform::ToUtf8Lossy(text.Mark);
       text.Live = false;
@@ -439,7 +444,11 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     if (grid != nullptr && grid->InplaceEdit().isVisible() && key.Kind == Act::Move) {
       Press(key.Key == Qt::Key_Left ? Qt::Key_Home : Qt::Key_End);
     }
-    ASSERT_NO_FATAL_FAILURE(Step(key.Kind, [&] { Press(key.Key, key.Modifiers); }));
+    // Return on the cell where the keys ran out of cells opens nothing over it, and what was quoted
+    // there stays quoted.
+    const bool stopped = grid != nullptr && !open && !pointed_[target] && key.Kind == Act::Return;
+    const auto quotesStay = [&] { return stopped && !EditorOpen(*grid) && grid->FocusCell() == from; };
+    ASSERT_NO_FATAL_FAILURE(Step(key.Kind, [&] { Press(key.Key, key.Modifiers); }, {}, quotesStay));
     if (grid == nullptr) return;
     // A key that goes on and found no cell, the cell's text entered: the cursor stays on the cell
     // just entered. (An editor that keeps a refused text keeps the keys, and the cursor.)
@@ -447,7 +456,9 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const bool goesOn = key.Kind == Act::GoOn || (key.Kind == Act::Return && open);
     if (goesOn && !EditorOpen(*grid)) pointed_[target] = grid->FocusCell() != from;
     // Return on a cell opens its editor: it deals with the cell itself, as Escape in an editor does.
-    if (key.Kind == Act::Move || (key.Kind == Act::Return && !open) || (key.Kind == Act::Escape && open)) {
+    // (Where the keys ran out of cells it opens none, and the cursor stays as it was.)
+    if (key.Kind == Act::Move || (key.Kind == Act::Return && !open && EditorOpen(*grid)) ||
+        (key.Kind == Act::Escape && open)) {
       pointed_[target] = true;
     }
   }
@@ -488,8 +499,8 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   }
 
   // Now and then a typist's habit at an end of a table, or on a variable's Var Type: a text typed
-  // on a cell of the first row, Shift+Tab or Up, another text; on the last row, Down or Tab; on a
-  // Var Type, whose comment may hold a text.
+  // on a cell of the first row, Shift+Tab or Up, another text; on the last row, Down or Tab, a
+  // text, Return and one more; on a Var Type, whose comment may hold a text.
   void TypeAtAnEnd(int pattern) {
     const int target = pattern == 4 ? kLocals : Draw(kTargetCount);
     const int records = Grid(target)->GetRecordCount();
@@ -506,6 +517,10 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const KeyStroke* keys[] = {&kBacktab, &kUp, &kDown, &kTab, nullptr};
     if (keys[pattern] != nullptr) {
       ASSERT_NO_FATAL_FAILURE(PressKey(keys[pattern]));
+      ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    }
+    if (pattern == 2 || pattern == 3) {
+      ASSERT_NO_FATAL_FAILURE(PressKey(&kReturn));
       ASSERT_NO_FATAL_FAILURE(TypeSomething());
     }
   }
