@@ -21,6 +21,8 @@
 // text typed on another cell. There Return opens nothing: the texts quoted stay quoted, and what
 // is typed next is quoted with them. At the end every text not given up is in the saved project,
 // or still in view.
+#include <QGuiApplication>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -37,8 +39,11 @@
 #include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 #include "ui/views/data_blocks/data_block_view.h"
 #include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/symbols/var_symbol_table.h"
 #include "ui/views/var_table/program_var_table.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/open_inplace_editor.h"
@@ -661,6 +666,58 @@ TEST_P(E2eTableTyping, EveryTextTypedIsKeptOrGivenUpByTheUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, E2eTableTyping, ::testing::Range(0, TableTypingSeeds()));
+
+class E2eTableKeys : public E2eWorkbench {};
+
+// On a real X server, the keys sent through it as fast as they come: USR_0 opened from the project
+// tree, its last row's symbol cell clicked, "La", Return, "Lb", Return, "Lc", Return, Ctrl+S. La
+// is entered; Lb and Lc are quoted, none opening an editor over La; the file holds La, and neither
+// of the others.
+TEST_F(E2eTableKeys, DISABLED_TheLastRowKeepsTheTextsTypedWithReturnOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  Start();
+  facade_.chosenPath = File("last.lqw");
+  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  OpenTreeItem(FirstTreeItem(TreeItemKind::VariableSymbolFolder));
+  auto* window = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
+  ASSERT_NE(window, nullptr);
+  CSymbolVarView* view = window->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const int page = view->PageKey();
+  const int last = view->GetRecordCount() - 1;
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
+  view->verticalScrollBar()->setValue(last);
+  ClickGridCell(*view, last, VarSymbolTable::kColumnSymbol);
+  ASSERT_EQ(view->FocusCell(), (GridCell{last, 0, 0, VarSymbolTable::kColumnSymbol}));
+  ASSERT_TRUE(WaitFor([&] { return IsGridViewFocused(view); }));
+  for (const char* text : {"La", "Lb", "Lc"}) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                 QString::fromLatin1(text)}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+  }
+  const std::wstring quoted = TextTypedOnLastRow({L"Lb", L"Lc"}, view->HowToAddRowBelow());
+  ASSERT_TRUE(WaitFor([&] { return StatusMessage().toStdWString() == quoted; })) << StatusMessage().toStdString();
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, page, last), L"La");
+  EXPECT_TRUE(view->InplaceEdit().isHidden());
+  EXPECT_EQ(view->FocusCell(), (GridCell{last, 0, 0, VarSymbolTable::kColumnSymbol}));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")}), 0);
+  ASSERT_TRUE(WaitFor([&] { return !Env().Modified.load(); }));
+  OpenProjectAsCurrent(File("last.lqw"));
+  const SymbolTable& symbols = Current().Symbols;
+  EXPECT_EQ(GetSymbolEntryName(symbols, page, last), L"La");
+  for (int row = 0; row <= last; ++row) {
+    EXPECT_NE(GetSymbolEntryName(symbols, page, row), L"Lb") << row;
+    EXPECT_NE(GetSymbolEntryName(symbols, page, row), L"Lc") << row;
+  }
+}
+
+TEST(E2eTableKeysOnAnXServer, TheLastRowKeepsTheTextsTypedWithReturn) {
+  RunOnXServer(QStringLiteral("E2eTableKeys.DISABLED_TheLastRowKeepsTheTextsTypedWithReturnOnAnXServer"),
+               {QStringLiteral("xdotool")});
+}
 
 }  // namespace
 }  // namespace Brenno::e2e
