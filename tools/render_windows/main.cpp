@@ -315,21 +315,32 @@ class Renderer {
       MessageBoxOk(KeptCopiesNotice((projects / "motor.lqw").wstring()), kMessageIconWarning);
     }) && ok;
 
-    // The start with one PLC type of the catalog damaged: that type is left out with a word, the
-    // others start.
-    ok = Capture("message_type_left_out", [&] {
-      const fs::path damaged = fs::path(scratch.path().toStdString()) / "damaged";
-      fs::remove_all(damaged);
-      fs::create_directories(damaged);
-      fs::copy(dir / "Orvisto", damaged / "Orvisto", fs::copy_options::recursive);
-      fs::copy_file(dir / "Orvisto.xml", damaged / "Orvisto.xml");
-      for (const fs::directory_entry& type : fs::directory_iterator(damaged / "Orvisto")) {
-        if (type.path().filename().string().find("FX") == std::string::npos) continue;
-        std::ofstream(type.path() / "PlcType.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<PlcType>\n<Item";
+    // A start whose settings choose `chosen`, on a copy of the catalog with the type folders whose
+    // name holds `part` damaged (or taken out): the word on the types left out and on the type
+    // that started instead.
+    const auto startWithout = [&](const char* chosen, const char* part, bool damage) {
+      const fs::path other = fs::path(scratch.path().toStdString()) / "other";
+      fs::remove_all(other);
+      fs::create_directories(other);
+      fs::copy(dir / "Orvisto", other / "Orvisto", fs::copy_options::recursive);
+      std::ofstream(other / "Orvisto.xml", std::ios::binary | std::ios::trunc)
+          << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PlcConfig Lang=\"10#" << language << "\" PlcName=\"" << chosen
+          << "\"/>\n";
+      for (const fs::directory_entry& type : fs::directory_iterator(other / "Orvisto")) {
+        if (type.path().filename().string().find(part) == std::string::npos) continue;
+        if (damage) {
+          std::ofstream(type.path() / "PlcType.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<PlcType>\n<Item";
+        } else {
+          fs::remove_all(type.path());
+        }
       }
-      AppEnvironment other;
-      LoadEnvironment(other, damaged.wstring());
-    }) && ok;
+      AppEnvironment env;
+      LoadEnvironment(env, other.wstring());
+    };
+    // The chosen type damaged: it is left out, and the other type starts.
+    ok = Capture("message_type_left_out", [&] { startWithout("CPU-Feldrin-CM3", "CM3", true); }) && ok;
+    // The chosen type missing from the catalog.
+    ok = Capture("message_type_chosen_missing", [&] { startWithout("CPU-Feldrin-FX", "FX", false); }) && ok;
     // An open of a project whose PLC type this installation lacks.
     ok = Capture("message_type_missing", [&] {
       try {
@@ -355,6 +366,18 @@ class Renderer {
       RefuseWriteIntoInstallation((dir / "Orvisto" / "motor.lqw").wstring(), dir.wstring(),
                                   chinese ? L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"
                                           : L"Save the project with \"Save As\" in a folder of your own.");
+    }) && ok;
+
+    // Save As to a name of the user's that is another name (a hard link) of a file of the catalog.
+    ok = Capture("message_save_through_link", [&] {
+      const fs::path projects = fs::path(scratch.path().toStdString()) / "projects";
+      fs::create_directories(projects);
+      fs::remove(projects / "hard.lqw");
+      fs::create_hard_link(dir / "Orvisto" / "CPU-Feldrin-CM3" / "PlcType.xml", projects / "hard.lqw");
+      RefuseWriteIntoInstallation((projects / "hard.lqw").wstring(), dir.wstring(),
+                                  chinese ? L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"
+                                          : L"Save the project with \"Save As\" in a folder of your own.");
+      fs::remove(projects / "hard.lqw");
     }) && ok;
 
     // What the tables say of an entry they do not take.
