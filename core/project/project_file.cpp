@@ -9,6 +9,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
+#include "core/project/clip_payload.h"
 #include "core/project/program_stream.h"
 #include "core/project/project_list.h"
 #include "core/project/project_reset.h"
@@ -354,6 +355,8 @@ void SaveProjectFile(const std::wstring& path) {
   }
   const StreamBytes bytes = BuildProjectFileBytes(CurrentProject(), Environment().PasswordTable1, expected);
   WriteWholeFile(bytes, path);
+  // What was copied from the program before, with or without a file, is of this file now.
+  NoteProjectSaved(CurrentProject().Program, path);
 }
 
 }  // namespace Brenno
