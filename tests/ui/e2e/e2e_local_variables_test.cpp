@@ -253,6 +253,17 @@ class E2eLocalVariables : public E2eWorkbench {
     return view;
   }
 
+  // The first line of NETWORK 0 of the view's unit copied in its editor: a click into the network,
+  // Ctrl+Home, Shift+End, Ctrl+C, Escape.
+  void CopyTheFirstLine(CProgramEditorMainView* view) {
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_Escape);
+  }
+
   // The X selection's test (below).
   void ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(bool firstSave);
 
@@ -1124,12 +1135,7 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
     const std::wstring copied = MainPage().LocalVars[0].Name;
     CProgramEditorMainView* view = ClickTab(kMainKey);
     ASSERT_NE(view, nullptr);
-    ClickIntoStlNetwork(view, 0);
-    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-    Press(Qt::Key_Home, Qt::ControlModifier);
-    Press(Qt::Key_End, Qt::ShiftModifier);
-    Press(Qt::Key_C, Qt::ControlModifier);
-    Press(Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(CopyTheFirstLine(view));
     ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #" + copied);
     if (secondStart) ASSERT_NO_FATAL_FAILURE(AsCopiedByAnEndedRun());
     ASSERT_NO_FATAL_FAILURE(SwapMainNames());
@@ -1163,12 +1169,7 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
 TEST_F(E2eLocalVariables, ALineCopiedBeforeTheFirstSaveIsRedOnceTheFileIsOpenedAgain) {
   CProgramEditorMainView* view = StartWithLdAa(kLanguageEnglish);
   ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_End, Qt::ShiftModifier);
-  Press(Qt::Key_C, Qt::ControlModifier);
-  Press(Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(CopyTheFirstLine(view));
   ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #Aa");
   facade_.chosenPath = File("n1.lqw");
   Press(Qt::Key_S, Qt::ControlModifier);
