@@ -116,9 +116,9 @@ uint64_t FileIdNow(const ProgramBlock& program) {
   return SaltedHash(Mix(Mix(0x6e6f66696c65ull, RunId()), program.Instance));
 }
 
-// The files each program of this run was saved to (ProgramBlock::Instance, then the files'
-// identifiers): what was copied from a program is of every file it was saved to since, also when
-// it was copied before the project had a file or under another file's name.
+// The files each program of this run was opened from or saved to (ProgramBlock::Instance, then
+// the files' identifiers): what was copied from a program is of every one of them, also when it
+// was copied before the project had a file or under another file's name.
 class SavedFiles {
  public:
   void Note(uint64_t program, uint64_t file) {
@@ -242,7 +242,7 @@ ClipSource ClipSourceHere(const ProgramBlock& program, int key) {
   return ClipSource{RunId(), MachineNow(), process, started, program.Instance, FileIdNow(program), key};
 }
 
-void NoteProjectSaved(const ProgramBlock& program, std::wstring_view path) {
+void NoteProjectFile(const ProgramBlock& program, std::wstring_view path) {
   SavedFilesOfThisRun().Note(program.Instance, FileIdOf(path));
 }
 
@@ -274,7 +274,8 @@ ClipRelation RelateClipSource(const ClipSource& source, const ProgramBlock& prog
   relation.ThisOpening = thisRun && source.Program == program.Instance;
   relation.Home = relation.ThisOpening && source.Key == key;
   if (relation.ThisOpening) return relation;
-  // The same project: copied from its file, or from a program of this run saved to it since.
+  // The same project: copied from its file, or from a program of this run opened from it or saved
+  // to it.
   const uint64_t file = FileIdNow(program);
   if (source.File != file && !(thisRun && SavedFilesOfThisRun().Holds(source.Program, file))) {
     relation.Origin = ForeignOrigin::AnotherProject;

@@ -73,7 +73,7 @@ struct ClipSource {
   uint64_t Program = 0;  // ProgramBlock::Instance
   // The project file's identifier; for a project without a file, an identifier of its own, which
   // a copy made before the project's first save keeps: that save makes it the file's
-  // (NoteProjectSaved).
+  // (NoteProjectFile).
   uint64_t File = 0;
   int Key = -1;          // the unit
 };
@@ -84,9 +84,10 @@ uint64_t ProcessStarted(uint32_t process);
 
 // The source of a copy made now from the unit with the key.
 ClipSource ClipSourceHere(const ProgramBlock& program, int key);
-// The program was saved to the file at the path: what was copied from it, since it was made or
-// opened, is from that file (the same project), whatever file it had when copied, or none.
-void NoteProjectSaved(const ProgramBlock& program, std::wstring_view path);
+// The program was opened from or saved to the file at the path: what was copied from it is of that
+// file's project, whatever file the program had when the copy was made, or none (a copy made before
+// its first save, or after a change of PLC type or a Save As under another name).
+void NoteProjectFile(const ProgramBlock& program, std::wstring_view path);
 void WriteClipSource(PayloadWriter& out, const ClipSource& source);
 ClipSource ReadClipSource(PayloadReader& in);
 

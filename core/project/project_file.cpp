@@ -242,7 +242,10 @@ ProjectOpenNotes OpenProjectFile(const std::wstring& path) {
   CurrentProject();
   platform::FileBytes bytes;
   ReadWholeFile(bytes, path);
-  return OpenProjectBytes(bytes);
+  ProjectOpenNotes notes = OpenProjectBytes(bytes);
+  // What is copied from the program is of this file, whatever file the project has later.
+  NoteProjectFile(CurrentProject().Program, path);
+  return notes;
 }
 
 ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
@@ -356,7 +359,7 @@ void SaveProjectFile(const std::wstring& path) {
   const StreamBytes bytes = BuildProjectFileBytes(CurrentProject(), Environment().PasswordTable1, expected);
   WriteWholeFile(bytes, path);
   // What was copied from the program before, with or without a file, is of this file now.
-  NoteProjectSaved(CurrentProject().Program, path);
+  NoteProjectFile(CurrentProject().Program, path);
 }
 
 }  // namespace Brenno

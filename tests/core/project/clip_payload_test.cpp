@@ -75,9 +75,11 @@ TEST_F(ClipPayloadTest, AnotherRunIsAnotherWorkbenchWhileItRunsAndAnEarlierOpeni
 
 // A project without a file has an identifier of its own, which a copy made before the project's
 // first save carries; that save gives it the file saved to. Opened again, the file's project takes
-// the copy as one made before it was opened again (into another unit: from another unit). Another
-// project without a file, and a file the copy's project was never saved to, are another project.
-TEST_F(ClipPayloadTest, ACopyMadeBeforeTheFirstSaveIsOfTheFileThatSaveMade) {
+// the copy as one made before it was opened again (into another unit: from another unit). So does
+// a copy made after the project opened from the file lost it (as a change of PLC type leaves it).
+// Another project without a file, and a file the copy's project was never saved to nor opened
+// from, are another project.
+TEST_F(ClipPayloadTest, ACopyMadeWithoutAFileIsOfTheFileItsProjectWasSavedToOrOpenedFrom) {
   testsupport::TempDir dir;
   const std::wstring file = platform::FromUtf8Lossy(dir.File("first.lqw"));
   NewProject();
@@ -112,6 +114,17 @@ TEST_F(ClipPayloadTest, ACopyMadeBeforeTheFirstSaveIsOfTheFileThatSaveMade) {
   // The same project under another file's name: the copy is of a file this one never was.
   Shipped().Env().ProjectPath = platform::FromUtf8Lossy(dir.File("other.lqw"));
   EXPECT_EQ(RelateClipSource(before, Current().Program, kMain).Origin, ForeignOrigin::AnotherProject);
+
+  // Opened from the file, then without one: what it copies then is of that file still.
+  Shipped().Env().ProjectPath = file;
+  OpenProjectAsCurrent(file);
+  const uint64_t ofTheFile = ClipSourceHere(Current().Program, kMain).File;
+  Shipped().Env().ProjectPath.clear();
+  const ClipSource fileless = ClipSourceHere(Current().Program, kMain);
+  EXPECT_NE(fileless.File, ofTheFile);
+  Shipped().Env().ProjectPath = file;
+  OpenProjectAsCurrent(file);
+  EXPECT_EQ(RelateClipSource(fileless, Current().Program, kMain).Origin, ForeignOrigin::BeforeReopen);
 }
 
 }  // namespace
