@@ -28,6 +28,7 @@
 #include "core/program/compile_report.h"
 #include "core/program/definition_choice.h"
 #include "core/program/program_block.h"
+#include "core/program/stl_line.h"
 #include "core/program/subroutine_calls.h"
 #include "core/project/project.h"
 #include "core/project/refused_names.h"
@@ -784,6 +785,27 @@ void ThrowRefusedName(const Project& project, const ProgramBlock& program, int k
   }
 }
 
+// Every line of the network at the position of the page that the statement-list editor shows red
+// (StlLineShowsUnread) refuses the network, each named as the editor shows it, with the names the
+// page shows (DescribeUnreadStlLine): whatever its tokens rewritten to addresses would read as, and
+// whatever made it (typed, read from a damaged file, left by an earlier release without its
+// instruction). A ladder network's lines are made from its elements.
+void ThrowUnreadLines(const ProgramBlock& program, int key, size_t position) {
+  const ProgramPage* page = program.FindProgramPage(key);
+  if (page == nullptr || position >= page->Networks().size()) return;
+  const Network& source = page->Networks()[position];
+  if (source.Kind != kNetworkStl) return;
+  std::wstring detail;
+  for (size_t i = 0; i < source.Lines.size(); ++i) {
+    const StlLine& line = source.Lines[i];
+    if (StlLineShowsUnread(line, page->ViewState.PageId)) detail += L"\r\n  " + DescribeUnreadStlLine(line, i + 1);
+  }
+  if (detail.empty()) return;
+  ExceptionAnalyzeError_Stl_StlElementError error;
+  error.AppendDetail(detail);
+  throw error;
+}
+
 }  // namespace
 
 namespace {
@@ -849,6 +871,7 @@ void EncodeNetworks(BinaryImage& image, CompileReport& report, const ProgramBloc
       // A call of a subroutine the program does not hold is said before anything else the
       // network holds.
       try {
+        ThrowUnreadLines(program, key, i);
         try {
           ParseStlLines(project.Instructions, network.Lines, elements);
         } catch (const ExceptionAnalyzeIgnore&) {

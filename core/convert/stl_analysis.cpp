@@ -28,27 +28,20 @@ int ReferenceValue(int left, int right) {
   return static_cast<int>(value);
 }
 
-// The line the library has no definition for, and why: the mnemonic is none of this PLC type's,
-// or the operands it takes ("*R 3.1, VD4 (*R takes 3 operands: IN1, IN2, OUT)").
+// The line the library has no definition for, as it shows (FormatStlLine, its comment aside), and
+// why: the mnemonic is none of this PLC type's, or the operands it takes ("*R  3.1, VD4 (*R takes 3
+// operands: IN1, IN2, OUT)"), or it has none ("  I0.0 (no instruction name)").
 std::wstring DescribeUnknownLine(const InstructionLibrary& library, const StlLine& line) {
-  const auto Trim = [](const std::wstring& operand) {
-    const std::size_t first = operand.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return std::wstring();
-    return operand.substr(first, operand.find_last_not_of(L" \t") - first + 1);
-  };
-  const auto Join = [](const std::vector<std::wstring>& texts, std::wstring_view separator) {
-    std::wstring joined;
-    JoinText(joined, texts, separator);
-    return joined;
-  };
-  // The line as it shows: an operand's mark, and what its first token came from, are no text.
-  std::wstring text = L"\r\n  " + (line.MnemonicHold.empty() ? line.Mnemonic : ShownOperandText(line.MnemonicHold));
-  if (!line.Operands.empty()) {
-    std::vector<std::wstring> operands;
-    for (const std::wstring& operand : line.Operands) operands.push_back(Trim(ShownOperandText(operand)));
-    text += L" " + Join(operands, L", ");
+  StlLine body = line;
+  body.Comments.clear();
+  std::wstring text;
+  FormatStlLine(body, text);
+  text.insert(0, L"\r\n  ");
+  if (line.Mnemonic.empty() && line.MnemonicHold.empty()) {
+    return text + PickText(L" (no instruction name)", L"（没有指令名）");
   }
-  const std::wstring forms = DescribeStlOperandForms(library, line.Mnemonic, line.Mnemonic);
+  const std::wstring forms = line.MnemonicHold.empty() ? DescribeStlOperandForms(library, line.Mnemonic, line.Mnemonic)
+                                                       : std::wstring();
   if (forms.empty()) {
     return text +
            PickText(L" (no statement-list instruction of this PLC type)", L"（不是此 PLC 类型的指令表指令）");
@@ -311,8 +304,13 @@ void ParseStlLines(const InstructionLibrary& library, const std::vector<StlLine>
   elements.clear();
   elements.reserve(lines.size());
   for (const StlLine& line : lines) {
-    if (line.Mnemonic.empty()) continue;
-    const FunStlRecord* found = FindStlLineDefinition(library, line.Mnemonic, line.Operands);
+    if (!StlLineHasTokens(line)) continue;
+    // A line without an instruction name (an operand or a variant alone, as earlier releases left
+    // lines whose name they lost on saving) and a line whose first token came from an operand are
+    // no instruction, whatever that token shows.
+    const FunStlRecord* found = line.Mnemonic.empty() || StlFirstTokenFromOperand(line)
+                                    ? nullptr
+                                    : FindStlLineDefinition(library, line.Mnemonic, line.Operands);
     if (found == nullptr) {
       ExceptionAnalyzeError_Stl_StlElementError error;
       error.AppendDetail(DescribeUnknownLine(library, line));

@@ -131,7 +131,9 @@ class StlStackMachine {
 // Fills `elements` (emptied first): one element per line with a mnemonic, bound to the single
 // FunStl definition with that mnemonic and operand count, with the line's variant, operands and
 // comments. Blank and comment-only lines are skipped.
-//   ExceptionAnalyzeError_Stl_StlElementError  no definition or more than one
+//   ExceptionAnalyzeError_Stl_StlElementError  no definition or more than one, or a line with
+//                                              tokens but no mnemonic, or whose first token came
+//                                              from an operand
 //   ExceptionAnalyzeIgnore_Stl_StlEmpty        no line with a mnemonic
 void ParseStlLines(const InstructionLibrary& library, const std::vector<StlLine>& lines,
                    std::vector<StlElement>& elements);

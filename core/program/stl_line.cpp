@@ -263,6 +263,27 @@ std::wstring DescribeStlLineMisfit(const StlLine& line) {
   return forms + PickText(L"; ", L"；") + TextOperandsTyped(line.Operands.size());
 }
 
+std::wstring DescribeUnreadStlLine(const StlLine& line, size_t number) {
+  StlLine body = line;
+  body.Comments.clear();
+  std::wstring text;
+  FormatStlLine(body, text);
+  // An instruction of the PLC with operands missing or too many says what it takes.
+  const std::wstring misfit = DescribeStlLineMisfit(line);
+  const bool nameless = line.Mnemonic.empty() && line.MnemonicHold.empty();
+  const std::wstring quoted = L" \"" + text + L"\"";
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"第 " + std::to_wstring(number) + L" 行" + quoted +
+           (!misfit.empty() ? L"（" + misfit + L"）" : nameless ? L" 没有指令名，" : L" 不是本 PLC 的指令，") +
+           L"显示为红色，直至改写完整";
+  }
+  return L"line " + std::to_wstring(number) + quoted +
+         (!misfit.empty() ? L" (" + misfit + L")"
+          : nameless      ? L" has no instruction name and"
+                          : L" is no instruction of this PLC and") +
+         L" stays red until it is written whole";
+}
+
 void ReadStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {
   if (!ParseStlLine(text, line, page)) SplitStlLinePlain(text, line);
 }

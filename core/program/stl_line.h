@@ -116,6 +116,23 @@ std::wstring DescribeStlOperandForms(const InstructionLibrary& library, const st
 // typed"); empty when its first token is no statement-list instruction of the PLC type (or came
 // from an operand).
 std::wstring DescribeStlLineMisfit(const StlLine& line);
+// Whether the line shows a token: a first token (a mnemonic, a variant "#1" without one, a first
+// token that came from an operand) or an operand. A blank or comment-only line shows none.
+inline bool StlLineHasTokens(const StlLine& line) {
+  return !line.Mnemonic.empty() || line.Variant != 0 || !line.Operands.empty() || !line.MnemonicHold.empty();
+}
+// Whether the statement-list editor shows the line red as no instruction: it shows a token and
+// no definition reads it (StlLineReads).
+inline bool StlLineShowsUnread(const StlLine& line, int pageId) {
+  return StlLineHasTokens(line) && !StlLineReads(line, pageId);
+}
+// What the editor and Compile All say of such a line, line `number` of its network (counted from
+// 1), in the current language: the line quoted as the editor shows it (its comment aside), and
+// why it is red: 'line 2 "MOVW#Cc, VW14" is no instruction of this PLC and stays red until it is
+// written whole', 'line 3 "+I  VW0, VW2" (+I takes 3 operands: IN1, IN2, OUT; 2 were typed) stays
+// red until it is written whole', 'line 1 "  I0.0" has no instruction name and stays red until it
+// is written whole'.
+std::wstring DescribeUnreadStlLine(const StlLine& line, size_t number);
 // The first token as the line shows it: the text of the operand it came from, else the mnemonic
 // with its variant ("CALL#2").
 std::wstring StlFirstTokenText(const StlLine& line);

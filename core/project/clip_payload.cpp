@@ -6,8 +6,10 @@
 #include <cstring>
 #include <cwctype>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <unordered_map>
 
 #include "core/env/operand_address.h"
 #include "core/program/program_block.h"
@@ -101,13 +103,43 @@ uint64_t SaltedHash(uint64_t hash) {
   return NonZero(Salted(bytes));
 }
 
-// The identifier of the open project's file: its path salted, which the path cannot be read back
-// from nor tested against a guess; 0 for a project without a file. Two workbenches of one user
-// with one file open tell it alike.
-uint64_t FileIdNow() {
+// The identifier of a project file: its path salted, which the path cannot be read back from nor
+// tested against a guess. Two workbenches of one user with one file open tell it alike.
+uint64_t FileIdOf(std::wstring_view path) { return SaltedHash(ClipHash(path)); }
+
+// The identifier of the project the program is of: its file's; for a project without a file (a
+// new one, one imported or uploaded, one of another PLC type not saved yet), one of its own, of
+// this run and this program, which no file's identifier and no other project's is.
+uint64_t FileIdNow(const ProgramBlock& program) {
   const ProjectEnvironment* environment = InstalledEnvironment();
-  if (environment == nullptr || environment->ProjectPath.empty()) return 0;
-  return SaltedHash(ClipHash(std::wstring_view(environment->ProjectPath)));
+  if (environment != nullptr && !environment->ProjectPath.empty()) return FileIdOf(environment->ProjectPath);
+  return SaltedHash(Mix(Mix(0x6e6f66696c65ull, RunId()), program.Instance));
+}
+
+// The files each program of this run was opened from or saved to (ProgramBlock::Instance, then
+// the files' identifiers): what was copied from a program is of every one of them, also when it
+// was copied before the project had a file or under another file's name.
+class SavedFiles {
+ public:
+  void Note(uint64_t program, uint64_t file) {
+    const std::lock_guard lock(mutex_);
+    std::vector<uint64_t>& files = saved_[program];
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+  }
+  bool Holds(uint64_t program, uint64_t file) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = saved_.find(program);
+    return found != saved_.end() && std::find(found->second.begin(), found->second.end(), file) != found->second.end();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<uint64_t, std::vector<uint64_t>> saved_;
+};
+
+SavedFiles& SavedFilesOfThisRun() {
+  static SavedFiles saved;
+  return saved;
 }
 
 // The first line of a file; empty when it cannot be read.
@@ -207,7 +239,11 @@ uint64_t ProcessStarted(uint32_t process) {
 ClipSource ClipSourceHere(const ProgramBlock& program, int key) {
   static const uint32_t process = static_cast<uint32_t>(getpid());
   static const uint64_t started = ProcessStarted(process);
-  return ClipSource{RunId(), MachineNow(), process, started, program.Instance, FileIdNow(), key};
+  return ClipSource{RunId(), MachineNow(), process, started, program.Instance, FileIdNow(program), key};
+}
+
+void NoteProjectFile(const ProgramBlock& program, std::wstring_view path) {
+  SavedFilesOfThisRun().Note(program.Instance, FileIdOf(path));
 }
 
 void WriteClipSource(PayloadWriter& out, const ClipSource& source) {
@@ -238,7 +274,10 @@ ClipRelation RelateClipSource(const ClipSource& source, const ProgramBlock& prog
   relation.ThisOpening = thisRun && source.Program == program.Instance;
   relation.Home = relation.ThisOpening && source.Key == key;
   if (relation.ThisOpening) return relation;
-  if (source.File == 0 || source.File != FileIdNow()) {
+  // The same project: copied from its file, or from a program of this run opened from it or saved
+  // to it.
+  const uint64_t file = FileIdNow(program);
+  if (source.File != file && !(thisRun && SavedFilesOfThisRun().Holds(source.Program, file))) {
     relation.Origin = ForeignOrigin::AnotherProject;
     return relation;
   }

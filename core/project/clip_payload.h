@@ -71,7 +71,10 @@ struct ClipSource {
   uint32_t Process = 0;  // the run's process there
   uint64_t Started = 0;  // when that process started (ProcessStarted); 0: not known
   uint64_t Program = 0;  // ProgramBlock::Instance
-  uint64_t File = 0;     // the project file's identifier; 0 for a project without a file
+  // The project file's identifier; for a project without a file, an identifier of its own, which
+  // a copy made before the project's first save keeps: that save makes it the file's
+  // (NoteProjectFile).
+  uint64_t File = 0;
   int Key = -1;          // the unit
 };
 
@@ -81,6 +84,10 @@ uint64_t ProcessStarted(uint32_t process);
 
 // The source of a copy made now from the unit with the key.
 ClipSource ClipSourceHere(const ProgramBlock& program, int key);
+// The program was opened from or saved to the file at the path: what was copied from it is of that
+// file's project, whatever file the program had when the copy was made, or none (a copy made before
+// its first save, or after a change of PLC type or a Save As under another name).
+void NoteProjectFile(const ProgramBlock& program, std::wstring_view path);
 void WriteClipSource(PayloadWriter& out, const ClipSource& source);
 ClipSource ReadClipSource(PayloadReader& in);
 

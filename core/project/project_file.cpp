@@ -9,6 +9,7 @@
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
+#include "core/project/clip_payload.h"
 #include "core/project/program_stream.h"
 #include "core/project/project_list.h"
 #include "core/project/project_reset.h"
@@ -241,7 +242,10 @@ ProjectOpenNotes OpenProjectFile(const std::wstring& path) {
   CurrentProject();
   platform::FileBytes bytes;
   ReadWholeFile(bytes, path);
-  return OpenProjectBytes(bytes);
+  ProjectOpenNotes notes = OpenProjectBytes(bytes);
+  // What is copied from the program is of this file, whatever file the project has later.
+  NoteProjectFile(CurrentProject().Program, path);
+  return notes;
 }
 
 ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
@@ -354,6 +358,8 @@ void SaveProjectFile(const std::wstring& path) {
   }
   const StreamBytes bytes = BuildProjectFileBytes(CurrentProject(), Environment().PasswordTable1, expected);
   WriteWholeFile(bytes, path);
+  // What was copied from the program before, with or without a file, is of this file now.
+  NoteProjectFile(CurrentProject().Program, path);
 }
 
 }  // namespace Brenno

@@ -395,23 +395,10 @@ std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, co
     const int pageId = page != nullptr ? page->ViewState.PageId : -1;
     for (size_t i = 0; i < after.Lines.size(); ++i) {
       const StlLine& line = after.Lines[i];
-      if (line.Mnemonic.empty() && line.MnemonicHold.empty()) continue;
+      if (!StlLineHasTokens(line)) continue;
       if (std::find(before.Lines.begin(), before.Lines.end(), line) != before.Lines.end()) continue;
       if (StlLineReads(line, pageId)) continue;
-      StlLine body = line;
-      body.Comments.clear();
-      std::wstring text;
-      FormatStlLine(body, text);
-      // An instruction of the PLC with operands missing or too many says what it takes.
-      const std::wstring misfit = DescribeStlLineMisfit(line);
-      if (CurrentLanguage() == kLanguageChinese) {
-        say(L"第 " + std::to_wstring(i + 1) + L" 行 \"" + text + L"\"" +
-            (misfit.empty() ? L" 不是本 PLC 的指令，" : L"（" + misfit + L"）") + L"显示为红色，直至改写完整");
-      } else {
-        say(L"line " + std::to_wstring(i + 1) + L" \"" + text + L"\"" +
-            (misfit.empty() ? L" is no instruction of this PLC and" : L" (" + misfit + L")") +
-            L" stays red until it is written whole");
-      }
+      say(DescribeUnreadStlLine(line, i + 1));
     }
   }
   for (const std::wstring& text : added) {

@@ -11,8 +11,9 @@
 // the message boxes of every kind (among them the question going online to a PLC that holds other
 // blocks), the status bar saying what the tables do not take, what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
-// a project file, the main window after Write File and after a compile that failed, the symbol
-// table with names typed on its last row with Return and after a row added there, and a sheet
+// a project file, the main window after Write File, after a compile that failed and after Compile
+// All of statement-list lines shown red, the symbol table with names typed on its last row with
+// Return and after a row added there, and a sheet
 // of the command icons. The files are named after the window and the language
 // ("main_window_en.png", "about_zh.png"). Nothing of the user's own configuration or window
 // layout is read or written.
@@ -57,6 +58,7 @@
 #include "core/program/network.h"
 #include "core/program/program_block.h"
 #include "core/program/program_page.h"
+#include "core/program/stl_line.h"
 #include "core/env/data_type.h"
 #include "core/project/local_var_table.h"
 #include "core/project/environment_loader.h"
@@ -440,6 +442,14 @@ class Renderer {
     Pick(frame, CmdViewStl);
     Settle();
     ok = Save(frame->grab(), "program_editor_stl_invalid") && ok;
+    // Compile All of a network whose statement-list lines the editor shows red: every one named as
+    // the editor shows it, and why.
+    AddRedStatementLines(app.Environment());
+    NotifyMainFrame(EvOutputClear, intptr_t{0});
+    Pick(frame, CmdPlcCompileAll);
+    Settle();
+    ok = Save(frame->grab(), "compile_red_lines") && ok;
+    app.Environment().ProjectList.back().Program.GetProgramPage(0).UndoLog.Networks.pop_back();
     Pick(frame, CmdViewLad);
     // PLC > Clear asks with No as the default button.
     ok = Capture("message_plc_clear", [&] { Pick(frame, CmdPlcClear); }) && ok;
@@ -733,6 +743,20 @@ class Renderer {
     n.Grid.Elements = {contact};
     UpdateLadderExtent(n.Grid);
     env.ProjectList.back().Program.GetProgramPage(0).UndoLog.Networks.push_back(n);
+  }
+
+  // A fifth network, in statement list, of lines the editor shows red: an operand glued to its
+  // instruction, an instruction with operands missing, and a line whose instruction an earlier
+  // release lost on saving.
+  static void AddRedStatementLines(AppEnvironment& env) {
+    ProgramPage& page = env.ProjectList.back().Program.GetProgramPage(0);
+    Network n;
+    n.Kind = kNetworkStl;
+    for (const wchar_t* text : {L"LD  SM0.0", L"MOVW#Cc, VW14", L"+I  VW0, VW2"}) {
+      ReadStlLine(text, n.Lines.emplace_back(), page.ViewState);
+    }
+    n.Lines.emplace_back().Operands = {L"I0.0"};
+    page.UndoLog.Networks.push_back(n);
   }
 
   // An instruction of the type's ladder catalog that comes in several widths, so that the

@@ -104,6 +104,14 @@ TEST(ParseStlLines, UnknownMnemonicOrOperandCountAndEmptyLists) {
   EXPECT_THROW(ParseStlLines(TypeA(), {Line(L"LD", {L"I0.0", L"I0.1"})}, elements),
                ExceptionAnalyzeError_Stl_StlElementError);
   EXPECT_THROW(ParseStlLines(TypeA(), {Line(L"ld", {L"I0.0"})}, elements), ExceptionAnalyzeError_Stl_StlElementError);
+  // A line with operands or a variant but no mnemonic (as earlier releases left a line whose name
+  // they lost on saving), and one whose first token came from an operand, are no instruction.
+  EXPECT_THROW(ParseStlLines(TypeA(), {Line(L"LD", {L"I0.0"}), Line(L"", {L"Q0.0"})}, elements),
+               ExceptionAnalyzeError_Stl_StlElementError);
+  EXPECT_THROW(ParseStlLines(TypeA(), {Line(L"", {L"Q0.0"}, {}, 1)}, elements), ExceptionAnalyzeError_Stl_StlElementError);
+  StlLine held = Line(L"LD", {L"I0.0"});
+  held.MnemonicHold = L"LD";
+  EXPECT_THROW(ParseStlLines(TypeA(), {held}, elements), ExceptionAnalyzeError_Stl_StlElementError);
   EXPECT_THROW(ParseStlLines(TypeA(), {Line(L"", {}, {L"x"}), Line(L"")}, elements), ExceptionAnalyzeIgnore_Stl_StlEmpty);
   EXPECT_THROW(ParseStlLines(TypeA(), {}, elements), ExceptionAnalyzeIgnore_Stl_StlEmpty);
 }
@@ -230,10 +238,11 @@ TEST_F(StlAnalysisErrors, FailureTableInEnglish) {
     std::wstring message;
   };
   const std::vector<Case> cases = {
-      // The report names the line and what its mnemonic takes.
+      // The report names the line as it shows and what its mnemonic takes, or that it has none.
       {&TypeA(), {L"LD a", L"LDX b", L"= q"},
-       L"STL, Element Error\r\n  LDX b (no statement-list instruction of this PLC type)"},
-      {&TypeA(), {L"LD a, b", L"= q"}, L"STL, Element Error\r\n  LD a, b (LD takes 1 operand: bit)"},
+       L"STL, Element Error\r\n  LDX  b (no statement-list instruction of this PLC type)"},
+      {&TypeA(), {L"LD a,b", L"= q"}, L"STL, Element Error\r\n  LD  a, b (LD takes 1 operand: bit)"},
+      {&TypeA(), {L"LD a", L" b", L"= q"}, L"STL, Element Error\r\n    b (no instruction name)"},
       {&noRule, {L"LDB< IB0,IB1", L"= q"}, L"STL, Convert Element Error"},
       {&TypeA(), {L"A a", L"= q"}, L"STL, Data Stack Error"},          // AND as the first unit
       {&TypeA(), {L"LD a", L"ALD", L"= q"}, L"STL, Data Stack Error"},  // AND with one block

@@ -1233,13 +1233,15 @@ TEST_F(OperandNamesTest, AClipboardPayloadCarriesNoPathAndTellsAnotherWorkbench)
 }
 
 // How the project came to be opened again between a copy and its paste: File > Open of its file in
-// this run, or the copy made by another run of the workbench on the file, which has ended since
-// (a second start) or still runs (a second workbench).
-enum class Reopened { InThisRun, AfterAnEndedRun, BesideARunningRun };
+// this run, the copy made before the project had a file (its first save made the file), or the
+// copy made by another run of the workbench on the file, which has ended since (a second start) or
+// still runs (a second workbench).
+enum class Reopened { InThisRun, BeforeTheFirstSave, AfterAnEndedRun, BesideARunningRun };
 
 const char* ReopenedName(Reopened how) {
   switch (how) {
     case Reopened::InThisRun: return "File > Open";
+    case Reopened::BeforeTheFirstSave: return "no file yet";
     case Reopened::AfterAnEndedRun: return "an ended run";
     case Reopened::BesideARunningRun: return "a running run";
   }
@@ -1250,7 +1252,7 @@ const char* ReopenedName(Reopened how) {
 // eight), whose process, once it has ended, did not start when the payload says (the eight bytes
 // after the machine's eight and the process's four).
 void AsCopiedIn(Reopened how, std::vector<uint8_t>& payload) {
-  if (how == Reopened::InThisRun) return;
+  if (how == Reopened::InThisRun || how == Reopened::BeforeTheFirstSave) return;
   ASSERT_GE(payload.size(), 36u);
   for (size_t i = 8; i < 16; ++i) payload[i] = static_cast<uint8_t>(~payload[i]);
   if (how != Reopened::AfterAnEndedRun) return;
@@ -1258,28 +1260,34 @@ void AsCopiedIn(Reopened how, std::vector<uint8_t>& payload) {
 }
 
 // A network copied through each door of the program editor, the project saved and opened again
-// (File > Open in this run, or the copy made by an earlier run or by a second workbench on the
-// file), and pasted back into its unit: an operand that names the unit's own memory (#Aa, or LW0
-// shown in addresses) is refused, saying where it was copied, whether the table shows the names it
-// showed then or they were swapped since; it never names the row that bears its name now. The
-// global VW0 goes in as it is, and into another unit the network goes as it showed.
+// (File > Open in this run, the copy made before the project's first save, or by an earlier run or
+// a second workbench on the file), and pasted back into its unit: an operand that names the unit's
+// own memory (#Aa, or LW0 shown in addresses) is refused, saying where it was copied, whether the
+// table shows the names it showed then or they were swapped since; it never names the row that
+// bears its name now. The global VW0 goes in as it is, and into another unit the network goes as
+// it showed.
 TEST_F(OperandNamesTest, ACopyFromAnotherOpeningNamesWhatItNamedOrIsRefused) {
   testsupport::MemoryClipboard clipboard;
   NewProject();
   const Unit unit = MainWithAaAndBb(L"MOVW  #Aa, VW0");
-  const std::wstring file = platform::FromUtf8Lossy(Shipped().Dir().File("reopened.lqw"));
-  Shipped().Env().ProjectPath = file;
   struct Case {
     ClipDoor door;
     int view;
   };
+  int saves = 0;
   for (const Case& c : {Case{ClipDoor::Block, kViewModeStl}, Case{ClipDoor::Block, kViewModeLad},
                         Case{ClipDoor::Text, kViewModeStl}, Case{ClipDoor::Elements, kViewModeLad}}) {
-    for (const Reopened how : {Reopened::InThisRun, Reopened::AfterAnEndedRun, Reopened::BesideARunningRun}) {
+    for (const Reopened how :
+         {Reopened::InThisRun, Reopened::BeforeTheFirstSave, Reopened::AfterAnEndedRun, Reopened::BesideARunningRun}) {
       for (const bool symbolic : {true, false}) {
         for (const bool swapped : {false, true}) {
           SCOPED_TRACE(std::string(DoorName(c.door)) + (c.view == kViewModeLad ? " LAD, " : " STL, ") +
                        ReopenedName(how) + (symbolic ? ", symbolic" : ", absolute") + (swapped ? ", swapped" : ""));
+          // A project without a file is saved as a file of its own, as Save As names a new one.
+          const std::wstring file = platform::FromUtf8Lossy(
+              Shipped().Dir().File(how == Reopened::BeforeTheFirstSave ? "first" + std::to_string(saves++) + ".lqw"
+                                                                        : std::string("reopened.lqw")));
+          Shipped().Env().ProjectPath = how == Reopened::BeforeTheFirstSave ? std::wstring() : file;
           ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), c.view, symbolic));
           ASSERT_NO_FATAL_FAILURE(CopyNetworkZero(kMain, c.door));
           if (swapped) {
@@ -1287,6 +1295,7 @@ TEST_F(OperandNamesTest, ACopyFromAnotherOpeningNamesWhatItNamedOrIsRefused) {
             ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 1, L"Aa"));
           }
           SaveProjectFile(file);
+          Shipped().Env().ProjectPath = file;
           OpenProjectAsCurrent(file);
           ASSERT_TRUE(clipboard.payload.has_value());
           ASSERT_NO_FATAL_FAILURE(AsCopiedIn(how, *clipboard.payload));

@@ -273,6 +273,56 @@ TEST(PreviousReleaseUnreadLines, OpenAsThatReleaseReadThemAndAHeldFirstTokenAsIt
   }
 }
 
+// What that release left red in the editor Compile All refuses, every line of a network named as
+// the editor shows it, in both languages: the line whose instruction it lost on saving ("  I0.0",
+// which Compile All of that release passed over, so that the network compiled to "=  Q0.0" alone)
+// until the line is written whole, the halves of a split move, and the move whose operand it cut
+// short. Nothing else of the program is refused.
+TEST(PreviousReleaseUnreadLines, CompileAllRefusesEveryLineLeftRedNamedAsTheEditorShowsIt) {
+  for (const int language : {kLanguageEnglish, kLanguageChinese}) {
+    testsupport::ShippedEnvironment shipped("CPU-Feldrin-CM3", language);
+    shipped.Env().Config.SymbolicAddr = 1;
+    OpenProjectAsCurrent(platform::FromUtf8Lossy(testsupport::FixturePath("previous_release/unread_lines.lqw")));
+    CompileReport report;
+    BinaryImage image;
+    EncodeProgramBlocks(report, image);
+    std::map<int, std::wstring> errors;
+    for (const std::wstring& line : report.Lines) {
+      const size_t at = line.find(L", NETWORK ");
+      if (at != std::wstring::npos) errors[std::stoi(line.substr(at + 10))] += line;
+    }
+    const bool chinese = language == kLanguageChinese;
+    const std::wstring red = chinese ? L"显示为红色，直至改写完整" : L"stays red until it is written whole";
+    const auto line = [&](int number, const std::wstring& shown, const std::wstring& why) {
+      return (chinese ? L"\r\n  第 " + std::to_wstring(number) + L" 行 \"" : L"\r\n  line " + std::to_wstring(number) + L" \"") +
+             shown + L"\"" + why + red;
+    };
+    const std::wstring none = chinese ? L" 不是本 PLC 的指令，" : L" is no instruction of this PLC and ";
+    const auto takes = [&](int typed) {
+      return chinese ? L"（MOVW 需要 2 个操作数：IN, OUT；已输入 " + std::to_wstring(typed) + L" 个）"
+                     : L" (MOVW takes 2 operands: IN, OUT; " + std::to_wstring(typed) + (typed == 1 ? L" was" : L" were") +
+                           L" typed) ";
+    };
+    const std::map<int, std::vector<std::wstring>> expected = {
+        {0, {line(1, L"  I0.0", chinese ? L" 没有指令名，" : L" has no instruction name and ")}},
+        {1, {line(2, L"MOVW", takes(0)), line(3, L"  #Aa, VW0", none)}},
+        {2, {line(2, L"MOVW  #A", takes(1)), line(3, L"a, VW6", none)}},
+        {3, {line(2, L"MOVW, VW14", takes(1))}},
+    };
+    ASSERT_EQ(errors.size(), expected.size()) << U(errors.begin()->second);
+    for (const auto& [network, lines] : expected) {
+      SCOPED_TRACE("NETWORK " + std::to_string(network));
+      const std::wstring& error = errors[network];
+      size_t at = 0;
+      for (const std::wstring& said : lines) {
+        at = error.find(said, at);
+        ASSERT_NE(at, std::wstring::npos) << U(said) << "\n" << U(error);
+      }
+      EXPECT_EQ(std::count(error.begin(), error.end(), L'\n'), static_cast<std::ptrdiff_t>(lines.size())) << U(error);
+    }
+  }
+}
+
 // Typed lines compile to the words the previous release gave them (and, where it refused them,
 // to the words of their region): D4000 to D4095 in their own region, only a pair crossing from
 // D3999 in the first one; 16-bit constants as their 16 bits; the set value of a timer or 16-bit

@@ -195,6 +195,14 @@ class E2eLocalVariables : public E2eWorkbench {
   // NETWORK 0 typed in statement list as LD #Aa / = Q0.0, the project saved as a.lqw; MAIN's view,
   // or null.
   CProgramEditorMainView* StartWithLdAaSaved(int language) {
+    CProgramEditorMainView* view = StartWithLdAa(language);
+    if (view == nullptr) return nullptr;
+    facade_.chosenPath = File("a.lqw");
+    return Pick(CmdFileSaveAs) ? view : nullptr;
+  }
+
+  // The same, the project not saved yet: it has no file.
+  CProgramEditorMainView* StartWithLdAa(int language) {
     UseLanguage(language);
     Start();
     MessagesTakeTheFocus();
@@ -209,8 +217,8 @@ class E2eLocalVariables : public E2eWorkbench {
     ClickIntoStlNetwork(view, 1);
     Press(Qt::Key_Escape);
     EXPECT_EQ(Lines(MainPage(), 0), (std::vector<std::wstring>{L"LD #Aa", L"= Q0.0"}));
-    facade_.chosenPath = File("a.lqw");
-    return Pick(CmdFileSaveAs) ? view : nullptr;
+    EXPECT_TRUE(Env().ProjectPath.empty());
+    return view;
   }
 
   // The names of MAIN's rows 0 and 1 typed each over the other, and the project saved.
@@ -225,11 +233,17 @@ class E2eLocalVariables : public E2eWorkbench {
     ASSERT_TRUE(Pick(CmdFileSave));
   }
 
-  // File > Open of a.lqw; MAIN's view in statement list with NETWORK 0's editor open on a new line
-  // after its last (Ctrl+End, Return), or null.
-  CProgramEditorMainView* OpenAgainOnANewLine() {
-    facade_.chosenPath = File("a.lqw");
-    if (!Pick(CmdFileOpen) || OpenProgramEditor() == nullptr) return nullptr;
+  // File > Open of the file (a.lqw unless named); MAIN's view in statement list with NETWORK 0's
+  // editor open on a new line after its last (Ctrl+End, Return), or null.
+  // With `keys`, opened by Ctrl+O.
+  CProgramEditorMainView* OpenAgainOnANewLine(const char* file = "a.lqw", bool keys = false) {
+    facade_.chosenPath = File(file);
+    if (keys) {
+      Press(Qt::Key_O, Qt::ControlModifier);
+    } else if (!Pick(CmdFileOpen)) {
+      return nullptr;
+    }
+    if (Env().ProjectPath != File(file) || OpenProgramEditor() == nullptr) return nullptr;
     CProgramEditorMainView* view = ClickTab(kMainKey);
     if (view == nullptr || MainPage().ViewState.ViewMode != kViewModeStl) return nullptr;
     ClickIntoStlNetwork(view, 0);
@@ -238,6 +252,20 @@ class E2eLocalVariables : public E2eWorkbench {
     Enter();
     return view;
   }
+
+  // The first line of NETWORK 0 of the view's unit copied in its editor: a click into the network,
+  // Ctrl+Home, Shift+End, Ctrl+C, Escape.
+  void CopyTheFirstLine(CProgramEditorMainView* view) {
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_Escape);
+  }
+
+  // The X selection's test (below).
+  void ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(bool firstSave);
 
   // The operand of the last line of MAIN's NETWORK 0 is refused as copied before the project was
   // opened again, and shows `shown`.
@@ -1107,12 +1135,7 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
     const std::wstring copied = MainPage().LocalVars[0].Name;
     CProgramEditorMainView* view = ClickTab(kMainKey);
     ASSERT_NE(view, nullptr);
-    ClickIntoStlNetwork(view, 0);
-    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-    Press(Qt::Key_Home, Qt::ControlModifier);
-    Press(Qt::Key_End, Qt::ShiftModifier);
-    Press(Qt::Key_C, Qt::ControlModifier);
-    Press(Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(CopyTheFirstLine(view));
     ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #" + copied);
     if (secondStart) ASSERT_NO_FATAL_FAILURE(AsCopiedByAnEndedRun());
     ASSERT_NO_FATAL_FAILURE(SwapMainNames());
@@ -1137,13 +1160,49 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// A project without a file: MAIN's TEMP Aa and Bb (BOOL), NETWORK 0 LD #Aa / = Q0.0 typed in
+// statement list. The line LD #Aa copied in its editor (Home, Shift+End, Ctrl+C, Escape) before the
+// project was ever saved, Ctrl+S saving it as n1.lqw, the two names swapped by typing, Ctrl+S,
+// Ctrl+O of n1.lqw, and the copy pasted on a new line after = Q0.0: the copy is of the project that
+// first save gave its file, so the pasted #Aa is red, said at the paste and by Compile All to be
+// copied before the project was opened again; it never names L0.1, the row that bears its name now.
+TEST_F(E2eLocalVariables, ALineCopiedBeforeTheFirstSaveIsRedOnceTheFileIsOpenedAgain) {
+  CProgramEditorMainView* view = StartWithLdAa(kLanguageEnglish);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CopyTheFirstLine(view));
+  ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #Aa");
+  facade_.chosenPath = File("n1.lqw");
+  Press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Env().ProjectPath, File("n1.lqw"));
+  ASSERT_NO_FATAL_FAILURE(SwapMainNames());
+  view = OpenAgainOnANewLine("n1.lqw", true);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(MainPage().LocalVars[0].Name, L"Bb");
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(StatusMessage().toStdWString(),
+            L"Pasted in red, 1 operand (#Aa): copied before the project was opened again, and what it named is not "
+            L"known any more; write it again.");
+  ClickIntoStlNetwork(view, 1);
+  Press(Qt::Key_Escape);
+  ASSERT_EQ(MainPage().Networks()[0].Lines.size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(ExpectPastedLastRefused(L"#Aa"));
+  const QString output = CompileAll();
+  EXPECT_TRUE(output.contains(QStringLiteral("it was copied before the project was opened again, and what it named "
+                                             "is not known any more; write it again")))
+      << output.toStdString();
+  EXPECT_TRUE(output.endsWith(QStringLiteral("Total 1 Error(s)"))) << output.toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
 // On a real X server, through the X PRIMARY selection: the line LD #Aa selected in its editor
 // (Home, Shift+End) and left with Escape, the project opened again with File > Open, the names
 // swapped, and the selection pasted with the middle button on a new line of NETWORK 0: the operand
-// is red, as a paste of the clipboard's copy is.
-TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRedOnAnXServer) {
+// is red, as a paste of the clipboard's copy is. The same with the selection made before the
+// project was first saved (`firstSave`): the project saved with Ctrl+S as n1.lqw before it is
+// opened again.
+void E2eLocalVariables::ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(bool firstSave) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
+  CProgramEditorMainView* view = firstSave ? StartWithLdAa(kLanguageEnglish) : StartWithLdAaSaved(kLanguageEnglish);
   ASSERT_NE(view, nullptr);
   ClickIntoStlNetwork(view, 0);
   ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
@@ -1152,7 +1211,12 @@ TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainP
   Press(Qt::Key_Escape);
   QClipboard* board = QApplication::clipboard();
   ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); }));
-  ASSERT_NE(OpenAgainOnANewLine(), nullptr);
+  if (firstSave) {
+    facade_.chosenPath = File("n1.lqw");
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(Env().ProjectPath, File("n1.lqw"));
+  }
+  ASSERT_NE(OpenAgainOnANewLine(firstSave ? "n1.lqw" : "a.lqw"), nullptr);
   Press(Qt::Key_Escape);
   ASSERT_NO_FATAL_FAILURE(SwapMainNames());
   ASSERT_EQ(board->text(QClipboard::Selection), QStringLiteral("LD  #Aa"));
@@ -1171,8 +1235,20 @@ TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainP
   ASSERT_NO_FATAL_FAILURE(ExpectPastedLastRefused(L"#Aa"));
 }
 
+TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRedOnAnXServer) {
+  ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(false);
+}
+
+TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheFirstSavePastesRedOnAnXServer) {
+  ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(true);
+}
+
 TEST(E2eLocalVariablesOnAnXServer, ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed) {
   RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRedOnAnXServer"));
+}
+
+TEST(E2eLocalVariablesOnAnXServer, ASelectionMadeBeforeTheFirstSavePastesRed) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionMadeBeforeTheFirstSavePastesRedOnAnXServer"));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST_P(E2eMessages, AnElementTypedWithOperandsItDoesNotTakeSaysHowMany) {
 
 // A statement-list line no instruction reads is red, and once the editor is left the status bar
 // says why as Compile All does: an instruction of the PLC with operands missing, what it takes
-// and how many were typed; a name that is no instruction, that it is none.
+// and how many were typed; a name that is no instruction, that it is none. Compile All names both
+// lines of the network with the same words.
 TEST_P(E2eMessages, AStatementListLineWithOperandsMissingSaysWhatItTakes) {
   CProgramEditorMainView* view = nullptr;
   ASSERT_NO_FATAL_FAILURE(view = StartEditing());
@@ -51,7 +52,14 @@ TEST_P(E2eMessages, AStatementListLineWithOperandsMissingSaysWhatItTakes) {
   EXPECT_EQ(said.count(Pick("is no instruction of this PLC", "不是本 PLC 的指令")), 1) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("FROB"))) << said.toStdString();
   EXPECT_EQ(CompileTotal(), Pick("Total 1 Error(s)", "总计 1 错误"));
-  EXPECT_TRUE(OutputText().contains(Pick("(%1)", "（%1）").arg(takes))) << OutputText().toStdString();
+  const QString output = OutputText();
+  EXPECT_TRUE(output.contains(Pick("(%1; 2 were typed) stays red until it is written whole",
+                                   "（%1；已输入 2 个）显示为红色，直至改写完整")
+                                  .arg(takes)))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains(Pick("line 2 \"FROB %1\" is no instruction of this PLC", "第 2 行 \"FROB %1\" 不是本 PLC 的指令")
+                                  .arg(For("VW4", "D4"))))
+      << output.toStdString();
 }
 
 // V typed after a contact draws its link one cell further, and a coil typed then stands behind the
