@@ -26,8 +26,15 @@
 //   - Find's search step, as the find and replace dialog makes it, for a global symbol the
 //     program uses: every operand of the program compared with the text, the hits sorted by
 //     place and the first after the start of the main program made current, in ladder
-//     ("find_lad") and in statement list ("find_stl", the view switched untimed), and in statement
-//     list for an instruction's name, which no operand shows ("find_stl_instruction");
+//     ("find_lad") and in statement list ("find_stl", the view switched untimed); the same step
+//     searching up, the last before that start made current ("find_lad_back", "find_stl_back");
+//     and for an instruction's name, which no operand shows ("find_lad_instruction",
+//     "find_stl_instruction");
+//   - the same on the program of a full PLC as an upload gives it (the image of the project cut to
+//     the PLC's program memory, decoded into a fresh project of the type: operands shown as
+//     addresses), for an address the program uses ("full_find_lad", "full_find_lad_back",
+//     "full_find_lad_instruction", and "full_find_stl" and so on), with Replace All of that address
+//     by itself after its search step ("full_replace_same", "full_replace_same_stl");
 //   - Replace All, as the find and replace dialog makes it after its search step (untimed), of
 //     that symbol by an address no operand uses ("replace_all"), in ladder; the address is
 //     replaced by the symbol again untimed; and of the symbol by itself, which changes nothing,
@@ -71,6 +78,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -439,17 +447,21 @@ void PasteNetworks(int key) {
   }
 }
 
-// Find's search step for the text in the program's current view; the number of results.
-size_t SearchStep(const std::wstring& text) {
+// Find's search step for the text in the program's current view, down (or up) from the start of
+// the main program; the number of results.
+size_t SearchStep(const std::wstring& text, bool up = false) {
   Brenno::Project& project = Brenno::CurrentProject();
   Brenno::CrossReferIndex& index = project.CrossReferences;
   Brenno::ClearProgramSearch(index);
   Brenno::FindInPrograms(text, index, project);
   Brenno::SortSearchResults(index, project);
-  if (project.Program.ViewMode == Brenno::kViewModeStl) {
-    Brenno::SeekSearchResultAfter(index, {Brenno::kLocationStlOperand, 0, 0, 0, 0});
+  const Brenno::CrossReferLocation start = project.Program.ViewMode == Brenno::kViewModeStl
+                                               ? Brenno::CrossReferLocation{Brenno::kLocationStlOperand, 0, 0, 0, 0}
+                                               : Brenno::CrossReferLocation{Brenno::kLocationLadOperand, 0, 0, 0, 0, 0, -1, -1};
+  if (up) {
+    Brenno::SeekSearchResultBefore(index, start);
   } else {
-    Brenno::SeekSearchResultAfter(index, {Brenno::kLocationLadOperand, 0, 0, 0, 0, 0, -1, -1});
+    Brenno::SeekSearchResultAfter(index, start);
   }
   return index.SearchResults.size();
 }
@@ -472,6 +484,36 @@ size_t ReplaceAll(const std::wstring& find, const std::wstring& replacement) {
     Brenno::StepSearchResultForward(status, index);
   }
   return replaced;
+}
+
+// Find's steps in the program's current view, `suffix` naming it ("lad", "stl") after `prefix`:
+// the search for `text` down and up, an instruction's name, and where `replaceSame`, Replace All of
+// the text by itself after its search step (untimed).
+void SearchFigures(int round, const std::string& prefix, const std::string& suffix, const std::wstring& text,
+                   bool replaceSame,
+                   const std::function<void(int, const std::string&, std::pair<double, double>)>& record) {
+  size_t found = 0;
+  // The results found, which builds compared must agree on.
+  const auto results = [&](const std::string& figure) {
+    if (round == 0) std::printf("results %s%s %zu\n", prefix.c_str(), figure.c_str(), found);
+  };
+  record(round, prefix + "find_" + suffix, Milliseconds([&] { found = SearchStep(text); }));
+  if (found == 0) Fail("the search finds nothing");
+  results("find_" + suffix);
+  const size_t down = found;
+  record(round, prefix + "find_" + suffix + "_back", Milliseconds([&] { found = SearchStep(text, true); }));
+  if (found != down) Fail("the search up finds other results than down");
+  if (round == 0) std::printf("results %sfind_%s_back current %zu\n", prefix.c_str(), suffix.c_str(),
+                              Brenno::CurrentProject().CrossReferences.CurrentResult);
+  // An instruction's name, which begins thousands of lines that read: no operand.
+  record(round, prefix + "find_" + suffix + "_instruction", Milliseconds([&] { found = SearchStep(L"LD"); }));
+  if (found != 0) Fail("the search takes an instruction's name for an operand");
+  if (!replaceSame) return;
+  SearchStep(text);
+  size_t same = 0;
+  record(round, prefix + (suffix == "lad" ? std::string("replace_same") : "replace_same_" + suffix),
+         Milliseconds([&] { same = ReplaceAll(text, text); }));
+  if (same != 0) Fail("Replace All of a text by itself changed the program");
 }
 
 int Run(int argc, char** argv) {
@@ -552,20 +594,27 @@ int Run(int argc, char** argv) {
       CopyNetworks(main, 0, 1);
     }
     if (runs("find")) {
-      const std::wstring text = L"Level_17";
-      size_t found = 0;
-      record(round, "find_lad", Milliseconds([&] { found = SearchStep(text); }));
-      if (found == 0) Fail("the search finds nothing in ladder");
-      Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
-      Brenno::CompileReport report(true);
-      Brenno::SwitchProgramView(program, report, Brenno::kViewModeStl);
-      record(round, "find_stl", Milliseconds([&] { found = SearchStep(text); }));
-      if (found == 0) Fail("the search finds nothing in statement list");
-      // An instruction's name, which begins thousands of lines that read: no operand.
-      record(round, "find_stl_instruction", Milliseconds([&] { found = SearchStep(L"LD"); }));
-      if (found != 0) Fail("the search takes an instruction's name for an operand");
-      Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
-      if (report.TotalErrors() != 0) Fail("the view switch reported errors");
+      // In both views, the statement list's switched to and back untimed.
+      const auto bothViews = [&](const std::string& prefix, const std::wstring& text, bool replaceSame) {
+        Brenno::ProgramBlock& program = Brenno::CurrentProject().Program;
+        Brenno::CompileReport report(true);
+        Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
+        SearchFigures(round, prefix, "lad", text, replaceSame, record);
+        Brenno::SwitchProgramView(program, report, Brenno::kViewModeStl);
+        SearchFigures(round, prefix, "stl", text, replaceSame, record);
+        Brenno::SwitchProgramView(program, report, Brenno::kViewModeLad);
+        if (report.TotalErrors() != 0) Fail("the view switch reported errors");
+      };
+      bothViews("", L"Level_17", false);
+      // The program of a full PLC as an upload gives it, in a project of its own.
+      Brenno::BinaryImage image = fullPlc;
+      Brenno::PushProjectOfSameType();
+      Brenno::DecodeImageIntoCurrentProject(std::move(image), false);
+      bothViews("full_", L"I0.0", true);
+      Brenno::DropNewestProject();
+#ifndef ORVISTO_BENCH_NO_DROP_WAIT
+      Brenno::WaitForDroppedProjects();
+#endif
     }
     if (runs("replace")) {
       const std::wstring symbol = L"Level_17";

@@ -13,6 +13,9 @@
 //     "selection_data": what a paste of that selection then reads from it (the text and, where
 //     the code has one, the payload beside it): on X11 as another program asking for the PRIMARY
 //     selection makes the editor build it, offscreen from the clipboard after the Copy;
+//   - "select_after_all": Shift+Left right after Ctrl+A, a selection step that lets go of the
+//     selection of every line (what it was to say beside its text, had a paste asked for it) and
+//     hands over all but one character;
 //   - "type_key": a letter typed at the start of a line in the middle of the network;
 //   - "paste_100_lines": Ctrl+V of 100 lines the editor copied itself (Ctrl+C, untimed), at the
 //     start of a line in the middle of the network;
@@ -239,6 +242,15 @@ int Run(int argc, char** argv) {
              if (!xSelection) editor.RunTextCommand(Brenno::InplaceTextCommand::Copy);
            });
     if (editor.textCursor().selectedText().size() < editor.document()->characterCount() - 1) Fail("Ctrl+A selects less");
+    timed(round, "select_after_all", [&] {
+             Key(&editor, Qt::Key_Left, Qt::ShiftModifier);
+             if (!xSelection) editor.RunTextCommand(Brenno::InplaceTextCommand::Copy);
+           });
+    if (editor.textCursor().selectedText().size() != editor.document()->characterCount() - 2) {
+      Fail("Shift+Left after Ctrl+A does not leave all but one character selected");
+    }
+    Key(&editor, Qt::Key_A, Qt::ControlModifier);
+    if (!xSelection) editor.RunTextCommand(Brenno::InplaceTextCommand::Copy);
     timed(round, "selection_data", readSelection);
 
     CaretTo(*view, editor, middle);
@@ -277,7 +289,8 @@ int Run(int argc, char** argv) {
 
   figures.PrintMedians(rounds);
   std::printf("memory editor_first_open_kb %.0f\nmemory editor_open_kb %.0f\n", firstKb, laterKb);
-  for (const char* name : {"open", "escape", "escape_after_key", "select_key", "select_step", "select_all", "type_key",
+  for (const char* name : {"open", "escape", "escape_after_key", "select_key", "select_step", "select_all",
+                           "select_after_all", "type_key",
                            "paste_100_lines", "undo_paste_500", "redo_paste_500"}) {
     for (const std::string& figure : {std::string(name), std::string(name) + "_cpu"}) {
       const double median = benchprogram::Median(figures.Of(figure));

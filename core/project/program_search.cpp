@@ -15,8 +15,9 @@ namespace Brenno {
 namespace {
 
 // A hit of a ladder element's operand: of its identifier (list 0), input (1) or output (2)
-// operands, at that index.
-void AddLadderHit(CrossReferIndex& index, int key, int net, const LadElement& element, int list, int at) {
+// operands, at that index. Out of the walk's loops, which it leaves their registers.
+[[gnu::noinline, gnu::cold]] void AddLadderHit(CrossReferIndex& index, int key, int net, const LadElement& element,
+                                               int list, int at) {
   index.SearchHits.push_back(CrossReferUse{MakeLadOperandLocation(key, net, element.Column, element.Row,
                                                                   list == 0 ? at : -1, list == 1 ? at : -1,
                                                                   list == 2 ? at : -1),
@@ -27,25 +28,37 @@ void AddLadderHit(CrossReferIndex& index, int key, int net, const LadElement& el
 
 // A hit of a statement-list line's operand at that index (kStlFirstToken: its first token), with
 // what the first token shows as its context.
-void AddStlHit(CrossReferIndex& index, int key, int net, const StlLine& line, size_t l, int at) {
+[[gnu::noinline, gnu::cold]] void AddStlHit(CrossReferIndex& index, int key, int net, const StlLine& line, size_t l,
+                                            int at) {
   index.SearchHits.push_back(CrossReferUse{MakeStlOperandLocation(key, net, static_cast<int>(l), at),
                                            std::wstring(StlFirstTokenName(line)),
                                            {},
                                            {}});
 }
 
-// Whether an instruction definition reads a line whose first token shows the text searched for
-// (StlLineReads), found out once for each kind of such line: the mnemonic of a line whose first
-// token came from no operand is the text, its variant suffix aside, so a definition reads all of
-// them of one variant and operand count alike. A text that names an instruction shows in the first
-// token of thousands of lines: the kind asked for last is answered in place.
-class FirstTokenReads {
+// Whether the first token of a line is an operand that shows the text searched for: one that came
+// from an operand and shows it, or one typed as the text on a line no definition reads
+// (StlLineReads). Whether a definition reads such a line is found out once for each kind of line in
+// the whole program: the mnemonic of a line whose first token came from no operand is the text, its
+// variant suffix aside, and whether the library holds a definition of a mnemonic and operand count
+// is the same in every unit and whatever the operands (the unit and the operands only choose among
+// several). A line of the kind asked for last that a definition reads holds no such operand,
+// whatever its mnemonic: a text that names an instruction begins thousands of lines, which so cost
+// no compare of their mnemonic.
+class FirstTokenHits {
  public:
-  explicit FirstTokenReads(int unit) : unit_(unit) {}
-  bool operator()(const StlLine& line) {
-    if (StlFirstTokenFromOperand(line)) return false;
-    if (line.Variant == last_.Variant && line.Operands.size() == last_.Operands) return last_.Reads;
-    return Look(line);
+  // The lines that follow are of the unit with the key.
+  void EnterUnit(int unit) { unit_ = unit; }
+  bool operator()(const StlLine& line, std::wstring_view text) {
+    if (StlFirstTokenFromOperand(line)) return HeldShows(line, text);
+    // Most mnemonics differ from the text in their length, most of the others in their last
+    // character.
+    if (line.Variant == 0 && (line.Mnemonic.size() != text.size() ||
+                              (!text.empty() && line.Mnemonic[text.size() - 1] != text.back()))) {
+      return false;
+    }
+    if (last_.Reads && line.Variant == last_.Variant && line.Operands.size() == last_.Operands) return false;
+    return TypedShows(line, text);
   }
 
  private:
@@ -54,62 +67,80 @@ class FirstTokenReads {
     size_t Operands = static_cast<size_t>(-1);  // none yet
     bool Reads = false;
   };
-  // Out of the walk's loop.
-  [[gnu::noinline]] bool Look(const StlLine& line) {
-    const Kind kind{line.Variant, line.Operands.size(), false};
+  // The rare cases out of the walk's loop, which they leave its registers.
+  [[gnu::noinline]] static bool HeldShows(const StlLine& line, std::wstring_view text) {
+    return ShowsMarklessText(line.MnemonicHold, text);
+  }
+  [[gnu::noinline]] bool TypedShows(const StlLine& line, std::wstring_view text) {
+    if (!StlFirstTokenShows(line, text)) return false;
+    if (line.Variant == last_.Variant && line.Operands.size() == last_.Operands) return !last_.Reads;
+    return !Reads(line);
+  }
+  bool Reads(const StlLine& line) {
+    const size_t operands = line.Operands.size();
     auto known = std::find_if(known_.begin(), known_.end(), [&](const Kind& other) {
-      return other.Variant == kind.Variant && other.Operands == kind.Operands;
+      return other.Variant == line.Variant && other.Operands == operands;
     });
-    if (known == known_.end()) known = known_.insert(known_.end(), Kind{kind.Variant, kind.Operands, StlLineReads(line, unit_)});
+    if (known == known_.end()) known = known_.insert(known_.end(), Kind{line.Variant, operands, StlLineReads(line, unit_)});
     last_ = *known;
     return last_.Reads;
   }
 
-  int unit_;
+  int unit_ = 0;
   std::vector<Kind> known_;
   Kind last_;
 };
 
+// The hits of the statement-list lines of one network.
+void SearchStlLines(std::wstring_view text, CrossReferIndex& index, int key, int net, const std::vector<StlLine>& lines,
+                    FirstTokenHits& firstTokenHit) {
+  const StlLine* const first = lines.data();
+  for (const StlLine& line : lines) {
+    // The first token of a line no definition reads is an operand; an instruction's name is none.
+    if (firstTokenHit(line, text)) AddStlHit(index, key, net, line, static_cast<size_t>(&line - first), kStlFirstToken);
+    const std::wstring* const operands = line.Operands.data();
+    for (const std::wstring *operand = operands, *end = operands + line.Operands.size(); operand != end; ++operand) {
+      if (ShowsMarklessText(*operand, text)) {
+        AddStlHit(index, key, net, line, static_cast<size_t>(&line - first), static_cast<int>(operand - operands));
+      }
+    }
+  }
+}
+
+// The hits of one list of a ladder element's operands (identifier 0, input 1, output 2).
+template <int List>
+inline void SearchElementOperands(std::wstring_view text, CrossReferIndex& index, int key, int net,
+                                  const LadElement& element, const std::vector<ElementOperand>& list) {
+  const ElementOperand* const operands = list.data();
+  for (const ElementOperand *operand = operands, *end = operands + list.size(); operand != end; ++operand) {
+    if (ShowsMarklessText(operand->Text, text)) {
+      AddLadderHit(index, key, net, element, List, static_cast<int>(operand - operands));
+    }
+  }
+}
+
 // Every operand of the program is compared, so the walk is kept lean: the text is a view that no
 // hit added can alias and that holds no mark, almost every operand costs a compare of its size and
-// of a character, and what a hit adds is made apart from the loops.
-void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const BlockTable& table, int viewMode) {
+// of a character, a readable line's first token a compare of its size, and what a hit adds is made
+// apart from the loops.
+void SearchBlockTable(std::wstring_view text, CrossReferIndex& index, const BlockTable& table, int viewMode,
+                      FirstTokenHits& firstTokenHit) {
   for (const auto& [unit, record] : table.Working) {
     const int key = unit;  // for the search of an element's lists, which cannot take a binding
-    FirstTokenReads reads(unit);
+    firstTokenHit.EnterUnit(unit);
     const std::vector<Network>& networks = record.Page.Networks();
     for (size_t n = 0; n < networks.size(); ++n) {
       const Network& network = networks[n];
       if (network.Kind != viewMode) continue;
       const int net = static_cast<int>(n);
       if (network.Kind == kNetworkStl) {
-        const std::vector<StlLine>& lines = network.Lines;
-        for (size_t l = 0, count = lines.size(); l < count; ++l) {
-          const StlLine& line = lines[l];
-          // The first token of a line no definition reads is an operand; an instruction's name is
-          // none.
-          if (StlFirstTokenShows(line, text) && !reads(line)) {
-            AddStlHit(index, key, net, line, l, kStlFirstToken);
-          }
-          const auto first = line.Operands.begin();
-          for (auto operand = first, end = line.Operands.end(); operand != end; ++operand) {
-            if (ShowsMarklessText(*operand, text)) {
-              AddStlHit(index, key, net, line, l, static_cast<int>(operand - first));
-            }
-          }
-        }
+        SearchStlLines(text, index, key, net, network.Lines, firstTokenHit);
       } else if (network.Kind == kNetworkLad) {
+        // The identifier, input and output operands, each list in order.
         for (const LadElement& element : network.Grid.Elements) {
-          // The identifier, input and output operands (list 0, 1, 2), each list in order.
-          const std::vector<ElementOperand>* lists[3] = {&element.OperandId, &element.OperandIn, &element.OperandOut};
-          for (int list = 0; list < 3; ++list) {
-            const auto first = lists[list]->begin();
-            for (auto operand = first, end = lists[list]->end(); operand != end; ++operand) {
-              if (ShowsMarklessText(operand->Text, text)) {
-                AddLadderHit(index, key, net, element, list, static_cast<int>(operand - first));
-              }
-            }
-          }
+          SearchElementOperands<0>(text, index, key, net, element, element.OperandId);
+          SearchElementOperands<1>(text, index, key, net, element, element.OperandIn);
+          SearchElementOperands<2>(text, index, key, net, element, element.OperandOut);
         }
       }
     }
@@ -163,8 +194,9 @@ void FindInPrograms(const std::wstring& text, CrossReferIndex& index) { FindInPr
 void FindInPrograms(const std::wstring& text, CrossReferIndex& index, const Project& project) {
   // A text with the mark in it shows in no operand.
   if (text.find(kOperandBindingMark) != std::wstring::npos) return;
-  SearchBlockTable(text, index, project.Program.InterruptTable, project.Program.ViewMode);
-  SearchBlockTable(text, index, project.Program.SubroutineTable, project.Program.ViewMode);
+  FirstTokenHits firstTokenHit;
+  SearchBlockTable(text, index, project.Program.InterruptTable, project.Program.ViewMode, firstTokenHit);
+  SearchBlockTable(text, index, project.Program.SubroutineTable, project.Program.ViewMode, firstTokenHit);
 }
 
 void SortSearchResults(CrossReferIndex& index) { SortSearchResults(index, CurrentProject()); }

@@ -41,12 +41,22 @@ struct Payload {
 };
 
 // What a payload says of a copy, taken when the text is copied: the payload is written from it
-// later, when a paste asks for it, and says what the copy was then whatever changed since.
+// later, when a paste asks for it, and says what the copy was then whatever changed since. It is
+// kept in a few blocks, so that a selection let go unpasted (the X selection takes every one the
+// user makes) costs little to free: what the tagged operands showed lies end to end in one text.
 struct PayloadSource {
   ClipSource Source;
   std::wstring Text;
   std::vector<std::pair<uint32_t, StlCharTag>> Runs;
-  std::map<StlCharTag, CopiedOperand> Operands;
+  // Each tagged operand once, by tag: where what it showed ends in `Shown` (it starts where that of
+  // the one before ends), and whether it could be named.
+  struct Operand {
+    StlCharTag Tag = kUntagged;
+    size_t ShownEnd = 0;
+    bool Refused = false;
+  };
+  std::vector<Operand> Operands;
+  std::wstring Shown;
 };
 
 std::optional<PayloadSource> TakePayloadSource(const ProgramBlock& program, int key, std::wstring text,
@@ -57,20 +67,24 @@ std::optional<PayloadSource> TakePayloadSource(const ProgramBlock& program, int 
   PayloadSource source;
   source.Source = ClipSourceHere(program, key);
   source.Text = std::move(text);
+  // The tags of the runs, each looked at once however many runs carry it.
+  std::vector<StlCharTag> tagged;
   for (size_t i = 0; i < tags.size();) {
     size_t end = i;
     while (end < tags.size() && tags[end] == tags[i]) ++end;
     source.Runs.emplace_back(static_cast<uint32_t>(end - i), tags[i]);
-    // Each operand is looked at once, however many runs carry its tag.
-    const auto at = source.Operands.lower_bound(tags[i]);
-    if (at == source.Operands.end() || at->first != tags[i]) {
-      const std::wstring* operand = origins.Operand(tags[i]);
-      const std::wstring* shown = origins.ShownThen(tags[i]);
-      if (operand != nullptr && shown != nullptr) {
-        source.Operands.emplace_hint(at, tags[i], CopiedOperand{*shown, HasRefusingBinding(*operand)});
-      }
-    }
+    if (tags[i] != kUntagged) tagged.push_back(tags[i]);
     i = end;
+  }
+  std::sort(tagged.begin(), tagged.end());
+  tagged.erase(std::unique(tagged.begin(), tagged.end()), tagged.end());
+  source.Operands.reserve(tagged.size());
+  for (const StlCharTag tag : tagged) {
+    const std::wstring* operand = origins.Operand(tag);
+    const std::wstring* shown = origins.ShownThen(tag);
+    if (operand == nullptr || shown == nullptr) continue;
+    source.Shown += *shown;
+    source.Operands.push_back({tag, source.Shown.size(), HasRefusingBinding(*operand)});
   }
   return source;
 }
@@ -87,10 +101,12 @@ std::vector<uint8_t> WritePayload(const PayloadSource& source) {
     out.U64(tag);
   }
   out.U32(static_cast<uint32_t>(source.Operands.size()));
-  for (const auto& [tag, operand] : source.Operands) {
-    out.U64(tag);
-    out.Text(operand.Shown);
+  size_t shownStart = 0;
+  for (const PayloadSource::Operand& operand : source.Operands) {
+    out.U64(operand.Tag);
+    out.Text(std::wstring_view(source.Shown).substr(shownStart, operand.ShownEnd - shownStart));
     out.U8(operand.Refused ? 1 : 0);
+    shownStart = operand.ShownEnd;
   }
   return out.Take();
 }

@@ -147,6 +147,50 @@ TEST_F(ProgramSearchTest, ResultsFollowUnitNetworkAndCellWithOneElementsOperands
   EXPECT_EQ(Index().SearchResults[5].Context, L"-( )");
 }
 
+// An instruction's name is found as the first token of each line no definition reads and of
+// none that one reads, in every unit alike, whatever the lines' order: a line of a kind that reads
+// (one operand) with another instruction, a first token that came from an operand (which reads
+// nowhere), too few or too many operands, another variant.
+TEST_F(ProgramSearchTest, AnInstructionsNameIsFoundWhereNoDefinitionReadsItsLine) {
+  Project& project = Current();
+  project.Program.ViewMode = kViewModeStl;
+  const int interrupt = project.Program.AddInterrupt();
+  ASSERT_GT(interrupt, 0);
+  StlLine held;
+  held.Mnemonic = L"LD";
+  held.MnemonicHold = L"LD";
+  held.Operands = {L"I0.1"};
+  StlLine variant;
+  variant.Mnemonic = L"LD";
+  variant.Variant = 1;
+  variant.Operands = {L"I0.1"};
+  // Each line and whether its first token is found.
+  const std::vector<std::pair<StlLine, bool>> lines = {
+      {StlNetwork({{L"LD", {L"I0.0"}}}).Lines[0], false},
+      {StlNetwork({{L"AN", {L"I0.1"}}}).Lines[0], false},
+      {held, true},
+      {StlNetwork({{L"LD", {}}}).Lines[0], true},
+      {StlNetwork({{L"LD", {L"I0.0", L"I0.1"}}}).Lines[0], true},
+      {variant, false},
+      {StlNetwork({{L"LDN", {L"I0.0"}}}).Lines[0], false},
+      {StlNetwork({{L"LD", {L"M0.0"}}}).Lines[0], false},
+  };
+  std::vector<CrossReferLocation> expected;
+  const int units[] = {0, interrupt, 0x10000};
+  for (size_t u = 0; u < std::size(units); ++u) {
+    // Each unit sees the kinds of line in another order.
+    Network network = StlNetwork({});
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const size_t at = (i + 3 * u) % lines.size();
+      network.Lines.push_back(lines[at].first);
+      if (lines[at].second) expected.push_back(MakeStlOperandLocation(units[u], 0, static_cast<int>(i), kStlFirstToken));
+    }
+    Networks(units[u])[0] = network;
+  }
+  Search(L"LD");
+  EXPECT_EQ(ResultLocations(), expected);
+}
+
 TEST_F(ProgramSearchTest, LocationOrder) {
   struct Case {
     CrossReferLocation a, b;
