@@ -95,6 +95,7 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
     if (!text.empty()) text += L"\n";
     text += Quoted(operands[i]) + PickText(L" does not fit ", L" 不适合 ") + slots[i]->Name;
     if (!takes.empty()) text += PickText(L"; it takes: ", L"；它接受：") + takes;
+    text += PickText(L".", L"。");
   }
   return text;
 }
@@ -320,7 +321,8 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
         message = Quoted(typed.Name) +
                   PickText(L" is a statement-list instruction. In a ladder cell, type the ladder element ",
                            L"是指令表指令。在梯形图单元中请输入梯形图元件 ") +
-                  shownName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(shownName, ladOperands);
+                  shownName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(shownName, ladOperands) +
+                  PickText(L".", L"。");
       }
       if (const FunLadRecord* def = PickTypedLadDefinition(library, ladName, ladOperands, state.PageId)) {
         const std::wstring misfits = OperandMisfits(*def, ladOperands, state);
@@ -354,7 +356,7 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
     if (!LadderCounterpart(library, def.Name, typed.Operands, ladName, ladOperands)) break;
     return Quoted(typed.Name) + PickText(L" is no ladder element. In a ladder cell, type the ladder element ",
                                          L"不是梯形图元件。在梯形图单元中请输入梯形图元件 ") +
-           ladName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(ladName, ladOperands);
+           ladName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(ladName, ladOperands) + PickText(L".", L"。");
   }
   return GeneralRefusal(typed.Name);
 }
