@@ -3,6 +3,7 @@
 // variable table above the program. A variable's code follows it to its new address; the code of
 // a variable deleted keeps its name, is drawn red and Compile All refuses it.
 #include <QClipboard>
+#include <QScrollBar>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -12,8 +13,10 @@
 #include "core/env/operand_binding.h"
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
+#include "core/program/stl_painter.h"
 #include "core/project/local_var_table.h"
 #include "platform/text_codec.h"
+#include "tests/support/shipped_catalog.h"
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "tests/ui/e2e/e2e_x_server.h"
 #include "ui/shell/find_and_replace_dlg.h"
@@ -522,6 +525,83 @@ TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
                {QStringLiteral("xdotool")});
 }
 
+// On a real X server, with the mouse and the keys sent through it: in NETWORK 0's statement-list
+// editor, both MOVW lines red in the first half of a swap, a selection is dragged with the mouse to
+// another place of the editor (a whole line behind the last, which makes the editor a line longer,
+// a part of two lines into the first, an operand to the start), and Ctrl+Z is pressed until it
+// takes nothing more back: the editor holds exactly what it opened with, its text and what each
+// character carries, shown from its first line, and left, the network is as it was.
+TEST_F(E2eLocalVariables, DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
+  CInplaceEditContent& editor = view->StlEditor();
+  ASSERT_EQ(KeyboardTarget(), &editor);
+  const QString opening = TextOf(&editor);
+  ASSERT_EQ(opening, QStringLiteral("LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Bb, VW2"));
+  const std::vector<uint64_t> tags = editor.Tags();
+  const std::vector<StlLine> lines = SubroutinePage().Networks()[0].Lines;
+  // Where a place of the text is on the screen.
+  const auto screenAt = [&editor](int position) {
+    QTextCursor at(editor.document());
+    at.setPosition(position);
+    return editor.viewport()->mapToGlobal(editor.cursorRect(at).center());
+  };
+  const auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  struct Drag {
+    const char* what;
+    int start;  // the selection dragged
+    int end;
+    int to;  // the place it is dropped at
+  } drags[] = {
+      {"the first MOVW line behind the last", 10, 25, 39},
+      {"a part of both MOVW lines into the first line", 21, 34, 4},
+      {"#Aa to the start", 16, 19, 0},
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.what);
+    QTextCursor selection(editor.document());
+    selection.setPosition(drag.start);
+    selection.setPosition(drag.end, QTextCursor::KeepAnchor);
+    editor.setTextCursor(selection);
+    const QPoint from = screenAt(drag.start + 1) + QPoint(2, 0);
+    const QPoint to = screenAt(drag.to) + QPoint(1, 0);
+    QStringList arguments = QStringList{QStringLiteral("mousemove")} + xy(from) +
+                            QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 8; ++step) {
+      arguments += QStringList{QStringLiteral("mousemove")} + xy(from + (to - from) * step / 8) +
+                   QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")};
+    }
+    arguments += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(WaitFor([&] { return xdotool.state() == QProcess::NotRunning && TextOf(&editor) != opening; }))
+        << xdotool.readAllStandardError().toStdString();
+    ASSERT_EQ(xdotool.exitCode(), 0);
+    ASSERT_EQ(KeyboardTarget(), &editor);
+    // Ctrl+Z, each press waited for until it has taken a step back.
+    for (int press = 0; press < 60 && TextOf(&editor) != opening && editor.document()->isUndoAvailable(); ++press) {
+      const int steps = editor.document()->availableUndoSteps();
+      ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+z")}), 0);
+      ASSERT_TRUE(WaitFor([&] { return editor.document()->availableUndoSteps() < steps; })) << press;
+    }
+    EXPECT_EQ(TextOf(&editor), opening);
+    EXPECT_EQ(editor.Tags(), tags);
+    // Shown from its first line, as it opened: the next drag lands where the text shows.
+    ASSERT_EQ(editor.verticalScrollBar()->value(), 0);
+  }
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_TRUE(SubroutinePage().Networks()[0].Lines == lines);
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+TEST(E2eLocalVariablesOnAnXServer, UndoAfterADragGivesBackWhatTheEditorHeld) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnXServer"),
+               {QStringLiteral("xdotool")});
+}
+
 // In statement list, the first half of a swap leaves #Aa and #Bb red. In NETWORK 0's statement-list
 // editor #Aa is selected and typed again with the same text, the other operand of #Bb's line is
 // typed again, and #Bb is typed over and taken back with Undo. Typed in its place as it showed,
@@ -790,7 +870,7 @@ TEST_F(E2eLocalVariables, AHeldTokenThatStartsASplitLineIsFoundAndInTheCrossRefe
 
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V
 // into SBR_0, which has a Sa of its own: there the box reads #Aa, as the network showed when it was
-// copied, which SBR_0 does not have: red, and Compile All refuses it. Pasted back into MAIN, it
+// copied, which SBR_0 does not have: red, said so at the paste, and Compile All refuses it. Pasted back into MAIN, it
 // moves MAIN's variable, Sa now.
 TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowed) {
   UseLanguage(kLanguageEnglish);
@@ -822,6 +902,9 @@ TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowe
   ASSERT_NE(paste, nullptr);
   paste->setEnabled(false);
   Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(StatusMessage().startsWith(
+      QStringLiteral("Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable")))
+      << StatusMessage().toStdString();
   ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"VW0"}));
   EXPECT_TRUE(BoxShowsRed());
@@ -1135,6 +1218,106 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
         << output.toStdString();
   }
   EXPECT_TRUE(facade_.asked.empty());
+}
+
+// MAIN's line LD #Aa (Aa a TEMP of MAIN) copied and pasted into SBR_0, which has no Aa: through the
+// statement-list editor's Ctrl+V, Text Mode > Paste and the network clipboard's Ctrl+V the status
+// bar says at the paste that #Aa came in red, copied from another program unit, and that SBR_0 has
+// no variable of its name; left, each pasted line is red, and Compile All says why. In the UI's
+// language.
+TEST_P(E2eLocalVariablesInLanguage, ANameOfAVariableOfAnotherUnitPastedWhereNoneHasItIsSaid) {
+  const bool chinese = GetParam() == kLanguageChinese;
+  ASSERT_NE(StartWithLdAaSaved(GetParam()), nullptr);
+  const QString said = QString::fromStdWString(
+      chinese ? L"粘贴的 1 个操作数显示为红色（#Aa）：从另一程序单元复制，在那里它指向该单元的变量；SBR_0 "
+                L"没有这个名称的变量。请在其变量表中添加，或重新写入该操作数。"
+              : L"Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable of "
+                L"that unit; SBR_0 has no variable of that name. Add one to its variable table, or write the operand "
+                L"again.");
+  enum Door { kEditor, kTextMode, kNetworks };
+  for (const Door door : {kEditor, kTextMode, kNetworks}) {
+    SCOPED_TRACE(door == kEditor ? "editor" : door == kTextMode ? "Text Mode" : "networks");
+    CProgramEditorMainView* view = ClickTab(kMainKey);
+    ASSERT_NE(view, nullptr);
+    if (door == kEditor) {
+      ClickIntoStlNetwork(view, 0);
+      ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+      Press(Qt::Key_Home, Qt::ControlModifier);
+      Press(Qt::Key_End, Qt::ShiftModifier);
+      Press(Qt::Key_C, Qt::ControlModifier);
+      Press(Qt::Key_Escape);
+    } else {
+      ClickHeader(view, 0);
+      if (door == kTextMode) {
+        ASSERT_TRUE(PickInContextMenu(view, PvTextCopy));
+      } else {
+        Press(Qt::Key_C, Qt::ControlModifier);
+      }
+    }
+    view = ClickTab(Subroutine());
+    ASSERT_NE(view, nullptr);
+    if (door == kEditor) {
+      ClickIntoStlNetwork(view, 0);
+      ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+      Press(Qt::Key_V, Qt::ControlModifier);
+    } else {
+      ClickHeader(view, 0);
+      if (door == kTextMode) {
+        ASSERT_TRUE(PickInContextMenu(view, PvTextPaste));
+      } else {
+        Press(Qt::Key_V, Qt::ControlModifier);
+      }
+    }
+    EXPECT_EQ(StatusMessage(), said);
+    ClickIntoStlNetwork(view, SubroutinePage().NetworkCount() - 1);
+    Press(Qt::Key_Escape);
+  }
+  // Each pasted line is drawn red.
+  int red = 0;
+  for (const Network& network : SubroutinePage().Networks()) {
+    for (const StlLine& line : network.Lines) {
+      if (line.Operands != std::vector<std::wstring>{L"#Aa"}) continue;
+      StlLineView shown;
+      OnlineCacheSnapshot offline;
+      BuildStlLineView(line, SubroutinePage().ViewState, offline, shown);
+      red += testsupport::MarksError(shown.Runs) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(red, 3);
+  const QString output = CompileAll();
+  EXPECT_EQ(output.count(chinese ? QStringLiteral("SBR_0 没有变量 Aa") : QStringLiteral("SBR_0 has no variable Aa")), 3)
+      << output.toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// On a real X server, through the X PRIMARY selection: MAIN's line LD #Aa selected in its editor
+// (Home, Shift+End) and left with Escape, and pasted with the middle button into SBR_0's editor:
+// the status bar says that #Aa, copied from another program unit, names no variable of SBR_0.
+TEST_F(E2eLocalVariables, DISABLED_ASelectionOfANameOfAnotherUnitSaysSoAtThePasteOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_End, Qt::ShiftModifier);
+  Press(Qt::Key_Escape);
+  QClipboard* board = QApplication::clipboard();
+  ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); }));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  ASSERT_NO_FATAL_FAILURE(MiddleClickBehindText(&view->StlEditor()));
+  EXPECT_EQ(TextOf(&view->StlEditor()), QStringLiteral("LD  #Aa"));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral(
+      "Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable of that unit; "
+      "SBR_0 has no variable of that name.")))
+      << StatusMessage().toStdString();
+}
+
+TEST(E2eLocalVariablesOnAnXServer, ASelectionOfANameOfAnotherUnitSaysSoAtThePaste) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionOfANameOfAnotherUnitSaysSoAtThePasteOnAnXServer"));
 }
 
 // On a real X server, through the X PRIMARY selection: the line LD #Aa selected in its editor
