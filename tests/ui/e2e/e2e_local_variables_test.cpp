@@ -216,6 +216,22 @@ class E2eLocalVariables : public E2eWorkbench {
     return Pick(CmdFileSaveAs) ? view : nullptr;
   }
 
+  // StartWithLdAaSaved in English, and the line LD #Aa selected in its editor (Home, Shift+End),
+  // which puts it on the X PRIMARY selection, and left with Escape. MAIN's view, or null.
+  CProgramEditorMainView* StartWithLdAaOnTheXSelection() {
+    CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
+    if (view == nullptr) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    EXPECT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    Press(Qt::Key_Escape);
+    QClipboard* board = QApplication::clipboard();
+    const bool selected =
+        WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); });
+    return selected && !::testing::Test::HasFailure() ? view : nullptr;
+  }
+
   // The names of MAIN's rows 0 and 1 typed each over the other, and the project saved.
   void SwapMainNames() {
     const std::wstring first = MainPage().LocalVars[0].Name;
@@ -549,7 +565,6 @@ TEST_F(E2eLocalVariables, DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnX
     at.setPosition(position);
     return editor.viewport()->mapToGlobal(editor.cursorRect(at).center());
   };
-  const auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
   struct Drag {
     const char* what;
     int start;  // the selection dragged
@@ -568,15 +583,8 @@ TEST_F(E2eLocalVariables, DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnX
     editor.setTextCursor(selection);
     const QPoint from = screenAt(drag.start + 1) + QPoint(2, 0);
     const QPoint to = screenAt(drag.to) + QPoint(1, 0);
-    QStringList arguments = QStringList{QStringLiteral("mousemove")} + xy(from) +
-                            QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
-    for (int step = 1; step <= 8; ++step) {
-      arguments += QStringList{QStringLiteral("mousemove")} + xy(from + (to - from) * step / 8) +
-                   QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")};
-    }
-    arguments += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
+    xdotool.start(QStringLiteral("xdotool"), XdotoolDragArguments(from, to));
     ASSERT_TRUE(WaitFor([&] { return xdotool.state() == QProcess::NotRunning && TextOf(&editor) != opening; }))
         << xdotool.readAllStandardError().toStdString();
     ASSERT_EQ(xdotool.exitCode(), 0);
@@ -1295,16 +1303,8 @@ TEST_P(E2eLocalVariablesInLanguage, ANameOfAVariableOfAnotherUnitPastedWhereNone
 // the status bar says that #Aa, copied from another program unit, names no variable of SBR_0.
 TEST_F(E2eLocalVariables, DISABLED_ASelectionOfANameOfAnotherUnitSaysSoAtThePasteOnAnXServer) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_End, Qt::ShiftModifier);
-  Press(Qt::Key_Escape);
-  QClipboard* board = QApplication::clipboard();
-  ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); }));
-  view = ClickTab(Subroutine());
+  ASSERT_NE(StartWithLdAaOnTheXSelection(), nullptr);
+  CProgramEditorMainView* view = ClickTab(Subroutine());
   ASSERT_NE(view, nullptr);
   ClickIntoStlNetwork(view, 0);
   ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
@@ -1326,20 +1326,13 @@ TEST(E2eLocalVariablesOnAnXServer, ASelectionOfANameOfAnotherUnitSaysSoAtThePast
 // is red, as a paste of the clipboard's copy is.
 TEST_F(E2eLocalVariables, DISABLED_ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRedOnAnXServer) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_End, Qt::ShiftModifier);
-  Press(Qt::Key_Escape);
+  ASSERT_NE(StartWithLdAaOnTheXSelection(), nullptr);
   QClipboard* board = QApplication::clipboard();
-  ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); }));
   ASSERT_NE(OpenAgainOnANewLine(), nullptr);
   Press(Qt::Key_Escape);
   ASSERT_NO_FATAL_FAILURE(SwapMainNames());
   ASSERT_EQ(board->text(QClipboard::Selection), QStringLiteral("LD  #Aa"));
-  view = ClickTab(kMainKey);
+  CProgramEditorMainView* view = ClickTab(kMainKey);
   ASSERT_NE(view, nullptr);
   ClickIntoStlNetwork(view, 0);
   ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
