@@ -191,6 +191,14 @@ class E2eLocalVariables : public E2eWorkbench {
   CProgramEditorMainView* HalfASwapThenEditNetwork0() {
     return HalfASwapThenEdit({QStringLiteral("MOVW #Aa, VW0"), QStringLiteral("MOVW #Bb, VW2")});
   }
+  // The same on a real X server, the main window active there and the keys going to the editor.
+  CProgramEditorMainView* HalfASwapThenEditNetwork0OnTheXServer() {
+    CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+    if (view == nullptr) return nullptr;
+    frame_->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft())) return nullptr;
+    return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
+  }
 
   static constexpr int kMainKey = 0;
 
@@ -514,11 +522,8 @@ TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVari
 // to the X PRIMARY selection on the way; the copy pasted keeps what the held line named.
 TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0OnTheXServer();
   ASSERT_NE(view, nullptr);
-  frame_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   for (const char* key : {"ctrl+Home", "Down", "Home", "shift+End", "ctrl+c", "Down", "Home", "shift+End", "ctrl+v"}) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
     QTest::qWait(60);
@@ -549,12 +554,9 @@ TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
 // character carries, shown from its first line, and left, the network is as it was.
 TEST_F(E2eLocalVariables, DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnXServer) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0OnTheXServer();
   ASSERT_NE(view, nullptr);
-  frame_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
   CInplaceEditContent& editor = view->StlEditor();
-  ASSERT_EQ(KeyboardTarget(), &editor);
   const QString opening = TextOf(&editor);
   ASSERT_EQ(opening, QStringLiteral("LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Bb, VW2"));
   const std::vector<uint64_t> tags = editor.Tags();
