@@ -224,16 +224,23 @@ class E2eLocalVariables : public E2eWorkbench {
     return Pick(CmdFileSaveAs) ? view : nullptr;
   }
 
+  // The first line of NETWORK 0's statement-list editor selected (Ctrl+Home, Shift+End), with the
+  // keys given in between (such as Ctrl+C), and the editor left with Escape.
+  void SelectTheFirstLineOfNetwork0(CProgramEditorMainView* view, const std::vector<QKeyCombination>& keys = {}) {
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    for (const QKeyCombination key : keys) Press(key.key(), key.keyboardModifiers());
+    Press(Qt::Key_Escape);
+  }
+
   // StartWithLdAaSaved in English, and the line LD #Aa selected in its editor (Home, Shift+End),
   // which puts it on the X PRIMARY selection, and left with Escape. MAIN's view, or null.
   CProgramEditorMainView* StartWithLdAaOnTheXSelection() {
     CProgramEditorMainView* view = StartWithLdAaSaved(kLanguageEnglish);
     if (view == nullptr) return nullptr;
-    ClickIntoStlNetwork(view, 0);
-    EXPECT_EQ(KeyboardTarget(), &view->StlEditor());
-    Press(Qt::Key_Home, Qt::ControlModifier);
-    Press(Qt::Key_End, Qt::ShiftModifier);
-    Press(Qt::Key_Escape);
+    SelectTheFirstLineOfNetwork0(view);
     QClipboard* board = QApplication::clipboard();
     const bool selected =
         WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); });
@@ -1200,12 +1207,7 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
     const std::wstring copied = MainPage().LocalVars[0].Name;
     CProgramEditorMainView* view = ClickTab(kMainKey);
     ASSERT_NE(view, nullptr);
-    ClickIntoStlNetwork(view, 0);
-    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-    Press(Qt::Key_Home, Qt::ControlModifier);
-    Press(Qt::Key_End, Qt::ShiftModifier);
-    Press(Qt::Key_C, Qt::ControlModifier);
-    Press(Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(SelectTheFirstLineOfNetwork0(view, {Qt::ControlModifier | Qt::Key_C}));
     ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #" + copied);
     if (secondStart) ASSERT_NO_FATAL_FAILURE(AsCopiedByAnEndedRun());
     ASSERT_NO_FATAL_FAILURE(SwapMainNames());
@@ -1250,12 +1252,7 @@ TEST_P(E2eLocalVariablesInLanguage, ANameOfAVariableOfAnotherUnitPastedWhereNone
     CProgramEditorMainView* view = ClickTab(kMainKey);
     ASSERT_NE(view, nullptr);
     if (door == kEditor) {
-      ClickIntoStlNetwork(view, 0);
-      ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-      Press(Qt::Key_Home, Qt::ControlModifier);
-      Press(Qt::Key_End, Qt::ShiftModifier);
-      Press(Qt::Key_C, Qt::ControlModifier);
-      Press(Qt::Key_Escape);
+      ASSERT_NO_FATAL_FAILURE(SelectTheFirstLineOfNetwork0(view, {Qt::ControlModifier | Qt::Key_C}));
     } else {
       ClickHeader(view, 0);
       if (door == kTextMode) {
