@@ -25,6 +25,10 @@ class AppEnvironment : public ProjectEnvironment {
   std::atomic<bool> MonitorWait{false};
   // Communication state word, changed by compare-exchange; 0 is offline.
   std::atomic<int> CommState{0};
+  // Set by the online monitor from its start until the PLC has answered the attach (and again
+  // once the port is closed): the port is open, but nothing in the cache comes from the PLC yet,
+  // so the windows show no value of it.
+  std::atomic<bool> AwaitingPlc{false};
   CommPort Port;
   // Receive buffer of the link.
   std::vector<uint8_t> LinkBuffer;

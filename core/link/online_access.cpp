@@ -24,13 +24,19 @@ Project* CurrentProjectOrNull() {
 
 uint32_t NonNegative(int value) { return value < 0 ? 0u : static_cast<uint32_t>(value); }
 
+// Whether the cache holds what the PLC answered: the monitor's port is open and the PLC has
+// answered the attach.
+bool ShowsPlcValues(const AppEnvironment& environment) {
+  return IsOnlineCommState(environment.CommState.load()) && !environment.AwaitingPlc.load();
+}
+
 }  // namespace
 
 static OnlineCacheSnapshot TakeLinkSnapshot() {
   AppEnvironment* environment = InstalledAppEnvironment();
   Project* project = CurrentProjectOrNull();
   if (environment == nullptr || project == nullptr) return OnlineCacheSnapshot();
-  return project->Online.TakeSnapshot(IsOnlineCommState(environment->CommState.load()), OnlineTickCount(),
+  return project->Online.TakeSnapshot(ShowsPlcValues(*environment), OnlineTickCount(),
                                       NonNegative(environment->Config.LinkTimeUpdateError),
                                       NonNegative(environment->Config.LinkTimeUpdateMark), &project->MemoryAreas,
                                       project->Instructions.FxMode);
@@ -42,7 +48,7 @@ static void StampLinkRequests(const OnlineCacheSnapshot& snapshot) {
 
 bool ReadCachedDebugRecord(const OnlineCache& cache, DebugRecord& record) {
   AppEnvironment* environment = InstalledAppEnvironment();
-  if (environment == nullptr || !IsOnlineCommState(environment->CommState.load())) return false;
+  if (environment == nullptr || !ShowsPlcValues(*environment)) return false;
   OnlineCacheSnapshot snapshot = cache.TakeSnapshot(true, OnlineTickCount(),
                                                     NonNegative(environment->Config.LinkTimeUpdateError),
                                                     NonNegative(environment->Config.LinkTimeUpdateMark), nullptr, 0);
@@ -63,7 +69,7 @@ void SetDebugBreakPointWriter(std::function<void(const DebugRecord&)> writer) {
 
 static void WriteLinkDebugBreakPoint(const DebugRecord& record) {
   AppEnvironment* environment = InstalledAppEnvironment();
-  if (environment == nullptr || !IsOnlineCommState(environment->CommState.load())) return;
+  if (environment == nullptr || !ShowsPlcValues(*environment)) return;
   std::function<void(const DebugRecord&)> writer;
   {
     std::lock_guard<std::mutex> lock(g_writerMutex);
@@ -81,7 +87,7 @@ namespace {
 // A snapshot of a cache judged by the installed environment; offline without one.
 OnlineCacheSnapshot TakeInstalledSnapshot(const OnlineCache& cache) {
   AppEnvironment* environment = InstalledAppEnvironment();
-  if (environment == nullptr || !IsOnlineCommState(environment->CommState.load())) return OnlineCacheSnapshot();
+  if (environment == nullptr || !ShowsPlcValues(*environment)) return OnlineCacheSnapshot();
   const Project* project = CurrentProjectOrNull();
   return cache.TakeSnapshot(true, OnlineTickCount(), NonNegative(environment->Config.LinkTimeUpdateError),
                             NonNegative(environment->Config.LinkTimeUpdateMark),
@@ -110,7 +116,7 @@ namespace {
 AppEnvironment* OnlineEnvironment() {
   AppEnvironment* environment = InstalledAppEnvironment();
   if (environment == nullptr || CurrentProjectOrNull() == nullptr) return nullptr;
-  return IsOnlineCommState(environment->CommState.load()) ? environment : nullptr;
+  return ShowsPlcValues(*environment) ? environment : nullptr;
 }
 
 bool PackWord(const OperandFields& operand, OperandWord& word) {

@@ -1,5 +1,6 @@
 // The online cache as the PLC link judges it: by the installed application environment's
-// communication state and the age limits of its configuration, with the current project's
+// communication state (online once the PLC has answered the attach) and the age limits of its
+// configuration, with the current project's
 // memory map. The link serves the program model and the status chart through OnlineServices
 // (core/program/online_services.h) and starts their writes as link jobs.
 #pragma once

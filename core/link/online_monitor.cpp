@@ -496,17 +496,21 @@ int MonitorThreadProc(AppEnvironment& env, const MonitorOptions& options) {
     std::lock_guard<std::mutex> lock(env.Monitor.Lock);
     env.Monitor.Signalled = false;
   }
+  // Until the PLC answers, the status bar keeps "Offline" and the windows show no value.
+  env.AwaitingPlc.store(true);
   try {
     EnterOnline(env);
   } catch (const ExceptionSwitchError& error) {
+    env.AwaitingPlc.store(false);
     MonitorMessageBoxOk(error.Message(), kIconStop);
     return 0;
   }
   std::thread tick([&env] { MonitorTickThreadProc(env); });
-  WithPortReleased(env, [] { MonitorStatusText(TextStatusOnline(), kStatusTextOnline); });
 
   try {
     MonitorAttach(env);
+    env.AwaitingPlc.store(false);
+    WithPortReleased(env, [] { MonitorStatusText(TextStatusOnline(), kStatusTextOnline); });
     bool compiled = false;
     // The compile report goes to the output pane: the port is not held meanwhile.
     WithPortReleased(env, [&] { compiled = ComputeImageStamps(env); });
@@ -528,6 +532,7 @@ int MonitorThreadProc(AppEnvironment& env, const MonitorOptions& options) {
     env.PortLock.unlock();  // this thread ends: it must not keep the lock
     MonitorMessageBoxOk(error.Message(), kIconStop);
   }
+  env.AwaitingPlc.store(false);
   if (left) MonitorStatusText(TextStatusOffline(), kStatusTextOffline);
   tick.join();
   // A stop request that came too late for the loop must not end the next connection.

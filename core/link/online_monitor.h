@@ -103,9 +103,10 @@ void ReadDiagnosisModule(AppEnvironment& env, int module);
 // after a yield.
 void PollOnlineData(AppEnvironment& env, const MonitorOptions& options = {});
 
-// The monitor thread's body: EnterOnline, the tick thread, "在线", attach, stamps, polling,
-// detach, LeaveOnline, "脱机". Errors are shown; the state always ends offline once online was
-// reached. Returns 0 after the tick thread has ended.
+// The monitor thread's body: EnterOnline, the tick thread, attach, "在线" once the PLC has
+// answered it, stamps, polling, detach, LeaveOnline, "脱机". Until the PLC answers the attach the
+// environment's AwaitingPlc is set, so the windows show no value. Errors are shown; the state
+// always ends offline once online was reached. Returns 0 after the tick thread has ended.
 int MonitorThreadProc(AppEnvironment& env, const MonitorOptions& options = {});
 // The tick thread's body: while online, every LinkTimeUpdateUi ms, EvMonitorTick when the state
 // is exactly CommOnline; one last tick after going offline.

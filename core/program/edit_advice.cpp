@@ -95,6 +95,7 @@ std::wstring OperandMisfits(const FunLadRecord& def, const std::vector<std::wstr
     if (!text.empty()) text += L"\n";
     text += Quoted(operands[i]) + PickText(L" does not fit ", L" 不适合 ") + slots[i]->Name;
     if (!takes.empty()) text += PickText(L"; it takes: ", L"；它接受：") + takes;
+    text += PickText(L".", L"。");
   }
   return text;
 }
@@ -320,7 +321,8 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
         message = Quoted(typed.Name) +
                   PickText(L" is a statement-list instruction. In a ladder cell, type the ladder element ",
                            L"是指令表指令。在梯形图单元中请输入梯形图元件 ") +
-                  shownName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(shownName, ladOperands);
+                  shownName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(shownName, ladOperands) +
+                  PickText(L".", L"。");
       }
       if (const FunLadRecord* def = PickTypedLadDefinition(library, ladName, ladOperands, state.PageId)) {
         const std::wstring misfits = OperandMisfits(*def, ladOperands, state);
@@ -354,7 +356,7 @@ std::wstring ExplainRefusedElementText(const std::wstring& text, const PageViewS
     if (!LadderCounterpart(library, def.Name, typed.Operands, ladName, ladOperands)) break;
     return Quoted(typed.Name) + PickText(L" is no ladder element. In a ladder cell, type the ladder element ",
                                          L"不是梯形图元件。在梯形图单元中请输入梯形图元件 ") +
-           ladName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(ladName, ladOperands);
+           ladName + PickText(L":\n", L"：\n") + kIndent + InstructionLine(ladName, ladOperands) + PickText(L".", L"。");
   }
   return GeneralRefusal(typed.Name);
 }
@@ -555,18 +557,32 @@ void NoteForeign(std::vector<PastedForeign>& pasted, const std::wstring& text) {
   if (binding.Kind != OperandBindingKind::Foreign) return;
   auto group = std::find_if(pasted.begin(), pasted.end(),
                             [&](const PastedForeign& found) { return found.Origin == binding.Origin; });
-  if (group == pasted.end()) group = pasted.insert(pasted.end(), PastedForeign{binding.Origin, {}});
+  if (group == pasted.end()) group = pasted.insert(pasted.end(), PastedForeign{binding.Origin, {}, {}});
   group->Shown.emplace_back(binding.Shown);
 }
 
 }  // namespace
 
-std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& networks) {
-  std::vector<PastedForeign> pasted;
+std::vector<std::wstring> OperandTextsOf(const std::vector<Network>& networks) {
+  std::vector<std::wstring> texts;
   for (const Network& network : networks) {
-    ForEachOperandText(network, [&](const std::wstring& text) { NoteForeign(pasted, text); });
+    ForEachOperandText(network, [&](const std::wstring& text) { texts.push_back(text); });
   }
-  return pasted;
+  return texts;
+}
+
+std::vector<std::wstring> OperandTextsOf(const std::vector<LadElement>& elements) {
+  std::vector<std::wstring> texts;
+  for (const LadElement& element : elements) {
+    for (const ElementOperand* operand : LadElement::OperandsInInstructionOrder(element)) {
+      texts.push_back(operand->Text);
+    }
+  }
+  return texts;
+}
+
+std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& networks) {
+  return FindPastedForeign(OperandTextsOf(networks));
 }
 
 std::vector<PastedForeign> FindPastedForeign(const std::vector<std::wstring>& operands) {
@@ -576,13 +592,7 @@ std::vector<PastedForeign> FindPastedForeign(const std::vector<std::wstring>& op
 }
 
 std::vector<PastedForeign> FindPastedForeign(const std::vector<LadElement>& elements) {
-  std::vector<PastedForeign> pasted;
-  for (const LadElement& element : elements) {
-    for (const ElementOperand* operand : LadElement::OperandsInInstructionOrder(element)) {
-      NoteForeign(pasted, operand->Text);
-    }
-  }
-  return pasted;
+  return FindPastedForeign(OperandTextsOf(elements));
 }
 
 namespace {
@@ -613,10 +623,37 @@ constexpr ForeignOriginWords kForeignOriginWords[] = {
 
 }  // namespace
 
+namespace {
+
+// A group of operands pasted as they showed, naming variables the unit pasted into does not have.
+std::wstring TextPastedNoVariable(const PastedForeign& group) {
+  const bool one = group.Shown.size() == 1;
+  const bool project = group.Origin == ForeignOrigin::AnotherProject;
+  if (CurrentLanguage() == kLanguageChinese) {
+    return L"粘贴的 " + std::to_wstring(group.Shown.size()) + L" 个操作数显示为红色（" + ListedNames(group.Shown) + L"）：" +
+           (project ? L"在另一项目中复制，在那里" : L"从另一程序单元复制，在那里") + (one ? L"它" : L"它们") +
+           (project ? L"指向其程序单元的变量；" : L"指向该单元的变量；") + group.Lacking +
+           (one ? L" 没有这个名称的变量。请在其变量表中添加，或重新写入该操作数。"
+                : L" 没有这些名称的变量。请在其变量表中添加，或重新写入这些操作数。");
+  }
+  return L"Pasted in red, " + std::to_wstring(group.Shown.size()) + (one ? L" operand (" : L" operands (") +
+         ListedNames(group.Shown) + L"): " + (project ? L"copied in another project" : L"copied from another program unit") +
+         (one ? L", where it named a variable of " : L", where they named variables of ") +
+         (project ? L"its program unit; " : L"that unit; ") + group.Lacking +
+         (one ? L" has no variable of that name. Add one to its variable table, or write the operand again."
+              : L" has no variables of those names. Add them to its variable table, or write the operands again.");
+}
+
+}  // namespace
+
 std::wstring TextPastedForeign(const std::vector<PastedForeign>& pasted) {
   std::wstring text;
   const bool chinese = CurrentLanguage() == kLanguageChinese;
   for (const PastedForeign& group : pasted) {
+    if (!group.Lacking.empty()) {
+      if (!group.Shown.empty()) text += (text.empty() || chinese ? L"" : L" ") + TextPastedNoVariable(group);
+      continue;
+    }
     const bool one = group.Shown.size() == 1;
     const auto words = std::find_if(std::begin(kForeignOriginWords), std::end(kForeignOriginWords),
                                     [&](const ForeignOriginWords& w) { return w.Origin == group.Origin; });
@@ -633,6 +670,11 @@ std::wstring TextPastedForeign(const std::vector<PastedForeign>& pasted) {
     }
   }
   return text;
+}
+
+std::wstring TextPastedForeign(std::vector<PastedForeign> pasted, PastedForeign unnamed) {
+  pasted.push_back(std::move(unnamed));
+  return TextPastedForeign(pasted);
 }
 
 std::wstring TextReplaced(int network, const std::vector<std::wstring>& gone) {

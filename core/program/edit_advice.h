@@ -130,20 +130,30 @@ std::wstring TextModeNeedsNetworks();
 std::wstring TextTypingNeedsCell();
 // What a paste brought in red because where it was copied could not tell what its operands named
 // (OperandBindingKind::Foreign): the operands as they show, by where they came from, in the order
-// of the first of each.
+// of the first of each. A group with `Lacking` set holds operands pasted as they showed where they
+// were copied, names of that unit's variables ("#Aa") that the unit `Lacking` (its name) pasted
+// into has no variable of: red until it has one, or until they are written again.
 struct PastedForeign {
   ForeignOrigin Origin = ForeignOrigin::AnotherUnit;
   std::vector<std::wstring> Shown;
+  std::wstring Lacking;
 };
 std::vector<PastedForeign> FindPastedForeign(const std::vector<Network>& networks);
 std::vector<PastedForeign> FindPastedForeign(const std::vector<LadElement>& elements);
 // Of operand texts (a paste into the statement-list editor: each operand refused where it went in).
 std::vector<PastedForeign> FindPastedForeign(const std::vector<std::wstring>& operands);
+// The operand texts of networks or elements, in their order (each network's as ForEachOperandText
+// visits them, each element's in instruction order).
+std::vector<std::wstring> OperandTextsOf(const std::vector<Network>& networks);
+std::vector<std::wstring> OperandTextsOf(const std::vector<LadElement>& elements);
 // For the status bar right after such a paste: how many operands came in red, which, where they
 // were copied (another program unit, before the project was opened again, another project, a
-// clipboard entry this workbench did not copy), and that they are written again. Empty when the
-// paste brought none.
+// clipboard entry this workbench did not copy), and that they are written again; of a group with
+// `Lacking` set, that the unit pasted into has no variable of their names, and that one is added to
+// its table or the operand written again. Empty when the paste brought none.
 std::wstring TextPastedForeign(const std::vector<PastedForeign>& pasted);
+// The same with the group of names of no variable that a paste from elsewhere brought, said last.
+std::wstring TextPastedForeign(std::vector<PastedForeign> pasted, PastedForeign unnamed);
 
 // For the status bar when Down on the last line of the statement-list editor of the network
 // numbered `network`, the last of the page, ended the editor: no network follows; what is typed

@@ -9,6 +9,7 @@
 #include "core/program/program_services.h"
 #include "core/env/utilities.h"
 #include "core/project/program_stream.h"
+#include "core/project/refused_names.h"
 #include "core/project/clip_payload.h"
 #include "core/project/stream_text_places.h"
 
@@ -325,6 +326,9 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
     KeptClipCopy& kept = page->UndoLog.Clipped;
     if (kept.Elements && !acceptElements) return content;
     std::vector<Network> networks = Recall(program, key, kept, from);
+    if (from != key) {
+      content.Unnamed = FindPastedNamesOfNoVariable(program, key, ForeignOrigin::AnotherUnit, OperandTextsOf(networks));
+    }
     if (kept.Elements) {
       content.Held = ClipBlockContent::Elements;
       content.ElementList = std::move(networks.front().Grid.Elements);
@@ -343,12 +347,16 @@ ClipBlockContent ReadClipboardForPaste(ProgramBlock& program, int key, bool acce
   if (content.Held == ClipBlockContent::Networks) {
     for (Network& network : content.NetworkList) RefuseUnvouched(network, relation);
     ShowAsPageShows(program, key, content.NetworkList);
+    if (!relation.Home) {
+      content.Unnamed = FindPastedNamesOfNoVariable(program, key, relation.Origin, OperandTextsOf(content.NetworkList));
+    }
   } else if (content.Held == ClipBlockContent::Elements) {
     std::vector<Network> holder(1);
     holder.front().Kind = kNetworkLad;
     holder.front().Grid.Elements = std::move(content.ElementList);
     RefuseUnvouched(holder.front(), relation);
     ShowAsPageShows(program, key, holder);
+    if (!relation.Home) content.Unnamed = FindPastedNamesOfNoVariable(program, key, relation.Origin, OperandTextsOf(holder));
     content.ElementList = std::move(holder.front().Grid.Elements);
   }
   return content;

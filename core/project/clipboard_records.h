@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program/edit_advice.h"
 #include "core/program/ladder_grid.h"
 #include "core/program/network.h"
 #include "core/project/stream_text_places.h"
@@ -42,6 +43,9 @@ struct ClipBlockContent {
   std::vector<LadElement> ElementList;
   // Where texts stood whose bytes are not valid code page 936: each was read as empty.
   StreamTextPlaces EmptiedTexts;
+  // Of a paste from another unit or project: the operands it brings as they showed there that
+  // name a variable the unit pasted into does not have (FindPastedNamesOfNoVariable).
+  PastedForeign Unnamed;
 };
 
 // Reads a block for a paste. Accepts only a block of exactly one record keyed

@@ -43,6 +43,23 @@ bool ParseUse(const std::wstring& text, const MemoryAreaManager& manager, const 
   }
 }
 
+// The formats an operand written outside any slot is read under: as a value of each width, the
+// first that takes it.
+constexpr const wchar_t* kWrittenFormats[] = {L"Tv:", L"Bv:", L"Wv:", L"Dv:"};
+
+// The operand text as a value of the PLC type under the first of kWrittenFormats that takes it;
+// false when none does.
+bool ParseWrittenUse(const std::wstring& text, const MemoryAreaManager& manager, std::wstring& format,
+                     CrossReferKey& key) {
+  for (const wchar_t* candidate : kWrittenFormats) {
+    if (ParseUse(text, manager, candidate, key)) {
+      format = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The uses one collecting operation records, put into the use map together: sorted once and
 // appended in order, instead of each one searching the map for its place.
 class UseBatch {
@@ -106,12 +123,11 @@ bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const Symb
     what = PickText(L"held on ", L"保持于") + LocalRowPlace(project, unitKey, *locals, static_cast<size_t>(binding.Row), false);
   } else if (binding.Kind == OperandBindingKind::Bare) {
     what = PickText(L"a bare address a variable was laid over", L"裸地址，其上已有变量");
-    for (const std::wstring& candidate : format != nullptr ? std::vector<std::wstring>{*format}
-                                                           : std::vector<std::wstring>{L"Tv:", L"Bv:", L"Wv:", L"Dv:"}) {
-      if (ParseUse(std::wstring(binding.Shown), project.MemoryAreas, candidate, key)) {
-        listed = candidate;
-        break;
-      }
+    const std::wstring shown(binding.Shown);
+    if (format == nullptr) {
+      ParseWrittenUse(shown, project.MemoryAreas, listed, key);
+    } else if (ParseUse(shown, project.MemoryAreas, *format, key)) {
+      listed = *format;
     }
   } else if (binding.Kind == OperandBindingKind::Foreign) {
     switch (binding.Origin) {
@@ -146,16 +162,22 @@ bool RecordHeld(UseBatch& batch, const Project& project, int unitKey, const Symb
   return true;
 }
 
-// The use of one operand: held (RecordHeld), or parsed under the slot's format (none: the
-// instruction is not known, and only a held operand is recorded).
+// The use of one operand: held (RecordHeld), or parsed under the slot's format. One no slot takes
+// as written (the instruction is not known, or the slot refuses it: a line or element drawn red) is
+// listed by what it is written as, a value of the PLC type, as long as it stands in the program.
 void RecordOperand(UseBatch& batch, const Project& project, int unitKey, const SymbolScope& scope,
                    const std::wstring& written, const std::wstring* format, CrossReferLocation location,
                    const std::wstring& context) {
-  if (RecordHeld(batch, project, unitKey, scope, written, format, location, context) || format == nullptr) return;
+  if (RecordHeld(batch, project, unitKey, scope, written, format, location, context)) return;
   std::wstring text = written;
   LookupSymbolNamePrefixed(text, project.Symbols, scope);
   CrossReferKey key;
-  if (ParseUse(text, project.MemoryAreas, *format, key)) batch.Record(key, std::move(location), context, *format);
+  if (format != nullptr && ParseUse(text, project.MemoryAreas, *format, key)) {
+    batch.Record(key, std::move(location), context, *format);
+    return;
+  }
+  std::wstring listed;
+  if (ParseWrittenUse(text, project.MemoryAreas, listed, key)) batch.Record(key, std::move(location), context, listed);
 }
 
 void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int networkIndex,
@@ -164,10 +186,11 @@ void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int 
   std::wstring shown;                            // what the first token of a line no definition reads shows
   for (size_t l = 0; l < network.Lines.size(); ++l) {
     const StlLine& line = network.Lines[l];
-    if (line.Operands.empty() && !HasOperandBinding(StlFirstTokenOperand(line))) continue;
-    if (StlFirstTokenFromOperand(line)) {
-      definitions.clear();  // no definition reads the line, whatever its first token shows
-    } else {
+    if (line.Mnemonic.empty() && line.Operands.empty() && !HasOperandBinding(StlFirstTokenOperand(line))) continue;
+    // Whether a definition reads the line, as the program search asks it.
+    const bool read = StlLineReads(line, unitKey);
+    definitions.clear();
+    if (read) {
       std::wstring mnemonic = line.Mnemonic;
       ReplacePageNameByAddress(project.Program.SubroutineTable, mnemonic);
       FindStlInstructionDefs(project.Instructions, mnemonic, line.Operands.size(), definitions);
@@ -178,9 +201,9 @@ void RecordStlNetwork(UseBatch& batch, const Project& project, int unitKey, int 
       for (std::wstring& text : texts) LookupSymbolNamePrefixed(text, project.Symbols, scope);
       chosen = ChooseStlDefinition(definitions, texts, project.MemoryAreas);
     }
-    // The first token of a line no definition reads is an operand, listed as the others are (held
-    // ones only, with no instruction to say what they are); the line's context is what it shows.
-    const bool read = !definitions.empty();
+    // The first token of a line no definition reads is an operand, listed as the others are (each
+    // by what it is written as, with no instruction to say what it is); the line's context is what
+    // that token shows.
     if (!read) shown = StlFirstTokenName(line);
     const std::wstring& context = read ? line.Mnemonic : shown;
     const int count = static_cast<int>(line.Operands.size());

@@ -363,6 +363,25 @@ std::wstring DescribeBoundOperand(const Project& project, int pageKey, const Ope
 
 }  // namespace
 
+PastedForeign FindPastedNamesOfNoVariable(const ProgramBlock& program, int key, ForeignOrigin origin,
+                                          const std::vector<std::wstring>& operands) {
+  PastedForeign pasted{origin, {}, program.FindProgramPage(key) != nullptr ? program.GetBlockName(key) : std::wstring()};
+  const LocalVarTable* locals = FindLocalVarTable(program, key);
+  for (const std::wstring& text : operands) {
+    if (HasOperandBinding(text)) continue;
+    const std::wstring_view shown =
+        std::wstring_view(text).substr(!text.empty() && (text.front() == L'&' || text.front() == L'*') ? 1 : 0);
+    if (shown.size() < 2 || shown.front() != L'#') continue;
+    const std::wstring name(shown.substr(1));
+    if (locals != nullptr &&
+        std::any_of(locals->begin(), locals->end(), [&](const VarEntry& entry) { return entry.Name == name; })) {
+      continue;
+    }
+    pasted.Shown.push_back(text);
+  }
+  return pasted;
+}
+
 std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, const Network& before,
                                         const Network& after, int network) {
   const auto refused = [](const Network& lines) {

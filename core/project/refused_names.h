@@ -25,9 +25,12 @@
 #include "core/env/instruction_records.h"
 #include "core/env/operand_slot.h"
 
+#include "core/program/edit_advice.h"
+
 namespace Brenno {
 
 class Project;
+class ProgramBlock;
 struct Network;
 
 // Where a row of a unit's variable table stands, for a table that shows no row numbers: "the 2nd
@@ -42,6 +45,12 @@ std::wstring LocalRowPlace(const Project& project, int pageKey, const std::vecto
 // none that were not there before.
 std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, const Network& before,
                                         const Network& after, int network);
+
+// Of the operands a paste from elsewhere (another program unit or project, `origin`) brought as
+// they showed into the unit with the key, those written as the name of a variable of the unit's
+// own ("#Aa", "&#Aa") that the unit has no row of: a group for TextPastedForeign, empty when none.
+PastedForeign FindPastedNamesOfNoVariable(const ProgramBlock& program, int key, ForeignOrigin origin,
+                                          const std::vector<std::wstring>& operands);
 
 // The refusal of the operand `written` (as typed, "&" or "*" in front kept) of operand slot
 // `index` of the instruction on the page with the key (-1: none), its whole line

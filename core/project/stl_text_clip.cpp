@@ -14,6 +14,7 @@
 #include "core/program/program_page.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
+#include "core/project/refused_names.h"
 #include "core/project/clip_payload.h"
 #include "core/project/symbol_resolution.h"
 
@@ -407,7 +408,8 @@ const std::wstring* VouchedOperand(const StlTextOrigins& origins, StlCharTag tag
 
 // ReadStlTextPaste; false, the text untagged, when it has no payload of its own.
 bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& bytes,
-               std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr) {
+               std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr,
+               PastedForeign* unnamed = nullptr, ClipRelation* related = nullptr) {
   ProgramBlock& program = project.Program;
   insert.clear();
   tags.clear();
@@ -419,6 +421,7 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
   }
   StlTextOrigins& origins = page->UndoLog.TextOrigins;
   const ClipRelation relation = RelateClipSource(payload->Source, program, key);
+  if (related != nullptr) *related = relation;
   // The page the characters were copied from, while its tags still mean what they meant.
   const ProgramPage* source = relation.ThisOpening ? program.FindProgramPage(payload->Source.Key) : nullptr;
   // Characters of an operand refused here, said to come from where the payload says.
@@ -479,9 +482,10 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
       Append(piece, kUntagged, insert, tags);
     }
   }
-  if (!relation.LocalsUnknown) return true;
-  // What was typed and copied with no operand behind it: an operand token (any token of a line no
-  // definition reads) that names the unit's own memory is refused as well.
+  if (relation.Home || (!relation.LocalsUnknown && unnamed == nullptr)) return true;
+  // What went in as it showed, with no operand behind it: each operand token (any token of a line
+  // no definition reads) whose characters came untagged.
+  std::vector<std::pair<std::wstring, size_t>> untagged;
   for (const TextLineSpan& line : TextLineSpans(insert)) {
     const std::wstring_view lineText = std::wstring_view(insert).substr(line.Start, line.End - line.Start);
     const std::vector<StlTokenSpan> spans = StlTokenSpans(lineText);
@@ -490,32 +494,44 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
       const StlTokenSpan& span = spans[t];
       const size_t start = line.Start + span.Start;
       const size_t end = line.Start + span.End;
-      const std::wstring token(insert.substr(start, end - start));
       if (std::any_of(tags.begin() + static_cast<std::ptrdiff_t>(start), tags.begin() + static_cast<std::ptrdiff_t>(end),
-                      [](StlCharTag tag) { return tag != kUntagged; }) ||
-          !NamesLocalMemory(project.MemoryAreas, token)) {
+                      [](StlCharTag tag) { return tag != kUntagged; })) {
         continue;
       }
-      refuse(token, token, start);
+      untagged.emplace_back(insert.substr(start, end - start), start);
     }
   }
+  std::vector<std::wstring> named;
+  for (const auto& [token, start] : untagged) {
+    // One that names the unit's own memory where what that named is not known here is refused as
+    // well; any other names what its text names here.
+    if (relation.LocalsUnknown && NamesLocalMemory(project.MemoryAreas, token)) {
+      refuse(token, token, start);
+    } else {
+      named.push_back(token);
+    }
+  }
+  // Those that name a variable of the unit's own the unit does not have are said at the paste.
+  if (unnamed != nullptr) *unnamed = FindPastedNamesOfNoVariable(project.Program, key, relation.Origin, named);
   return true;
 }
 
 }  // namespace
 
 void ReadStlTextPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
-                      std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused) {
-  ReadPaste(project, key, text, payload, insert, tags, refused);
+                      std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused,
+                      PastedForeign* unnamed) {
+  ReadPaste(project, key, text, payload, insert, tags, refused, unnamed);
 }
 
 bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
                           const std::vector<uint8_t>& payload, std::vector<Network>& networks,
-                          std::vector<NetworkStartLine>* unread) {
+                          std::vector<NetworkStartLine>* unread, PastedForeign* unnamed) {
   ProgramBlock& program = project.Program;
   std::wstring insert;
   StlTextTags tags;
-  if (!ReadPaste(project, key, text, payload, insert, tags)) return false;
+  ClipRelation relation;
+  if (!ReadPaste(project, key, text, payload, insert, tags, nullptr, nullptr, &relation)) return false;
   const ProgramPage& page = program.GetProgramPage(key);
   const Network::LineReader read = [&](size_t start, std::wstring_view line, StlLine& out) {
     const StlTextTags lineTags(tags.begin() + static_cast<std::ptrdiff_t>(std::min(start, tags.size())),
@@ -523,6 +539,9 @@ bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
     out = ReadTaggedLine(project, key, page, line, lineTags);
   };
   ParseNetworksFromText(networks, page.ViewState, insert, unread, &read);
+  if (unnamed != nullptr && !relation.Home) {
+    *unnamed = FindPastedNamesOfNoVariable(project.Program, key, relation.Origin, OperandTextsOf(networks));
+  }
   return true;
 }
 

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program/edit_advice.h"
 #include "core/program/network.h"
 #include "core/program/network_text.h"
 #include "core/program/stl_text_tags.h"
@@ -63,17 +64,19 @@ std::function<std::vector<uint8_t>()> PrepareStlTextPayload(const ProgramBlock& 
 // What a paste of `text`, with `payload` beside it on the clipboard (empty: none), puts into an
 // editor of the unit with the key: `insert` (line ends "\n") and the tag of each of its characters.
 // `refused`, when given, gets each operand the paste refuses, as the editor will read it (a mark of
-// ForeignOrigin), so that the paste can say so.
+// ForeignOrigin), and `unnamed` those a paste from elsewhere brought as they showed that name a
+// variable the unit does not have (FindPastedNamesOfNoVariable), so that the paste can say so.
 void ReadStlTextPaste(Project& project, int key, std::wstring_view text, const std::vector<uint8_t>& payload,
-                      std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr);
+                      std::wstring& insert, StlTextTags& tags, std::vector<std::wstring>* refused = nullptr,
+                      PastedForeign* unnamed = nullptr);
 
 // Text Mode > Paste of `text` with `payload` beside it into the page of the unit with the key: the
 // networks the text holds (ParseNetworksFromText, `unread` as there), each statement-list line
 // read as the statement-list editor reads the same paste. False, nothing read, when the text has no
-// payload of its own (a text from elsewhere reads as typed).
+// payload of its own (a text from elsewhere reads as typed). `unnamed` as for ReadStlTextPaste.
 bool ReadNetworkTextPaste(Project& project, int key, std::wstring_view text,
                           const std::vector<uint8_t>& payload, std::vector<Network>& networks,
-                          std::vector<NetworkStartLine>* unread = nullptr);
+                          std::vector<NetworkStartLine>* unread = nullptr, PastedForeign* unnamed = nullptr);
 
 // Text Mode > Copy of the networks of the unit with the key: their text form (NetworksToText, with
 // the page's view) and the payload that tags its statement-list lines as the editor does.

@@ -268,7 +268,8 @@ class Renderer {
       MessageBoxOk(EmptiedTextsMessage(places), kMessageIconWarning);
     }) && ok;
     // What the program editor and the tables say of input they do not take: no box, the status bar
-    // of the main window (wrapped where the text is longer than a line).
+    // of the main window (two lines high, wrapped onto the second where the text is longer than a
+    // line, "…" at its end where it is longer than two).
     const auto said = [&](const char* name, const std::wstring& text) {
       frame->statusBar()->showMessage(QString::fromStdWString(text));
       Settle();
@@ -286,6 +287,17 @@ class Renderer {
     ok = said("status_refused_stl_name", ExplainRefusedElementText(L"MOVW VW200, VW202", cell)) && ok;
     ok = said("status_refused_call", ExplainRefusedElementText(L"CALL SBR0", cell)) && ok;
     ok = said("status_refused_operands", ExplainRefusedElementText(L"MOVW VW200, IB3", cell)) && ok;
+    ok = said("status_refused_operand_count", ExplainRefusedElementText(L"+I VW0, VW2", cell)) && ok;
+    ok = said("status_pasted_no_variable",
+              TextPastedForeign({}, PastedForeign{ForeignOrigin::AnotherUnit, {L"#Aa"}, L"SBR_0"})) &&
+         ok;
+    ok = said("status_too_long_for_two_lines", [&] {
+      std::wstring text;
+      for (const wchar_t* typed : {L"MOVW IB3, IB4", L"+I VW0, VW2", L"CALL SBR0", L"MOVW VW200, IB3"}) {
+        text += OneLine(ExplainRefusedElementText(typed, cell)) + L" ";
+      }
+      return text;
+    }()) && ok;
     LadElement attach;  // the project has no INT2
     if (ParseLadElementText(L"ATCH 2, 10", attach, cell)) {
       ok = said("status_placed_refused_operand", ExplainRefusedOperands(attach, cell)) && ok;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -146,7 +147,13 @@ CInplaceMultiLineEditBase::CInplaceMultiLineEditBase(QWidget* parent)
   connect(document(), &QTextDocument::contentsChange, this,
           [this](int position, int removed, int added) { OnContentsChange(position, removed, added); });
   connect(document(), &QTextDocument::undoCommandAdded, this, [this] { stepAdded_ = true; });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowFromTheFirstLine(); });
   hide();
+}
+
+void CInplaceMultiLineEditBase::ShowFromTheFirstLine() {
+  QScrollBar* bar = verticalScrollBar();
+  if (bar->value() != 0 && document()->blockCount() * kLineHeight + kExtraHeight <= height()) bar->setValue(0);
 }
 
 void CInplaceMultiLineEditBase::SetTextQuietly(const std::wstring& text, const std::vector<uint64_t>& tags) {
@@ -606,6 +613,11 @@ void CInplaceMultiLineEditBase::dropEvent(QDropEvent* e) {
   QPlainTextEdit::dropEvent(e);
   dropping_ = false;
   pending_.clear();
+}
+
+void CInplaceMultiLineEditBase::resizeEvent(QResizeEvent* e) {
+  QPlainTextEdit::resizeEvent(e);
+  ShowFromTheFirstLine();
 }
 
 void CInplaceMultiLineEditBase::mousePressEvent(QMouseEvent* e) {

@@ -89,6 +89,7 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -103,6 +104,12 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  // The editor grows to hold every line (OnTextChanged), and the page scrolls, not the editor:
+  // while it has room for all its lines it shows them from the first, whatever scrolled it
+  // meanwhile (the caret on a line it had no room for yet, as when a drop or a paste made it
+  // longer and Undo took that back).
+  void ShowFromTheFirstLine();
+
   // A change of the text and its tags: `removedText` (with its tags `removed`) taken out at
   // `position`, `addedText` (with `added`) put in there.
   struct TagSplice {

@@ -1,16 +1,28 @@
 #include "ui/widgets/main_status_bar.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QPainter>
 #include <QSizeGrip>
 #include <QStyleOption>
+#include <QTextLayout>
 
 #include <algorithm>
 
+#include "core/program/edit_advice.h"
+
 namespace Brenno {
 
+namespace {
+
+// Room above and below the lines of a message.
+constexpr int kMessageMargin = 3;
+
+}  // namespace
+
 CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
-  connect(this, &QStatusBar::messageChanged, this, [this] { FitMessage(); });
+  connect(this, &QStatusBar::messageChanged, this, [this] { LayOutMessage(); });
+  FixHeight();
 }
 
 QRect CMainStatusBar::MessageRect() const {
@@ -22,28 +34,60 @@ QRect CMainStatusBar::MessageRect() const {
   return QRect(6, 0, std::max(0, right - 6), height());
 }
 
-void CMainStatusBar::FitMessage() {
-  const QString message = currentMessage();
-  int needed = 0;
-  if (!message.isEmpty()) {
-    const QRect room = MessageRect();
-    needed = fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, message).height() + 6;
-  }
-  // One line fits in the bar's own height: it keeps it.
-  const int height = needed > sizeHint().height() ? needed : 0;
+void CMainStatusBar::FixHeight() {
+  const int height = 2 * fontMetrics().lineSpacing() + 2 * kMessageMargin;
   if (minimumHeight() != height) setMinimumHeight(height);
+}
+
+void CMainStatusBar::LayOutMessage() {
+  ShownMessage shown;
+  // A message of several lines runs on as one: two lines hold more of it so.
+  const QString message = QString::fromStdWString(OneLine(currentMessage().toStdWString()));
+  const int width = MessageRect().width();
+  if (!message.isEmpty() && width > 0) {
+    QTextLayout layout(message, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    QTextLine second = layout.createLine();
+    if (second.isValid()) second.setLineWidth(width);
+    QTextLine third = layout.createLine();
+    shown.Elided = third.isValid();
+    layout.endLayout();
+    const auto lineText = [&](int start, int length) { return message.mid(start, length).trimmed(); };
+    shown.First = lineText(first.textStart(), first.textLength());
+    if (second.isValid()) {
+      // What does not fit the second line ends it with "…".
+      const QString rest = lineText(second.textStart(), message.size() - second.textStart());
+      shown.Second = shown.Elided ? fontMetrics().elidedText(rest, Qt::ElideRight, width) : rest;
+    }
+  }
+  // The whole message is the bar's tooltip while it shows cut short.
+  const QString tip = shown.Elided ? currentMessage() : QString();
+  if (toolTip() != tip) setToolTip(tip);
+  shown_ = shown;
   update();
 }
 
 void CMainStatusBar::resizeEvent(QResizeEvent* event) {
   QStatusBar::resizeEvent(event);
-  FitMessage();
+  LayOutMessage();
+}
+
+void CMainStatusBar::changeEvent(QEvent* event) {
+  QStatusBar::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    FixHeight();
+    LayOutMessage();
+  }
 }
 
 void CMainStatusBar::paintEvent(QPaintEvent* event) {
-  const QString message = currentMessage();
-  if (message.isEmpty()) return QStatusBar::paintEvent(event);
-  // As the bar paints itself, the message wrapped where it reaches the panes.
+  if (currentMessage().isEmpty()) return QStatusBar::paintEvent(event);
+  // As the bar paints itself, the message on its one or two lines beside the panes.
   QPainter painter(this);
   QStyleOption panel;
   panel.initFrom(this);
@@ -57,7 +101,12 @@ void CMainStatusBar::paintEvent(QPaintEvent* event) {
     style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, child);
   }
   painter.setPen(palette().windowText().color());
-  painter.drawText(MessageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap, message);
+  const QRect room = MessageRect();
+  const int lineHeight = fontMetrics().lineSpacing();
+  const int lines = shown_.Second.isEmpty() ? 1 : 2;
+  QRect line(room.left(), room.top() + (room.height() - lines * lineHeight) / 2, room.width(), lineHeight);
+  painter.drawText(line, Qt::AlignLeading | Qt::AlignVCenter, shown_.First);
+  if (lines == 2) painter.drawText(line.translated(0, lineHeight), Qt::AlignLeading | Qt::AlignVCenter, shown_.Second);
 }
 
 QStatusBar* MainStatusBar(const QWidget* widget) {

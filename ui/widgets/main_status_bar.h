@@ -10,22 +10,37 @@ class QWidget;
 
 namespace Brenno {
 
-// The main window's status bar. A message too long for one line beside the panes at its right is
-// wrapped onto as many lines as it needs, the bar growing for them while it shows, so that no
-// part of it (often the advice at its end) is cut off.
+// The main window's status bar. It is as high as two lines of its font, with or without a message,
+// so that a message never moves the panes above it. A message too long for one line beside the
+// panes at its right is wrapped onto the second; one too long for two ends the second line with
+// "…", and the bar's tooltip shows it whole.
 class CMainStatusBar : public QStatusBar {
  public:
   explicit CMainStatusBar(QWidget* parent = nullptr);
 
+  // The message as the bar shows it: one or two lines, the second cut short with "…" when the
+  // message does not fit (`Elided`).
+  struct ShownMessage {
+    QString First;
+    QString Second;
+    bool Elided = false;
+  };
+  ShownMessage Shown() const { return shown_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Where the message is drawn: from the left edge to the first pane shown at the right.
   QRect MessageRect() const;
-  // The bar takes the height the message needs.
-  void FitMessage();
+  // The bar's height for two lines of its font.
+  void FixHeight();
+  // The lines of the current message for the room beside the panes, and the tooltip.
+  void LayOutMessage();
+
+  ShownMessage shown_;
 };
 
 // The status bar of the main window the widget belongs to (also from a pane floating in a window

@@ -48,8 +48,10 @@ class RecordingMonitorUi : public MonitorUiServices {
     statuses_.push_back(text + L"/" + std::to_wstring(colour));
   }
   void MessageBoxOk(const std::wstring& text, unsigned icon) override {
+    const bool values = TakeCurrentOnlineSnapshot().Online;
     std::lock_guard<std::mutex> lock(mutex_);
     messages_.push_back(text);
+    valuesAtMessages_.push_back(values);
   }
   int MessageBoxYesNo(const std::wstring& text, unsigned icon) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -62,12 +64,15 @@ class RecordingMonitorUi : public MonitorUiServices {
   std::vector<std::wstring> Statuses() const { std::lock_guard<std::mutex> lock(mutex_); return statuses_; }
   std::vector<std::wstring> Messages() const { std::lock_guard<std::mutex> lock(mutex_); return messages_; }
   std::vector<std::wstring> Questions() const { std::lock_guard<std::mutex> lock(mutex_); return questions_; }
+  // For each message, whether the windows were shown the cache's values while it was up.
+  std::vector<bool> ValuesAtMessages() const { std::lock_guard<std::mutex> lock(mutex_); return valuesAtMessages_; }
 
  private:
   mutable std::mutex mutex_;
   int ticks_ = 0;
   int answer_ = kAnswerYes;
   std::vector<std::wstring> statuses_, messages_, questions_;
+  std::vector<bool> valuesAtMessages_;
 };
 
 // The images the stand-in compiler gives for the project.
@@ -354,6 +359,21 @@ TEST_F(OnlineMonitorTest, CompileErrorsAndFailedReadsEndTheConnection) {
   MonitorThreadProc(env(), options_);
   EXPECT_EQ(ui_.Messages().size(), 3u);
   EXPECT_EQ(ui_.Statuses().size(), statuses);
+}
+
+// A PLC that does not answer the attach: the port was open, but the status bar is never told
+// "Online", and while the message is up the windows are shown no value of the cache.
+TEST_F(OnlineMonitorTest, APlcThatDoesNotAnswerIsNeverShownOnline) {
+  env().Config.LinkTimeWaitReceive = 100;
+  plc_.BreakLinkAt(kCodeAttachPlc, SimulatedPlc::FaultKind::kNoReply);
+  MonitorThreadProc(env(), options_);
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_TRUE(ui_.Messages()[0].starts_with(L"No answer from the PLC on ")) << platform::ToUtf8Lossy(ui_.Messages()[0]);
+  EXPECT_EQ(ui_.ValuesAtMessages(), std::vector<bool>{false});
+  EXPECT_EQ(ui_.Statuses(), std::vector<std::wstring>{L"Offline/2"});
+  EXPECT_FALSE(RequestsWithCode(kCodeAttachPlc).empty());
+  EXPECT_EQ(env().CommState.load(), CommOffline);
+  EXPECT_FALSE(env().AwaitingPlc.load());
 }
 
 // The reads of one pass, with the port opened by a command state.

@@ -92,6 +92,39 @@ TEST_F(EditAdvice, RefusedTextSaysWhatTheCellExpects) {
   EXPECT_TRUE(Holds(ExplainRefusedElementText(L"MOVW VW200", state_), L"MOV_W 需要 2 个操作数 (IN, OUT)；已输入 1 个。"));
 }
 
+// The status bar shows a refusal on one line: the example to type and what follows it stay
+// sentences of their own, in both languages.
+TEST_F(EditAdvice, OnOneLineTheRefusalReadsAsSentences) {
+  struct Case {
+    int language;
+    std::wstring typed;
+    std::wstring line;  // a part of the refusal on one line
+  } cases[] = {
+      {kLanguageEnglish, L"+I VW0, VW2",
+       L"\"+I\" is a statement-list instruction. In a ladder cell, type the ladder element ADD_I: ADD_I VW0, VW2. "
+       L"ADD_I takes 3 operands (IN1, IN2, OUT); 2 were typed."},
+      {kLanguageChinese, L"+I VW0, VW2",
+       L"“+I”是指令表指令。在梯形图单元中请输入梯形图元件 ADD_I：ADD_I VW0, VW2。ADD_I 需要 3 个操作数 (IN1, IN2, "
+       L"OUT)；已输入 2 个。"},
+      {kLanguageEnglish, L"MOVW IB3, IB4", L"MOV_W IB3, IB4. \"IB3\" does not fit IN; it takes: "},
+      {kLanguageEnglish, L"MOVW VW200, VW202", L"type the ladder element MOV_W: MOV_W VW200, VW202."},
+      {kLanguageChinese, L"MOVW VW200, VW202", L"请输入梯形图元件 MOV_W：MOV_W VW200, VW202。"},
+      {kLanguageEnglish, L"movw VW0, VW2", L"type the ladder element MOV_W: MOV_W VW0, VW2."},
+  };
+  for (const Case& c : cases) {
+    SetCurrentLanguage(c.language);
+    const std::wstring line = OneLine(ExplainRefusedElementText(c.typed, state_));
+    EXPECT_TRUE(Holds(line, c.line)) << platform::ToUtf8Lossy(line);
+  }
+  // Each operand the element does not take is a sentence of its own.
+  SetCurrentLanguage(kLanguageEnglish);
+  const std::wstring two = OneLine(ExplainRefusedElementText(L"MOVW IB3, IB4", state_));
+  const std::size_t second = two.find(L"\"IB4\" does not fit OUT");
+  ASSERT_NE(second, std::wstring::npos) << platform::ToUtf8Lossy(two);
+  EXPECT_EQ(two.substr(second - 2, 2), L". ") << platform::ToUtf8Lossy(two);
+  EXPECT_EQ(two.back(), L'.');
+}
+
 // A box that cannot stand in the first column needs a contact before it, whatever its operands:
 // the refusal says so rather than sending it one column further, where nothing would feed it.
 TEST_F(EditAdvice, BoxesInTheFirstColumnNeedAContactBeforeThem) {

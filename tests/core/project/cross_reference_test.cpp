@@ -139,18 +139,23 @@ TEST_F(CrossReferenceTest, StatementListUsesAreOrderedByAreaWidthByteAndBitAndMa
   SetDataRowAddress(project.DataBlocks, 0, 1, L"VB9");
   RebuildCrossReferIndex();
 
-  EXPECT_EQ(Addresses(), (std::vector<std::wstring>{L"M0.0", L"M0.0", L"M7.7", L"MB0", L"MB1", L"MW2", L"VW0", L"VW0"}));
+  // A name that is no operand is left out; the operand of a line no instruction reads (XX M3.0,
+  // drawn red) is listed as the address it is written as.
+  EXPECT_EQ(Addresses(),
+            (std::vector<std::wstring>{L"M0.0", L"M0.0", L"M3.0", L"M7.7", L"MB0", L"MB1", L"MW2", L"VW0", L"VW0"}));
   const auto& rows = Index().Rows;
   EXPECT_EQ(rows[0].Symbol, L"Start");
   EXPECT_EQ(rows[1].Location, MakeStlOperandLocation(0, 1, 1, 0));
-  EXPECT_EQ(rows[3].Symbol, L"");
-  EXPECT_EQ(rows[3].Context, L"MOVB");
-  EXPECT_EQ(rows[3].LocationText, L"MAIN (INT0)  NETWORK 0  Ln 1");
+  EXPECT_EQ(rows[2].Location, MakeStlOperandLocation(0, 1, 3, 0));
+  EXPECT_EQ(rows[2].Context, L"XX");
+  EXPECT_EQ(rows[4].Symbol, L"");
+  EXPECT_EQ(rows[4].Context, L"MOVB");
+  EXPECT_EQ(rows[4].LocationText, L"MAIN (INT0)  NETWORK 0  Ln 1");
   // The data row comes before the program's use of the same operand.
-  EXPECT_EQ(rows[6].Location, MakeDataRowLocation(0, 0));
-  EXPECT_EQ(rows[6].Context, project.DataBlocks.Working.at(0).Rows[0].Value);
-  EXPECT_EQ(rows[6].LocationText, L"DAT_0 (DAT0)  Ln 0");
-  EXPECT_EQ(rows[7].Context, L"MOVW");
+  EXPECT_EQ(rows[7].Location, MakeDataRowLocation(0, 0));
+  EXPECT_EQ(rows[7].Context, project.DataBlocks.Working.at(0).Rows[0].Value);
+  EXPECT_EQ(rows[7].LocationText, L"DAT_0 (DAT0)  Ln 0");
+  EXPECT_EQ(rows[8].Context, L"MOVW");
 
   // Wider uses are marked after narrower ones of the same area.
   const size_t m = BitRow(L"M0.0");

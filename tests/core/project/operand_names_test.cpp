@@ -908,6 +908,99 @@ TEST_F(OperandNamesTest, APasteIntoAnotherUnitTakesWhatTheClipboardShowedWhenCop
   }
 }
 
+// MAIN's NETWORK 0 (LD SM0.0, MOVW #Aa, #Bb) copied, MAIN's TEMP Aa and Bb, and pasted into SBR_0,
+// which has a Bb of its own and no Aa: through every door the paste brings #Aa as it showed, red,
+// and names it as a name SBR_0 has no variable of, copied from another program unit, in both
+// languages; pasted back into MAIN it names nothing. Once SBR_0 has an Aa, the operand is SBR_0's.
+TEST_F(OperandNamesTest, APasteFromAnotherUnitNamesWhatTheUnitHasNoVariableOf) {
+  testsupport::MemoryClipboard clipboard;
+  NewProject();
+  const Unit unit = {"MAIN",
+                     kMain,
+                     {{kVarAreaTemp, kDataTypeInt, L"Aa"}, {kVarAreaTemp, kDataTypeInt, L"Bb"}},
+                     {{L"LD  SM0.0", L"MOVW  #Aa, #Bb"}}};
+  const Unit other = {"SBR_0",
+                      kSbr0,
+                      {{kVarAreaIn, kDataTypeInt, L"Bb"}, {kVarAreaIn, kDataTypeInt, L"Xx"}},
+                      {{L"LD  SM0.0", L"MOVW  #Bb, #Xx"}}};
+  enum class Door { Block, Text, Elements, Editor };
+  struct Case {
+    const char* name;
+    Door door;
+    int view;
+  };
+  for (const Case& c : {Case{"block STL", Door::Block, kViewModeStl}, Case{"block LAD", Door::Block, kViewModeLad},
+                        Case{"Text Mode", Door::Text, kViewModeStl}, Case{"elements", Door::Elements, kViewModeLad},
+                        Case{"editor", Door::Editor, kViewModeStl}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Load(other, Table(other), kViewModeStl, true));
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), c.view, true));
+    TaggedStlEditor::Clip clip;
+    if (c.door == Door::Editor) {
+      TaggedStlEditor editor;
+      ASSERT_TRUE(editor.Open(kMain, 0));
+      clip = editor.Copy(0, editor.Text().size());
+      editor.Close();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(CopyNetworkZero(kMain, c.door == Door::Block      ? ClipDoor::Block
+                                                     : c.door == Door::Text ? ClipDoor::Text
+                                                                            : ClipDoor::Elements));
+    }
+    // What the door says of a paste into the unit; the networks or elements read are pasted before
+    // its NETWORK 0 when `put`.
+    const auto paste = [&](int key, bool put) {
+      ProgramBlock& program = Current().Program;
+      ProgramPage& page = program.GetProgramPage(key);
+      PastedForeign unnamed;
+      if (c.door == Door::Editor) {
+        std::wstring insert;
+        StlTextTags tags;
+        ReadStlTextPaste(Current(), key, clip.text, clip.payload, insert, tags, nullptr, &unnamed);
+        EXPECT_EQ(insert, clip.text);
+      } else if (c.door == Door::Text) {
+        std::wstring text;
+        EXPECT_TRUE(GetClipboardText(text));
+        std::vector<Network> read;
+        EXPECT_TRUE(ReadNetworkTextPaste(Current(), key, text, GetClipboardTextPayload(), read, nullptr, &unnamed));
+        if (put) EXPECT_TRUE(page.SetSelection(0, 1, -1, -1) && page.PasteNetworks(read));
+      } else {
+        const ClipBlockContent content = ReadClipboardForPaste(program, key, c.door == Door::Elements, 0);
+        unnamed = content.Unnamed;
+        if (put && c.door == Door::Elements) {
+          Network empty;
+          empty.Kind = kNetworkLad;
+          EXPECT_TRUE(ApplyNetworkEdit(page.UndoLog, MakeNetworkEditRecord(0, {}, {empty})));
+          EXPECT_TRUE(page.SetSelection(0, 0, 0, 0) && page.PasteLadderCells(content.ElementList));
+        } else if (put) {
+          EXPECT_TRUE(page.SetSelection(0, 1, -1, -1) && page.PasteNetworks(content.NetworkList));
+        }
+      }
+      return unnamed;
+    };
+    const PastedForeign unnamed = paste(kSbr0, true);
+    EXPECT_EQ(unnamed.Shown, std::vector<std::wstring>{L"#Aa"});
+    EXPECT_EQ(unnamed.Origin, ForeignOrigin::AnotherUnit);
+    EXPECT_EQ(TextPastedForeign({}, unnamed),
+              L"Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable of that "
+              L"unit; SBR_0 has no variable of that name. Add one to its variable table, or write the operand again.");
+    SetCurrentLanguage(kLanguageChinese);
+    EXPECT_EQ(TextPastedForeign({}, unnamed),
+              L"粘贴的 1 个操作数显示为红色（#Aa）：从另一程序单元复制，在那里它指向该单元的变量；SBR_0 "
+              L"没有这个名称的变量。请在其变量表中添加，或重新写入该操作数。");
+    SetCurrentLanguage(kLanguageEnglish);
+    EXPECT_TRUE(paste(kMain, false).Shown.empty());
+    if (c.door == Door::Editor) continue;  // the editor's paste goes in when the editor is left
+    const std::vector<Drawn> drawn = DrawnInstructions(Page(kSbr0));
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.red; }));
+    const Compiled compiled = CompileProgram();
+    ASSERT_EQ(compiled.errors.size(), 1u);
+    EXPECT_NE(compiled.errors.begin()->second.find(L"SBR_0 has no variable Aa"), std::wstring::npos)
+        << U(compiled.errors.begin()->second);
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, kSbr0, 1, L"Aa"));
+    EXPECT_TRUE(CompileProgram().errors.empty());
+  }
+}
+
 // The pin names of the call boxes in network 0 of the unit.
 std::vector<std::wstring> CallPins(int key) {
   std::vector<std::wstring> pins;

@@ -854,16 +854,37 @@ TEST_F(StlLineHoldsTest, TheFirstTokenOfALineNoDefinitionReadsIsAnOperandToFindR
     // the readable third line is none.
     EXPECT_EQ(find(mnemonic), std::vector<CrossReferLocation>{MakeStlOperandLocation(kMain, 0, 1, kStlFirstToken)});
 
-    // The cross reference: the first token held, with its words, as the other held operand.
+    // The cross reference lists every operand token of the line where Find finds it, in the
+    // line's context (what its first token shows): the first token held, with its words, as the
+    // other held operand, or the variable it names; the address after it, whose bytes the usage
+    // map marks, so that it is not taken for free.
     RebuildCrossReferIndex(Current());
-    std::vector<std::wstring> listed;
-    for (const CrossReferRow& row : index.Rows) {
-      if (row.Location.size() == 5 && row.Location[3] == 2) listed.push_back(row.Symbol + L" " + row.Context);
+    const StlLine& split = NetworkOf(kMain, 0).Lines.at(2);
+    ASSERT_EQ(split.Operands.size(), 1u);
+    const std::wstring address = TokenizeStlText(c.lines[1]).back();
+    for (const int token : {kStlFirstToken, 0}) {
+      const CrossReferLocation at = MakeStlOperandLocation(kMain, 0, 2, token);
+      EXPECT_EQ(find(token == 0 ? address : L"#Aa"), std::vector<CrossReferLocation>{at});
+      const auto listed = std::find_if(index.Rows.begin(), index.Rows.end(),
+                                       [&](const CrossReferRow& row) { return row.Location == at; });
+      ASSERT_NE(listed, index.Rows.end()) << token;
+      if (token == 0) {
+        EXPECT_EQ(listed->Address, address);
+        EXPECT_EQ(listed->Context, L"#Aa");
+      } else if (c.held) {
+        const std::wstring words = std::wstring(L"#Aa") + PickText(L" (held on ", L"（保持于");
+        EXPECT_EQ(listed->Symbol, L"#Aa");
+        EXPECT_EQ(listed->Context.substr(0, words.size()), words) << U(listed->Context);
+      } else {
+        EXPECT_EQ(listed->Context, L"#Aa");
+        EXPECT_FALSE(listed->Address.empty());
+      }
     }
-    ASSERT_EQ(listed.size(), c.held ? 1u : 0u);
-    if (c.held) {
-      const std::wstring words = std::wstring(L"#Aa #Aa") + PickText(L" (held on ", L"（保持于");
-      EXPECT_EQ(listed[0].substr(0, words.size()), words) << U(listed[0]);
+    if (address == L"VW0") {
+      const auto vb0 = std::find_if(index.ByteUsage.begin(), index.ByteUsage.end(),
+                                    [](const UsageRow& row) { return row.Address == L"VB0"; });
+      ASSERT_NE(vb0, index.ByteUsage.end());
+      EXPECT_EQ(vb0->Marks.substr(0, 2), L"WW");
     }
 
     // Replace at the hit.

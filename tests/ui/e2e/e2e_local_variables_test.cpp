@@ -3,6 +3,7 @@
 // variable table above the program. A variable's code follows it to its new address; the code of
 // a variable deleted keeps its name, is drawn red and Compile All refuses it.
 #include <QClipboard>
+#include <QScrollBar>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -12,8 +13,10 @@
 #include "core/env/operand_binding.h"
 #include "core/env/language.h"
 #include "core/program/ladder_painter.h"
+#include "core/program/stl_painter.h"
 #include "core/project/local_var_table.h"
 #include "platform/text_codec.h"
+#include "tests/support/shipped_catalog.h"
 #include "tests/ui/e2e/e2e_workbench.h"
 #include "tests/ui/e2e/e2e_x_server.h"
 #include "ui/shell/find_and_replace_dlg.h"
@@ -188,6 +191,14 @@ class E2eLocalVariables : public E2eWorkbench {
   CProgramEditorMainView* HalfASwapThenEditNetwork0() {
     return HalfASwapThenEdit({QStringLiteral("MOVW #Aa, VW0"), QStringLiteral("MOVW #Bb, VW2")});
   }
+  // The same on a real X server, the main window active there and the keys going to the editor.
+  CProgramEditorMainView* HalfASwapThenEditNetwork0OnTheXServer() {
+    CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+    if (view == nullptr) return nullptr;
+    frame_->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft())) return nullptr;
+    return KeyboardTarget() == &view->StlEditor() ? view : nullptr;
+  }
 
   static constexpr int kMainKey = 0;
 
@@ -221,6 +232,30 @@ class E2eLocalVariables : public E2eWorkbench {
     return view;
   }
 
+  // The first line of NETWORK 0's statement-list editor selected (Ctrl+Home, Shift+End), with the
+  // keys given in between (such as Ctrl+C), and the editor left with Escape.
+  void SelectTheFirstLineOfNetwork0(CProgramEditorMainView* view, const std::vector<QKeyCombination>& keys = {}) {
+    ClickIntoStlNetwork(view, 0);
+    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ShiftModifier);
+    for (const QKeyCombination key : keys) Press(key.key(), key.keyboardModifiers());
+    Press(Qt::Key_Escape);
+  }
+
+  // StartWithLdAaSaved in English (StartWithLdAa, never saved, unless `saved`), and the line LD #Aa
+  // selected in its editor (Home, Shift+End), which puts it on the X PRIMARY selection, and left with
+  // Escape. MAIN's view, or null.
+  CProgramEditorMainView* StartWithLdAaOnTheXSelection(bool saved = true) {
+    CProgramEditorMainView* view = saved ? StartWithLdAaSaved(kLanguageEnglish) : StartWithLdAa(kLanguageEnglish);
+    if (view == nullptr) return nullptr;
+    SelectTheFirstLineOfNetwork0(view);
+    QClipboard* board = QApplication::clipboard();
+    const bool selected =
+        WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); });
+    return selected && !::testing::Test::HasFailure() ? view : nullptr;
+  }
+
   // The names of MAIN's rows 0 and 1 typed each over the other, and the project saved.
   void SwapMainNames() {
     const std::wstring first = MainPage().LocalVars[0].Name;
@@ -251,17 +286,6 @@ class E2eLocalVariables : public E2eWorkbench {
     Press(Qt::Key_End, Qt::ControlModifier);
     Enter();
     return view;
-  }
-
-  // The first line of NETWORK 0 of the view's unit copied in its editor: a click into the network,
-  // Ctrl+Home, Shift+End, Ctrl+C, Escape.
-  void CopyTheFirstLine(CProgramEditorMainView* view) {
-    ClickIntoStlNetwork(view, 0);
-    ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-    Press(Qt::Key_Home, Qt::ControlModifier);
-    Press(Qt::Key_End, Qt::ShiftModifier);
-    Press(Qt::Key_C, Qt::ControlModifier);
-    Press(Qt::Key_Escape);
   }
 
   // The X selection's test (below).
@@ -523,11 +547,8 @@ TEST_F(E2eLocalVariables, LinesCutAndPastedInTheStatementListEditorKeepTheirVari
 // to the X PRIMARY selection on the way; the copy pasted keeps what the held line named.
 TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0OnTheXServer();
   ASSERT_NE(view, nullptr);
-  frame_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
   for (const char* key : {"ctrl+Home", "Down", "Home", "shift+End", "ctrl+c", "Down", "Home", "shift+End", "ctrl+v"}) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
     QTest::qWait(60);
@@ -547,6 +568,72 @@ TEST_F(E2eLocalVariables, DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXSe
 
 TEST(E2eLocalVariablesOnAnXServer, ASelectionBeforeThePasteChangesNothing) {
   RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionBeforeThePasteChangesNothingOnAnXServer"),
+               {QStringLiteral("xdotool")});
+}
+
+// On a real X server, with the mouse and the keys sent through it: in NETWORK 0's statement-list
+// editor, both MOVW lines red in the first half of a swap, a selection is dragged with the mouse to
+// another place of the editor (a whole line behind the last, which makes the editor a line longer,
+// a part of two lines into the first, an operand to the start), and Ctrl+Z is pressed until it
+// takes nothing more back: the editor holds exactly what it opened with, its text and what each
+// character carries, shown from its first line, and left, the network is as it was.
+TEST_F(E2eLocalVariables, DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0OnTheXServer();
+  ASSERT_NE(view, nullptr);
+  CInplaceEditContent& editor = view->StlEditor();
+  const QString opening = TextOf(&editor);
+  ASSERT_EQ(opening, QStringLiteral("LD  SM0.0\nMOVW  #Aa, VW0\nMOVW  #Bb, VW2"));
+  const std::vector<uint64_t> tags = editor.Tags();
+  const std::vector<StlLine> lines = SubroutinePage().Networks()[0].Lines;
+  // Where a place of the text is on the screen.
+  const auto screenAt = [&editor](int position) {
+    QTextCursor at(editor.document());
+    at.setPosition(position);
+    return editor.viewport()->mapToGlobal(editor.cursorRect(at).center());
+  };
+  struct Drag {
+    const char* what;
+    int start;  // the selection dragged
+    int end;
+    int to;  // the place it is dropped at
+  } drags[] = {
+      {"the first MOVW line behind the last", 10, 25, 39},
+      {"a part of both MOVW lines into the first line", 21, 34, 4},
+      {"#Aa to the start", 16, 19, 0},
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.what);
+    QTextCursor selection(editor.document());
+    selection.setPosition(drag.start);
+    selection.setPosition(drag.end, QTextCursor::KeepAnchor);
+    editor.setTextCursor(selection);
+    const QPoint from = screenAt(drag.start + 1) + QPoint(2, 0);
+    const QPoint to = screenAt(drag.to) + QPoint(1, 0);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), XdotoolDragArguments(from, to));
+    ASSERT_TRUE(WaitFor([&] { return xdotool.state() == QProcess::NotRunning && TextOf(&editor) != opening; }))
+        << xdotool.readAllStandardError().toStdString();
+    ASSERT_EQ(xdotool.exitCode(), 0);
+    ASSERT_EQ(KeyboardTarget(), &editor);
+    // Ctrl+Z, each press waited for until it has taken a step back.
+    for (int press = 0; press < 60 && TextOf(&editor) != opening && editor.document()->isUndoAvailable(); ++press) {
+      const int steps = editor.document()->availableUndoSteps();
+      ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+z")}), 0);
+      ASSERT_TRUE(WaitFor([&] { return editor.document()->availableUndoSteps() < steps; })) << press;
+    }
+    EXPECT_EQ(TextOf(&editor), opening);
+    EXPECT_EQ(editor.Tags(), tags);
+    // Shown from its first line, as it opened: the next drag lands where the text shows.
+    ASSERT_EQ(editor.verticalScrollBar()->value(), 0);
+  }
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_TRUE(SubroutinePage().Networks()[0].Lines == lines);
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+TEST(E2eLocalVariablesOnAnXServer, UndoAfterADragGivesBackWhatTheEditorHeld) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_UndoAfterADragGivesBackWhatTheEditorHeldOnAnXServer"),
                {QStringLiteral("xdotool")});
 }
 
@@ -818,7 +905,7 @@ TEST_F(E2eLocalVariables, AHeldTokenThatStartsASplitLineIsFoundAndInTheCrossRefe
 
 // MAIN's NETWORK 0 copied with Ctrl+C, MAIN's Aa renamed Sa, and the network pasted with Ctrl+V
 // into SBR_0, which has a Sa of its own: there the box reads #Aa, as the network showed when it was
-// copied, which SBR_0 does not have: red, and Compile All refuses it. Pasted back into MAIN, it
+// copied, which SBR_0 does not have: red, said so at the paste, and Compile All refuses it. Pasted back into MAIN, it
 // moves MAIN's variable, Sa now.
 TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowed) {
   UseLanguage(kLanguageEnglish);
@@ -850,6 +937,9 @@ TEST_F(E2eLocalVariables, APasteIntoAnotherUnitAfterARenameTakesWhatTheCopyShowe
   ASSERT_NE(paste, nullptr);
   paste->setEnabled(false);
   Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(StatusMessage().startsWith(
+      QStringLiteral("Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable")))
+      << StatusMessage().toStdString();
   ClickCell(view, 1, 0, 0);  // a selected network is drawn in the selection's colour
   EXPECT_EQ(BoxOperands(), (std::vector<std::wstring>{L"#Aa", L"VW0"}));
   EXPECT_TRUE(BoxShowsRed());
@@ -1135,7 +1225,7 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
     const std::wstring copied = MainPage().LocalVars[0].Name;
     CProgramEditorMainView* view = ClickTab(kMainKey);
     ASSERT_NE(view, nullptr);
-    ASSERT_NO_FATAL_FAILURE(CopyTheFirstLine(view));
+    ASSERT_NO_FATAL_FAILURE(SelectTheFirstLineOfNetwork0(view, {Qt::ControlModifier | Qt::Key_C}));
     ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #" + copied);
     if (secondStart) ASSERT_NO_FATAL_FAILURE(AsCopiedByAnEndedRun());
     ASSERT_NO_FATAL_FAILURE(SwapMainNames());
@@ -1169,7 +1259,7 @@ TEST_P(E2eLocalVariablesInLanguage, ALineCopiedBeforeTheProjectWasOpenedAgainIsR
 TEST_F(E2eLocalVariables, ALineCopiedBeforeTheFirstSaveIsRedOnceTheFileIsOpenedAgain) {
   CProgramEditorMainView* view = StartWithLdAa(kLanguageEnglish);
   ASSERT_NE(view, nullptr);
-  ASSERT_NO_FATAL_FAILURE(CopyTheFirstLine(view));
+  ASSERT_NO_FATAL_FAILURE(SelectTheFirstLineOfNetwork0(view, {Qt::ControlModifier | Qt::Key_C}));
   ASSERT_EQ(QApplication::clipboard()->text().toStdWString(), L"LD  #Aa");
   facade_.chosenPath = File("n1.lqw");
   Press(Qt::Key_S, Qt::ControlModifier);
@@ -1194,6 +1284,93 @@ TEST_F(E2eLocalVariables, ALineCopiedBeforeTheFirstSaveIsRedOnceTheFileIsOpenedA
   EXPECT_TRUE(facade_.asked.empty());
 }
 
+// MAIN's line LD #Aa (Aa a TEMP of MAIN) copied and pasted into SBR_0, which has no Aa: through the
+// statement-list editor's Ctrl+V, Text Mode > Paste and the network clipboard's Ctrl+V the status
+// bar says at the paste that #Aa came in red, copied from another program unit, and that SBR_0 has
+// no variable of its name; left, each pasted line is red, and Compile All says why. In the UI's
+// language.
+TEST_P(E2eLocalVariablesInLanguage, ANameOfAVariableOfAnotherUnitPastedWhereNoneHasItIsSaid) {
+  const bool chinese = GetParam() == kLanguageChinese;
+  ASSERT_NE(StartWithLdAaSaved(GetParam()), nullptr);
+  const QString said = QString::fromStdWString(
+      chinese ? L"粘贴的 1 个操作数显示为红色（#Aa）：从另一程序单元复制，在那里它指向该单元的变量；SBR_0 "
+                L"没有这个名称的变量。请在其变量表中添加，或重新写入该操作数。"
+              : L"Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable of "
+                L"that unit; SBR_0 has no variable of that name. Add one to its variable table, or write the operand "
+                L"again.");
+  enum Door { kEditor, kTextMode, kNetworks };
+  for (const Door door : {kEditor, kTextMode, kNetworks}) {
+    SCOPED_TRACE(door == kEditor ? "editor" : door == kTextMode ? "Text Mode" : "networks");
+    CProgramEditorMainView* view = ClickTab(kMainKey);
+    ASSERT_NE(view, nullptr);
+    if (door == kEditor) {
+      ASSERT_NO_FATAL_FAILURE(SelectTheFirstLineOfNetwork0(view, {Qt::ControlModifier | Qt::Key_C}));
+    } else {
+      ClickHeader(view, 0);
+      if (door == kTextMode) {
+        ASSERT_TRUE(PickInContextMenu(view, PvTextCopy));
+      } else {
+        Press(Qt::Key_C, Qt::ControlModifier);
+      }
+    }
+    view = ClickTab(Subroutine());
+    ASSERT_NE(view, nullptr);
+    if (door == kEditor) {
+      ClickIntoStlNetwork(view, 0);
+      ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+      Press(Qt::Key_V, Qt::ControlModifier);
+    } else {
+      ClickHeader(view, 0);
+      if (door == kTextMode) {
+        ASSERT_TRUE(PickInContextMenu(view, PvTextPaste));
+      } else {
+        Press(Qt::Key_V, Qt::ControlModifier);
+      }
+    }
+    EXPECT_EQ(StatusMessage(), said);
+    ClickIntoStlNetwork(view, SubroutinePage().NetworkCount() - 1);
+    Press(Qt::Key_Escape);
+  }
+  // Each pasted line is drawn red.
+  int red = 0;
+  for (const Network& network : SubroutinePage().Networks()) {
+    for (const StlLine& line : network.Lines) {
+      if (line.Operands != std::vector<std::wstring>{L"#Aa"}) continue;
+      StlLineView shown;
+      OnlineCacheSnapshot offline;
+      BuildStlLineView(line, SubroutinePage().ViewState, offline, shown);
+      red += testsupport::MarksError(shown.Runs) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(red, 3);
+  const QString output = CompileAll();
+  EXPECT_EQ(output.count(chinese ? QStringLiteral("SBR_0 没有变量 Aa") : QStringLiteral("SBR_0 has no variable Aa")), 3)
+      << output.toStdString();
+  EXPECT_TRUE(facade_.asked.empty());
+}
+
+// On a real X server, through the X PRIMARY selection: MAIN's line LD #Aa selected in its editor
+// (Home, Shift+End) and left with Escape, and pasted with the middle button into SBR_0's editor:
+// the status bar says that #Aa, copied from another program unit, names no variable of SBR_0.
+TEST_F(E2eLocalVariables, DISABLED_ASelectionOfANameOfAnotherUnitSaysSoAtThePasteOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  ASSERT_NE(StartWithLdAaOnTheXSelection(), nullptr);
+  CProgramEditorMainView* view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  ASSERT_NO_FATAL_FAILURE(MiddleClickBehindText(&view->StlEditor()));
+  EXPECT_EQ(TextOf(&view->StlEditor()), QStringLiteral("LD  #Aa"));
+  EXPECT_TRUE(StatusMessage().startsWith(QStringLiteral(
+      "Pasted in red, 1 operand (#Aa): copied from another program unit, where it named a variable of that unit; "
+      "SBR_0 has no variable of that name.")))
+      << StatusMessage().toStdString();
+}
+
+TEST(E2eLocalVariablesOnAnXServer, ASelectionOfANameOfAnotherUnitSaysSoAtThePaste) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_ASelectionOfANameOfAnotherUnitSaysSoAtThePasteOnAnXServer"));
+}
+
 // On a real X server, through the X PRIMARY selection: the line LD #Aa selected in its editor
 // (Home, Shift+End) and left with Escape, the project opened again with File > Open, the names
 // swapped, and the selection pasted with the middle button on a new line of NETWORK 0: the operand
@@ -1202,15 +1379,8 @@ TEST_F(E2eLocalVariables, ALineCopiedBeforeTheFirstSaveIsRedOnceTheFileIsOpenedA
 // opened again.
 void E2eLocalVariables::ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(bool firstSave) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = firstSave ? StartWithLdAa(kLanguageEnglish) : StartWithLdAaSaved(kLanguageEnglish);
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  Press(Qt::Key_Home, Qt::ControlModifier);
-  Press(Qt::Key_End, Qt::ShiftModifier);
-  Press(Qt::Key_Escape);
+  ASSERT_NE(StartWithLdAaOnTheXSelection(!firstSave), nullptr);
   QClipboard* board = QApplication::clipboard();
-  ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral("LD  #Aa"); }));
   if (firstSave) {
     facade_.chosenPath = File("n1.lqw");
     Press(Qt::Key_S, Qt::ControlModifier);
@@ -1220,7 +1390,7 @@ void E2eLocalVariables::ASelectionMadeBeforeTheProjectWasOpenedAgainPastesRed(bo
   Press(Qt::Key_Escape);
   ASSERT_NO_FATAL_FAILURE(SwapMainNames());
   ASSERT_EQ(board->text(QClipboard::Selection), QStringLiteral("LD  #Aa"));
-  view = ClickTab(kMainKey);
+  CProgramEditorMainView* view = ClickTab(kMainKey);
   ASSERT_NE(view, nullptr);
   ClickIntoStlNetwork(view, 0);
   ASSERT_EQ(KeyboardTarget(), &view->StlEditor());

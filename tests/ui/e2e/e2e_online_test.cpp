@@ -448,6 +448,60 @@ TEST_F(E2eFreshPort, APortWhereNoPlcAnswersIsNamedWithWhereToChooseAnother) {
   EXPECT_EQ(plc_.Requests().size(), 3u);  // each try of the attach, unanswered
 }
 
+// A PLC that does not answer the attach: while the box saying so is up, and until then, the status
+// bar says "Offline", the contact of the rung shows neither power flow nor a value and the chart
+// no value; nothing the windows show comes from a PLC that has not answered.
+TEST_F(E2eFreshPort, NothingSaysOnlineBeforeThePlcAnswers) {
+  devices_.AddTty("ttyS0", 4, plc_.DevicePath());
+  plc_.BreakLinkAt(kCodeAttachPlc, SimulatedPlc::FaultKind::kNoReply);
+  Start();
+  Env().Config.LinkTimeWaitReceive = 200;
+  CStatusChartView* chart = frame_->StatusChartPane()->ActiveView();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(SetChartAddress(Current().StatusChart, chart->PageKey(), 0, 0, L"VD8"));
+  CProgramEditorMainView* editor = OpenProgramEditor();
+  ASSERT_NE(editor, nullptr);
+  TypeRung(editor, 0, QStringLiteral("I0.0"), QStringLiteral("Q0.0"));
+  ASSERT_GE(MainPage().Networks()[0].Grid.Elements.size(), 2u);
+
+  // What the windows show, each time a tick of the monitor has been handled and when the box is up.
+  struct Shown {
+    QString status;
+    int powerFlow = -1;
+    bool contactValue = false;
+    std::wstring chartValue;
+  };
+  const auto shown = [&] {
+    Shown now;
+    now.status = frame_->CommStatusPane()->text();
+    OnlineCacheSnapshot online = TakeCurrentOnlineSnapshot();
+    ElementDisplay display;
+    BuildElementDisplay(MainPage().Networks()[0].Grid.Elements[0], MainPage().ViewState, online, display);
+    now.powerFlow = display.PowerFlow;
+    now.contactValue = !display.OperandId.empty() && display.OperandId[0].HasValue;
+    chart->RedrawNow();
+    now.chartValue = ChartValue(chart, 0);
+    return now;
+  };
+  std::vector<Shown> seen;
+  facade_.whileShown = [&] { seen.push_back(shown()); };
+  ConnectFromTheMenu();
+  ASSERT_TRUE(WaitFor([&] {
+    if (facade_.asked.empty()) seen.push_back(shown());
+    return !facade_.asked.empty();
+  })) << RequestCodes();
+  EXPECT_TRUE(facade_.asked[0].Text.starts_with(L"No answer from the PLC on ")) << platform::ToUtf8Lossy(facade_.asked[0].Text);
+  ASSERT_TRUE(WaitFor([&] { return Env().CommState.load() == CommOffline; }));
+  ASSERT_FALSE(seen.empty());
+  for (const Shown& now : seen) {
+    EXPECT_EQ(now.status, QStringLiteral("Offline"));
+    EXPECT_EQ(now.powerFlow, -1);
+    EXPECT_FALSE(now.contactValue);
+    EXPECT_EQ(now.chartValue, L"");
+  }
+  EXPECT_EQ(frame_->CommStatusPane()->text(), QStringLiteral("Offline"));
+}
+
 // Neither a simulator nor a serial device: the settings select no port, and the connection says
 // that none is chosen and where to choose one.
 TEST_F(E2eFreshPort, WithoutAnyPortTheConnectionSaysWhereToChooseOne) {

@@ -38,6 +38,7 @@
 #include "ui/views/project_tree/table_page_operations.h"
 #include "ui/views/var_table/program_var_table.h"
 #include "ui/widgets/inplace_edit.h"
+#include "ui/widgets/main_status_bar.h"
 
 namespace Brenno::e2e {
 namespace {
@@ -1428,16 +1429,18 @@ TEST_P(E2eTableRule, TheStatusChartTakesASymbolsTypeAndSaysWhatItCannotForce) {
   EXPECT_TRUE(facade_.asked.empty());
 }
 
-// A status text longer than the room beside the status bar's panes is shown whole: the bar grows
-// to the lines it takes, and back to one line when it goes.
+// A status text longer than the room beside the status bar's panes is shown whole, on the bar's
+// second line or, longer than two, as the bar's tooltip; the bar keeps its height, with the text
+// and when it goes, so that no pane moves.
 TEST_P(E2eTableRule, ALongStatusTextIsShownWhole) {
   UseLanguage(GetParam());
   Start();
   frame_->showNormal();
   frame_->resize(720, 600);
   QApplication::processEvents();
-  QStatusBar* bar = frame_->statusBar();
-  const int oneLine = bar->height();
+  auto* bar = dynamic_cast<CMainStatusBar*>(frame_->statusBar());
+  ASSERT_NE(bar, nullptr);
+  const int height = bar->height();
   // Text typed on a variable's Var Type, whose comment holds a text: the word is long.
   ASSERT_NE(OpenProgramEditor(), nullptr);
   CExtendListCtrl* locals = Locals();
@@ -1452,15 +1455,20 @@ TEST_P(E2eTableRule, ALongStatusTextIsShownWhole) {
   const QFontMetrics metrics(bar->font());
   const int room = frame_->CommStatusPane()->x() - 8;
   EXPECT_GT(metrics.horizontalAdvance(said), room);
-  const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, said);
-  EXPECT_GE(bar->height(), wrapped.height());
-  EXPECT_GT(bar->height(), oneLine);
+  const CMainStatusBar::ShownMessage shown = bar->Shown();
+  EXPECT_FALSE(shown.Second.isEmpty());
+  if (shown.Elided) {
+    EXPECT_EQ(bar->toolTip(), said);
+  } else {
+    EXPECT_EQ(QString(shown.First + shown.Second).remove(QLatin1Char(' ')), QString(said).remove(QLatin1Char(' ')));
+  }
+  EXPECT_EQ(bar->height(), height);
   EXPECT_EQ(GetLocalVarComment(0, 0), L"keep me");
-  // The cursor goes on: the word goes, the bar is one line again.
+  // The cursor goes on: the word goes, the bar keeps its height.
   Press(Qt::Key_Down);
   QApplication::processEvents();
   EXPECT_TRUE(bar->currentMessage().isEmpty());
-  EXPECT_EQ(bar->height(), oneLine);
+  EXPECT_EQ(bar->height(), height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, E2eTableRule, ::testing::Values(kLanguageEnglish, kLanguageChinese),

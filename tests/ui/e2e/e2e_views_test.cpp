@@ -126,8 +126,9 @@ TEST_F(E2eViews, TheLastNetworkTypedAndItsEditorAreInView) {
     EXPECT_TRUE(InsideTheView(view, &view->StlEditor()))
         << n << " grown: " << view->StlEditor().mapTo(view->viewport(), QPoint(0, 0)).y() << "+"
         << view->StlEditor().height() << " in " << view->viewport()->height();
-    // A click in the page header ends the editing.
-    Click(view->viewport(), QPoint(200, 3));
+    // A click on the network's title ends the editing (wherever the view is scrolled to).
+    const Rect visible = view->PageRectInView();
+    Click(view->viewport(), QPoint(60 - visible.left, kPageHeaderHeight + page.NetworksHeight(0, n) + 8 - visible.top));
     QApplication::processEvents();
     ExpectBarFitsThePage(view, "typed");
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -21,6 +22,19 @@
 #include "tests/support/test_budget.h"
 
 namespace Brenno::e2e {
+
+// What xdotool is given to drag with the left button from one point of the screen to another: a
+// press, eight moves a twentieth of a second apart, as a hand moves the mouse, and a release.
+inline QStringList XdotoolDragArguments(QPoint from, QPoint to) {
+  const auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  QStringList arguments = QStringList{QStringLiteral("mousemove")} + xy(from) +
+                          QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+  for (int step = 1; step <= 8; ++step) {
+    arguments += QStringList{QStringLiteral("mousemove")} + xy(from + (to - from) * step / 8) +
+                 QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")};
+  }
+  return arguments + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+}
 
 // Runs one disabled test of this test program, named in full ("Suite.DISABLED_Name"), in a child
 // process of its own on an X server of its own, and fails with its output unless it passes.

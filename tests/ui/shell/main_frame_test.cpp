@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QLayout>
 #include <QThread>
 #include <QLabel>
 #include <QMenu>
@@ -48,6 +49,7 @@
 #include "ui/shell/infor_output_pane.h"
 #include "ui/shell/main_progress_dlg.h"
 #include "ui/shell/shell_link_ui.h"
+#include "ui/widgets/main_status_bar.h"
 
 // Qt's own entry for a key press that may be a shortcut (what its test library sends).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -396,6 +398,66 @@ TEST_F(MainFrameTest, TheLayoutOfBarsAndPanesComesBackAtTheNextStart) {
   EXPECT_TRUE(second.MainFrame()->StandardToolBar()->isVisible());
   second.MainFrame()->close();
   second.ExitInstance();
+}
+
+// A status message of one line, of two, or longer leaves the status bar as high as it was and
+// every pane where it was, so that a click lands on the row under the mouse. Two lines show whole;
+// a longer message ends the second line with "…" and the bar's tooltip shows it whole.
+TEST_F(MainFrameTest, AMessageOfSeveralLinesMovesNoPane) {
+  ASSERT_TRUE(Start());
+  frame->showNormal();
+  frame->resize(1000, 700);
+  auto* bar = dynamic_cast<CMainStatusBar*>(frame->statusBar());
+  ASSERT_NE(bar, nullptr);
+  // Where the bar and the panes are once every layout asked for has run.
+  const auto places = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frame->layout()->activate();
+    return std::vector<QRect>{bar->geometry(), frame->StatusChartPane()->geometry(),
+                              frame->ProjectManagerPane()->geometry(), frame->centralWidget()->geometry()};
+  };
+  const std::vector<QRect> before = places();
+  // A message as long as `lines` lines of the bar's room.
+  const auto filled = [&](const QString& words, double lines) {
+    QString text = words;
+    while (bar->fontMetrics().horizontalAdvance(text) < lines * (bar->width() - 260)) text += QLatin1Char(' ') + words;
+    return text;
+  };
+  struct Case {
+    const char* what;
+    QString text;
+    bool twoLines;
+    bool elided;
+  } cases[] = {
+      {"one line", QStringLiteral("Pasted."), false, false},
+      {"two lines", filled(QStringLiteral("ADD_I takes 3 operands (IN1, IN2, OUT); 2 were typed."), 1.4), true, false},
+      {"two lines in Chinese", filled(QStringLiteral("ADD_I 需要 3 个操作数 (IN1, IN2, OUT)；已输入 2 个。"), 1.4), true,
+       false},
+      {"five lines", filled(QStringLiteral("\"IB3\" does not fit OUT; it takes: QB, VB, MB."), 5), true, true},
+      {"lines of its own", QStringLiteral("NETWORK 0:\n    LD I0.0\nrefused."), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bar->showMessage(c.text);
+    EXPECT_EQ(places(), before);
+    const CMainStatusBar::ShownMessage shown = bar->Shown();
+    EXPECT_FALSE(shown.First.isEmpty());
+    EXPECT_EQ(!shown.Second.isEmpty(), c.twoLines) << shown.First.toStdString();
+    EXPECT_EQ(shown.Elided, c.elided);
+    if (!c.elided) {
+      // Every word shows (a line of Chinese may break between two characters).
+      EXPECT_EQ(QString(shown.First + shown.Second).remove(QLatin1Char(' ')),
+                QString(c.text).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')));
+    }
+    if (c.elided) {
+      EXPECT_TRUE(shown.Second.endsWith(QChar(0x2026))) << shown.Second.toStdString();
+      EXPECT_EQ(bar->toolTip(), c.text);
+    } else {
+      EXPECT_TRUE(bar->toolTip().isEmpty());
+    }
+    bar->clearMessage();
+    EXPECT_EQ(places(), before);
+  }
 }
 
 TEST_F(MainFrameTest, CloseWhileOnlineWaitsForTheMonitor) {

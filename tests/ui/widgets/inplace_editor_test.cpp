@@ -839,15 +839,8 @@ TEST_F(InplaceEditorTest, DISABLED_ADragMovedWithinTheEditorKeepsItsTagsOnAnXSer
   };
   const QPoint from = screenAt(17) + QPoint(2, 0);
   const QPoint to = screenAt(0) + QPoint(1, 0);
-  const auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
-  QStringList arguments = QStringList{QStringLiteral("mousemove")} + xy(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
-  for (int step = 1; step <= 8; ++step) {
-    arguments += QStringList{QStringLiteral("mousemove")} + xy(from + (to - from) * step / 8) +
-                 QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")};
-  }
-  arguments += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
   QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), arguments);
+  xdotool.start(QStringLiteral("xdotool"), e2e::XdotoolDragArguments(from, to));
   const QString moved = QStringLiteral("#AaLD  SM0.0\nMOVW  , VW0");
   QDeadlineTimer deadline(testsupport::MillisecondsLeft());
   while ((xdotool.state() != QProcess::NotRunning || QString::fromStdWString(edit.Text()) != moved) &&

@@ -1124,8 +1124,10 @@ void CProgramEditorMainView::ConnectTextClipboard() {
       if (PageExists()) {
         // Operands refused where they were copied go in red, and the status bar says whence.
         std::vector<std::wstring> refused;
-        ReadStlTextPaste(CurrentProject(), blockKey_, text, payload, insert, tags, &refused);
-        if (const std::wstring said = TextPastedForeign(FindPastedForeign(refused)); !said.empty()) SayInStatusBar(said);
+        PastedForeign unnamed;
+        ReadStlTextPaste(CurrentProject(), blockKey_, text, payload, insert, tags, &refused, &unnamed);
+        const std::wstring said = TextPastedForeign(FindPastedForeign(refused), std::move(unnamed));
+        if (!said.empty()) SayInStatusBar(said);
         return;
       }
       insert = text;

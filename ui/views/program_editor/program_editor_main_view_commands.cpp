@@ -409,7 +409,8 @@ void CProgramEditorMainView::Paste() {
   if (content.Held == ClipBlockContent::Networks) {
     pasted = !content.NetworkList.empty() && page.PasteNetworks(content.NetworkList);
     if (pasted) PublishNewNetworks();
-    if (const std::wstring foreign = TextPastedForeign(FindPastedForeign(content.NetworkList)); pasted && !foreign.empty()) {
+    if (const std::wstring foreign = TextPastedForeign(FindPastedForeign(content.NetworkList), content.Unnamed);
+        pasted && !foreign.empty()) {
       SayInStatusBar(foreign);
     }
   } else if (content.Held == ClipBlockContent::Elements && !content.ElementList.empty()) {
@@ -423,7 +424,8 @@ void CProgramEditorMainView::Paste() {
       std::vector<LadElement> gone = std::move(loss.Replaced);
       gone.insert(gone.end(), loss.Beside.begin(), loss.Beside.end());
       std::vector<std::wstring> notes;
-      if (std::wstring foreign = TextPastedForeign(FindPastedForeign(content.ElementList)); !foreign.empty()) {
+      if (std::wstring foreign = TextPastedForeign(FindPastedForeign(content.ElementList), content.Unnamed);
+          !foreign.empty()) {
         notes.push_back(std::move(foreign));
       }
       if (!gone.empty()) notes.push_back(NoteReplaced(network, gone));
@@ -448,12 +450,15 @@ void CProgramEditorMainView::TextMode(int offset) {
     // any other text as typed.
     std::vector<Network> read;
     std::vector<NetworkStartLine> unread;
+    PastedForeign unnamed;
     const int key = page.ViewState.PageId;
-    const bool pasted = ReadNetworkTextPaste(CurrentProject(), key, text, GetClipboardTextPayload(), read, &unread)
-                            ? page.PasteNetworks(read)
-                            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
+    const bool pasted =
+        ReadNetworkTextPaste(CurrentProject(), key, text, GetClipboardTextPayload(), read, &unread, &unnamed)
+            ? page.PasteNetworks(read)
+            : page.PasteNetworksFromText(text, kTextSeparator, &unread);
     if (pasted) PublishNewNetworks();
-    if (const std::wstring foreign = TextPastedForeign(FindPastedForeign(read)); pasted && !foreign.empty()) {
+    if (const std::wstring foreign = TextPastedForeign(FindPastedForeign(read), std::move(unnamed));
+        pasted && !foreign.empty()) {
       SayInStatusBar(foreign);
     }
     // What a line that starts a network holds besides is not pasted, and the user is told.
