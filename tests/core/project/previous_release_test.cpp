@@ -229,6 +229,19 @@ TEST_P(PreviousRelease, OpensToTheSameProgramAndDataAndCompilesToTheSameWords) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, PreviousRelease, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
+// The text of every statement-list line of MAIN, network by network (empty lines too, or not).
+std::vector<std::string> MainLines(bool empty) {
+  std::vector<std::string> lines;
+  for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
+    for (const StlLine& line : network.Lines) {
+      std::wstring text;
+      FormatStlLine(line, text);
+      if (empty || !text.empty()) lines.push_back(U(text));
+    }
+  }
+  return lines;
+}
+
 // Lines the release before this one (6d3e555) left unread and saved (unread_lines.lqw): what it
 // read back of them this version reads too, but that a first token that came from an operand (the
 // second half of a move split after its mnemonic, the held #Aa) comes back with the text that
@@ -239,17 +252,7 @@ TEST(PreviousReleaseUnreadLines, OpenAsThatReleaseReadThemAndAHeldFirstTokenAsIt
   testsupport::ShippedEnvironment shipped("CPU-Feldrin-CM3", kLanguageEnglish);
   shipped.Env().Config.SymbolicAddr = 1;
   OpenProjectAsCurrent(platform::FromUtf8Lossy(testsupport::FixturePath("previous_release/unread_lines.lqw")));
-  const auto shown = [] {
-    std::vector<std::string> lines;
-    for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
-      for (const StlLine& line : network.Lines) {
-        std::wstring text;
-        FormatStlLine(line, text);
-        lines.push_back(U(text));
-      }
-    }
-    return lines;
-  };
+  const auto shown = [] { return MainLines(true); };
   EXPECT_EQ(shown(), (std::vector<std::string>{"  I0.0", "=  Q0.0", "LD  SM0.0", "MOVW", "  #Aa, VW0", "LD  SM0.0",
                                                "MOVW  #A", "a, VW6", "LD  SM0.0", "MOVW, VW14"}));
   const StlLine& half = CurrentProject().Program.GetProgramPage(0).Networks()[1].Lines[2];
@@ -282,17 +285,7 @@ TEST(PreviousReleaseLastLines, OpenAsThatReleaseReadThem) {
   testsupport::ShippedEnvironment shipped("CPU-Feldrin-CM3", kLanguageEnglish);
   shipped.Env().Config.SymbolicAddr = 1;
   OpenProjectAsCurrent(platform::FromUtf8Lossy(testsupport::FixturePath("previous_release/last_release_lines.lqw")));
-  const auto shown = [] {
-    std::vector<std::string> lines;
-    for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
-      for (const StlLine& line : network.Lines) {
-        std::wstring text;
-        FormatStlLine(line, text);
-        if (!text.empty()) lines.push_back(U(text));
-      }
-    }
-    return lines;
-  };
+  const auto shown = [] { return MainLines(false); };
   EXPECT_EQ(shown(), (std::vector<std::string>{"Tmp#LD  I0.0", "=  Q0.0", "LD  SM0.0", "MOVW#Aa, VW0", "LD  SM0.0",
                                                "MOVW  #Ax, VW6", "LD  I0.1", "#1  Q0.0", "=  Q0.1", "LD  SM0.0",
                                                "MOVW", "  #Aa, VW8"}));
