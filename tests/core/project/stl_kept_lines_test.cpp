@@ -442,10 +442,13 @@ TEST_F(StlKeptLinesTest, WhatAnEarlierReleaseShowsStaysRefusedOnceTheTypedCharac
 // The same random keys (characters deleted, blanks, commas, "#", letters and line breaks typed at
 // random places) with renames of the unit's variables between them give the same lines, the same
 // holds and the same code (or the same refusals) whether the editor stays open from one rename to
-// the next or is closed after every key, the project saved and opened or the workbench started again at random points
-// (closed also where closing sets a line that reads in its normal form).
-TEST_F(StlKeptLinesTest, TheSameKeysGiveTheSameCodeWhetherOrNotTheEditorWasClosedBetweenThem) {
-  constexpr int kSequences = 30;
+// the next or is closed after every key, the project saved and opened or the workbench started
+// again at random points (closed also where closing sets a line that reads in its normal form).
+// Blocks of sequences, each its own test.
+class StlKeptLinesKeys : public StlKeptLinesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StlKeptLinesKeys, TheSameKeysGiveTheSameCodeWhetherOrNotTheEditorWasClosedBetweenThem) {
+  constexpr int kSequences = 5;
   constexpr int kSteps = 10;
   const std::wstring alphabet = L" ,#aAbBx\n";
   const wchar_t* const names[] = {L"Aa", L"Bb", L"Cc", L"Dd"};
@@ -455,7 +458,7 @@ TEST_F(StlKeptLinesTest, TheSameKeysGiveTheSameCodeWhetherOrNotTheEditorWasClose
     std::vector<std::vector<std::wstring>> holds;
     Compiled compiled;
   };
-  for (int sequence = 0; sequence < kSequences; ++sequence) {
+  for (int sequence = GetParam() * kSequences; sequence < (GetParam() + 1) * kSequences; ++sequence) {
     const Type& type = kTypes[sequence % 2];
     SCOPED_TRACE(std::string(type.name) + ", sequence " + std::to_string(sequence));
     // The keys after which closing the editor changed characters (a line that reads set in its normal
@@ -537,6 +540,8 @@ TEST_F(StlKeptLinesTest, TheSameKeysGiveTheSameCodeWhetherOrNotTheEditorWasClose
     EXPECT_EQ(closed.compiled.errors, once.compiled.errors);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, StlKeptLinesKeys, ::testing::Range(0, 6));
 
 }  // namespace
 }  // namespace Brenno
