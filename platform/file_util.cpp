@@ -183,6 +183,49 @@ bool MakeUserFolder(const std::wstring& folder, int& error) {
   return false;
 }
 
+namespace {
+
+// Adds to `names` the regular files under the open folder `dir` (whose path is `path`) that are
+// the file `target`; the folder's sub-folders are read too, down to a depth no installation has.
+void CollectHardLinks(int dir, const std::string& path, const struct stat& target, int depth,
+                      std::vector<std::string>& names) {
+  DIR* listing = fdopendir(dir);
+  if (listing == nullptr) {
+    close(dir);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (fstatat(dirfd(listing), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+      names.push_back(path + "/" + name);
+    } else if (S_ISDIR(st.st_mode) && depth < 64) {
+      const int sub = openat(dirfd(listing), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) CollectHardLinks(sub, path + "/" + name, target, depth + 1, names);
+    }
+  }
+  closedir(listing);
+}
+
+}  // namespace
+
+std::vector<std::wstring> HardLinksUnder(const std::wstring& path, const std::wstring& folder) {
+  struct stat target {};
+  if (stat(ToUtf8Lossy(path).c_str(), &target) != 0 || !S_ISREG(target.st_mode) || target.st_nlink < 2) return {};
+  std::string top = ToUtf8Lossy(folder);
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  const int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return {};
+  std::vector<std::string> found;
+  CollectHardLinks(dir, top == "/" ? std::string() : top, target, 0, found);
+  std::sort(found.begin(), found.end());
+  std::vector<std::wstring> names;
+  for (const std::string& name : found) names.push_back(FromUtf8Lossy(name));
+  return names;
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   if (folder.empty()) return name;
   if (folder.back() == L'/') return folder + name;

@@ -34,6 +34,13 @@ bool FolderExists(const std::wstring& path);
 // folder stands in the way).
 bool MakeUserFolder(const std::wstring& folder, int& error);
 
+// The names under `folder` (its sub-folders included, symbolic links in it not followed) of the
+// regular file that `path` leads to (symbolic links followed), in name order, when that file has
+// more than one name (hard links): a write to `path` changes the file under each of them. Empty
+// when there is no such file or it has a single name, which is then `path` itself with its links
+// followed; the folder is read only for a file of several names.
+std::vector<std::wstring> HardLinksUnder(const std::wstring& path, const std::wstring& folder);
+
 // Joins a folder and a name with one "/" between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

@@ -29,9 +29,21 @@ struct LeftOutType {
   ExceptionError Error;
 };
 
-// One line per type left out, naming its folder, the file at fault and the row; then what to do.
-// The English text adds each error's own message beneath.
-std::wstring LeftOutTypesText(const std::vector<LeftOutType>& leftOut, const std::wstring& lineBreak) {
+// The line on the type a start took because the configured one was not in the catalog whole:
+// missing from it, or not read (among the types left out, or missing).
+std::wstring StandInTypeText(const std::wstring& chosen, const std::wstring& started, bool missing) {
+  return PickText(L"The PLC type \"", L"设置中选择的 PLC 类型 \"") + chosen +
+         (missing ? PickText(L"\" chosen in the settings is missing from this installation", L"\" 不在本安装中")
+                  : PickText(L"\" chosen in the settings could not be read", L"\" 无法读取")) +
+         PickText(L": the workbench started with the PLC type \"", L"：工作台已改用 PLC 类型 \"") + started +
+         PickText(L"\" instead.", L"\" 启动。");
+}
+
+// One line per type left out, naming its folder, the file at fault and the row; the line on the
+// type that stands in for the configured one (`standIn`, none when empty); then what to do. The
+// English text adds each error's own message beneath.
+std::wstring LeftOutTypesText(const std::vector<LeftOutType>& leftOut, const std::wstring& standIn,
+                              const std::wstring& lineBreak) {
   std::wstring text;
   for (const LeftOutType& type : leftOut) {
     const std::wstring& file = type.Error.SourceFile().empty() ? type.Folder : type.Error.SourceFile();
@@ -41,6 +53,7 @@ std::wstring LeftOutTypesText(const std::vector<LeftOutType>& leftOut, const std
             (row != 0 ? PickText(L" is damaged at row ", L" 第 ") + std::to_wstring(row) + PickText(L".", L" 行已损坏。")
                       : PickText(L" is missing or damaged.", L" 缺失或已损坏。"));
   }
+  if (!standIn.empty()) text += lineBreak + standIn;
   text += lineBreak + PickText(L"Install the workbench again to restore its PLC types.", L"请重新安装本工作台以恢复其 PLC 类型。");
   if (CurrentLanguage() != kLanguageChinese) {
     for (const LeftOutType& type : leftOut) text += lineBreak + lineBreak + type.Error.Message();
@@ -88,21 +101,36 @@ void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirecto
     }
   }
   if (env.PlcTypeCatalog.empty()) {
-    throw MakeLogicError(leftOut.empty() ? MissingCatalogDetail(catalog) : LeftOutTypesText(leftOut, L"\r\n  "));
+    throw MakeLogicError(leftOut.empty() ? MissingCatalogDetail(catalog) : LeftOutTypesText(leftOut, {}, L"\r\n  "));
   }
-  if (!leftOut.empty()) MessageBoxOk(LeftOutTypesText(leftOut, L"\r\n").substr(2), kMessageIconWarning);
 
-  if (!SelectPlcType(env, env.Config.PlcName)) env.Config.PlcName = env.PlcTypeCatalog.front().Name();
+  std::wstring standIn;
+  if (!SelectPlcType(env, env.Config.PlcName)) {
+    // The first type stands in; the user's choice is kept, told, and comes back once the type is
+    // installed again.
+    const std::wstring chosen = env.Config.PlcName;
+    env.Config.PlcName = env.PlcTypeCatalog.front().Name();
+    if (!chosen.empty()) {
+      env.KeptPlcName = chosen;
+      standIn = StandInTypeText(chosen, env.Config.PlcName, leftOut.empty());
+    }
+  }
+  if (!leftOut.empty() || !standIn.empty()) {
+    MessageBoxOk(LeftOutTypesText(leftOut, standIn, L"\r\n").substr(2), kMessageIconWarning);
+  }
 }
 
 void SaveEnvironment(ProjectEnvironment& env) { SaveEnvironment(env, GetProgramDirectory()); }
 
 void SaveEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory) {
   if (!env.ProjectList.empty()) env.ProjectList.pop_back();
+  // The type the user chose, while another one stands in for it.
+  PlcConfig settings = env.Config;
+  if (!env.KeptPlcName.empty()) settings.PlcName = env.KeptPlcName;
   std::vector<SettingsRefusal> refusals;
   const auto written = [&](const std::wstring& path) {
     platform::FileWriteFailure failure;
-    if (env.Config.TryWritePlcConfig(path, failure)) return true;
+    if (settings.TryWritePlcConfig(path, failure)) return true;
     refusals.push_back({path, failure});
     return false;
   };
@@ -154,14 +182,20 @@ void SelectPlcTypeOrThrow(ProjectEnvironment& env, const std::wstring& name) {
 }
 
 TypeSelectionGuard::TypeSelectionGuard(ProjectEnvironment& env, const PlcType* restoredType)
-    : env_(env), plcName_(env.Config.PlcName), restoredType_(restoredType) {}
+    : env_(env), plcName_(env.Config.PlcName), keptPlcName_(env.KeptPlcName), restoredType_(restoredType) {}
 
 TypeSelectionGuard::~TypeSelectionGuard() { Restore(); }
+
+void TypeSelectionGuard::Commit() {
+  done_ = true;
+  if (env_.Config.PlcName != plcName_) env_.KeptPlcName.clear();
+}
 
 void TypeSelectionGuard::Restore() {
   if (done_) return;
   done_ = true;
   env_.Config.PlcName = plcName_;
+  env_.KeptPlcName = keptPlcName_;
   if (restoredType_ != nullptr) SetLadderMetrics(env_.Config.ViewZoom, restoredType_->IsFxMode());
 }
 

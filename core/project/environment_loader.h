@@ -10,12 +10,15 @@ namespace Brenno {
 
 // Fills a freshly built environment from the program directory: the configuration file
 // (SettingsFileToRead), then every sub-folder of "Orvisto" in name order, then the configured PLC
-// type (the first type when the configured name is not in the catalog). A folder without a
-// "PlcType.xml" holds no type and is passed over; a type that cannot be read whole is left out,
-// and once the others are read one warning box names each such type's folder, the file at fault
-// and its row, and what to do. A fault of the configuration file throws and ends the start-up, and
-// so does a catalog with no type read whole: the logic error with MissingCatalogDetail when no
-// folder holds a type, else one naming the types left out.
+// type. A folder without a "PlcType.xml" holds no type and is passed over; a type that cannot be
+// read whole is left out. When the catalog holds no type of the configured name read whole, the
+// first type stands in for it and the environment keeps the configured name (KeptPlcName); an
+// empty name chose no type, and the first type is then taken without a word. Once the types are
+// read, one warning box names each type left out with its folder, the file at fault and its row,
+// then the type the workbench started with instead of the configured one (missing from the
+// installation, or not read), and what to do. A fault of the configuration file throws and ends
+// the start-up, and so does a catalog with no type read whole: the logic error with
+// MissingCatalogDetail when no folder holds a type, else one naming the types left out.
 void LoadEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory);
 void LoadEnvironment(ProjectEnvironment& env);
 
@@ -30,7 +33,7 @@ std::wstring SettingsFileToRead(const std::wstring& programDirectory);
 std::wstring MissingCatalogDetail(const std::wstring& catalogFolder);
 
 // Drops the current project and writes the configuration file back where SettingsFileToRead
-// says. When the program directory's copy cannot be written, the file goes to this user's own
+// says, with the type the environment keeps (KeptPlcName) when it keeps one. When the program directory's copy cannot be written, the file goes to this user's own
 // copy (its folder made when missing), which later starts read. Throws
 // ExceptionSaveSettingsError naming every place tried and why when none took the file.
 void SaveEnvironment(ProjectEnvironment& env, const std::wstring& programDirectory);
@@ -46,10 +49,11 @@ bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name);
 // installation lacks it, lists the types it has and what to do.
 void SelectPlcTypeOrThrow(ProjectEnvironment& env, const std::wstring& name);
 
-// What selecting a PLC type changes outside the newest project: the configured type name and the
-// ladder metrics. A command that selects a type for the project it builds takes this first; unless
-// the command commits, they are put back for `restoredType`, the type of the project that is
-// current again when the command fails (by Restore, or at the latest when the guard goes).
+// What selecting a PLC type changes outside the newest project: the configured type name (and the
+// name kept for a type left out at the start) and the ladder metrics. A command that selects a
+// type for the project it builds takes this first; unless the command commits, they are put back
+// for `restoredType`, the type of the project that is current again when the command fails (by
+// Restore, or at the latest when the guard goes).
 class TypeSelectionGuard {
  public:
   TypeSelectionGuard(ProjectEnvironment& env, const PlcType* restoredType);
@@ -57,12 +61,15 @@ class TypeSelectionGuard {
   TypeSelectionGuard(const TypeSelectionGuard&) = delete;
   TypeSelectionGuard& operator=(const TypeSelectionGuard&) = delete;
 
-  void Commit() { done_ = true; }
+  // Keeps what the command selected. A type other than the one in use is the user's new choice:
+  // the configuration no longer keeps a type left out at the start.
+  void Commit();
   void Restore();
 
  private:
   ProjectEnvironment& env_;
   std::wstring plcName_;
+  std::wstring keptPlcName_;
   const PlcType* restoredType_;
   bool done_ = false;
 };

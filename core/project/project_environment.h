@@ -71,6 +71,12 @@ class ProjectEnvironment {
   static std::wstring ConfigFilePath();
 
   PlcConfig Config;
+  // The PLC type the configuration named at the start while the workbench works with another one:
+  // the catalog held no such type read whole (missing or damaged), so the start went on with its
+  // first type. The configuration file keeps this name at exit, so that the type the user chose
+  // starts again once it is installed again, until a command makes a project of another type than
+  // the one in use (TypeSelectionGuard::Commit). Empty while the type in use is the configured one.
+  std::wstring KeptPlcName;
   // One entry per catalog folder; entries stay in place, projects point at them.
   std::list<PlcType> PlcTypeCatalog;
   // Path of the current project's file; empty for a project never saved.

@@ -11,7 +11,8 @@
 // the message boxes of every kind (among them the question going online to a PLC that holds other
 // blocks), the status bar saying what the tables do not take, what the
 // program editor says about input it refuses, the notice of a copy that a stopped save left beside
-// a project file, the main window after Write File and after a compile that failed, and a sheet
+// a project file, the main window after Write File and after a compile that failed, the symbol
+// table with names typed on its last row with Return and after a row added there, and a sheet
 // of the command icons. The files are named after the window and the language
 // ("main_window_en.png", "about_zh.png"). Nothing of the user's own configuration or window
 // layout is read or written.
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -83,6 +85,8 @@
 #include "ui/views/status_chart/status_chart_pane.h"
 #include "ui/views/status_chart/status_chart_view.h"
 #include "ui/views/symbols/fun_symbol_table.h"
+#include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/symbols/var_symbol_table.h"
 #include "ui/widgets/command_icons.h"
 
 namespace {
@@ -311,21 +315,32 @@ class Renderer {
       MessageBoxOk(KeptCopiesNotice((projects / "motor.lqw").wstring()), kMessageIconWarning);
     }) && ok;
 
-    // The start with one PLC type of the catalog damaged: that type is left out with a word, the
-    // others start.
-    ok = Capture("message_type_left_out", [&] {
-      const fs::path damaged = fs::path(scratch.path().toStdString()) / "damaged";
-      fs::remove_all(damaged);
-      fs::create_directories(damaged);
-      fs::copy(dir / "Orvisto", damaged / "Orvisto", fs::copy_options::recursive);
-      fs::copy_file(dir / "Orvisto.xml", damaged / "Orvisto.xml");
-      for (const fs::directory_entry& type : fs::directory_iterator(damaged / "Orvisto")) {
-        if (type.path().filename().string().find("FX") == std::string::npos) continue;
-        std::ofstream(type.path() / "PlcType.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<PlcType>\n<Item";
+    // A start whose settings choose `chosen`, on a copy of the catalog with the type folders whose
+    // name holds `part` damaged (or taken out): the word on the types left out and on the type
+    // that started instead.
+    const auto startWithout = [&](const char* chosen, const char* part, bool damage) {
+      const fs::path other = fs::path(scratch.path().toStdString()) / "other";
+      fs::remove_all(other);
+      fs::create_directories(other);
+      fs::copy(dir / "Orvisto", other / "Orvisto", fs::copy_options::recursive);
+      std::ofstream(other / "Orvisto.xml", std::ios::binary | std::ios::trunc)
+          << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PlcConfig Lang=\"10#" << language << "\" PlcName=\"" << chosen
+          << "\"/>\n";
+      for (const fs::directory_entry& type : fs::directory_iterator(other / "Orvisto")) {
+        if (type.path().filename().string().find(part) == std::string::npos) continue;
+        if (damage) {
+          std::ofstream(type.path() / "PlcType.xml", std::ios::trunc) << "<?xml version=\"1.0\"?>\n<PlcType>\n<Item";
+        } else {
+          fs::remove_all(type.path());
+        }
       }
-      AppEnvironment other;
-      LoadEnvironment(other, damaged.wstring());
-    }) && ok;
+      AppEnvironment env;
+      LoadEnvironment(env, other.wstring());
+    };
+    // The chosen type damaged: it is left out, and the other type starts.
+    ok = Capture("message_type_left_out", [&] { startWithout("CPU-Feldrin-CM3", "CM3", true); }) && ok;
+    // The chosen type missing from the catalog.
+    ok = Capture("message_type_chosen_missing", [&] { startWithout("CPU-Feldrin-FX", "FX", false); }) && ok;
     // An open of a project whose PLC type this installation lacks.
     ok = Capture("message_type_missing", [&] {
       try {
@@ -351,6 +366,18 @@ class Renderer {
       RefuseWriteIntoInstallation((dir / "Orvisto" / "motor.lqw").wstring(), dir.wstring(),
                                   chinese ? L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"
                                           : L"Save the project with \"Save As\" in a folder of your own.");
+    }) && ok;
+
+    // Save As to a name of the user's that is another name (a hard link) of a file of the catalog.
+    ok = Capture("message_save_through_link", [&] {
+      const fs::path projects = fs::path(scratch.path().toStdString()) / "projects";
+      fs::create_directories(projects);
+      fs::remove(projects / "hard.lqw");
+      fs::create_hard_link(dir / "Orvisto" / "CPU-Feldrin-CM3" / "PlcType.xml", projects / "hard.lqw");
+      RefuseWriteIntoInstallation((projects / "hard.lqw").wstring(), dir.wstring(),
+                                  chinese ? L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"
+                                          : L"Save the project with \"Save As\" in a folder of your own.");
+      fs::remove(projects / "hard.lqw");
     }) && ok;
 
     // What the tables say of an entry they do not take.
@@ -416,6 +443,7 @@ class Renderer {
     Pick(frame, CmdViewLad);
     // PLC > Clear asks with No as the default button.
     ok = Capture("message_plc_clear", [&] { Pick(frame, CmdPlcClear); }) && ok;
+    ok = RenderLastRowTyping(frame) && ok;
 
     // The sample rungs are not to be saved.
     app.Environment().Modified = false;
@@ -525,6 +553,33 @@ class Renderer {
     poll.stop();
     if (!found) return Fail(std::string("no dialog came up for ") + name);
     return saved;
+  }
+
+  // The symbol table with three names typed on its last row, each with Return: the first entered,
+  // the others quoted in the status bar and kept; then the row Insert > Row of Down adds, which
+  // takes the second, the third quoted again.
+  bool RenderLastRowTyping(CMainFrame* frame) {
+    Pick(frame, CmdViewVariableSymbol);
+    auto* window = dynamic_cast<CSymbolVarFrm*>(frame->ChildFrame(ChildFrameKind::VariableSymbols));
+    CSymbolVarView* view = window != nullptr ? window->ActiveView() : nullptr;
+    if (view == nullptr) return Fail("no symbol table");
+    const int last = view->GetRecordCount() - 1;
+    view->verticalScrollBar()->setValue(last);
+    SelectSingleRecord(*view, last);
+    view->SetFocusCell({last, 0, 0, VarSymbolTable::kColumnSymbol});
+    view->setFocus();
+    for (const QString& name : {QStringLiteral("Motor"), QStringLiteral("Pump"), QStringLiteral("Valve")}) {
+      for (const QChar c : name + QLatin1Char('\r')) {
+        QKeyEvent key(QEvent::KeyPress, c == QLatin1Char('\r') ? Qt::Key_Return : c.toUpper().unicode(), Qt::NoModifier,
+                      QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &key);
+      }
+    }
+    Settle();
+    bool ok = Save(frame->grab(), "symbols_last_row_typed");
+    view->OnEditorCommand(kTableCmdInsertRowBelow);
+    Settle();
+    return Save(frame->grab(), "symbols_last_row_added") && ok;
   }
 
   static CProgramEditorMainView* ActiveProgramView(CMainFrame* frame) {

@@ -32,6 +32,7 @@
 #include "core/link/online_access.h"
 #include "core/compiler/image_stamp_compiler.h"
 #include "core/compiler/write_flash_image.h"
+#include "core/project/flash_image_file.h"
 #include "core/link/comm_state.h"
 #include "core/link/download_job.h"
 #include "core/link/exchange_transfer.h"
@@ -1049,6 +1050,17 @@ void CMainFrame::OnFileOpenPmw() {
 }
 
 void CMainFrame::OnFileWriteFlash() {
+  // The image goes into whatever folder the workbench was started in, the program directory too;
+  // but a "Flash.DAT" there that is a file of the installation under another name (through a
+  // link) is never replaced by an image.
+  if (RefuseWriteIntoInstallation(FlashImagePath(), Installation(),
+                                  PickText(L"\"Write File\" writes \"Flash.DAT\" into the folder the workbench was "
+                                           L"started in: move that file away, or start the workbench in another folder.",
+                                           L"\"写文件\" 将 \"Flash.DAT\" 写入启动工作台时所在的文件夹：请将该文件移走，"
+                                           L"或在其他文件夹中启动工作台。"),
+                                  kFlashImageFileName)) {
+    return;
+  }
   // The report and the path of the written file go to the output pane, as a compile's do.
   ShowPane(outputPane_, false);
   try {
@@ -1202,7 +1214,8 @@ void CMainFrame::SaveProjectAs(bool askPath) {
     if (!AskSaveProjectPath(path)) return;
   }
   // A file in the installation (one of the catalog, say) is never replaced by a project, nor
-  // does a project go there.
+  // does a project go there; nor through a link to one of its files. Every save comes here: Save,
+  // Save As and the save before New, Open, Upload and Exit.
   if (RefuseWriteIntoInstallation(path, Installation(),
                                   PickText(L"Save the project with \"Save As\" in a folder of your own.",
                                            L"请用 \"另存为\" 将项目保存到您自己的文件夹中。"))) {

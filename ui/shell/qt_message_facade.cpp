@@ -19,6 +19,7 @@
 
 #include "core/env/language.h"
 #include "core/env/utilities.h"
+#include "platform/file_util.h"
 #include "ui/shell/small_dialogs.h"
 #include "ui/shell/ui_dispatcher.h"
 #include "ui/widgets/command_icons.h"
@@ -182,21 +183,42 @@ bool Within(const QString& path, const QString& folder) {
   return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
+// True when the entry is the folder, lies in it or holds it (both resolved).
+bool Touches(const QString& entry, const QString& folder) { return Within(entry, folder) || Within(folder, entry); }
+
 }  // namespace
 
 bool TouchesInstallation(const QString& path, const QString& installation) {
   const QString entry = ResolvedPath(path);
   const QString folder = ResolvedPath(installation);
-  return Within(entry, folder) || Within(folder, entry);
+  return Touches(entry, folder);
 }
 
-bool RefuseWriteIntoInstallation(const std::wstring& path, const std::wstring& installation, const std::wstring& advice) {
-  if (!TouchesInstallation(QString::fromStdWString(path), QString::fromStdWString(installation))) return false;
+std::wstring InstallationEntryWrittenAt(const std::wstring& path, const std::wstring& installation,
+                                        const std::wstring& output) {
+  const QString entry = ResolvedPath(QString::fromStdWString(path));
+  const QString folder = ResolvedPath(QString::fromStdWString(installation));
+  const auto installations = [&output](const QString& name) {
+    return output.empty() || QFileInfo(name).fileName() != QString::fromStdWString(output);
+  };
+  if (Touches(entry, folder) && installations(entry)) return entry.toStdWString();
+  // A write changes every name of a file with several, wherever the name written to lies.
+  for (const std::wstring& name : platform::HardLinksUnder(path, folder.toStdWString())) {
+    if (installations(QString::fromStdWString(name))) return name;
+  }
+  return {};
+}
+
+bool RefuseWriteIntoInstallation(const std::wstring& path, const std::wstring& installation, const std::wstring& advice,
+                                 const std::wstring& output) {
+  const std::wstring entry = InstallationEntryWrittenAt(path, installation, output);
+  if (entry.empty()) return false;
+  // The box names what the write would have changed, not the link that leads there.
   ShowMessageBox(MessageButtons::Ok, MessageIcon::Hand,
-                 L"\"" + path +
+                 L"\"" + entry +
                      PickText(L"\" lies in the program directory, which holds the workbench itself (its program, PLC "
-                              L"types and help): nothing was written.\r\n  ",
-                              L"\" 位于程序目录中，该目录存放工作台本身（程序、PLC 类型和帮助）：未写入任何内容。\r\n  ") +
+                              L"types and help): nothing was written.\r\n",
+                              L"\" 位于程序目录中，该目录存放工作台本身（程序、PLC 类型和帮助）：未写入任何内容。\r\n") +
                      advice);
   return true;
 }

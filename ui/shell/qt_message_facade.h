@@ -46,10 +46,20 @@ class CMessageBoxDlg : public QDialog {
 // `installation`: the entry is that folder, lies in it, or holds it (symbolic links followed).
 bool TouchesInstallation(const QString& path, const QString& installation);
 
+// Where in the installation in the folder `installation` a file written at `path` would land: the
+// entry `path` leads to (symbolic links followed, cleaned) when TouchesInstallation holds for it,
+// else a name in the installation of the same file (a hard link), else nothing (empty). A file
+// named `output` (what a command writes into whatever folder it was started in) is none of the
+// installation's; a file of the installation under another name is, whatever name leads to it.
+std::wstring InstallationEntryWrittenAt(const std::wstring& path, const std::wstring& installation,
+                                        const std::wstring& output = {});
+
 // True when a file written at `path` would land in the installation in the folder `installation`
-// (TouchesInstallation); the user is then told in a box that the program directory holds the
-// workbench itself, followed by `advice` on where to write instead, and the caller writes nothing.
-bool RefuseWriteIntoInstallation(const std::wstring& path, const std::wstring& installation, const std::wstring& advice);
+// (InstallationEntryWrittenAt, with `output` as there); the user is then told in a box that the
+// entry it would land on lies in the program directory, which holds the workbench itself,
+// followed by `advice` on where to write instead, and the caller writes nothing.
+bool RefuseWriteIntoInstallation(const std::wstring& path, const std::wstring& installation, const std::wstring& advice,
+                                 const std::wstring& output = {});
 
 // Makes a file dialog of the workbench keep the installation (the program directory with the
 // catalog and the help) whole. A dialog that only chooses a file to read changes no file: it

@@ -119,12 +119,33 @@ std::wstring TextTypedTextHeld(const std::wstring& text, const std::wstring& col
 namespace {
 
 // What follows "this is the last row" (the first): how a row is added below (above) it, when
-// there is a way.
-std::wstring EndRowTail(const std::wstring& how, bool above) {
+// there is a way; with `texts` typed there, that they go into it.
+std::wstring EndRowTail(const std::wstring& how, bool above, size_t texts = 0) {
   if (CurrentLanguage() == kLanguageChinese) {
-    return how.empty() ? L"。" : L"；右键菜单“" + how + (above ? L"”可在上方添加一行。" : L"”可添加一行。");
+    if (how.empty()) return L"。";
+    return L"；右键菜单“" + how + (above ? L"”可在上方添加一行" : L"”可添加一行") +
+           (texts == 0 ? L"。" : L"，添加后将按键入的顺序输入。");
   }
-  return how.empty() ? L"." : L"; " + how + (above ? L" (context menu) adds one above." : L" (context menu) adds one.");
+  if (how.empty()) return L".";
+  return L"; " + how + (above ? L" (context menu) adds one above" : L" (context menu) adds one") +
+         (texts == 0 ? L"." : texts == 1 ? L", and it goes in as typed." : L", and they go in, in order, as typed.");
+}
+
+// The texts, each quoted, one after the other.
+std::wstring QuotedTexts(const std::vector<std::wstring>& texts) {
+  const bool chinese = CurrentLanguage() == kLanguageChinese;
+  std::wstring quoted;
+  for (const std::wstring& text : texts) {
+    if (!quoted.empty()) quoted += chinese ? L"、" : L", ";
+    quoted += chinese ? L"“" + text + L"”" : L"\"" + text + L"\"";
+  }
+  return quoted;
+}
+
+// The texts, quoted, were not entered: ...
+std::wstring NotEnteredWords(const std::vector<std::wstring>& texts) {
+  if (CurrentLanguage() == kLanguageChinese) return QuotedTexts(texts) + L"未输入：";
+  return QuotedTexts(texts) + (texts.size() == 1 ? L" was" : L" were") + L" not entered: ";
 }
 
 std::wstring FirstRowName(GridStop stop) {
@@ -138,20 +159,18 @@ std::wstring TextLastRow(const std::wstring& how) {
   return PickText(L"This is the last row", L"这是最后一行") + EndRowTail(how, false);
 }
 
-std::wstring TextTypedOnLastRow(const std::wstring& text, const std::wstring& how) {
-  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：这是最后一行" + EndRowTail(how, false);
-  return L"\"" + text + L"\" was not entered: this is the last row" + EndRowTail(how, false);
+std::wstring TextTypedOnLastRow(const std::vector<std::wstring>& texts, const std::wstring& how) {
+  return NotEnteredWords(texts) + PickText(L"this is the last row", L"这是最后一行") +
+         EndRowTail(how, false, texts.size());
 }
 
 std::wstring TextFirstRow(GridStop stop, const std::wstring& how) {
   return PickText(L"This is ", L"这是") + FirstRowName(stop) + EndRowTail(how, true);
 }
 
-std::wstring TextTypedOnFirstRow(const std::wstring& text, GridStop stop, const std::wstring& how) {
-  if (CurrentLanguage() == kLanguageChinese) {
-    return L"“" + text + L"”未输入：这是" + FirstRowName(stop) + EndRowTail(how, true);
-  }
-  return L"\"" + text + L"\" was not entered: this is " + FirstRowName(stop) + EndRowTail(how, true);
+std::wstring TextTypedOnFirstRow(const std::vector<std::wstring>& texts, GridStop stop, const std::wstring& how) {
+  return NotEnteredWords(texts) + PickText(L"this is ", L"这是") + FirstRowName(stop) +
+         EndRowTail(how, true, texts.size());
 }
 
 namespace {
@@ -173,20 +192,14 @@ std::wstring TextRowEnd(GridStop stop, bool more) {
   return L"This is " + RowEndWords(stop, more);
 }
 
-std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool more) {
-  if (CurrentLanguage() == kLanguageChinese) return L"“" + text + L"”未输入：" + RowEndWords(stop, more);
-  return L"\"" + text + L"\" was not entered: this is " + RowEndWords(stop, more);
+std::wstring TextTypedAtRowEnd(const std::vector<std::wstring>& texts, GridStop stop, bool more) {
+  return NotEnteredWords(texts) + PickText(L"this is ", L"") + RowEndWords(stop, more);
 }
 
 std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& held, const std::wstring& refused,
                                    const std::wstring& why) {
-  const bool chinese = CurrentLanguage() == kLanguageChinese;
-  std::wstring quoted;
-  for (const std::wstring& text : held) {
-    if (!quoted.empty()) quoted += chinese ? L"、" : L", ";
-    quoted += chinese ? L"“" + text + L"”" : L"\"" + text + L"\"";
-  }
-  if (chinese) {
+  const std::wstring quoted = QuotedTexts(held);
+  if (CurrentLanguage() == kLanguageChinese) {
     return quoted + L"等待输入：被拒绝的“" + refused + L"”改正并输入，或放弃（Esc、单击别处）之后，将按键入的顺序输入。" +
            why;
   }
@@ -823,6 +836,20 @@ GridMove MoveOfKey(const QKeyEvent& key) {
   }
 }
 
+// The key of a move, as one that goes on from a cell: what a typist pressed there.
+HeldKey KeyOfMove(int move) {
+  switch (move) {
+    case kMoveLeft: return HeldKey{Qt::Key_Left, Qt::NoModifier, QString(), true};
+    case kMoveRight: return HeldKey{Qt::Key_Right, Qt::NoModifier, QString(), true};
+    case kMoveUp: return HeldKey{Qt::Key_Up, Qt::NoModifier, QString(), true};
+    case kMovePageUp: return HeldKey{Qt::Key_PageUp, Qt::NoModifier, QString(), true};
+    case kMovePageDown: return HeldKey{Qt::Key_PageDown, Qt::NoModifier, QString(), true};
+    case kMoveFirst: return HeldKey{Qt::Key_Home, Qt::ControlModifier, QString(), true};
+    case kMoveLast: return HeldKey{Qt::Key_End, Qt::ControlModifier, QString(), true};
+    default: return HeldKey{Qt::Key_Down, Qt::NoModifier, QString(), true};
+  }
+}
+
 // Return, Tab, Shift+Tab and the cursor keys that leave an edit's text whatever the caret: the keys
 // that end a cell's edit and go on through the table.
 bool GoesOn(const QKeyEvent& key) {
@@ -937,15 +964,16 @@ void CExtendListCtrl::SayAfterReplay(const std::wstring& notEntered) {
   if (RefusalKeptIn(edit_)) return SayHeldBack();
   if (notEntered.empty()) return;
   // Quoted as long as a text held at an end of the table stands, else for a while.
-  if (!heldText_.empty()) return SayStopWords(notEntered);
+  if (!HeldTexts(stopKeys_).empty()) return SayStopWords(notEntered);
   SayInStatusBar(notEntered, 10000);
 }
 
 void CExtendListCtrl::ForgetHeldText() {
   // The keys going in after a refused text ran on past a text that went nowhere, which the user
   // never saw quoted: the status bar says so once they are in.
-  if (replaying_ && !heldText_.empty() && heldWords_) notEnteredInReplay_.push_back(heldWords_(heldText_));
-  heldText_.clear();
+  const std::vector<std::wstring> texts = HeldTexts(stopKeys_);
+  if (replaying_ && !texts.empty() && heldWords_) notEnteredInReplay_.push_back(heldWords_(texts));
+  stopKeys_.clear();
   heldWords_ = nullptr;
 }
 
@@ -955,10 +983,14 @@ std::wstring CExtendListCtrl::ResumeTyping(bool endLastText) {
   replayNotes_.clear();
   std::vector<HeldKey> keys = std::exchange(heldKeys_, {});
   if (const std::optional<HeldKey> first = std::exchange(refusingKey_, std::nullopt)) keys.insert(keys.begin(), *first);
+  return TypeKeysFrom(refusedCell_, keys, endLastText);
+}
+
+std::wstring CExtendListCtrl::TypeKeysFrom(const GridCell& cell, const std::vector<HeldKey>& keys, bool endLastText) {
   const GridShape shape = Shape();
   if (keys.empty() || shape.IsEmpty()) return {};
   // From the cell where they were typed.
-  grid_.PressCell(refusedCell_);
+  grid_.PressCell(cell);
   grid_.ClampFocusCell(shape);
   grid_.ClampSelection(shape);
   ScrollToFocusCell();
@@ -983,7 +1015,9 @@ std::wstring CExtendListCtrl::ResumeTyping(bool endLastText) {
   for (const std::wstring& words : std::exchange(notEnteredInReplay_, {})) {
     notEntered += (notEntered.empty() ? L"" : L" ") + words;
   }
-  if (!heldText_.empty() && heldWords_) notEntered += (notEntered.empty() ? L"" : L" ") + heldWords_(heldText_);
+  if (const std::vector<std::wstring> texts = HeldTexts(stopKeys_); !texts.empty() && heldWords_) {
+    notEntered += (notEntered.empty() ? L"" : L" ") + heldWords_(texts);
+  }
   // A text refused among them: they stand before its reason while it waits.
   if (RefusalKeptIn(edit_)) replayNotes_ = notEntered;
   SayAfterReplay(notEntered);
@@ -1020,8 +1054,9 @@ void CExtendListCtrl::MoveByKey(int move) {
   const GridShape shape = Shape();
   // A page turns the view with the cursor, which keeps its place on the screen.
   const int row = ListItemOf(shape, grid_.focus.record, grid_.focus.line) - TopIndex();
+  const GridStop before = TypingStop();
   if (!MoveFocus(move)) {
-    SayStop(TypingStop());
+    SayStop(TypingStop(), before, KeyOfMove(move));
     return;
   }
   if (move == kMovePageUp || move == kMovePageDown) {
@@ -1043,6 +1078,7 @@ bool CExtendListCtrl::EndOpenEditorAsEnter() {
 }
 
 bool CExtendListCtrl::MoveTabFocus(bool forward) {
+  const GridStop before = TypingStop();
   const bool moved = grid_.MoveTab(
       Shape(), forward,
       [this](const GridCell& c) { return GetCellEditKind(c.record, c.group, c.line, c.column) != CellEditReadOnly; },
@@ -1052,7 +1088,9 @@ bool CExtendListCtrl::MoveTabFocus(bool forward) {
     InvalidateGrid();
     SayCellHint(grid_.focus);
   } else {
-    SayStop(TypingStop());
+    SayStop(TypingStop(), before,
+            forward ? HeldKey{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), true}
+                    : HeldKey{Qt::Key_Backtab, Qt::ShiftModifier, QString(), true});
   }
   return moved;
 }
@@ -1066,36 +1104,78 @@ GridStop CExtendListCtrl::TypingStop() {
   return textGoes ? stop : GridStop::None;
 }
 
-void CExtendListCtrl::SayStop(GridStop stop) {
+bool CExtendListCtrl::StoppedAtAnEnd() {
+  const GridStop stop = TypingStop();
+  return stop != GridStop::None && stop != GridStop::Held && heldWords_ && edit_.isHidden() && list_.isHidden();
+}
+
+void CExtendListCtrl::SayStop(GridStop stop, GridStop before, const HeldKey& key) {
   if (stop == GridStop::None || stop == GridStop::Held) return;
-  ForgetHeldText();
+  // Where the cursor stood stopped at the same end already (above the first row, below the last,
+  // beyond the same end of the row), the texts typed since stay, this key ending the last of them.
+  const auto end = [](GridStop s) { return s == GridStop::FirstCell ? GridStop::FirstLine : s; };
+  if (end(before) == end(stop)) {
+    stopKeys_.push_back(key);
+  } else {
+    ForgetHeldText();
+    stopKeys_ = {key};
+  }
   if (stop == GridStop::LastLine) {
-    heldWords_ = [this](const std::wstring& text) { return TextTypedOnLastRow(text, HowToAddRowBelow()); };
-    SayStopWords(TextLastRow(HowToAddRowBelow()));
+    heldWords_ = [this](const std::vector<std::wstring>& texts) {
+      return texts.empty() ? TextLastRow(HowToAddRowBelow()) : TextTypedOnLastRow(texts, HowToAddRowBelow());
+    };
   } else if (stop == GridStop::LineStart || stop == GridStop::LineEnd) {
     // Tab and Shift+Tab go on to the next and the previous row, where there is one.
     const GridShape shape = Shape();
     const int item = ListItemOf(shape, grid_.focus.record, grid_.focus.line);
     const bool more = stop == GridStop::LineStart ? item > 0 : item < shape.ItemCount() - 1;
-    heldWords_ = [stop, more](const std::wstring& text) { return TextTypedAtRowEnd(text, stop, more); };
-    SayStopWords(TextRowEnd(stop, more));
+    heldWords_ = [stop, more](const std::vector<std::wstring>& texts) {
+      return texts.empty() ? TextRowEnd(stop, more) : TextTypedAtRowEnd(texts, stop, more);
+    };
   } else {
-    heldWords_ = [this, stop](const std::wstring& text) { return TextTypedOnFirstRow(text, stop, HowToAddRowAbove()); };
-    SayStopWords(TextFirstRow(stop, HowToAddRowAbove()));
+    heldWords_ = [this, stop](const std::vector<std::wstring>& texts) {
+      return texts.empty() ? TextFirstRow(stop, HowToAddRowAbove()) : TextTypedOnFirstRow(texts, stop, HowToAddRowAbove());
+    };
   }
+  SayStopWords(heldWords_(HeldTexts(stopKeys_)));
+}
+
+void CExtendListCtrl::KeepAtStop(const HeldKey& key) {
+  stopKeys_.push_back(key);
+  SayStopWords(heldWords_(HeldTexts(stopKeys_)));
+}
+
+void CExtendListCtrl::AddRowForKeptTexts(const std::function<int()>& addRow) {
+  const GridStop stop = TypingStop();
+  GridCell from = grid_.focus;
+  const std::vector<HeldKey> keys = stopKeys_;
+  const bool kept = (stop == GridStop::LastLine || stop == GridStop::FirstLine || stop == GridStop::FirstCell) &&
+                    !HeldTexts(keys).empty();
+  const int added = addRow();
+  if (!kept || added < 0) return;
+  // A row added above the cell takes it down with its row.
+  if (added <= from.record) ++from.record;
+  const bool there = stop == GridStop::LastLine ? added == from.record + 1 : added == from.record - 1;
+  if (!there || from.record >= Shape().records) return;
+  TypeKeysFrom(from, keys, true);
 }
 
 void CExtendListCtrl::HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words) {
   grid_.HoldTyping();
   ForgetHeldText();
-  heldText_ = text;
-  heldWords_ = std::move(words);
+  // What is typed next joins the text: one text, quoted whole.
+  if (!text.empty()) stopKeys_ = {HeldKey{0, Qt::NoModifier, QString::fromStdWString(text), false}};
+  heldWords_ = [words = std::move(words)](const std::vector<std::wstring>& texts) {
+    std::wstring all;
+    for (const std::wstring& part : texts) all += part;
+    return words(all);
+  };
   // Nothing typed yet: what stands in the status bar stays until a text is.
   if (text.empty()) {
     stopWords_ = TableWords().SaidBy(this);
     return;
   }
-  SayStopWords(heldWords_(heldText_));
+  SayStopWords(heldWords_(HeldTexts(stopKeys_)));
 }
 
 std::function<std::wstring(const std::wstring&)> CExtendListCtrl::HeldAfterRefusal(const std::wstring& why) {
@@ -1155,9 +1235,13 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      event->accept();
+      // On the cell just entered, where the keys ran out of cells, Return goes on as it does in an
+      // editor and finds no cell either: it ends the text typed there, which stays quoted with what
+      // is typed next, and opens no editor over the cell.
+      if (StoppedAtAnEnd()) return KeepAtStop(HoldKey(*event, true));
       grid_.ForgetStop();
       OpenFocusCellEditor();
-      event->accept();
       return;
     case Qt::Key_Delete: {
       event->accept();
@@ -1184,8 +1268,7 @@ void CExtendListCtrl::keyPressEvent(QKeyEvent* event) {
     // typed now was meant for a cell that is not there, and is not written over that cell. So is
     // what follows a text that went nowhere.
     if (edit_.isHidden() && list_.isHidden() && TypingStop() != GridStop::None && heldWords_) {
-      heldText_ += text;
-      SayStopWords(heldWords_(heldText_));
+      KeepAtStop(HoldKey(*event, false));
       return;
     }
     TypeOnCell(text);

@@ -26,9 +26,11 @@
 // Ctrl+Home on the first
 // row and Shift+Tab on its first cell the same of the first row or cell (HowToAddRowAbove); Left
 // and Right at a row's first and last cell the same of the row's ends. A text typed then is not
-// entered but quoted there, as it was meant for a cell that is not there, until the cursor moves,
-// a click or Return, which also take the words back: it is never written over the cell just
-// entered. Enter
+// entered but quoted there, as it was meant for a cell that is not there: it is never written over
+// the cell just entered. Return there, and the keys that go on and stop at the same end again, end
+// that text and open no editor; each text typed after them is quoted with it, all kept until the
+// cursor moves or a click takes it, which also take the words back. The row the status bar names
+// (AddRowForKeptTexts) takes the texts kept at that end as typed. Elsewhere Enter
 // opens the editor, Delete clears the cell, a typed character that AcceptCellChar takes opens the
 // edit with just that character (Undo in it gives back the cell's text). On a choice cell the
 // letters typed choose, as in a combo box: its list opens on the first choice that begins with
@@ -184,7 +186,8 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // column takes it, but ..." in the status bar; empty (the default) for "not now".
   virtual std::wstring WhyCellsTakeNoValueNow();
   // The command that adds a row below the cursor's, as the context menu names it ("Insert > Row
-  // Below"), when it can add one now; empty (the default) for none.
+  // Below"), when it can add one now; empty (the default) for none. The view runs that command
+  // through AddRowForKeptTexts, which the status bar promises then.
   virtual std::wstring HowToAddRowBelow();
   // ... and above it ("Insert > Row").
   virtual std::wstring HowToAddRowAbove();
@@ -224,6 +227,12 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   bool HitTest(const QPoint& point, int& item, int& listColumn) const;
   // Opens the editor of the focus cell by its edit kind (as Enter does).
   void OpenFocusCellEditor();
+  // Runs `addRow`, the command that adds an empty row below or above the cursor's row
+  // (HowToAddRowBelow, HowToAddRowAbove), which returns the record it added (-1: none). Where the
+  // cursor stood stopped at that end of the table with texts typed there and kept, they go into
+  // the new row as if typed then, from the cell where they were typed, after the key that stopped
+  // there; the last is entered, and what finds no cell again is quoted again.
+  void AddRowForKeptTexts(const std::function<int()>& addRow);
   CExtendInplaceEdit& InplaceEdit() { return edit_; }
   CExtendInplaceList& InplaceList() { return list_; }
   const CExtendInplaceEdit& InplaceEdit() const { return edit_; }
@@ -320,8 +329,15 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // (GridFocusModel::Stopped) on a cell where a typed text goes (a table that only shows says
   // nothing of its ends), or a text typed on the cell went nowhere (HoldTypedText).
   GridStop TypingStop();
-  // The status bar's word when a key that goes on stopped at an end of the table or of its row.
-  void SayStop(GridStop stop);
+  // The status bar's word when a key that goes on (`key`) stopped at an end of the table or of its
+  // row; `before`: the stop the cursor stood at before the key, whose texts stay where it is the
+  // same end.
+  void SayStop(GridStop stop, GridStop before, const HeldKey& key);
+  // The cursor stands stopped at an end of the table or of its row (not after a text that went
+  // nowhere), no editor open: a text typed, or Return, goes no further.
+  bool StoppedAtAnEnd();
+  // A key typed there kept with the texts since the stop, which the status bar quotes again.
+  void KeepAtStop(const HeldKey& key);
   // A text typed on the focus cell is not entered: the cursor holds it, and what is typed next
   // joins it, the status bar saying `words` of all of it, until the cursor moves or is taken.
   void HoldTypedText(const std::wstring& text, std::function<std::wstring(const std::wstring&)> words);
@@ -371,8 +387,12 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   std::wstring ResumeTyping(bool endLastText);
   // Those words in the status bar, before the reason of a text refused among the keys.
   void SayAfterReplay(const std::wstring& notEntered);
-  // The text typed since the cursor stopped goes (the cursor moved on, another stop or refusal).
+  // The texts typed since the cursor stopped go (the cursor moved on, another stop or refusal).
   void ForgetHeldText();
+  // The keys go in, in order, as if typed from the cell, through the keys of the grid and of its
+  // editors (`endLastText`: the text typed last is entered as a command ends an editor). Returns
+  // the words on the texts among them that went nowhere, which the status bar says.
+  std::wstring TypeKeysFrom(const GridCell& cell, const std::vector<HeldKey>& keys, bool endLastText);
   // An editor is open with a value the view refused, for the user to correct.
   bool EditorKeptOpen() const;
   // A key that reached the grid while an editor is open and does not have the focus goes to that
@@ -393,10 +413,12 @@ class CExtendListCtrl : public QAbstractScrollArea, public InplaceNotifyOwner {
   // index of that choice.
   std::wstring choiceTyped_;
   int choiceIndex_ = -1;
-  // The text typed since the cursor stopped (TypingStop), not entered, and what the status bar
-  // says of it.
-  std::wstring heldText_;
-  std::function<std::wstring(const std::wstring&)> heldWords_;
+  // The keys typed since the cursor stopped (TypingStop), none entered: at an end of the table the
+  // key that stopped it first, then the characters and the keys that went on there (Return among
+  // them), each ending the text before it; after a text that went nowhere, that text. What the
+  // status bar says of the texts they type.
+  std::vector<HeldKey> stopKeys_;
+  std::function<std::wstring(const std::vector<std::wstring>&)> heldWords_;
   // The status bar shows the words of a stop or of a refused text kept in its edit.
   bool stopWords_ = false;
   // How many cells have passed a typed text on to the next (PassTypedText).
@@ -462,8 +484,8 @@ std::wstring TextChoiceEnteredTextPassedOn(const std::wstring& choice, const std
 // What the status bar says when Left (LineStart) or Right (LineEnd) found no cell along the row;
 // `more`: a row lies that way, which Shift+Tab (Tab) goes on to.
 std::wstring TextRowEnd(GridStop stop, bool more);
-// ... and of a text typed then, not entered.
-std::wstring TextTypedAtRowEnd(const std::wstring& text, GridStop stop, bool more);
+// ... and of the texts typed then, not entered.
+std::wstring TextTypedAtRowEnd(const std::vector<std::wstring>& texts, GridStop stop, bool more);
 // The texts typed while the edit holds the text `refused`, which the table refused for `why`: they
 // wait, and go in as typed once it is corrected or given up.
 std::wstring TextTypedWhileRefused(const std::vector<std::wstring>& held, const std::wstring& refused,
@@ -480,11 +502,12 @@ std::wstring TextTypedTextHeld(const std::wstring& text, const std::wstring& col
 // What the status bar says when Down or Tab found no row below the cursor: this is the last row,
 // and `how` adds one below it (HowToAddRowBelow; empty: no row can be added).
 std::wstring TextLastRow(const std::wstring& how);
-// ... and of a text typed then, not entered.
-std::wstring TextTypedOnLastRow(const std::wstring& text, const std::wstring& how);
+// ... and of the texts typed then (each ended by a key that goes on or Return), not entered: the
+// row `how` adds takes them as typed.
+std::wstring TextTypedOnLastRow(const std::vector<std::wstring>& texts, const std::wstring& how);
 // The same when Up found no row above the cursor (FirstLine) or Shift+Tab no cell before it
 // (FirstCell); `how` adds a row above it (HowToAddRowAbove).
 std::wstring TextFirstRow(GridStop stop, const std::wstring& how);
-std::wstring TextTypedOnFirstRow(const std::wstring& text, GridStop stop, const std::wstring& how);
+std::wstring TextTypedOnFirstRow(const std::vector<std::wstring>& texts, GridStop stop, const std::wstring& how);
 
 }  // namespace Brenno

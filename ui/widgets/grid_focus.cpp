@@ -59,13 +59,11 @@ void GridFocusModel::DragTo(int record, int group) {
 }
 
 void GridFocusModel::MenuPressCell(const GridCell& cell) {
-  ForgetStop();
   if (selection.IsSet() && selection.Contains(cell.record, cell.group)) return;
   PressCell(cell);
 }
 
 void GridFocusModel::MenuPressRowHeader(const GridShape& shape, int record) {
-  ForgetStop();
   if (selection.IsSet() && record >= selection.firstRecord && record < selection.endRecord) return;
   PressRowHeader(shape, record);
 }

@@ -103,8 +103,9 @@ class GridFocusModel {
   void SelectAll(const GridShape& shape);
   // A press of the right button, before the context menu opens: on a cell (or the row header of a
   // record) inside the selection it changes nothing, so that the menu acts on all that is
-  // selected; elsewhere it is the press of the left button there (PressCell, PressRowHeader), so
-  // that the menu acts on the row clicked.
+  // selected, and the cursor stays stopped where it stood (Stopped), so that the menu's command
+  // that adds a row there finds it; elsewhere it is the press of the left button there (PressCell,
+  // PressRowHeader), so that the menu acts on the row clicked.
   void MenuPressCell(const GridCell& cell);
   void MenuPressRowHeader(const GridShape& shape, int record);
 
@@ -134,7 +135,8 @@ class GridFocusModel {
   // Why the cursor stands still: a key that goes on found nothing after the focus cell on the last
   // line (Down, Page Down, Ctrl+End, Tab) or before it on the first (Up, Page Up, Ctrl+Home,
   // Shift+Tab), Left or Right nothing along its line, or HoldTyping was called; and since then
-  // nothing moved or pressed it (nor ForgetStop, nor a new focus cell given). The keys have run
+  // nothing moved or pressed it (nor ForgetStop, nor a new focus cell given; the right button
+  // inside the selection leaves it). The keys have run
   // out of cells, and a text typed now would be written over the cell just entered. None once the
   // focus cell is no longer on that end line (rows were added).
   GridStop Stopped(const GridShape& shape) const;

@@ -12,6 +12,9 @@
 #include "core/program/ladder_metrics.h"
 #include "core/project/message_box.h"
 #include "core/project/project.h"
+#include "core/project/project_commands.h"
+#include "core/project/project_services.h"
+#include "core/program/program_services.h"
 #include "platform/text_codec.h"
 #include "core/env/plc_config.h"
 #include "support/shipped_catalog.h"
@@ -157,19 +160,130 @@ TEST(EnvironmentLoader, ReadsEveryTypeInNameOrderAndSelectsTheConfiguredOne) {
   EXPECT_EQ(GetLadderMetrics().CellWidth, 102);
 }
 
-TEST(EnvironmentLoader, UnknownTypeNameFallsBackToTheFirstTypeAndIsWrittenAtExit) {
-  CatalogDir dir;
-  dir.WriteConfig(2, L"Gone");
-  AppEnvironment env;
-  LoadEnvironment(env, dir.ProgramDir());
-  EXPECT_EQ(CurrentLanguage(), kLanguageChinese);
-  EXPECT_EQ(env.PlcTypeCatalog.front().Description.Information, L"CPU-A16 (16 入 / 16 出)");
-  EXPECT_EQ(env.Config.PlcName, L"CPU-A16");
-  SaveEnvironment(env, dir.ProgramDir());
-  EXPECT_TRUE(env.ProjectList.empty());
-  PlcConfig written;
-  written.ReadPlcConfig(dir.ProgramDir() + L"/Orvisto.xml");
-  EXPECT_EQ(written.PlcName, L"CPU-A16");
+// The type the settings choose stays chosen while the catalog lacks it: the first type stands in
+// for a new project and for a failed change of type, and the settings written at exit keep the
+// chosen one, until a project of another type than the one standing in is made. Settings that
+// name no type take the first type without a word and keep it.
+TEST(EnvironmentLoader, TheTypeTheSettingsChooseGoesOnlyWithAnotherTypeChosen) {
+  const auto written = [](const CatalogDir& dir) {
+    PlcConfig config;
+    config.ReadPlcConfig(dir.ProgramDir() + L"/Orvisto.xml");
+    return config.PlcName;
+  };
+  {
+    CatalogDir dir;
+    dir.WriteConfig(2, L"Gone");
+    RecordedBoxes boxes;
+    AppEnvironment env;
+    LoadEnvironment(env, dir.ProgramDir());
+    EXPECT_EQ(CurrentLanguage(), kLanguageChinese);
+    EXPECT_EQ(env.PlcTypeCatalog.front().Description.Information, L"CPU-A16 (16 入 / 16 出)");
+    EXPECT_EQ(env.Config.PlcName, L"CPU-A16");
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0], L"设置中选择的 PLC 类型 \"Gone\" 不在本安装中：工作台已改用 PLC 类型 \"CPU-A16\" 启动。"
+                              L"\r\n请重新安装本工作台以恢复其 PLC 类型。");
+    SetCurrentLanguage(kLanguageEnglish);
+    InstallEnvironment(&env);
+    InstallCurrentProjectServices();
+    ASSERT_TRUE(TryNewProject());
+    EXPECT_EQ(env.ProjectList.back().Type, &env.PlcTypeCatalog.front());
+    EXPECT_FALSE(TryChangePlcType(L"Gone"));
+    EXPECT_EQ(env.KeptPlcName, L"Gone");
+    ASSERT_TRUE(TryChangePlcType(L"CPU-FX32"));
+    EXPECT_EQ(env.KeptPlcName, L"");
+    InstallProgramServices(nullptr);
+    InstallEnvironment(nullptr);
+    SaveEnvironment(env, dir.ProgramDir());
+    EXPECT_EQ(written(dir), L"CPU-FX32");
+  }
+  {
+    CatalogDir dir;
+    fs::copy_file(testsupport::FixturePath("config/orvisto_no_attributes.xml"), dir.ProgramDir() + L"/Orvisto.xml");
+    RecordedBoxes boxes;
+    AppEnvironment env;
+    LoadEnvironment(env, dir.ProgramDir());
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(env.Config.PlcName, L"CPU-A16");
+    SaveEnvironment(env, dir.ProgramDir());
+    EXPECT_EQ(written(dir), L"CPU-A16");
+  }
+}
+
+// The shipped catalog with the type the settings choose damaged, or taken out: the other type
+// starts, and one box says which type the workbench started with instead of the chosen one, in the
+// language of the settings. The settings keep the chosen type, which starts again, without a
+// word, once it is installed again.
+TEST(EnvironmentLoader, AChosenTypeLeftOutAtTheStartIsToldAndStartsAgainOnceInstalled) {
+  struct Case {
+    const char* chosen;
+    bool damaged;  // else taken out of the catalog
+    int language;
+    const char* started;
+    std::wstring word;  // "<folder>" and "<file>" stand for the type's folder and its PlcType.xml
+  };
+  const Case cases[] = {
+      {"CPU-Feldrin-CM3", true, 1, "CPU-Feldrin-FX",
+       L"The PLC type in \"<folder>\" was left out: \"<file>\" is missing or damaged.\r\n"
+       L"The PLC type \"CPU-Feldrin-CM3\" chosen in the settings could not be read: the workbench started with the "
+       L"PLC type \"CPU-Feldrin-FX\" instead.\r\nInstall the workbench again to restore its PLC types.\r\n\r\n"
+       L"Parse XML Error\r\n  File is empty : \"<file>\""},
+      {"CPU-Feldrin-CM3", true, 2, "CPU-Feldrin-FX",
+       L"文件夹 \"<folder>\" 中的 PLC 类型未载入：\"<file>\" 缺失或已损坏。\r\n"
+       L"设置中选择的 PLC 类型 \"CPU-Feldrin-CM3\" 无法读取：工作台已改用 PLC 类型 \"CPU-Feldrin-FX\" 启动。\r\n"
+       L"请重新安装本工作台以恢复其 PLC 类型。"},
+      {"CPU-Feldrin-FX", false, 1, "CPU-Feldrin-CM3",
+       L"The PLC type \"CPU-Feldrin-FX\" chosen in the settings is missing from this installation: the workbench "
+       L"started with the PLC type \"CPU-Feldrin-CM3\" instead.\r\nInstall the workbench again to restore its PLC types."},
+      {"CPU-Feldrin-FX", false, 2, "CPU-Feldrin-CM3",
+       L"设置中选择的 PLC 类型 \"CPU-Feldrin-FX\" 不在本安装中：工作台已改用 PLC 类型 \"CPU-Feldrin-CM3\" 启动。\r\n"
+       L"请重新安装本工作台以恢复其 PLC 类型。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + (c.damaged ? " damaged" : " taken out") + " " + std::to_string(c.language));
+    testsupport::TempDir program;
+    const fs::path catalog = fs::path(program.path()) / "Orvisto";
+    fs::copy(testsupport::ShippedCatalogDir(), catalog, fs::copy_options::recursive);
+    PlcConfig config;
+    config.Lang = c.language;
+    config.PlcName = W(c.chosen);
+    config.WritePlcConfig(W(program.File("Orvisto.xml")));
+    const fs::path type = catalog / c.chosen;
+    if (c.damaged) {
+      std::ofstream(type / "PlcType.xml", std::ios::trunc) << "";
+    } else {
+      fs::remove_all(type);
+    }
+    // Starts and exits as the workbench does: what the box said and what the settings keep.
+    const auto startAndExit = [&](std::vector<std::wstring>& shown) {
+      RecordedBoxes boxes;
+      AppEnvironment env;
+      LoadEnvironment(env, W(program.path()));
+      SetCurrentLanguage(kLanguageEnglish);
+      const std::wstring inUse = env.Config.PlcName;
+      SaveEnvironment(env, W(program.path()));
+      shown = boxes.Shown;
+      PlcConfig kept;
+      kept.ReadPlcConfig(W(program.File("Orvisto.xml")));
+      EXPECT_EQ(kept.PlcName, W(c.chosen));
+      return inUse;
+    };
+    std::vector<std::wstring> shown;
+    EXPECT_EQ(startAndExit(shown), W(c.started));
+    std::wstring word = c.word;
+    for (const auto& [mark, path] : {std::pair{std::wstring(L"<folder>"), type.wstring()},
+                                     std::pair{std::wstring(L"<file>"), (type / "PlcType.xml").wstring()}}) {
+      for (size_t at; (at = word.find(mark)) != std::wstring::npos;) word.replace(at, mark.size(), path);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], word);
+    // A second start without the type says the same; installed again, the chosen type starts.
+    EXPECT_EQ(startAndExit(shown), W(c.started));
+    EXPECT_EQ(shown.size(), 1u);
+    fs::remove_all(type);
+    fs::copy(testsupport::ShippedCatalogDir() / c.chosen, type, fs::copy_options::recursive);
+    EXPECT_EQ(startAndExit(shown), W(c.chosen));
+    EXPECT_TRUE(shown.empty());
+  }
 }
 
 TEST(EnvironmentLoader, StartUpFailuresEndWithTheirMessage) {
@@ -221,8 +335,8 @@ TEST(EnvironmentLoader, AStartWithoutTheCatalogSaysWhereItLookedAndWhatToDo) {
 }
 
 // A type that cannot be read whole is left out with a word naming its folder, the file at fault
-// and, for a fault inside it, its row; the types read whole start. The English word adds the
-// error's own text.
+// and, for a fault inside it, its row, and the type that starts instead of it; the types read
+// whole start. The English word adds the error's own text.
 TEST(EnvironmentLoader, ATypeThatCannotBeReadIsLeftOutAndTheOthersStart) {
   struct Case {
     std::function<void(const CatalogDir&)> damage;
@@ -278,6 +392,8 @@ TEST(EnvironmentLoader, ATypeThatCannotBeReadIsLeftOutAndTheOthersStart) {
     EXPECT_EQ(load.Types, std::vector<std::wstring>{L"CPU-FX32"});
     const std::wstring head = L"The PLC type in \"" + W(dir.Type("TypeA")) + L"\" was left out: \"" +
                               W(dir.Type("TypeA") + "/" + c.file) + L"\"" + c.fault +
+                              L"\r\nThe PLC type \"CPU-A16\" chosen in the settings could not be read: the workbench "
+                              L"started with the PLC type \"CPU-FX32\" instead."
                               L"\r\nInstall the workbench again to restore its PLC types.\r\n\r\n";
     EXPECT_EQ(load.Warning.substr(0, head.size()), head);
     EXPECT_EQ(load.Warning.substr(std::min(head.size(), load.Warning.size()), c.detail.size()), c.detail);

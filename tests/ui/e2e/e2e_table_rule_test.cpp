@@ -570,8 +570,8 @@ TEST_P(E2eTableRule, TextTypedOnACellThatTakesNoTextChoosesOrGoesWhereItIsTaken)
 // every table; the project is then saved, a new one started and the file opened again, and the
 // rows hold what the keys put there:
 // - Tab or Down on the last row leaves the cursor there, the status bar saying it is the last row
-//   and how to add one; the texts typed next are not entered, each quoted there in turn, and never
-//   written over the cell just entered; Up on the first row and Shift+Tab on its first cell alike,
+//   and how to add one; the texts typed next are not entered, all quoted there, and never written
+//   over the cell just entered; Up on the first row and Shift+Tab on its first cell alike,
 //   and so Page Up, Page Down, Ctrl+Home and Ctrl+End at the ends, Left and Right at a row's ends;
 // - a text the table refuses stays in its editor with the reason in the status bar, no message box
 //   opening; what is typed before the user touches it is held beside it and quoted there;
@@ -619,12 +619,13 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
   };
   const std::wstring dataRowBelow = PickText(L"Insert > Row of down", L"插入 > 行于下方");
   const std::wstring localRowBelow = PickText(L"Insert > Row Below", L"插入 > 行于下方");
-  const auto lastRow = [](const std::wstring& text, const std::wstring& how) {
-    return [text, how](CExtendListCtrl*) { return TextTypedOnLastRow(text, how); };
+  // The texts typed at the end, each quoted, not entered.
+  const auto lastRow = [](const std::vector<std::wstring>& texts, const std::wstring& how) {
+    return [texts, how](CExtendListCtrl*) { return TextTypedOnLastRow(texts, how); };
   };
   const std::wstring dataRowAbove = PickText(L"Insert > Row", L"插入 > 行");
-  const auto firstRow = [](const std::wstring& text, GridStop stop, const std::wstring& how) {
-    return [text, stop, how](CExtendListCtrl*) { return TextTypedOnFirstRow(text, stop, how); };
+  const auto firstRow = [](const std::vector<std::wstring>& texts, GridStop stop, const std::wstring& how) {
+    return [texts, stop, how](CExtendListCtrl*) { return TextTypedOnFirstRow(texts, stop, how); };
   };
   using Data = DataBlockRows;
   using Locals = ProgramVarTable;
@@ -643,28 +644,28 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
   };
   const std::vector<Case> cases = {
       {kData, -1, Data::kColumnComment, "c15 Tab VW56 Tab 5 Tab last Return", Data::kColumnComment,
-       {{Data::kColumnComment, L"c15"}, {Data::kColumnValue, L""}}, {L"VW56", L"last"}, lastRow(L"last", dataRowBelow)},
+       {{Data::kColumnComment, L"c15"}, {Data::kColumnValue, L""}}, {L"VW56", L"last"}, lastRow({L"VW56", L"5", L"last"}, dataRowBelow)},
       {kData, -1, Data::kColumnAddress, "VW30 Down VW32 Down 7 Return", Data::kColumnAddress,
-       {{Data::kColumnAddress, L"VW30"}}, {L"VW32"}, lastRow(L"7", dataRowBelow)},
+       {{Data::kColumnAddress, L"VW30"}}, {L"VW32"}, lastRow({L"VW32", L"7"}, dataRowBelow)},
       {kGrown, -1, Data::kColumnComment, "c61 Down d61 Down e61", Data::kColumnComment,
-       {{Data::kColumnComment, L"c61"}}, {L"d61", L"e61"}, lastRow(L"e61", dataRowBelow)},
+       {{Data::kColumnComment, L"c61"}}, {L"d61", L"e61"}, lastRow({L"d61", L"e61"}, dataRowBelow)},
       {kMain, -1, Locals::kColumnComment, "cm7 Tab tmpH Return", Locals::kColumnComment,
-       {{Locals::kColumnComment, L"cm7"}}, {L"tmpH"}, lastRow(L"tmpH", localRowBelow)},
+       {{Locals::kColumnComment, L"cm7"}}, {L"tmpH"}, lastRow({L"tmpH"}, localRowBelow)},
       {kMain, -1, Locals::kColumnSymbol, "tmp7 Down tmpJ Return", Locals::kColumnSymbol,
-       {{Locals::kColumnSymbol, L"tmp7"}}, {L"tmpJ"}, lastRow(L"tmpJ", localRowBelow)},
-      {kChart, -1, 0, "I0.1 Down I0.2 Return", 0, {{0, L"I0.1"}}, {L"I0.2"}, lastRow(L"I0.2", L"")},
+       {{Locals::kColumnSymbol, L"tmp7"}}, {L"tmpJ"}, lastRow({L"tmpJ"}, localRowBelow)},
+      {kChart, -1, 0, "I0.1 Down I0.2 Return", 0, {{0, L"I0.1"}}, {L"I0.2"}, lastRow({L"I0.2"}, L"")},
       // The first row, Up and Shift+Tab: the same.
       {kGrown, 0, Data::kColumnAddress, "VW0 S-Tab X0 Return", Data::kColumnAddress, {{Data::kColumnAddress, L"VW0"}},
-       {L"X0"}, firstRow(L"X0", GridStop::FirstCell, dataRowAbove)},
+       {L"X0"}, firstRow({L"X0"}, GridStop::FirstCell, dataRowAbove)},
       {kGrown, 0, Data::kColumnComment, "top0 Up top1 Return", Data::kColumnComment,
        {{Data::kColumnComment, L"top0"}, {Data::kColumnAddress, L"VW0"}}, {L"top1"},
-       firstRow(L"top1", GridStop::FirstLine, dataRowAbove)},
+       firstRow({L"top1"}, GridStop::FirstLine, dataRowAbove)},
       {kChart, 0, 0, "I0.3 S-Tab I0.4 Up I0.5 Return", 0, {{0, L"I0.3"}}, {L"I0.4", L"I0.5"},
-       firstRow(L"I0.5", GridStop::FirstLine, L"")},
+       firstRow({L"I0.4", L"I0.5"}, GridStop::FirstLine, L"")},
       {kMain, 0, Locals::kColumnComment, "cm0 Up tmpU Return", Locals::kColumnComment,
        {{Locals::kColumnComment, L"cm0"}}, {L"tmpU"},
        [](CExtendListCtrl* grid) {
-         return TextTypedOnFirstRow(L"tmpU", GridStop::FirstLine, grid->HowToAddRowAbove());
+         return TextTypedOnFirstRow({L"tmpU"}, GridStop::FirstLine, grid->HowToAddRowAbove());
        }},
       // Shift+Tab goes back to the data type, where "top2" chooses nothing and would replace top0.
       {kSymbols, 0, Symbols::kColumnComment, "top0 Up top1 S-Tab top2", Symbols::kColumnType,
@@ -719,26 +720,26 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
       {kData, 3, Data::kColumnType, "DW Compile", Data::kColumnType, {{Data::kColumnType, L"DWORD"}}, {}, nullptr},
       // The pages and the ends of the table, Left and Right at the ends of a row: the same.
       {kGrown, -1, Data::kColumnAddress, "VW122 PgDn pgd1 Return", Data::kColumnAddress,
-       {{Data::kColumnAddress, L"VW122"}}, {L"pgd1"}, lastRow(L"pgd1", dataRowBelow)},
+       {{Data::kColumnAddress, L"VW122"}}, {L"pgd1"}, lastRow({L"pgd1"}, dataRowBelow)},
       {kSubroutine, -1, Locals::kColumnSymbol, "sbE C-End sbF Return", Locals::kColumnSymbol,
-       {{Locals::kColumnSymbol, L"sbE"}}, {L"sbF"}, lastRow(L"sbF", localRowBelow)},
+       {{Locals::kColumnSymbol, L"sbE"}}, {L"sbF"}, lastRow({L"sbF"}, localRowBelow)},
       {kSymbols, 0, Symbols::kColumnAddress, "VW300 PgUp VW302 Return", Symbols::kColumnAddress,
        {{Symbols::kColumnAddress, L"VW300"}}, {L"VW302"},
        [](CExtendListCtrl* grid) {
-         return TextTypedOnFirstRow(L"VW302", GridStop::FirstLine, grid->HowToAddRowAbove());
+         return TextTypedOnFirstRow({L"VW302"}, GridStop::FirstLine, grid->HowToAddRowAbove());
        }},
       {kGrown, 0, Data::kColumnValue, "vq0 C-Home vq1 Return", Data::kColumnValue, {{Data::kColumnValue, L"vq0"}},
-       {L"vq1"}, firstRow(L"vq1", GridStop::FirstLine, dataRowAbove)},
+       {L"vq1"}, firstRow({L"vq1"}, GridStop::FirstLine, dataRowAbove)},
       {kChart, 2, 0, "I0.6 Home Left I0.7 Return", 0, {{0, L"I0.6"}}, {L"I0.7"},
-       [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"I0.7", GridStop::LineStart, true); }},
+       [](CExtendListCtrl*) { return TextTypedAtRowEnd({L"I0.7"}, GridStop::LineStart, true); }},
       {kGrown, 4, Data::kColumnAddress, "VW104 Home Left VW106 Return", Data::kColumnAddress,
        {{Data::kColumnAddress, L"VW104"}}, {L"VW106"},
-       [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"VW106", GridStop::LineStart, true); }},
+       [](CExtendListCtrl*) { return TextTypedAtRowEnd({L"VW106"}, GridStop::LineStart, true); }},
       {kGrown, 4, Data::kColumnComment, "c4 Right d4 Return", Data::kColumnComment, {{Data::kColumnComment, L"c4"}},
-       {L"d4"}, [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"d4", GridStop::LineEnd, true); }},
+       {L"d4"}, [](CExtendListCtrl*) { return TextTypedAtRowEnd({L"d4"}, GridStop::LineEnd, true); }},
       {kMain, 4, Locals::kColumnComment, "cm4 Right cm5 Return", Locals::kColumnComment,
        {{Locals::kColumnComment, L"cm4"}}, {L"cm5"},
-       [](CExtendListCtrl*) { return TextTypedAtRowEnd(L"cm5", GridStop::LineEnd, true); }},
+       [](CExtendListCtrl*) { return TextTypedAtRowEnd({L"cm5"}, GridStop::LineEnd, true); }},
       // A text the table refuses stays in its editor; what is typed on is held beside it, not
       // written over it. Escape gives the refused text up, the held one goes in as typed (in the
       // row below, where Return goes on), and a second Escape gives that up too.
@@ -813,6 +814,114 @@ TEST_P(E2eTableRule, RowsTypedAsAUserTypesThemKeepEveryText) {
             EXPECT_EQ(text.find(refused), std::wstring::npos) << record << " " << group << " " << column;
           }
         }
+      }
+    }
+  }
+}
+
+// Texts typed with Return on the last row of every table, the keys where the keyboard sends them:
+// the first is entered and the cursor stays on it, the status bar saying it is the last row; the
+// next ones are not entered but quoted, Return opening no editor over the text entered. Where the
+// context menu adds a row below, its command takes them in turn, each row the next text, the rest
+// quoted again; the file holds what was entered, and nothing else.
+TEST_P(E2eTableRule, TheLastRowKeepsTheTextsTypedWithReturnForTheRowAdded) {
+  ASSERT_NO_FATAL_FAILURE(StartSaved("last.lqw"));
+  struct Table {
+    const char* name;
+    std::function<CExtendListCtrl*()> grid;
+    int column;          // the column typed into
+    int addRow;          // the context menu's command that adds a row below; 0 for none
+    const char* texts[3];
+  };
+  const std::vector<Table> tables = {
+      {"symbols", [this] { return static_cast<CExtendListCtrl*>(OpenSymbols()); }, VarSymbolTable::kColumnSymbol,
+       kTableCmdInsertRowBelow, {"La", "Lb", "Lc"}},
+      {"local variables", [this] { return ShowLocals(0); }, ProgramVarTable::kColumnSymbol,
+       kTableCmdInsertRowBelowLocal, {"Ta", "Tb", "Tc"}},
+      {"data block", [this]() -> CExtendListCtrl* { return Pick(CmdViewDataBlock) ? DataBlock() : nullptr; },
+       DataBlockRows::kColumnComment, kDataCmdInsertRowBelow, {"Da", "Db", "Dc"}},
+      {"status chart",
+       [this]() -> CExtendListCtrl* {
+         if (Chart() != nullptr && !Chart()->isVisible()) Pick(CmdFrameStatusChart);
+         return Chart();
+       },
+       0, 0, {"I0.5", "I0.6", "I0.7"}},
+      {"program units",
+       [this]() -> CExtendListCtrl* {
+         if (!Pick(CmdViewFunctionSymbol)) return nullptr;
+         auto* frame = dynamic_cast<CSymbolFunFrm*>(frame_->ChildFrame(ChildFrameKind::FunctionSymbols));
+         return frame != nullptr ? frame->View() : nullptr;
+       },
+       FunSymbolTable::kColumnSymbol, 0, {"Ua", "Ub", "Uc"}},
+  };
+  const auto text = [](const char* latin) { return QString::fromLatin1(latin).toStdWString(); };
+  std::vector<int> lastRows;
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    CExtendListCtrl* grid = table.grid();
+    ASSERT_NE(grid, nullptr);
+    const int last = grid->GetRecordCount() - 1;
+    lastRows.push_back(last);
+    grid->verticalScrollBar()->setValue(last);
+    ClickGridCell(*grid, last, table.column);
+    ASSERT_EQ(grid->FocusCell(), (GridCell{last, 0, 0, table.column}));
+    const std::wstring how = grid->HowToAddRowBelow();
+    EXPECT_EQ(how.empty(), table.addRow == 0);
+    // The first text, Return: entered, the cursor stays.
+    ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromLatin1(table.texts[0])));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(CellText(grid, last, table.column), text(table.texts[0]));
+    EXPECT_EQ(grid->FocusCell(), (GridCell{last, 0, 0, table.column}));
+    EXPECT_EQ(StatusMessage().toStdWString(), TextLastRow(how));
+    // The next two, each with Return: quoted, nothing opens over the first.
+    std::vector<std::wstring> quoted;
+    for (int i = 1; i < 3; ++i) {
+      ASSERT_NO_FATAL_FAILURE(TypeText(QString::fromLatin1(table.texts[i])));
+      quoted.push_back(text(table.texts[i]));
+      EXPECT_EQ(StatusMessage().toStdWString(), TextTypedOnLastRow(quoted, how));
+      Press(Qt::Key_Return);
+      EXPECT_TRUE(grid->InplaceEdit().isHidden());
+      EXPECT_TRUE(grid->InplaceList().isHidden());
+      EXPECT_EQ(StatusMessage().toStdWString(), TextTypedOnLastRow(quoted, how));
+      EXPECT_EQ(CellText(grid, last, table.column), text(table.texts[0]));
+      EXPECT_EQ(grid->FocusCell(), (GridCell{last, 0, 0, table.column}));
+    }
+    if (table.addRow == 0) continue;
+    // Insert > Row of Down from the context menu on the cursor's cell: the row takes the second
+    // text, the third stays quoted; again, the row after takes it.
+    for (int i = 1; i < 3; ++i) {
+      MouseOnCell(*grid, last + i - 1, table.column, Qt::RightButton);
+      ASSERT_NO_FATAL_FAILURE(PickInOpenMenu(grid, table.addRow));
+      ASSERT_EQ(grid->GetRecordCount(), last + 1 + i);
+      EXPECT_EQ(CellText(grid, last + i, table.column), text(table.texts[i]));
+      EXPECT_EQ(grid->FocusCell(), (GridCell{last + i, 0, 0, table.column}));
+      EXPECT_TRUE(IsGridViewFocused(grid));
+      EXPECT_TRUE(grid->InplaceEdit().isHidden());
+      EXPECT_EQ(StatusMessage().toStdWString(),
+                i == 1 ? TextTypedOnLastRow({text(table.texts[2])}, how) : TextLastRow(how));
+    }
+  }
+  EXPECT_TRUE(facade_.asked.empty());
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+  for (size_t t = 0; t < tables.size(); ++t) {
+    const Table& table = tables[t];
+    SCOPED_TRACE(table.name);
+    CExtendListCtrl* grid = table.grid();
+    ASSERT_NE(grid, nullptr);
+    const int last = lastRows[t];
+    EXPECT_EQ(CellText(grid, last, table.column), text(table.texts[0]));
+    if (table.addRow != 0) {
+      ASSERT_EQ(grid->GetRecordCount(), last + 3);
+      EXPECT_EQ(CellText(grid, last + 1, table.column), text(table.texts[1]));
+      EXPECT_EQ(CellText(grid, last + 2, table.column), text(table.texts[2]));
+      continue;
+    }
+    EXPECT_EQ(grid->GetRecordCount(), last + 1);
+    for (int record = 0; record < grid->GetRecordCount(); ++record) {
+      for (int column = 0; column < grid->GetColumnsPerGroup(); ++column) {
+        const std::wstring cell = CellText(grid, record, column);
+        EXPECT_EQ(cell.find(text(table.texts[1])), std::wstring::npos) << record << " " << column;
+        EXPECT_EQ(cell.find(text(table.texts[2])), std::wstring::npos) << record << " " << column;
       }
     }
   }

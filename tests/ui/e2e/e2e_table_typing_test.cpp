@@ -18,8 +18,11 @@
 // user types over that cell with the cursor put there by a click, by a key that moved it or by
 // Return on the cell (which opens its editor), or a held text goes over it: never after a key that
 // goes on (Return in an editor among them) and stayed on the cell just entered, and never from a
-// text typed on another cell. At the end every text not given up is in the saved project, or
-// still in view.
+// text typed on another cell. There Return opens nothing: the texts quoted stay quoted, and what
+// is typed next is quoted with them. At the end every text not given up is in the saved project,
+// or still in view.
+#include <QGuiApplication>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -36,8 +39,11 @@
 #include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "tests/ui/e2e/e2e_workbench.h"
+#include "tests/ui/e2e/e2e_x_server.h"
 #include "ui/views/data_blocks/data_block_view.h"
 #include "ui/views/status_chart/status_chart_view.h"
+#include "ui/views/symbols/symbol_var_view.h"
+#include "ui/views/symbols/var_symbol_table.h"
 #include "ui/views/var_table/program_var_table.h"
 #include "ui/widgets/inplace_edit.h"
 #include "ui/widgets/open_inplace_editor.h"
@@ -203,8 +209,10 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   }
 
   // Runs the step, then holds every text to the account: where it was before and is now, and
-  // what the step did; `typed` is the text the step typed, if any.
-  void Step(Act act, const std::function<void()>& step, const std::wstring& typed = {}) {
+  // what the step did; `typed` is the text the step typed, if any. `quotesStay`, asked after the
+  // step: the step keeps the texts the status bar quoted as not entered.
+  void Step(Act act, const std::function<void()>& step, const std::wstring& typed = {},
+            const std::function<bool()>& quotesStay = {}) {
     const std::map<std::wstring, Where> before = Locate(CellTexts());
     // The texts held back before the step: the only ones that may go over a cell's text without a
     // key of the step typing them there.
@@ -224,6 +232,7 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     QApplication::processEvents();
     std::wstring said;
     for (size_t i = asked; i < facade_.asked.size(); ++i) said += facade_.asked[i].Text + L"\n";
+    const bool keepsQuoted = quotesStay && quotesStay();
     const std::map<CellKey, std::wstring> cells = CellTexts();
     const std::map<std::wstring, Where> after = Locate(cells);
     const std::wstring status = frame_->statusBar()->currentMessage().toStdWString();
@@ -293,7 +302,7 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
         continue;
       }
       // Quoted as not entered, and the user did something else than type on: given up.
-      if (act != Act::Typed && now.Status && now.Cells.empty() && !now.Editor) {
+      if (act != Act::Typed && !keepsQuoted && now.Status && now.Cells.empty() && !now.Editor) {
         text.Live = false;
         continue;
       }
@@ -310,8 +319,9 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
         const bool keptRefused = refused.find(text.Mark) != std::wstring::npos;
         givenUp = act == Act::Escape || act == Act::Undo || quotedInMessage || (act == Act::Click && keptRefused);
       } else {
-        // Quoted in the status bar as not entered, until the user does anything but type.
-        givenUp = act != Act::Typed;
+        // Quoted in the status bar as not entered, until the user does anything but type (and
+        // Return where it was typed keeps it).
+        givenUp = act != Act::Typed && !keepsQuoted;
       }
       EXPECT_TRUE(givenUp) << "lost: " << platform::ToUtf8Lossy(text.Mark);
       text.Live = false;
@@ -439,7 +449,11 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     if (grid != nullptr && grid->InplaceEdit().isVisible() && key.Kind == Act::Move) {
       Press(key.Key == Qt::Key_Left ? Qt::Key_Home : Qt::Key_End);
     }
-    ASSERT_NO_FATAL_FAILURE(Step(key.Kind, [&] { Press(key.Key, key.Modifiers); }));
+    // Return on the cell where the keys ran out of cells opens nothing over it, and what was quoted
+    // there stays quoted.
+    const bool stopped = grid != nullptr && !open && !pointed_[target] && key.Kind == Act::Return;
+    const auto quotesStay = [&] { return stopped && !EditorOpen(*grid) && grid->FocusCell() == from; };
+    ASSERT_NO_FATAL_FAILURE(Step(key.Kind, [&] { Press(key.Key, key.Modifiers); }, {}, quotesStay));
     if (grid == nullptr) return;
     // A key that goes on and found no cell, the cell's text entered: the cursor stays on the cell
     // just entered. (An editor that keeps a refused text keeps the keys, and the cursor.)
@@ -447,7 +461,9 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const bool goesOn = key.Kind == Act::GoOn || (key.Kind == Act::Return && open);
     if (goesOn && !EditorOpen(*grid)) pointed_[target] = grid->FocusCell() != from;
     // Return on a cell opens its editor: it deals with the cell itself, as Escape in an editor does.
-    if (key.Kind == Act::Move || (key.Kind == Act::Return && !open) || (key.Kind == Act::Escape && open)) {
+    // (Where the keys ran out of cells it opens none, and the cursor stays as it was.)
+    if (key.Kind == Act::Move || (key.Kind == Act::Return && !open && EditorOpen(*grid)) ||
+        (key.Kind == Act::Escape && open)) {
       pointed_[target] = true;
     }
   }
@@ -488,8 +504,8 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
   }
 
   // Now and then a typist's habit at an end of a table, or on a variable's Var Type: a text typed
-  // on a cell of the first row, Shift+Tab or Up, another text; on the last row, Down or Tab; on a
-  // Var Type, whose comment may hold a text.
+  // on a cell of the first row, Shift+Tab or Up, another text; on the last row, Down or Tab, a
+  // text, Return and one more; on a Var Type, whose comment may hold a text.
   void TypeAtAnEnd(int pattern) {
     const int target = pattern == 4 ? kLocals : Draw(kTargetCount);
     const int records = Grid(target)->GetRecordCount();
@@ -506,6 +522,10 @@ class E2eTableTyping : public E2eWorkbench, public ::testing::WithParamInterface
     const KeyStroke* keys[] = {&kBacktab, &kUp, &kDown, &kTab, nullptr};
     if (keys[pattern] != nullptr) {
       ASSERT_NO_FATAL_FAILURE(PressKey(keys[pattern]));
+      ASSERT_NO_FATAL_FAILURE(TypeSomething());
+    }
+    if (pattern == 2 || pattern == 3) {
+      ASSERT_NO_FATAL_FAILURE(PressKey(&kReturn));
       ASSERT_NO_FATAL_FAILURE(TypeSomething());
     }
   }
@@ -646,6 +666,58 @@ TEST_P(E2eTableTyping, EveryTextTypedIsKeptOrGivenUpByTheUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, E2eTableTyping, ::testing::Range(0, TableTypingSeeds()));
+
+class E2eTableKeys : public E2eWorkbench {};
+
+// On a real X server, the keys sent through it as fast as they come: USR_0 opened from the project
+// tree, its last row's symbol cell clicked, "La", Return, "Lb", Return, "Lc", Return, Ctrl+S. La
+// is entered; Lb and Lc are quoted, none opening an editor over La; the file holds La, and neither
+// of the others.
+TEST_F(E2eTableKeys, DISABLED_TheLastRowKeepsTheTextsTypedWithReturnOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  Start();
+  facade_.chosenPath = File("last.lqw");
+  ASSERT_TRUE(Pick(CmdFileSaveAs));
+  OpenTreeItem(FirstTreeItem(TreeItemKind::VariableSymbolFolder));
+  auto* window = dynamic_cast<CSymbolVarFrm*>(frame_->ChildFrame(ChildFrameKind::VariableSymbols));
+  ASSERT_NE(window, nullptr);
+  CSymbolVarView* view = window->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const int page = view->PageKey();
+  const int last = view->GetRecordCount() - 1;
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::MillisecondsLeft()));
+  view->verticalScrollBar()->setValue(last);
+  ClickGridCell(*view, last, VarSymbolTable::kColumnSymbol);
+  ASSERT_EQ(view->FocusCell(), (GridCell{last, 0, 0, VarSymbolTable::kColumnSymbol}));
+  ASSERT_TRUE(WaitFor([&] { return IsGridViewFocused(view); }));
+  for (const char* text : {"La", "Lb", "Lc"}) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                 QString::fromLatin1(text)}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+  }
+  const std::wstring quoted = TextTypedOnLastRow({L"Lb", L"Lc"}, view->HowToAddRowBelow());
+  ASSERT_TRUE(WaitFor([&] { return StatusMessage().toStdWString() == quoted; })) << StatusMessage().toStdString();
+  EXPECT_EQ(GetSymbolEntryName(Current().Symbols, page, last), L"La");
+  EXPECT_TRUE(view->InplaceEdit().isHidden());
+  EXPECT_EQ(view->FocusCell(), (GridCell{last, 0, 0, VarSymbolTable::kColumnSymbol}));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")}), 0);
+  ASSERT_TRUE(WaitFor([&] { return !Env().Modified.load(); }));
+  OpenProjectAsCurrent(File("last.lqw"));
+  const SymbolTable& symbols = Current().Symbols;
+  EXPECT_EQ(GetSymbolEntryName(symbols, page, last), L"La");
+  for (int row = 0; row <= last; ++row) {
+    EXPECT_NE(GetSymbolEntryName(symbols, page, row), L"Lb") << row;
+    EXPECT_NE(GetSymbolEntryName(symbols, page, row), L"Lc") << row;
+  }
+}
+
+TEST(E2eTableKeysOnAnXServer, TheLastRowKeepsTheTextsTypedWithReturn) {
+  RunOnXServer(QStringLiteral("E2eTableKeys.DISABLED_TheLastRowKeepsTheTextsTypedWithReturnOnAnXServer"),
+               {QStringLiteral("xdotool")});
+}
 
 }  // namespace
 }  // namespace Brenno::e2e

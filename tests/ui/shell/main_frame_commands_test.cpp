@@ -15,6 +15,7 @@
 #include "core/link/comm_state.h"
 #include "core/program/program_block.h"
 #include "core/project/project.h"
+#include "platform/text_codec.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/shell/scripted_message_facade.h"
 #include "ui/shell/brenno_lad_app.h"
@@ -356,55 +357,146 @@ std::map<fs::path, std::string> FilesUnder(const fs::path& folder) {
   return files;
 }
 
-// The box that refuses a write into the installation, naming the file.
-bool RefusedInTheInstallation(const shelltest::ScriptedMessageFacade& facade, const fs::path& file) {
-  return facade.asked.size() == 1 && facade.asked[0].Icon == MessageIcon::Hand &&
-         facade.asked[0].Text.starts_with(L"\"" + file.wstring() + L"\" lies in the program directory");
+// The box that refuses a write into the installation, naming the file of the installation the
+// write would have changed, then what to do instead.
+bool RefusedInTheInstallation(const shelltest::ScriptedMessageFacade::Asked& asked, const fs::path& file,
+                              const std::wstring& advice) {
+  return asked.Icon == MessageIcon::Hand &&
+         asked.Text == L"\"" + file.wstring() +
+                           L"\" lies in the program directory, which holds the workbench itself (its program, PLC "
+                           L"types and help): nothing was written.\r\n" +
+                           advice;
 }
 
-// Save and Save As write no file into the installation (the program directory with its catalog
-// and help), links followed: nothing there is replaced or made, and the project keeps its file and
-// its changes. A folder of the user's beside the installation takes the project.
+const std::wstring kSaveElsewhere = L"Save the project with \"Save As\" in a folder of your own.";
+
+// Every save writes no file into the installation (the program directory with its catalog and
+// help), whatever name leads there: a path in it, a symbolic link into it, or another name (a hard
+// link) of one of its files. Nothing there is replaced or made, the box names the installation's
+// file the save would have changed, and the project keeps its file and its changes; a command
+// that asked to save first goes no further. A folder of the user's beside the installation takes
+// the project.
 TEST_F(FileCommandsTest, SaveWritesNothingIntoTheInstallation) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const fs::path installation = program.Path();
-  const fs::path mine = files.path();
+  const fs::path installation = fs::canonical(program.Path());
+  const fs::path mine = fs::canonical(files.path());
+  const fs::path type = installation / "Orvisto" / "TypeA" / "PlcType.xml";
   fs::create_directories(installation / "help" / "en");
   std::ofstream(installation / "help" / "en" / "index.html") << "<html></html>";
   std::ofstream(installation / "old.lqw") << "a project kept in the program directory";
   fs::create_directory_symlink(installation, mine / "link");
+  fs::create_hard_link(type, mine / "hard.lqw");
+  fs::create_symlink(mine / "hard.lqw", mine / "soft.lqw");
+  fs::create_symlink(installation / "Orvisto" / "new.lqw", mine / "dangling.lqw");
   const auto kept = FilesUnder(installation);
+  enum class Door { SaveAs, Save, SaveBeforeNew, SaveBeforeOpen, SaveBeforeExit };
   struct Case {
-    fs::path path;
-    bool saveAs;  // chosen in the Save As dialog; else the project's own file, saved with Save
-    bool refused;
+    fs::path path;  // chosen in the Save As dialog; else the project's own file
+    Door door;
+    fs::path named;  // the file the refusal names; empty: saved
   };
   const Case cases[] = {
-      {installation / "Orvisto" / "TypeA" / "PlcType.xml", true, true},
-      {installation / "new.lqw", true, true},
-      {installation / "help" / "en" / "index.html", true, true},
-      {mine / "link" / "Orvisto" / "new.lqw", true, true},
-      {installation / "old.lqw", false, true},
-      {mine / "mine.lqw", true, false},
+      {type, Door::SaveAs, type},
+      {installation / "new.lqw", Door::SaveAs, installation / "new.lqw"},
+      {installation / "help" / "en" / "index.html", Door::SaveAs, installation / "help" / "en" / "index.html"},
+      {mine / "link" / "Orvisto" / "new.lqw", Door::SaveAs, installation / "Orvisto" / "new.lqw"},
+      {mine / "dangling.lqw", Door::SaveAs, installation / "Orvisto" / "new.lqw"},
+      {mine / "hard.lqw", Door::SaveAs, type},
+      {mine / "soft.lqw", Door::SaveAs, type},
+      {installation / "old.lqw", Door::Save, installation / "old.lqw"},
+      {mine / "hard.lqw", Door::Save, type},
+      {mine / "hard.lqw", Door::SaveBeforeNew, type},
+      {mine / "soft.lqw", Door::SaveBeforeOpen, type},
+      {mine / "hard.lqw", Door::SaveBeforeExit, type},
+      {mine / "mine.lqw", Door::SaveAs, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path.string());
-    const std::wstring open = c.saveAs ? (mine / "open.lqw").wstring() : c.path.wstring();
+    SCOPED_TRACE(c.path.string() + " through door " + std::to_string(static_cast<int>(c.door)));
+    const bool refused = !c.named.empty();
+    const bool existed = fs::exists(c.path);
+    const std::wstring open = c.door == Door::SaveAs ? (mine / "open.lqw").wstring() : c.path.wstring();
     env->ProjectPath = open;
     env->Modified = true;
+    const Project* before = &env->ProjectList.back();
     facade.asked.clear();
+    facade.answers.clear();
     facade.chosenPath = c.path.wstring();
-    Trigger(c.saveAs ? CmdFileSaveAs : CmdFileSave);
-    EXPECT_EQ(RefusedInTheInstallation(facade, c.path), c.refused);
-    EXPECT_EQ(env->ProjectPath, c.refused ? open : c.path.wstring());
-    EXPECT_EQ(env->Modified.load(), c.refused);
-    EXPECT_EQ(fs::exists(c.path), !c.refused || kept.contains(c.path));
+    switch (c.door) {
+      case Door::SaveAs: Trigger(CmdFileSaveAs); break;
+      case Door::Save: Trigger(CmdFileSave); break;
+      case Door::SaveBeforeNew:
+        facade.answers = {kIdYes};
+        Trigger(CmdFileNew);
+        break;
+      case Door::SaveBeforeOpen:
+        facade.answers = {kIdYes};
+        Trigger(CmdFileOpen);
+        break;
+      case Door::SaveBeforeExit:
+        facade.answers = {kIdYes};
+        Trigger(CmdFileExit);
+        EXPECT_TRUE(frame->isVisible());
+        break;
+    }
+    // The question to save first, when the command asked it, then the refusal.
+    const size_t question = c.door >= Door::SaveBeforeNew ? 1 : 0;
+    ASSERT_EQ(facade.asked.size(), question + (refused ? 1 : 0));
+    if (refused) EXPECT_TRUE(RefusedInTheInstallation(facade.asked.back(), c.named, kSaveElsewhere));
+    EXPECT_EQ(env->ProjectPath, refused ? open : c.path.wstring());
+    EXPECT_EQ(env->Modified.load(), refused);
+    EXPECT_EQ(&env->ProjectList.back(), before);
+    EXPECT_EQ(fs::exists(c.path), existed || !refused);
   }
   EXPECT_EQ(FilesUnder(installation), kept);
   env->Modified = false;
 }
 
-// Write File puts nothing into the installation when the workbench was started in it.
+// Write File writes its image into whatever folder the workbench was started in, the program
+// directory too, but never over a file of the installation that "Flash.DAT" there is another name
+// of (a hard link, or a symbolic link to it).
+TEST_F(FileCommandsTest, WriteFileReplacesNoFileOfTheInstallation) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const fs::path installation = fs::canonical(program.Path());
+  const fs::path mine = fs::canonical(files.path());
+  const fs::path type = installation / "Orvisto" / "TypeA" / "PlcType.xml";
+  fs::create_directories(mine / "hard");
+  fs::create_directories(mine / "soft");
+  fs::create_hard_link(type, mine / "hard" / "Flash.DAT");
+  fs::create_symlink(type, mine / "soft" / "Flash.DAT");
+  const std::string description = ReadAll(type);
+  struct Case {
+    fs::path folder;  // where the workbench was started
+    bool refused;
+  };
+  const Case cases[] = {
+      {mine / "hard", true},
+      {mine / "soft", true},
+      {installation, false},
+      {installation, false},  // the image written there before is replaced
+  };
+  const fs::path previous = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    facade.asked.clear();
+    fs::current_path(c.folder);
+    Trigger(CmdFileWriteFlash);
+    fs::current_path(previous);
+    if (c.refused) {
+      ASSERT_EQ(facade.asked.size(), 1u);
+      EXPECT_TRUE(RefusedInTheInstallation(
+          facade.asked[0], type,
+          L"\"Write File\" writes \"Flash.DAT\" into the folder the workbench was started in: move that file away, "
+          L"or start the workbench in another folder."))
+          << platform::ToUtf8Lossy(facade.asked[0].Text);
+    } else {
+      EXPECT_TRUE(facade.asked.empty());
+      EXPECT_GT(fs::file_size(c.folder / "Flash.DAT"), 0u);
+    }
+  }
+  EXPECT_EQ(ReadAll(type), description);
+  EXPECT_EQ(fs::hard_link_count(type), 2u);
+}
+
 TEST_F(FileCommandsTest, ClearAsksFirstAndNoStartsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   facade.answers = {kIdNo};

@@ -29,6 +29,7 @@
 #include "core/env/language.h"
 #include "core/link/comm_state.h"
 #include "core/project/environment_loader.h"
+#include "core/env/plc_config.h"
 #include "core/project/project.h"
 #include "core/project/system_block_table.h"
 #include "platform/text_codec.h"
@@ -494,6 +495,41 @@ TEST_F(MainFrameTest, AStrayFolderAndADamagedTypeLeaveTheStartGoing) {
   EXPECT_EQ(facade.asked[0].Text.find(L"old"), std::wstring::npos);
   ASSERT_EQ(app.Environment().PlcTypeCatalog.size(), 1u);
   EXPECT_EQ(app.Environment().ProjectList.back().Type, &app.Environment().PlcTypeCatalog.front());
+}
+
+// The type the settings choose is missing from the catalog: the workbench starts with the type it
+// has and says so, and the exit leaves the chosen type in the settings, so that the next start
+// after the type is installed again is one of that type, without a word.
+TEST_F(MainFrameTest, AChosenTypeMissingAtTheStartIsToldAndKeptInTheSettings) {
+  PlcConfig config;
+  config.PlcName = L"CPU-FX32";
+  config.WritePlcConfig(program.ConfigPath().wstring());
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(frame->isVisible());
+  ASSERT_EQ(facade.asked.size(), 1u);
+  EXPECT_EQ(facade.asked[0].Icon, MessageIcon::Exclamation);
+  EXPECT_EQ(facade.asked[0].Text,
+            L"The PLC type \"CPU-FX32\" chosen in the settings is missing from this installation: the workbench "
+            L"started with the PLC type \"CPU-A16\" instead.\r\nInstall the workbench again to restore its PLC types.");
+  EXPECT_EQ(app.Environment().ProjectList.back().Type->Name(), L"CPU-A16");
+  EXPECT_EQ(app.ExitInstance(), 0);
+  PlcConfig kept;
+  kept.ReadPlcConfig(program.ConfigPath().wstring());
+  EXPECT_EQ(kept.PlcName, L"CPU-FX32");
+
+  // The type installed again.
+  const fs::path fx = program.TypeFolder().parent_path() / "TypeFx";
+  fs::copy(testsupport::FixturePath("catalog/Orvisto/TypeFx"), fx, fs::copy_options::recursive);
+  for (const char* library : {"libFakeSysBlock.so", "libFakeExchange.so"}) {
+    fs::copy_file(program.TypeFolder() / library, fx / library);
+  }
+  facade.asked.clear();
+  CBrennoLadApp second;
+  second.UseMessageFacade(&facade);
+  ASSERT_TRUE(second.InitInstance({QStringLiteral("orvisto")}, program.Path()));
+  EXPECT_TRUE(facade.asked.empty());
+  EXPECT_EQ(second.Environment().ProjectList.back().Type->Name(), L"CPU-FX32");
+  EXPECT_EQ(second.ExitInstance(), 0);
 }
 
 TEST_F(MainFrameTest, ProjectOnTheCommandLineThatFailsLeavesTheEmptyProject) {

@@ -543,6 +543,89 @@ TEST(QtFileDialog, TheInstallationIsTheProgramDirectoryWhatItHoldsAndWhatHoldsIt
   }
 }
 
+// Where a write lands in the installation: the entry its path leads to, links followed, or the
+// installation's own name of the file when the path is another name of one of its files (a hard
+// link, also reached through a symbolic link). A file that a command writes into whatever folder it
+// was started in (Write File's image) is none of the installation's, unless it is one of its files
+// under another name.
+TEST(QtFileDialog, AWriteLandsInTheInstallationThroughEveryNameOfItsFiles) {
+  const FreshHome home;
+  for (const char* folder : {"apps/prog/Orvisto/TypeA", "mine/sym"}) fs::create_directories(home.Folder(folder));
+  const std::wstring installation = home.Folder("apps/prog");
+  const fs::path type = home.Folder("apps/prog/Orvisto/TypeA/PlcType.xml");
+  std::ofstream(type) << "<PlcType/>";
+  std::ofstream(fs::path(home.Folder("apps/prog/Flash.DAT"))) << "an image Write File wrote there";
+  std::ofstream(fs::path(home.Folder("mine/own.lqw"))) << "a project with two names of the user's";
+  fs::create_hard_link(home.Folder("mine/own.lqw"), home.Folder("mine/own2.lqw"));
+  fs::create_hard_link(type, home.Folder("mine/hard.lqw"));
+  fs::create_symlink(home.Folder("mine/hard.lqw"), home.Folder("mine/soft.lqw"));
+  fs::create_symlink(home.Folder("apps/prog/Orvisto/new.lqw"), home.Folder("mine/dangling.lqw"));
+  fs::create_hard_link(type, home.Folder("mine/Flash.DAT"));
+  fs::create_symlink(type, home.Folder("mine/sym/Flash.DAT"));
+  const fs::path functions = home.Folder("apps/prog/Orvisto/TypeA/ManagerFun.xml");
+  std::ofstream(functions) << "<ManagerFun/>";
+  fs::create_hard_link(functions, home.Folder("apps/prog/Orvisto/TypeA/Flash.DAT"));
+  const std::wstring named = fs::canonical(type).wstring();
+  const auto inside = [&](const char* name) { return fs::weakly_canonical(home.Folder(name)).wstring(); };
+  struct Case {
+    std::wstring path;
+    std::wstring output;
+    std::wstring lands;  // empty: outside the installation
+  };
+  const Case cases[] = {
+      {home.Folder("mine/hard.lqw"), L"", named},
+      {home.Folder("mine/soft.lqw"), L"", named},
+      {home.Folder("mine/dangling.lqw"), L"", inside("apps/prog/Orvisto/new.lqw")},
+      {home.Folder("apps/prog/Orvisto/TypeA/PlcType.xml"), L"", named},
+      {home.Folder("apps/prog/Flash.DAT"), L"", inside("apps/prog/Flash.DAT")},
+      {home.Folder("mine/own.lqw"), L"", L""},
+      {home.Folder("mine/new.lqw"), L"", L""},
+      // Write File's image.
+      {home.Folder("apps/prog/Flash.DAT"), L"Flash.DAT", L""},
+      {home.Folder("apps/prog/Orvisto/Flash.DAT"), L"Flash.DAT", L""},
+      {home.Folder("mine/Flash.DAT"), L"Flash.DAT", named},
+      {home.Folder("mine/sym/Flash.DAT"), L"Flash.DAT", named},
+      {home.Folder("apps/prog/Orvisto/TypeA/Flash.DAT"), L"Flash.DAT", fs::canonical(functions).wstring()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InstallationEntryWrittenAt(c.path, installation, c.output), c.lands)
+        << fs::path(c.path) << " " << fs::path(c.output);
+  }
+}
+
+// The refusal names the file of the installation the write would have changed, in the language
+// of the workbench, and what to do on a line of its own.
+TEST(MessageFacade, ARefusedWriteIntoTheInstallationNamesTheFileItWouldHaveChanged) {
+  const FreshHome home;
+  fs::create_directories(home.Folder("apps/prog/Orvisto/TypeA"));
+  const fs::path type = home.Folder("apps/prog/Orvisto/TypeA/PlcType.xml");
+  std::ofstream(type) << "<PlcType/>";
+  fs::create_hard_link(type, home.Folder("hard.lqw"));
+  const std::wstring named = fs::canonical(type).wstring();
+  struct Case {
+    int language;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {kLanguageEnglish, L"\"" + named +
+                             L"\" lies in the program directory, which holds the workbench itself (its program, PLC "
+                             L"types and help): nothing was written.\r\nWrite elsewhere."},
+      {kLanguageChinese,
+       L"\"" + named + L"\" 位于程序目录中，该目录存放工作台本身（程序、PLC 类型和帮助）：未写入任何内容。\r\nWrite elsewhere."},
+  };
+  for (const Case& c : cases) {
+    SetCurrentLanguage(c.language);
+    shelltest::ScriptedMessageFacade facade;
+    EXPECT_TRUE(RefuseWriteIntoInstallation(home.Folder("hard.lqw"), home.Folder("apps/prog"), L"Write elsewhere."));
+    ASSERT_EQ(facade.asked.size(), 1u);
+    EXPECT_EQ(facade.asked[0].Icon, MessageIcon::Hand);
+    EXPECT_EQ(facade.asked[0].Text, c.text);
+    EXPECT_FALSE(RefuseWriteIntoInstallation(home.Folder("mine.lqw"), home.Folder("apps/prog"), L"Write elsewhere."));
+    EXPECT_EQ(facade.asked.size(), 1u);
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+}
+
 // On a real X server, the click sent through it: a right click on the program directory in the
 // folder that holds it brings up a menu without Delete and Rename, one on the user's folder beside
 // it a menu with both.

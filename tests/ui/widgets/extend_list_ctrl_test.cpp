@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QScrollBar>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -109,6 +110,21 @@ class TestGrid : public CTableViewCtrl {
     texts[{r, g, l, c}] = text;
     stored.push_back({r, g, l, c});
     return true;
+  }
+  // Adds an empty record at `record` (the records from there on go down one) and puts the cursor
+  // on it, as the views' Insert commands do; returns it.
+  int AddRecord(int record) {
+    std::map<Key4, std::wstring> moved;
+    for (const auto& [key, text] : texts) {
+      auto [r, g, l, c] = key;
+      moved[{r >= record ? r + 1 : r, g, l, c}] = text;
+    }
+    texts = std::move(moved);
+    ++records;
+    SetFocusCell({record, 0, FocusCell().line, FocusCell().column});
+    SetSelection({record, record + 1, 0, 1});
+    RebuildListRows();
+    return record;
   }
   bool SetCellChoice(int r, int g, int l, int c, int choice) override {
     if (refuse) return false;
@@ -596,6 +612,40 @@ QPoint CellCentre(TestGrid& grid, int record, int column) {
 
 std::wstring StatusText(const QMainWindow& frame) { return frame.statusBar()->currentMessage().toStdWString(); }
 
+// The middle of the cell in the grid's viewport.
+QPoint CellCentre(CExtendListCtrl& grid, const GridCell& cell) {
+  const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), cell.record, cell.line),
+                                     ListColumnOf(grid.Shape(), cell.group, cell.column));
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The words of `keys`, each where the keyboard sends it then: a key (Tab S-Tab Down Up Left Right
+// Home PgUp PgDn C-Home C-End Return), Click on `at` in the grid, one of `commands`, or a text,
+// one key per character.
+void TypeWords(CExtendListCtrl& grid, const char* keys, QPoint at,
+               const std::map<QString, std::function<void()>>& commands = {}) {
+  const std::map<QString, std::pair<int, Qt::KeyboardModifiers>> named = {
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+      {"Down", {Qt::Key_Down, Qt::NoModifier}},      {"Up", {Qt::Key_Up, Qt::NoModifier}},
+      {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+      {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"PgUp", {Qt::Key_PageUp, Qt::NoModifier}},
+      {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}},  {"C-Home", {Qt::Key_Home, Qt::ControlModifier}},
+      {"C-End", {Qt::Key_End, Qt::ControlModifier}}, {"Return", {Qt::Key_Return, Qt::NoModifier}},
+  };
+  for (const QString& word : QString::fromLatin1(keys).split(QLatin1Char(' '))) {
+    if (const auto key = named.find(word); key != named.end()) {
+      Key(QApplication::focusWidget(), key->second.first, QString(), key->second.second);
+    } else if (const auto command = commands.find(word); command != commands.end()) {
+      command->second();
+    } else if (word == QLatin1String("Click")) {
+      Click(grid.viewport(), at);
+    } else {
+      for (const QChar ch : word) Type(QApplication::focusWidget(), QString(ch));
+    }
+    QApplication::processEvents();
+  }
+}
+
 // A text typed where it does not go. On a choice cell the letters choose while a choice begins with
 // all that was typed since its list opened; any other text goes on to the cell the view names, its
 // editor opening with the text; a read-only cell may name a choice cell, which chooses with the
@@ -937,8 +987,10 @@ TEST(ExtendListCtrlTyping, TheKeysTypedWhileARefusedTextWaitsGoInOnceItIsCorrect
 // Down, Page Down, Ctrl+End, Tab and Return in an editor on the last row, Up, Page Up, Ctrl+Home
 // on the first and Shift+Tab on its first cell, Left and Right at a row's ends: the cursor stays
 // and the status bar says which end it is and how to go on from there; what is typed next is not
-// written over the cell just entered but quoted there, until the cursor moves, a click or Return
-// on the grid, which take the words back. Typed without such a key, it goes in.
+// written over the cell just entered but quoted there. Return there, and the keys that stop at the
+// same end again, open nothing: each text typed after them is quoted with the others, until the
+// cursor moves or a click takes it, which take the words back. Typed without such a key, a text
+// goes in.
 TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJustEntered) {
   QMainWindow frame;
   frame.resize(520, 300);
@@ -966,38 +1018,60 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
   const std::wstring lastRow = L"This is the last row; Insert > Row Below (context menu) adds one.";
   const std::wstring firstRow = L"This is the first row; Insert > Row (context menu) adds one above.";
   const std::wstring firstCell = L"This is the first cell of the table; Insert > Row (context menu) adds one above.";
+  const wchar_t* const cdLast =
+      L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one, and it goes in as "
+      L"typed.";
+  const wchar_t* const cdEfLast =
+      L"\"cd\", \"ef\" were not entered: this is the last row; Insert > Row Below (context menu) adds one, and they "
+      L"go in, in order, as typed.";
   const Case cases[] = {
-      {last, "ab Tab cd", "ab",
-       L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
-      {last, "ab Down cd Tab ef", "ab",
-       L"\"ef\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
+      {last, "ab Tab cd", "ab", cdLast, false},
+      {last, "ab Down cd Tab ef", "ab", cdEfLast, false},
       {last, "ab Tab", "ab", lastRow.c_str(), false},
-      {last, "ab PgDn cd", "ab",
-       L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
-      {last, "ab C-End cd", "ab",
-       L"\"cd\" was not entered: this is the last row; Insert > Row Below (context menu) adds one.", false},
+      {last, "ab PgDn cd", "ab", cdLast, false},
+      {last, "ab C-End cd", "ab", cdLast, false},
       {last, "ab Right cd", "ab", L"\"cd\" was not entered: this is the last cell of the row.", false},
-      // Return opens the cell's editor, "ab" selected; the quote goes.
-      {last, "ab Tab cd Return", "ab", L"", true},
-      {last, "ab Right cd Return", "ab", L"", true},
-      {last, "ab Tab Return cd Return", "cd", nullptr, false},
+      // Return opens no editor over the cell just entered: the texts typed after it are quoted too.
+      {last, "ab Tab cd Return", "ab", cdLast, false},
+      {last, "ab Return cd Return ef Return", "ab", cdEfLast, false},
+      {last, "ab Return Return cd Return ef", "ab", cdEfLast, false},
+      {last, "ab Tab Return", "ab", lastRow.c_str(), false},
+      {last, "ab Tab Return cd Return", "ab", cdLast, false},
+      {last, "ab Tab cd PgDn ef C-End", "ab", cdEfLast, false},
+      {last, "ab Right cd Return ef", "ab",
+       L"\"cd\", \"ef\" were not entered: this is the last cell of the row.", false},
+      // Another end: what was quoted at the first goes.
+      {last, "ab Right cd Down ef", "ab",
+       L"\"ef\" was not entered: this is the last row; Insert > Row Below (context menu) adds one, and it goes in as "
+       L"typed.",
+       false},
+      // A click on the cell takes the words and opens its editor, "ab" selected.
+      {last, "ab Tab cd Return Click", "ab", L"", true},
       {last, "ab Tab Click cd Return", "cd", nullptr, false},
       {last, "ab Tab Up Down cd Return", "cd", nullptr, false},  // a Down that moves stops nothing
-      {last, "ab Tab Up cd Return", "ab", nullptr, false},       // cd went to the line above
-      {last, "ab Return cd Return", "ab", L"", true},  // Return goes on as Down does
+      {last, "ab Tab cd Up Down ef Return", "ef", nullptr, false},
+      {last, "ab Tab Up cd Return", "ab", nullptr, false},  // cd went to the line above
       {first, "ab S-Tab cd", "ab",
-       L"\"cd\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above.",
+       L"\"cd\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above, and "
+       L"it goes in as typed.",
        false},
       {first, "ab Up cd", "ab",
-       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above.", false},
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above, and it goes in as "
+       L"typed.",
+       false},
       {first, "ab Up cd S-Tab ef", "ab",
-       L"\"ef\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above.",
+       L"\"cd\", \"ef\" were not entered: this is the first cell of the table; Insert > Row (context menu) adds one "
+       L"above, and they go in, in order, as typed.",
        false},
       {first, "ab Up", "ab", firstRow.c_str(), false},
       {first, "ab PgUp cd", "ab",
-       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above.", false},
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above, and it goes in as "
+       L"typed.",
+       false},
       {first, "ab C-Home cd", "ab",
-       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above.", false},
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above, and it goes in as "
+       L"typed.",
+       false},
       {first, "ab Home Left", "ab", L"This is the first cell of the row.", false},
       {first, "ab Home Left cd Click", "ab", L"", true},
       {lineStart, "ab Home Left cd", "ab",
@@ -1007,8 +1081,14 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
        L"\"cd\" was not entered: this is the last cell of the row; Tab goes on to the next row.", false},
       {lineEnd, "ab Right Left Right cd Return", "cd", nullptr, false},  // a Right that moves stops nothing
       {first, "ab S-Tab", "ab", firstCell.c_str(), false},
-      {first, "ab S-Tab cd Return", "ab", L"", true},
-      {first, "ab Up Return cd Return", "cd", nullptr, false},
+      {first, "ab S-Tab cd Return", "ab",
+       L"\"cd\" was not entered: this is the first cell of the table; Insert > Row (context menu) adds one above, and "
+       L"it goes in as typed.",
+       false},
+      {first, "ab Up Return cd Return", "ab",
+       L"\"cd\" was not entered: this is the first row; Insert > Row (context menu) adds one above, and it goes in as "
+       L"typed.",
+       false},
       {first, "ab S-Tab Click cd Return", "cd", nullptr, false},
       {first, "ab Up Down Up cd Return", "cd", nullptr, false},  // an Up that moves stops nothing
       {first, "ab Up Down cd Return", "ab", nullptr, false},     // cd went to the line below
@@ -1018,30 +1098,10 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
     SCOPED_TRACE(c.keys);
     grid.texts.clear();
     grid.SetFocusCell(GridCell{});
-    const Rect r = grid.GetSubItemRect(ListItemOf(grid.Shape(), c.cell.record, c.cell.line),
-                                       ListColumnOf(grid.Shape(), c.cell.group, c.cell.column));
-    const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPoint centre = CellCentre(grid, c.cell);
     Click(grid.viewport(), centre);
     ASSERT_EQ(grid.FocusCell(), c.cell);
-    const std::map<QString, std::pair<int, Qt::KeyboardModifiers>> keys = {
-        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
-        {"Down", {Qt::Key_Down, Qt::NoModifier}},      {"Up", {Qt::Key_Up, Qt::NoModifier}},
-        {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
-        {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"PgUp", {Qt::Key_PageUp, Qt::NoModifier}},
-        {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}},  {"C-Home", {Qt::Key_Home, Qt::ControlModifier}},
-        {"C-End", {Qt::Key_End, Qt::ControlModifier}}, {"Return", {Qt::Key_Return, Qt::NoModifier}},
-    };
-    for (const QString& word : QString::fromLatin1(c.keys).split(QLatin1Char(' '))) {
-      QWidget* target = QApplication::focusWidget();
-      if (const auto key = keys.find(word); key != keys.end()) {
-        Key(target, key->second.first, QString(), key->second.second);
-      } else if (word == QLatin1String("Click")) {
-        Click(grid.viewport(), centre);
-      } else {
-        for (const QChar ch : word) Type(QApplication::focusWidget(), QString(ch));
-      }
-      QApplication::processEvents();
-    }
+    TypeWords(grid, c.keys, centre);
     EXPECT_EQ((grid.texts[{c.cell.record, c.cell.group, c.cell.line, c.cell.column}]),
               QString::fromLatin1(c.stored).toStdWString());
     if (c.word != nullptr) {
@@ -1061,6 +1121,10 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
   EXPECT_EQ(said(), L"This is the last row.");
   Type(&grid, "z");
   EXPECT_EQ(said(), L"\"z\" was not entered: this is the last row.");
+  Key(&grid, Qt::Key_Return);
+  Type(&grid, "y");
+  EXPECT_EQ(said(), L"\"z\", \"y\" were not entered: this is the last row.");
+  EXPECT_TRUE(grid.InplaceEdit().isHidden());
   grid.SetFocusCell(first);
   Key(&grid, Qt::Key_Up);
   EXPECT_EQ(said(), L"This is the first row.");
@@ -1077,6 +1141,77 @@ TEST(ExtendListCtrlTyping, TheKeysThatRunOutOfRowsLeaveTheNextTextOutOfTheCellJu
   Key(&grid, Qt::Key_Tab);
   EXPECT_EQ(grid.FocusCell(), last);
   EXPECT_EQ(said(), L"");
+}
+
+// The row the status bar names, added at the end of the table where texts typed were kept, takes
+// them as typed: from the cell where they were typed, after the key that stopped there, the last
+// entered; what finds no cell again is quoted again, for the next row added. A row added at the
+// other end, or where nothing was kept, takes nothing; neither does one added after the cursor
+// moved.
+TEST(ExtendListCtrlTyping, TheRowAddedAtAnEndTakesTheTextsKeptThere) {
+  QMainWindow frame;
+  frame.resize(520, 300);
+  TestGrid grid;
+  grid.columnsPerGroup = 1;  // text cells only
+  grid.addRow = L"Insert > Row Below";
+  grid.addRowAbove = L"Insert > Row";
+  ASSERT_TRUE(grid.Create(&frame, 7));
+  grid.setGeometry(0, 0, 520, 260);
+  ShowActive(frame);
+  const std::map<QString, std::function<void()>> commands = {
+      {"Below", [&grid] { grid.AddRowForKeptTexts([&grid] { return grid.AddRecord(grid.FocusCell().record + 1); }); }},
+      {"Above", [&grid] { grid.AddRowForKeptTexts([&grid] { return grid.AddRecord(grid.FocusCell().record); }); }},
+  };
+  const GridCell last{2, 1, 1, 0};  // each record holds two lines of two groups
+  const GridCell first{0, 0, 0, 0};
+  struct Case {
+    GridCell cell;  // clicked first
+    const char* keys;
+    std::vector<std::pair<GridCell, const char*>> cells;  // the texts of the cells after
+    GridCell focus;                                        // the cursor after
+    const wchar_t* word;                                   // the status bar after
+  };
+  const wchar_t* const lastRow = L"This is the last row; Insert > Row Below (context menu) adds one.";
+  const Case cases[] = {
+      // Return after each: the new record's two lines take cd and ef, the cursor stops below them.
+      {last, "ab Return cd Return ef Return Below", {{last, "ab"}, {{3, 1, 0, 0}, "cd"}, {{3, 1, 1, 0}, "ef"}},
+       {3, 1, 1, 0}, lastRow},
+      {last, "ab Return cd Return ef Return gh Return Below",
+       {{{3, 1, 0, 0}, "cd"}, {{3, 1, 1, 0}, "ef"}},
+       {3, 1, 1, 0},
+       L"\"gh\" was not entered: this is the last row; Insert > Row Below (context menu) adds one, and it goes in as "
+       L"typed."},
+      {last, "ab Return cd Return ef Return gh Return Below Below",
+       {{{3, 1, 1, 0}, "ef"}, {{4, 1, 0, 0}, "gh"}}, {4, 1, 1, 0}, L""},
+      // Tab goes on along the new row; the text typed last is entered.
+      {last, "ab Tab cd Tab ef Below", {{last, "ab"}, {{3, 0, 0, 0}, "cd"}, {{3, 1, 0, 0}, "ef"}}, {3, 1, 0, 0}, L""},
+      {last, "ab Down cd Below", {{last, "ab"}, {{3, 1, 0, 0}, "cd"}}, {3, 1, 0, 0}, L""},
+      {first, "ab Up cd Above", {{{1, 0, 0, 0}, "ab"}, {{0, 0, 1, 0}, "cd"}}, {0, 0, 1, 0}, L""},
+      {first, "ab S-Tab cd Above", {{{1, 0, 0, 0}, "ab"}, {{0, 1, 1, 0}, "cd"}}, {0, 1, 1, 0}, L""},
+      // Nothing kept, or kept at the other end, or the cursor moved: the row stays empty.
+      {last, "ab Return Return Below", {{last, "ab"}, {{3, 1, 0, 0}, ""}, {{3, 1, 1, 0}, ""}}, {3, 0, 1, 0}, L""},
+      {last, "ab Return cd Above", {{{3, 1, 1, 0}, "ab"}, {{2, 1, 1, 0}, ""}}, {2, 0, 1, 0}, L""},
+      {last, "ab Return cd Up Down Below", {{last, "ab"}, {{3, 1, 0, 0}, ""}}, {3, 0, 1, 0}, L""},
+      {first, "ab Up cd Below", {{{1, 0, 0, 0}, ""}, {{1, 0, 1, 0}, ""}}, {1, 0, 0, 0}, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    grid.texts.clear();
+    grid.records = 3;
+    grid.RebuildListRows();
+    grid.SetFocusCell(GridCell{});
+    const QPoint centre = CellCentre(grid, c.cell);
+    Click(grid.viewport(), centre);
+    ASSERT_EQ(grid.FocusCell(), c.cell);
+    TypeWords(grid, c.keys, centre, commands);
+    for (const auto& [cell, text] : c.cells) {
+      EXPECT_EQ((grid.texts[{cell.record, cell.group, cell.line, cell.column}]), QString::fromLatin1(text).toStdWString())
+          << cell.record << " " << cell.group << " " << cell.line;
+    }
+    EXPECT_EQ(grid.FocusCell(), c.focus);
+    EXPECT_EQ(StatusText(frame), c.word);
+    EXPECT_TRUE(grid.InplaceEdit().isHidden());
+  }
 }
 
 // The right button takes the cursor to the cell or row header it presses before the context menu

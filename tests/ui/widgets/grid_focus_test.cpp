@@ -114,9 +114,9 @@ TEST(GridFocus, TheRightButtonTakesTheCursorToTheRowUnlessItIsSelected) {
 }
 
 // Down and Tab that find nothing after the focus cell on the last line stop there, Up and Shift+Tab
-// that find nothing before it on the first line too, until the cursor moves, a press, Return or a
-// focus cell given takes it, or rows are added; a text typed on a cell that went nowhere holds
-// the cursor the same way.
+// that find nothing before it on the first line too, until the cursor moves, a press or a focus
+// cell given takes it, or rows are added; the right button inside the selection, for the context
+// menu, leaves it. A text typed on a cell that went nowhere holds the cursor the same way.
 TEST(GridFocus, TheKeysThatGoOnStopAtBothEnds) {
   const auto editable = [](const GridCell& cell) { return cell.column != 2; };
   const GridCell last{3, 1, 1, 2};  // the last cell of the last line
@@ -154,6 +154,9 @@ TEST(GridFocus, TheKeysThatGoOnStopAtBothEnds) {
       {"backtab press", first, GridStop::None},
       {"backtab given", first, GridStop::None},
       {"hold down", {1, 0, 0, 0}, GridStop::None},
+      {"down menu", last, GridStop::LastLine},
+      {"up menu-header", first, GridStop::FirstLine},
+      {"down menu-elsewhere", last, GridStop::None},
   };
   for (const Case& c : cases) {
     GridFocusModel model;
@@ -172,6 +175,14 @@ TEST(GridFocus, TheKeysThatGoOnStopAtBothEnds) {
       if (key == "press") model.PressCell(model.focus);
       if (key == "given") model.SetFocus(model.focus);
       if (key == "hold") model.HoldTyping();
+      if (key.starts_with("menu")) {
+        // The cursor's record selected, as a press leaves it; the right button on its cell, on
+        // its row header, or on a cell of another record.
+        model.selection = {model.focus.record, model.focus.record + 1, 0, 2};
+        if (key == "menu") model.MenuPressCell(model.focus);
+        if (key == "menu-header") model.MenuPressRowHeader(kShape, model.focus.record);
+        if (key == "menu-elsewhere") model.MenuPressCell({1, 0, 0, 0});
+      }
     }
     EXPECT_EQ(model.Stopped(kShape), c.stopped) << c.keys;
     // A record added: the cursor's line is no longer at the end it stopped at.

@@ -104,7 +104,7 @@ bool CDataBlockView::OnEditorCommand(int offset) {
     case kDataCmdInsertRow:
     case kDataCmdInsertRowBelow:
       setFocus();
-      Rows().InsertRow(cursor, offset == kDataCmdInsertRowBelow);
+      AddRowForKeptTexts([&] { return Rows().InsertRow(cursor, offset == kDataCmdInsertRowBelow); });
       return true;
     case kDataCmdDeleteRow:
       setFocus();

@@ -102,7 +102,11 @@ bool CSymbolVarView::OnEditorCommand(int offset) {
     case kTableCmdInsertRow:
     case kTableCmdInsertRowBelow:
       setFocus();
-      SelectAndRebuild(Rows().InsertRow(cursor, offset == kTableCmdInsertRowBelow));
+      AddRowForKeptTexts([&] {
+        const int row = Rows().InsertRow(cursor, offset == kTableCmdInsertRowBelow);
+        SelectAndRebuild(row);
+        return row;
+      });
       return true;
     case kTableCmdDeleteRow:
       setFocus();

@@ -103,8 +103,12 @@ bool CProgramEditorVarView::OnEditorCommand(int offset) {
     case kTableCmdInsertRow:
     case kTableCmdInsertRowBelowLocal:
       setFocus();
-      SelectAndReload(Rows().InsertRow(cursor, offset == kTableCmdInsertRowBelowLocal));
-      ReportModelStatus();
+      AddRowForKeptTexts([&] {
+        const int row = Rows().InsertRow(cursor, offset == kTableCmdInsertRowBelowLocal);
+        SelectAndReload(row);
+        ReportModelStatus();
+        return row;
+      });
       return true;
     case kTableCmdDeleteRow:
       setFocus();

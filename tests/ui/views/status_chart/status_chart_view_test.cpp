@@ -105,7 +105,9 @@ TEST_F(StatusChartViewTest, TypingAnAddressAndChoosingItsType) {
 
 // Return enters the address typed and takes the cursor to the row below, where the next address
 // goes, as in any table; on the last row the cursor stays, and what is typed then is quoted, not
-// written over the address just entered. The keys go where the keyboard sends them.
+// written over the address just entered: Return there opens no editor over it, and each text typed
+// after it is quoted with the others, in the language of the moment. The keys go where the
+// keyboard sends them.
 TEST_F(StatusChartViewTest, ReturnEntersAnAddressAndTheNextGoesToTheRowBelow) {
   const int key = View()->PageKey();
   const auto type = [](const char* text) {
@@ -132,7 +134,21 @@ TEST_F(StatusChartViewTest, ReturnEntersAnAddressAndTheNextGoesToTheRowBelow) {
   type("I0.1");
   EXPECT_EQ(GetChartAddress(Chart(), key, last, 0), L"I0.0");
   EXPECT_TRUE(View()->InplaceEdit().isHidden());
-  EXPECT_EQ(Said(), TextTypedOnLastRow(L"I0.1", L""));
+  EXPECT_EQ(Said(), L"\"I0.1\" was not entered: this is the last row.");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(View()->InplaceEdit().isHidden());
+  EXPECT_EQ(Said(), L"\"I0.1\" was not entered: this is the last row.");
+  typeLine("I0.2");
+  EXPECT_TRUE(View()->InplaceEdit().isHidden());
+  EXPECT_EQ(Said(), L"\"I0.1\", \"I0.2\" were not entered: this is the last row.");
+  SetCurrentLanguage(kLanguageChinese);
+  typeLine("I0.3");
+  EXPECT_EQ(Said(), L"“I0.1”、“I0.2”、“I0.3”未输入：这是最后一行。");
+  SetCurrentLanguage(kLanguageEnglish);
+  EXPECT_TRUE(View()->InplaceEdit().isHidden());
+  EXPECT_EQ(View()->FocusCell(), (GridCell{last, 0, 0, 0}));
+  EXPECT_EQ(GetChartAddress(Chart(), key, last, 0), L"I0.0");
+  EXPECT_EQ(GetChartAddress(Chart(), key, last - 1, 0), L"");
 }
 
 TEST_F(StatusChartViewTest, AnAddressTheChartCannotTakeStaysTypedAndIsExplained) {
