@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/crc16.h"
+#include "support/test_budget.h"
 
 namespace testsupport {
 
@@ -215,9 +216,9 @@ void SimulatedPlc::BreakLinkAt(uint16_t code, FaultKind kind) {
   broken_ = false;
 }
 
-bool SimulatedPlc::SendHeldRest(int waitMs) {
+bool SimulatedPlc::SendHeldRest() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!held_changed_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return holding_; })) return false;
+  if (!held_changed_.wait_until(lock, TestDeadline(), [this] { return holding_; })) return false;
   release_held_ = true;
   held_changed_.notify_all();
   held_changed_.wait(lock, [this] { return !holding_; });

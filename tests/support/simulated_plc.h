@@ -136,9 +136,9 @@ class SimulatedPlc {
   // Breaks the link at a command: from the first request with this code on, every request takes
   // the fault `kind` (kNoReply: the PLC has fallen silent; kWrongCode: it refuses everything).
   void BreakLinkAt(uint16_t code, FaultKind kind);
-  // Sends the rest of a reply held back by kSplitHeld and returns once it is sent. Waits up to
-  // `waitMs` for such a reply to be held; false when none was.
-  bool SendHeldRest(int waitMs = 10000);
+  // Sends the rest of a reply held back by kSplitHeld and returns once it is sent. Waits for such a
+  // reply to be held as long as the test may take; false when none was.
+  bool SendHeldRest();
   // Makes the listening socket refuse connections (the socket transports).
   void StopListening();
 

@@ -198,10 +198,12 @@ TEST_P(TrendLinkFaults, AnswerWithinTheTimeoutIsTakenAndSilenceEndsAfterIt) {
 }
 
 // An interrupt ends a wait that only it can end in time: the read's timeout is beyond the test's.
+// It comes once the slave has the request, while the read waits for the answer.
 TEST_P(TrendLinkFaults, InterruptEndsAWaitAtOnce) {
   slave_->QueueFault(Fault::Silence);
+  const size_t before = slave_->Requests().size();
   const ReadOnItsOwn read = ReadBeside(*link_, 2 * AnswerWaitMs(), [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return slave_->Requests().size() > before; })) << "no request came";
     link_->Interrupt();
   });
   EXPECT_TRUE(read.ended) << "the interrupt did not end the wait";

@@ -276,11 +276,28 @@ TEST_F(OnlineMonitorTest, ValuesNobodyAsksForStopBeingPolledAndTurnUnknown) {
     return run == 1 && value == L"16#2A";
   }));
   // Nobody asks any more: after LinkTimeUpdateMark the reads stop, after LinkTimeUpdateError
-  // the run state is unknown, while the memory value shows what was read last. The waits are
-  // many times those times, so that a read a busy machine delayed has come before the count.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // the run state is unknown, while the memory value shows what was read last.
+  ASSERT_TRUE(WaitFor([&] {
+    OnlineCacheSnapshot s = TakeCurrentOnlineSnapshot();
+    uint8_t state = 0;
+    return !ReadCachedRunState(s, state);
+  }));
+  // The loop goes on without them. It reads the diagnosis every so many rounds whether asked or
+  // not, each round after the round's other reads: once a diagnosis read came, a read of the run
+  // state a busy machine delayed has come too; two more come without one.
+  const auto diagnosisReads = [&] {
+    size_t reads = 0;
+    for (const SimulatedPlc::Request& r : RequestsWithCode(kCodeReadVariables)) {
+      const uint32_t first = r.Data.size() < 4 ? 0 : r.Data[0] | r.Data[1] << 8 | r.Data[2] << 16 | static_cast<uint32_t>(r.Data[3]) << 24;
+      if (first == DoubleWord(7, 8)) ++reads;  // the controller's diagnosis, read first
+    }
+    return reads;
+  };
+  const size_t before = diagnosisReads();
+  ASSERT_TRUE(WaitFor([&] { return diagnosisReads() > before; }));
   const size_t statusReads = RequestsWithCode(kCodeReadStatus).size();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const size_t counted = diagnosisReads();
+  ASSERT_TRUE(WaitFor([&] { return diagnosisReads() >= counted + 2; }));
   EXPECT_EQ(RequestsWithCode(kCodeReadStatus).size(), statusReads);
   OnlineCacheSnapshot quiet = TakeCurrentOnlineSnapshot();
   EXPECT_FALSE(ReadCachedRunState(quiet, run));

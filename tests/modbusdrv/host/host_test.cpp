@@ -244,7 +244,9 @@ TEST(ModbusdrvHost, SerialChannelThatCannotOpenReportsOnceAndRecovers) {
   device.PointAtPlainFile();
   EXPECT_TRUE(WaitFor([&] { return CountMessages(noTty) == 2; }));
   EXPECT_FALSE(LeftExclusive(slave.devicePath()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // Two attempts later it is not news again.
+  const int failed = attempts();
+  EXPECT_TRUE(WaitFor([&] { return attempts() >= failed + 2; }));
   EXPECT_EQ(CountMessages(noTty), 2);
   EXPECT_TRUE(StopsInTime(d));
 }
@@ -284,6 +286,9 @@ TEST(ModbusdrvHost, SerialChannelReportsEachNewOpenFailure) {
   DriverLibrary d(dir.path(), config.c_str());
   const std::string noTty = std::string("ComChannel0: ") + std::strerror(ENOTTY);
   const std::string refused = std::string("ComChannel0: ") + std::strerror(EINVAL);
+  // Every attempt reports the tag bad.
+  ASSERT_EQ(d.AddTagEx("Device0:400001", kFirst), 0);
+  const auto attempts = [] { return SinkLog::Instance().Last(kFirst).reports; };
   d.StartEx();
   ASSERT_TRUE(WaitFor([&] { return CountMessages(noTty) == 1; }));
   device.PointAt(pty.slavePath());
@@ -291,7 +296,9 @@ TEST(ModbusdrvHost, SerialChannelReportsEachNewOpenFailure) {
   device.PointAtPlainFile();
   ASSERT_TRUE(WaitFor([&] { return CountMessages(noTty) == 2; }));
   EXPECT_FALSE(LeftExclusive(pty.slavePath()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Two attempts later the same failure has not been reported again.
+  const int failed = attempts();
+  EXPECT_TRUE(WaitFor([&] { return attempts() >= failed + 2; }));
   EXPECT_EQ(SinkLog::Instance().Messages().size(), 4u);  // the start message and three failures
   EXPECT_TRUE(StopsInTime(d));
 }

@@ -18,6 +18,7 @@
 #include "core/link/comm_state.h"
 #include "core/link/monitor_write_jobs.h"
 #include "platform/text_codec.h"
+#include "tests/support/double_click_wait.h"
 #include "tests/support/simulated_plc.h"
 #include "tests/ui/e2e/e2e_type_in_language.h"
 #include "ui/shell/find_and_replace_dlg.h"
@@ -78,23 +79,28 @@ class E2eRefusedText : public E2eTypeInLanguage {
     Tree()->scrollToItem(block);
     return Tree()->visualItemRect(block).center();
   }
-  // A click of the button there in the tree (the press moves the keys to the tree).
-  void ClickInTree(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  // A click of the button there in the tree (the press moves the keys to the tree), and what
+  // comes next at once, before the event loop runs: the click on a label selected already begins
+  // its editing a moment later, and what a quick user does next comes before that.
+  void ClickInTreeThen(QPoint at, Qt::MouseButton button, const std::function<void()>& next) {
     QTest::mouseMove(Tree()->viewport(), at);
     QTest::mouseClick(Tree()->viewport(), button, Qt::NoModifier, at);
+    next();
     QApplication::processEvents();
   }
+  void ClickInTree(QPoint at, Qt::MouseButton button = Qt::LeftButton) { ClickInTreeThen(at, button, [] {}); }
   // A double click there as the window system delivers it: a click, then the double click and its
   // release.
   void DoubleClickInTree(QPoint at) {
-    ClickInTree(at);
+    ClickInTreeThen(at, Qt::LeftButton, [this, at] { SendDoubleClickInTree(at); });
+  }
+  void SendDoubleClickInTree(QPoint at) {
     QWidget* viewport = Tree()->viewport();
     const QPointF global(viewport->mapToGlobal(at));
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &dbl);
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &up);
-    QApplication::processEvents();
   }
 
   // A right click there, the menu it brings up, and the command picked in it with the keys.
@@ -183,9 +189,13 @@ TEST_P(E2eRefusedText, CommandsThatTakeTheRefusedTextAwayAskFirst) {
       {"Erase", [this] { ASSERT_TRUE(PickInContextMenu(view_, PvErase)); }},
       {"tree double click", [this, tree] { DoubleClickInTree(tree); }},
       {"tree Return", [this, tree] {
-         ClickInTree(tree);
-         ASSERT_EQ(KeyboardTarget(), Tree());
-         Press(Qt::Key_Return);
+         // The label is selected since the double click: Return comes before its editing would.
+         ClickInTreeThen(tree, Qt::LeftButton, [this] {
+           ASSERT_EQ(KeyboardTarget(), Tree());
+           Press(Qt::Key_Return);
+         });
+         // Nor does the editing begin after the question: the keys stay at the refused text.
+         ASSERT_TRUE(testsupport::WaitPastDoubleClickInterval());
        }},
       {"tree Open", [this, tree] { PickInTreeMenu(tree, TreeCmdOpen); }},
       {"tree Edit Symbol", [this, tree] { PickInTreeMenu(tree, TreeCmdEditSymbol); }},

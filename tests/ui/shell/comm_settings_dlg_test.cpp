@@ -294,7 +294,8 @@ TEST(AddressDetection, ReadsTheAnnouncedAddress) {
   const uint8_t bytes[4] = {5, 1, 168, 192};
   EXPECT_EQ(AddressFromDatagram(bytes), 0xC0A80105u);
 
-  DetectionSettings settings{kLoopback, 0, 1000, 4};
+  // The announcement is waited for as long as the test may take.
+  DetectionSettings settings{kLoopback, 0, testsupport::MillisecondsLeft(), 1};
   PlcAddressDetector detector(settings);
   ASSERT_TRUE(detector.Open());
   const int port = detector.LocalPort();
@@ -314,7 +315,7 @@ TEST(AddressDetection, FailuresAndTheirMessages) {
   // A datagram of any other length is a data error; a longer one does not fit the buffer.
   for (std::initializer_list<uint8_t> bytes : {std::initializer_list<uint8_t>{1, 2, 3},
                                                std::initializer_list<uint8_t>{1, 2, 3, 4, 5}}) {
-    PlcAddressDetector detector({kLoopback, 0, 1000, 4});
+    PlcAddressDetector detector({kLoopback, 0, testsupport::MillisecondsLeft(), 1});
     ASSERT_TRUE(detector.Open());
     Announce(detector.LocalPort(), bytes);
     EXPECT_EQ(detector.Run().Outcome, DetectionOutcome::BadData);
@@ -379,7 +380,7 @@ CommSettingsFields NetworkFields() {
 TEST(CommSettingsDialog, DetectButtonShowsTheAnnouncedAddress) {
   shelltest::ScriptedMessageFacade facade;
   CMainCommunicationDlg dialog(nullptr, Ports(), NetworkFields());
-  dialog.SetDetectionSettings({kLoopback, 0, 1000, 4});
+  dialog.SetDetectionSettings({kLoopback, 0, testsupport::MillisecondsLeft(), 1});  // the announcement waited for
   dialog.DetectButton()->click();
   EXPECT_FALSE(dialog.DetectButton()->isEnabled());
   ASSERT_GT(dialog.DetectionPort(), 0);

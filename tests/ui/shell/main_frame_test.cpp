@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolBar>
@@ -732,9 +733,9 @@ TEST_P(MainFrameInLanguage, TrendStartsTheViewerInTheWorkbenchsLanguage) {
   ASSERT_TRUE(StartInLanguage());
   frame->UpdateCommandStates();
   frame->Command(CmdPlcTrend)->trigger();
-  QElapsedTimer timer;
-  timer.start();
-  while (!fs::exists(said) && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(said); },
+                                     [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }))
+      << "the viewer did not start";
   std::ifstream in(said, std::ios::binary);
   const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(arguments, Chinese() ? "--language=zh" : "--language=en");
@@ -758,11 +759,13 @@ TEST_F(MainFrameTest, HelpTellsWhenTheDesktopsOpenerFindsNoBrowser) {
     facade.asked.clear();
     frame->UpdateCommandStates();
     frame->Command(CmdHelpFile)->trigger();
-    QElapsedTimer waited;
-    waited.start();
-    while (facade.asked.empty() && waited.elapsed() < (code == 0 ? 500 : 5000)) {
+    // The opener runs beside the workbench; once its end has been taken in, its process is gone
+    // from the main window, and a failure it reported has been told.
+    ASSERT_FALSE(frame->findChildren<QProcess*>().isEmpty());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return frame->findChildren<QProcess*>().isEmpty(); }, [] {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    })) << "the opener did not end";
     if (code == 0) {
       EXPECT_TRUE(facade.asked.empty());
     } else {

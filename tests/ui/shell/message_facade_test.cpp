@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "core/env/language.h"
 #include "core/project/message_box.h"
@@ -312,10 +314,11 @@ QModelIndex EntryNamed(QAbstractItemView& view, const QString& name) {
 }
 
 // Runs `act`, meanwhile answering the first popup or modal box other than `besides` that comes
-// up with `answer`; false when none came while `act` ran or soon after it (for `expected`, one
-// that must come, as long as the test may take).
+// up with `answer`: whether one came. With `waitForOne`, one that must come is waited for as long
+// as the test may take; without, only one that `act` brings up before it returns counts (a command
+// that a key runs through a shortcut has asked, or decided not to ask, when the key returns).
 bool AnswerWhatComesUp(QWidget* besides, const std::function<void()>& act, const std::function<void(QWidget*)>& answer,
-                       bool expected = false) {
+                       bool waitForOne) {
   bool shown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -328,8 +331,7 @@ bool AnswerWhatComesUp(QWidget* besides, const std::function<void()>& act, const
   });
   poll.start(10);
   act();
-  // A box that would come up after the key has had its turn.
-  (void)QTest::qWaitFor([&] { return shown; }, expected ? testsupport::MillisecondsLeft() : 50);
+  if (waitForOne) (void)QTest::qWaitFor([&] { return shown; }, testsupport::MillisecondsLeft());
   poll.stop();
   return shown;
 }
@@ -348,9 +350,38 @@ QStringList MenuCommands(QFileDialog& dialog, const std::function<void()>& ask) 
         }
         shown->close();
       },
-      true);
+      /*waitForOne=*/true);
   if (!up) commands << QStringLiteral("(no menu)");
   return commands;
+}
+
+// Makes the dialog the active window with the keys in the view, as they are when a user types
+// there. A menu that was up gives the activation back only as the window system's events come in,
+// and on a busy machine the activation of a menu closed at once can still come after it closed and
+// leave no window active: the keys would then reach no shortcut.
+bool KeysInView(QFileDialog& dialog, QAbstractItemView& view) {
+  dialog.activateWindow();
+  view.setFocus();
+  return QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog && QApplication::focusWidget() == &view; },
+                         testsupport::MillisecondsLeft());
+}
+
+// What the Delete key does in the view: the file dialog's delete command runs through a shortcut
+// of the view, and asks before it deletes or ends at once where nothing may be deleted, either way
+// before the key returns. Its end is the sign that the key was taken; the question is answered No
+// with Escape (a box closed otherwise would count as a yes). Null when no delete command ran.
+std::optional<bool> DeleteKeyAsks(QFileDialog& dialog, QAbstractItemView& view) {
+  bool ran = false;
+  QObject ends;  // the connections end with it
+  for (QShortcut* shortcut : view.findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // Connected after the dialog's own command: runs once that has ended.
+    if (shortcut->key() == QKeySequence(Qt::Key_Delete)) QObject::connect(shortcut, &QShortcut::activated, &ends, [&] { ran = true; });
+  }
+  const bool asked = AnswerWhatComesUp(&dialog, [&] { QTest::keyClick(&view, Qt::Key_Delete); },
+                                       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); },
+                                       /*waitForOne=*/false);
+  if (!ran) return std::nullopt;
+  return asked;
 }
 
 // What a file dialog offers on the entry of its folder with that name: the commands of the
@@ -363,11 +394,9 @@ struct EntryOffers {
 };
 EntryOffers OffersOn(QFileDialog& dialog, const QString& name = {}) {
   EntryOffers offers;
-  // Keys go to the active window.
-  dialog.activateWindow();
-  if (!QTest::qWaitForWindowActive(&dialog, testsupport::MillisecondsLeft())) return {{QStringLiteral("(not active)")}};
   QAbstractItemView* view = ShownView(dialog);
   if (view == nullptr) return {{QStringLiteral("(no view)")}};
+  if (!KeysInView(dialog, *view)) return {{QStringLiteral("(not active)")}};
   const QModelIndex entry = EntryNamed(*view, name);
   if (!entry.isValid()) return {{QStringLiteral("(no entry ") + name + QLatin1Char(')')}};
   // A right click selects the entry, then asks for the menu.
@@ -375,10 +404,10 @@ EntryOffers OffersOn(QFileDialog& dialog, const QString& name = {}) {
   QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
   QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
   offers.commands = MenuCommands(dialog, [&] { emit view->customContextMenuRequested(at); });
-  view->setFocus();
-  // The question is answered No with Escape (a box closed otherwise would count as a yes).
-  offers.deleteAsks = AnswerWhatComesUp(&dialog, [&] { QTest::keyClick(view, Qt::Key_Delete); },
-                                        [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  if (!KeysInView(dialog, *view)) return {{QStringLiteral("(not active after the menu)")}};
+  const std::optional<bool> deleteAsks = DeleteKeyAsks(dialog, *view);
+  if (!deleteAsks) return {{QStringLiteral("(Delete not taken)")}};
+  offers.deleteAsks = *deleteAsks;
   QTest::keyClick(view, Qt::Key_F2);
   offers.renameOpens = view->indexWidget(view->currentIndex()) != nullptr;
   if (offers.renameOpens) QTest::keyClick(view->indexWidget(view->currentIndex()), Qt::Key_Escape);

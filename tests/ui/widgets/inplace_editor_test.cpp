@@ -923,7 +923,7 @@ TEST_F(InplaceEditorTest, DISABLED_ThePrimarySelectionGivesWhatWasSelectedOnAnXS
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary"),
                                           QStringLiteral("-t"), target});
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(testsupport::MillisecondsLeft());
     while (!xclip.waitForFinished(10) && !deadline.hasExpired()) QApplication::processEvents();
     EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
     return xclip.readAllStandardOutput();

@@ -252,9 +252,13 @@ bool CProjectManagerView::OnCommand(int command) {
 }
 
 bool CProjectManagerView::OpenItem(const QTreeWidgetItem* item) {
+  const TreeItemRef ref = ItemRef(item);
+  // A click on the selected label starts its editing a moment later; opening the item (a double
+  // click, Enter) ends that, also where the opening is given up, so that the keys stay with what
+  // was opened or kept.
+  if (ref.Kind != TreeItemKind::ProjectRoot) labelEditing_ = false;
   // Opening an item may show another page where an editor is open.
   if (!EndOpenEditing(CommandReach::Everything())) return true;
-  const TreeItemRef ref = ItemRef(item);
   if (ref.Kind == TreeItemKind::ProjectRoot) {
     emit PlcTypeCommandRequested();
     // The main window is the outermost ancestor, also while the pane floats.
@@ -294,7 +298,6 @@ void CProjectManagerView::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   // The double click opens; it neither starts label editing nor expands or collapses.
-  if (kind != TreeItemKind::ProjectRoot) labelEditing_ = false;
   Guarded([&] { OpenItem(item); });
   event->accept();
 }
@@ -305,6 +308,8 @@ void CProjectManagerView::keyPressEvent(QKeyEvent* event) {
   const TreeItemKind kind = ItemRef(item).Kind;
   if (!enter || state() == QAbstractItemView::EditingState || item == nullptr ||
       (!IsOpenableItem(kind) && kind != TreeItemKind::ProjectRoot)) {
+    // Any other key gives label editing back, as a press does (F2 begins it).
+    labelEditing_ = true;
     QTreeWidget::keyPressEvent(event);
     return;
   }

@@ -124,8 +124,8 @@ class CProjectManagerView : public QTreeWidget, public ProjectTreeHost, public I
   TextAsker textAsker_;
   AddressAsker addressAsker_;
   Notifier notifier_;
-  // Cleared by a double click that opened an item, so that it does not start label editing;
-  // the next press gives it back.
+  // Cleared by opening an item, so that the click before does not start label editing; the next
+  // press or key gives it back.
   bool labelEditing_ = true;
 };
 

@@ -16,6 +16,7 @@
 #include "core/program/program_block.h"
 #include "core/project/data_block_table.h"
 #include "platform/text_codec.h"
+#include "tests/support/double_click_wait.h"
 #include "tests/ui/views/project_tree/project_tree_test_env.h"
 #include "ui/shell/notify_codes.h"
 #include "ui/views/project_tree/project_manager_pane.h"
@@ -158,6 +159,36 @@ TEST_F(ProjectManagerViewTest, DoubleClickOpensTheSelectedItem) {
   QApplication::processEvents();
   EXPECT_EQ(plcTypeTriggered, 1);
   EXPECT_EQ(events.size(), 3u);
+}
+
+// A click on the selected label of a page begins its editing a moment later (the double-click
+// interval). Enter right after such a click opens the page instead, and no editing begins after
+// it to take the keys from what was opened; the next key gives label editing back (F2 begins it).
+TEST_F(ProjectManagerViewTest, EnterRightAfterAClickOnTheSelectedLabelOpensWithoutLabelEditing) {
+  QApplication::setActiveWindow(window.get());
+  view->setFocus();
+  const auto clickSelected = [this](QTreeWidgetItem* item) {
+    view->setCurrentItem(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualItemRect(item).center());
+  };
+  // The click alone.
+  clickSelected(Page(TreeItemKind::ProgramPage, 0x10000));
+  EXPECT_EQ(Editor(), nullptr);
+  ASSERT_TRUE(testsupport::WaitPastDoubleClickInterval());
+  ASSERT_NE(Editor(), nullptr);
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Editor(), nullptr);
+  EXPECT_TRUE(events.empty());
+  // The click and Enter at once, as a quick user types them.
+  view->setFocus();
+  clickSelected(Page(TreeItemKind::DataBlockPage, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(events, (std::vector<SentEvent>{{EvTreeOpenDataBlock, 0}}));
+  ASSERT_TRUE(testsupport::WaitPastDoubleClickInterval());
+  EXPECT_EQ(Editor(), nullptr);
+  QTest::keyClick(view, Qt::Key_F2);
+  EXPECT_NE(Editor(), nullptr);
 }
 
 TEST_F(ProjectManagerViewTest, LabelEditingRenamesPagesOffline) {
