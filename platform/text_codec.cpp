@@ -270,9 +270,16 @@ std::string ToUtf8Lossy(std::wstring_view text) {
 }
 
 std::wstring FromUtf8Lossy(std::string_view text) {
+  // Every character takes at least one byte, so the bytes bound the characters; a run of ASCII,
+  // most of what the catalog and project files hold, is copied as it stands.
   std::wstring out;
+  out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
+    const size_t ascii = i;
+    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
+    out.append(text.begin() + static_cast<std::ptrdiff_t>(ascii), text.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == text.size()) break;
     uint32_t c;
     if (NextUtf8(text, i, c)) {
       out.push_back(static_cast<wchar_t>(c));

@@ -59,10 +59,11 @@ void OnStartElement(void* userData, const XML_Char* name, const XML_Char** attri
   auto* context = static_cast<ParseContext*>(userData);
   if (context->failure) return;
   try {
+    size_t count = 0;
+    while (attributes != nullptr && attributes[count] != nullptr) ++count;
     XmlAttributeList list;
-    for (const XML_Char** attribute = attributes; attribute != nullptr && *attribute != nullptr; ++attribute) {
-      list.push_back(WideFromExpat(*attribute));
-    }
+    list.reserve(count);
+    for (size_t k = 0; k < count; ++k) list.push_back(WideFromExpat(attributes[k]));
     if (context->start != nullptr) context->start(context->record, WideFromExpat(name), list);
   } catch (...) {
     context->failure = std::current_exception();

@@ -565,6 +565,7 @@ void CMainFrame::BuildPanes() {
 QDockWidget* CMainFrame::DebugPane() const { return debugPane_; }
 
 void CMainFrame::UpdateCommandStates() {
+  const CommandUpdatePass pass;
   const CommandGates gates = ReadCommandGates();
   const MainFrameCommands rules(gates);
   const bool idle = IsIdleState(gates.CommState);

@@ -88,6 +88,29 @@ struct CommandStatus {
   friend bool operator==(const CommandStatus&, const CommandStatus&) = default;
 };
 
+// A pass of the frame over the states of all its commands. Nothing the states are read from
+// changes while it runs, so a view works out what its commands depend on once a pass rather than
+// once a command.
+class CommandUpdatePass {
+ public:
+  CommandUpdatePass() {
+    if (depth_++ == 0) current_ = ++count_;
+  }
+  ~CommandUpdatePass() {
+    if (--depth_ == 0) current_ = 0;
+  }
+  CommandUpdatePass(const CommandUpdatePass&) = delete;
+  CommandUpdatePass& operator=(const CommandUpdatePass&) = delete;
+
+  // The number of the pass under way (never 0), or 0 outside one.
+  static uint64_t Current() { return current_; }
+
+ private:
+  static inline int depth_ = 0;
+  static inline uint64_t count_ = 0;
+  static inline uint64_t current_ = 0;
+};
+
 class MainFrameCommands {
  public:
   explicit MainFrameCommands(const CommandGates& gates) : gates_(gates) {}

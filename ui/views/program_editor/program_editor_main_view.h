@@ -199,6 +199,11 @@ class CProgramEditorMainView : public CScrollWnd, public InplaceNotifyOwner {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The gates of the commands, worked out once in a pass over all of them (CommandUpdatePass).
+  const ProgramCommandGates& GatesOfPass() const;
+  mutable ProgramCommandGates gatesOfPass_;
+  mutable uint64_t gatesPass_ = 0;
+
   ProgramPage& Page() const;
   bool PageExists() const;
   // The in-place editor that is open, or null.

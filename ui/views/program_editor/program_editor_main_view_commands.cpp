@@ -217,8 +217,17 @@ ProgramCommandGates CProgramEditorMainView::CommandGates() const {
 bool CProgramEditorMainView::UpdateCommand(int offset, CommandStatus& status) const {
   if (!IsProgramViewCommand(offset)) return false;
   // The Edit commands of the text of the editor that has the keys.
-  status = FocusedEditorTakes(offset, this) ? CommandStatus{true, false} : ProgramCommandStatus(offset, CommandGates());
+  status = FocusedEditorTakes(offset, this) ? CommandStatus{true, false} : ProgramCommandStatus(offset, GatesOfPass());
   return true;
+}
+
+const ProgramCommandGates& CProgramEditorMainView::GatesOfPass() const {
+  const uint64_t pass = CommandUpdatePass::Current();
+  if (pass == 0 || pass != gatesPass_) {
+    gatesOfPass_ = CommandGates();
+    gatesPass_ = pass;
+  }
+  return gatesOfPass_;
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
