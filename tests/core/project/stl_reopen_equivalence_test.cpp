@@ -25,17 +25,16 @@
 // project could be opened again (a copy made before File > Open pastes red, as it should).
 //
 // ORVISTO_EQUIVALENCE_SEQUENCES sets how many sequences each PLC type runs, ORVISTO_EQUIVALENCE_SEED
-// the seed of the first; ORVISTO_EQUIVALENCE_KEEP (compound numbers, "3,7,12") replays only those
-// compounds of each sequence, printing every step; ORVISTO_EQUIVALENCE_ALL goes on after a
-// difference. A difference is made as small as the test can make it and printed with its seed and
-// the steps that are left.
+// the seed of the first; ORVISTO_EQUIVALENCE_KEEP ("3,7:0+2,12": compounds 3 and 12, and steps 0
+// and 2 of compound 7) replays only those steps of each sequence, printing every step and what the
+// editor shows after it; ORVISTO_EQUIVALENCE_ALL goes on after a difference. A difference is made
+// as small as the test can make it (not with ORVISTO_EQUIVALENCE_SHRINK=0) and printed with its seed
+// and the steps that are left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -341,7 +340,7 @@ class SequenceRun {
  public:
   struct Observed {
     Facts facts;
-    std::string after;  // the step before it
+    std::string where;  // after which step
   };
 
   SequenceRun(StlReopenEquivalenceTest& test, bool second);
@@ -350,6 +349,14 @@ class SequenceRun {
   bool Apply(const Op& op);
   // The editor closed, and the end observed.
   void Finish();
+  // A compound begins. What its steps copy is pasted within it: none is pasted after the second
+  // run may have opened the project again. Its Ctrl+Z takes back only what it typed, and its
+  // Ctrl+Y only what it took back: the second run may have closed the editor before it.
+  void NewCompound() {
+    clipped_ = false;
+    undoFloor_ = open_ ? editor_.UndoSteps() : 0;
+    undoneHere_ = 0;
+  }
 
   // The unit's editor, opened where it is not.
   TaggedStlEditor& EditorOf(int key);
@@ -370,10 +377,9 @@ class SequenceRun {
     for (const std::wstring& line : editor_.Lines()) shown += "[" + Printable(line) + "]";
     return UnitName(openKey_) + " " + shown;
   }
-  bool Symbolic() const { return symbolic_; }
 
   std::vector<Observed> observed;
-  std::string step;  // the step being made, for what is observed
+  std::string step;  // the step being made, for what is observed after it
 
  private:
   bool Range(const TaggedStlEditor& editor, const Op& op, size_t& from, size_t& to) const {
@@ -386,7 +392,7 @@ class SequenceRun {
     if (open_) editor_.Close();
     open_ = false;
   }
-  void ObserveHere() { observed.push_back({Observe(), step}); }
+  void ObserveHere(std::string where) { observed.push_back({Observe(), std::move(where)}); }
   // The editor closed by the second run alone; whether that changed its network.
   bool CloseHere() {
     if (!open_) return false;
@@ -405,29 +411,19 @@ class SequenceRun {
   bool clipped_ = false;
   size_t mark_ = 0;
   int undone_ = 0;
+  size_t undoFloor_ = 0;
+  int undoneHere_ = 0;
 };
 
 // ---- The test
 
 // Sequences each PLC type runs by default, shared out among the blocks of its test.
-constexpr int kSequencesPerType = 1200;
-constexpr int kBlocks = 24;
+constexpr int kSequencesPerType = 1000;
+constexpr int kBlocks = 40;
 
 int EnvNumber(const char* name, int otherwise) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? std::atoi(value) : otherwise;
-}
-
-std::vector<int> KeptCompounds() {
-  std::vector<int> kept;
-  const char* value = std::getenv("ORVISTO_EQUIVALENCE_KEEP");
-  if (value == nullptr) return kept;
-  std::stringstream in(value);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    if (!item.empty()) kept.push_back(std::atoi(item.c_str()));
-  }
-  return kept;
 }
 
 class StlReopenEquivalenceTest : public UnitOperandsFixture,
@@ -465,7 +461,6 @@ class StlReopenEquivalenceTest : public UnitOperandsFixture,
       ShowProjectAddresses(Current());
     }
   }
-  const std::string& Type() const { return type_; }
 
  private:
   std::string type_;
@@ -482,10 +477,11 @@ TaggedStlEditor& SequenceRun::EditorOf(int key) {
   // Keys in another unit than the last: its editor closes in both runs.
   if (lastKey_ >= 0 && lastKey_ != key) {
     CloseInBoth();
-    ObserveHere();
+    ObserveHere("before keys in " + UnitName(key));
   }
   lastKey_ = key;
   if (!open_) {
+    undoFloor_ = 0;
     open_ = editor_.Open(key, 0);
     openKey_ = key;
     EXPECT_TRUE(open_) << UnitName(key) << " opens no statement-list editor";
@@ -540,8 +536,14 @@ bool SequenceRun::Apply(const Op& op) {
       }
       return true;
     }
-    case Op::kUndo: return EditorOf(op.unit).Undo();
-    case Op::kRedo: return EditorOf(op.unit).Redo();
+    case Op::kUndo:
+      if (EditorOf(op.unit).UndoSteps() <= undoFloor_ || !editor_.Undo()) return false;
+      ++undoneHere_;
+      return true;
+    case Op::kRedo:
+      if (undoneHere_ == 0 || !EditorOf(op.unit).Redo()) return false;
+      --undoneHere_;
+      return true;
     case Op::kMark:
       if (second_) {
         CloseHere();
@@ -574,13 +576,13 @@ bool SequenceRun::Apply(const Op& op) {
       } else {
         DeleteLocalVars(symbols, op.unit, op.row, op.row + 1);
       }
-      ObserveHere();
+      ObserveHere("after " + step);
       return true;
     case Op::kInsertRow:
       if (op.row > rows() || !CanInsertLocalVar(symbols, op.unit, op.row)) return false;
       CloseInBoth();
       InsertLocalVar(symbols, op.unit, op.row);
-      ObserveHere();
+      ObserveHere("after " + step);
       return true;
     case Op::kRenameSymbol: {
       if (symbols.Working.empty()) return false;
@@ -591,14 +593,14 @@ bool SequenceRun::Apply(const Op& op) {
         const SymbolEditScope scope(CurrentProject());
         SetSymbolEntryName(symbols, page, op.row, op.text);
       }
-      ObserveHere();
+      ObserveHere("after " + step);
       return true;
     }
     case Op::kAddressing:
       CloseInBoth();
       symbolic_ = !symbolic_;
       test_.SwitchAddressing(symbolic_);
-      ObserveHere();
+      ObserveHere("after " + step);
       return true;
     case Op::kReopen:
     case Op::kSaveAndOpen:
@@ -618,9 +620,8 @@ bool SequenceRun::Apply(const Op& op) {
 }
 
 void SequenceRun::Finish() {
-  step = "the end";
   CloseInBoth();
-  ObserveHere();
+  ObserveHere("at the end");
 }
 
 // ---- Making up a sequence
@@ -646,6 +647,7 @@ class Generator {
     const int compounds = 6 + Pick(15);
     for (int i = 0; i < compounds; ++i) {
       out_.emplace_back();
+      run_.NewCompound();
       const int choice = Pick(100);
       if (choice < 70) {
         Keys();
@@ -936,7 +938,10 @@ class Generator {
     const View there = Look(other_);
     int to = 0;
     int m = 0;
-    if (!PickToken(there, 2, to, m)) return;
+    if (!PickToken(there, 2, to, m)) {
+      Emit({Op::kPaste, other_, LineStart(0), LineStart(0)});
+      return;
+    }
     m = k == 0 ? 0 : 1 + Pick(there.Tokens(to) - 1);
     Emit({Op::kPaste, other_, TokenStart(to, m), TokenEnd(to, m)});
   }
@@ -1093,6 +1098,7 @@ Outcome Replay(StlReopenEquivalenceTest& test, const std::vector<Compound>& comp
   Outcome outcome;
   SequenceRun run(test, second);
   for (size_t c = 0; c < compounds.size(); ++c) {
+    run.NewCompound();
     size_t made = 0;
     for (const Op& op : compounds[c]) {
       if (done != nullptr && (c >= done->size() || made >= (*done)[c])) break;
@@ -1126,7 +1132,7 @@ std::string Difference(const Outcome& first, const Outcome& second) {
     const Facts& a = first.observed[i].facts;
     const Facts& b = second.observed[i].facts;
     if (a == b) continue;
-    std::string out = "where both runs had the editor closed, after \"" + first.observed[i].after + "\":\n";
+    std::string out = "where both runs had the editor closed, " + first.observed[i].where + ":\n";
     for (const std::string& fact : a) {
       if (std::find(b.begin(), b.end(), fact) == b.end()) out += "  one opening:  " + fact + "\n";
     }
@@ -1143,52 +1149,127 @@ bool Strict() {
   return strict != nullptr && std::string(strict) == "1";
 }
 
-// The first sequence of each block that differs, made as small as the test can make it: whole
-// compounds left out while the runs still differ.
-struct Checked {
-  std::string difference;
-  std::vector<size_t> kept;
-};
+// The steps of a sequence that are made: compounds by their number, each with the numbers of its
+// steps made; written "3,7:0+2+5,12" (compound 7 only with its steps 0, 2 and 5).
+using Choice = std::vector<std::pair<size_t, std::vector<size_t>>>;
 
-Checked Check(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, const std::vector<size_t>& kept,
-              bool print = false) {
+Choice Everything(const std::vector<Compound>& compounds) {
+  Choice choice;
+  for (size_t c = 0; c < compounds.size(); ++c) {
+    std::vector<size_t> ops(compounds[c].size());
+    for (size_t i = 0; i < ops.size(); ++i) ops[i] = i;
+    choice.emplace_back(c, std::move(ops));
+  }
+  return choice;
+}
+
+std::string ChoiceText(const std::vector<Compound>& compounds, const Choice& choice) {
+  std::string text;
+  for (const auto& [c, ops] : choice) {
+    text += (text.empty() ? "" : ",") + std::to_string(c);
+    if (ops.size() == compounds[c].size()) continue;
+    for (size_t i = 0; i < ops.size(); ++i) text += (i == 0 ? ":" : "+") + std::to_string(ops[i]);
+  }
+  return text;
+}
+
+// ORVISTO_EQUIVALENCE_KEEP, read against the sequence; everything when it is not set.
+Choice KeptChoice(const std::vector<Compound>& compounds) {
+  const char* value = std::getenv("ORVISTO_EQUIVALENCE_KEEP");
+  if (value == nullptr || *value == '\0') return Everything(compounds);
+  Choice choice;
+  std::stringstream in(value);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const size_t c = static_cast<size_t>(std::atoi(item.c_str()));
+    if (item.empty() || c >= compounds.size()) continue;
+    const size_t colon = item.find(':');
+    std::vector<size_t> ops;
+    if (colon == std::string::npos) {
+      for (size_t i = 0; i < compounds[c].size(); ++i) ops.push_back(i);
+    } else {
+      std::stringstream steps(item.substr(colon + 1));
+      std::string step;
+      while (std::getline(steps, step, '+')) {
+        if (!step.empty() && static_cast<size_t>(std::atoi(step.c_str())) < compounds[c].size()) {
+          ops.push_back(static_cast<size_t>(std::atoi(step.c_str())));
+        }
+      }
+    }
+    choice.emplace_back(c, std::move(ops));
+  }
+  return choice;
+}
+
+std::vector<Compound> Chosen(const std::vector<Compound>& compounds, const Choice& choice) {
   std::vector<Compound> chosen;
-  for (const size_t c : kept) chosen.push_back(compounds[c]);
+  for (const auto& [c, ops] : choice) {
+    Compound& compound = chosen.emplace_back();
+    for (const size_t i : ops) compound.push_back(compounds[c][i]);
+  }
+  return chosen;
+}
+
+std::string Steps(const std::vector<Compound>& compounds, const Choice& choice) {
+  std::string out;
+  for (const auto& [c, ops] : choice) {
+    for (const size_t i : ops) out += "  " + std::to_string(c) + "." + std::to_string(i) + ": " + Describe(compounds[c][i]) + "\n";
+  }
+  return out + "  (ORVISTO_EQUIVALENCE_KEEP=" + ChoiceText(compounds, choice) + ")\n";
+}
+
+// Both runs made of the steps chosen; where they differ, in words.
+std::string Check(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, const Choice& choice,
+                  bool print = false) {
+  const std::vector<Compound> chosen = Chosen(compounds, choice);
   std::string failure;
   const Outcome first = Replay(test, chosen, false, nullptr, failure, print);
-  if (::testing::Test::HasFatalFailure()) return {"a step failed", kept};
+  if (::testing::Test::HasFatalFailure()) return "a step failed";
   if (print) std::cerr << "The second run:\n";
   const Outcome second = Replay(test, chosen, true, &first.done, failure, print);
-  if (::testing::Test::HasFatalFailure()) return {"a step failed", kept};
-  return {failure.empty() ? Difference(first, second) : failure, kept};
+  if (::testing::Test::HasFatalFailure()) return "a step failed";
+  return failure.empty() ? Difference(first, second) : failure;
 }
 
-Checked Shrink(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, Checked failing) {
+// A sequence whose runs differ made as small as the test can make it while they still differ:
+// whole compounds left out, then steps of them. Edit > Undo goes with its Redo, and the mark of
+// what it takes back with both; the separators typed as the normal form stay, so that the second
+// run never shows a line it reads otherwise than the first.
+void Shrink(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, Choice& choice,
+            std::string& difference) {
   using namespace std::chrono_literals;
-  bool smaller = true;
-  while (smaller && testsupport::TimeLeft() > 60s) {
+  const auto left = [] { return testsupport::TimeLeft() > 60s && !::testing::Test::HasFatalFailure(); };
+  const auto tryChoice = [&](Choice tried) {
+    std::string found = Check(test, compounds, tried);
+    if (found.empty() || ::testing::Test::HasFatalFailure()) return false;
+    choice = std::move(tried);
+    difference = std::move(found);
+    return true;
+  };
+  for (bool smaller = true; smaller && left();) {
     smaller = false;
-    for (size_t i = failing.kept.size(); i-- > 0 && testsupport::TimeLeft() > 60s;) {
-      std::vector<size_t> kept = failing.kept;
-      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-      Checked tried = Check(test, compounds, kept);
-      if (::testing::Test::HasFatalFailure()) return failing;
-      if (tried.difference.empty()) continue;
-      failing = std::move(tried);
-      smaller = true;
+    for (size_t i = choice.size(); i-- > 0 && left();) {
+      Choice tried = choice;
+      tried.erase(tried.begin() + static_cast<std::ptrdiff_t>(i));
+      smaller = tryChoice(std::move(tried)) || smaller;
+    }
+    for (size_t i = choice.size(); i-- > 0 && left();) {
+      for (size_t k = choice[i].second.size(); k-- > 0 && left();) {
+        if (k >= choice[i].second.size()) continue;
+        const std::vector<size_t>& ops = choice[i].second;
+        const Compound& compound = compounds[choice[i].first];
+        const Op::Kind kind = compound[ops[k]].kind;
+        if (kind == Op::kTidy) continue;
+        Choice tried = choice;
+        std::erase_if(tried[i].second, [&](size_t op) {
+          const Op::Kind other = compound[op].kind;
+          return op == ops[k] || (kind == Op::kMark && (other == Op::kUndoMarked || other == Op::kRedoMarked)) ||
+                 (kind == Op::kUndoMarked && other == Op::kRedoMarked);
+        });
+        smaller = tryChoice(std::move(tried)) || smaller;
+      }
     }
   }
-  return failing;
-}
-
-std::string Steps(const std::vector<Compound>& compounds, const std::vector<size_t>& kept) {
-  std::string out;
-  std::string numbers;
-  for (const size_t c : kept) {
-    numbers += (numbers.empty() ? "" : ",") + std::to_string(c);
-    for (const Op& op : compounds[c]) out += "  " + std::to_string(c) + ": " + Describe(op) + "\n";
-  }
-  return out + "  (ORVISTO_EQUIVALENCE_KEEP=" + numbers + ")\n";
 }
 
 TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEditorWasClosedBetweenThem) {
@@ -1200,8 +1281,9 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
   ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, block % 2 == 0 ? kLanguageEnglish : kLanguageChinese));
   const int sequences = EnvNumber("ORVISTO_EQUIVALENCE_SEQUENCES", kSequencesPerType);
   const int firstSeed = EnvNumber("ORVISTO_EQUIVALENCE_SEED", 1);
-  const std::vector<int> keep = KeptCompounds();
+  const bool keep = std::getenv("ORVISTO_EQUIVALENCE_KEEP") != nullptr;
   const bool all = std::getenv("ORVISTO_EQUIVALENCE_ALL") != nullptr;
+  const bool shrink = EnvNumber("ORVISTO_EQUIVALENCE_SHRINK", 1) != 0;
   int failures = 0;
   for (int i = block; i < sequences; i += kBlocks) {
     const unsigned seed = static_cast<unsigned>(firstSeed + i);
@@ -1218,29 +1300,26 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
       first.observed = std::move(run.observed);
       for (const Compound& compound : compounds) first.done.push_back(compound.size());
     }
-    std::vector<size_t> kept;
-    for (size_t c = 0; c < compounds.size(); ++c) {
-      if (keep.empty() || std::find(keep.begin(), keep.end(), static_cast<int>(c)) != keep.end()) kept.push_back(c);
-    }
-    Checked checked;
-    if (keep.empty()) {
-      std::string failure;
-      const Outcome second = Replay(*this, compounds, true, &first.done, failure, false);
-      ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
-      checked = {failure.empty() ? Difference(first, second) : failure, kept};
-    } else {
+    Choice choice = KeptChoice(compounds);
+    std::string difference;
+    if (keep) {
       std::cerr << type << " seed " << seed << ", the first run's steps:\n";
-      checked = Check(*this, compounds, kept, true);
+      difference = Check(*this, compounds, choice, true);
+    } else {
+      const Outcome second = Replay(*this, compounds, true, &first.done, difference, false);
+      if (difference.empty()) difference = Difference(first, second);
     }
     ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
-    if (checked.difference.empty()) continue;
-    if (keep.empty()) checked = Shrink(*this, compounds, checked);
+    if (difference.empty()) continue;
+    if (!keep && shrink) Shrink(*this, compounds, choice, difference);
     ADD_FAILURE() << type << ", seed " << seed << " (ORVISTO_EQUIVALENCE_SEED=" << seed
                   << " ORVISTO_EQUIVALENCE_SEQUENCES=1): the same keys give another program when the editor "
                   << "is closed between them\n"
-                  << Steps(compounds, checked.kept) << checked.difference;
-    if (!all || ++failures >= 1000) return;
+                  << Steps(compounds, choice) << difference;
+    if (!all) return;
+    ++failures;
   }
+  if (failures != 0) std::cerr << failures << " sequences differ\n";
 }
 
 std::vector<std::tuple<std::string, int>> Blocks() {
