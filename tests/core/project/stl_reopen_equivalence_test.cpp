@@ -432,7 +432,8 @@ class StlReopenEquivalenceTest : public UnitOperandsFixture,
   // The project file both runs start from, a copy each.
   void MakeStartingProject(const std::string& type, int language);
   // A copy of the starting project made current: the project the file opens to, kept after the
-  // first opening in each start of the workbench.
+  // first opening in each start of the workbench. What the type gives the project (its libraries),
+  // which no step changes, stays.
   void StartRun() {
     Shipped().Env().Config.SymbolicAddr = 1;
     if (startedIn_ != starts_) {
@@ -442,7 +443,12 @@ class StlReopenEquivalenceTest : public UnitOperandsFixture,
       startedIn_ = starts_;
       return;
     }
-    Current() = start_;
+    Project& project = Current();
+    project.Symbols = start_.Symbols;
+    project.Program = start_.Program;
+    project.DataBlocks = start_.DataBlocks;
+    project.SystemBlocks = start_.SystemBlocks;
+    project.StatusChart = start_.StatusChart;
   }
   // Where the second run saves the project, and opens it again.
   std::wstring RunPath() const { return platform::FromUtf8Lossy(dir_.File("run.lqw")); }
@@ -665,7 +671,7 @@ class Generator {
       // Where the second run closes the editor, saves, or starts again.
       if (Pick(100) < 40) {
         const int kind = Pick(40);
-        out_.push_back({Op{kind < 28 ? Op::kReopen : kind < 38 ? Op::kSaveAndOpen : Op::kRestart}});
+        out_.push_back({Op{kind < 29 ? Op::kReopen : kind < 39 ? Op::kSaveAndOpen : Op::kRestart}});
       }
     }
     return out_;
