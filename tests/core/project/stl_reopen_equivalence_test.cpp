@@ -1097,8 +1097,9 @@ struct Outcome {
   std::vector<size_t> done;  // the steps of each compound made (the rest could not be)
 };
 
-// The compounds made in a run; the second run makes as many of each compound's steps as the first
-// made.
+// The compounds made in a run. A compound ends at a step that cannot be made (where steps were
+// left out of a sequence); the second run makes as many of each compound's steps as the first made,
+// and tries the one the first could not make, which it cannot make either.
 Outcome Replay(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, bool second,
                const std::vector<size_t>* done, std::string& failure, bool print) {
   Outcome outcome;
@@ -1107,18 +1108,17 @@ Outcome Replay(StlReopenEquivalenceTest& test, const std::vector<Compound>& comp
     run.NewCompound();
     size_t made = 0;
     for (const Op& op : compounds[c]) {
-      if (done != nullptr && (c >= done->size() || made >= (*done)[c])) break;
+      const bool last = done != nullptr && (c >= done->size() || made >= (*done)[c]);
       if (print) std::cerr << "  " << c << ": " << Describe(op) << "\n";
       const bool applied = run.Apply(op);
       if (print) std::cerr << "      " << run.Shown() << "\n";
-      if (!applied) {
-        if (done != nullptr) {
-          failure = "the second run cannot make step " + Describe(op) + " of compound " + std::to_string(c);
-          return outcome;
-        }
-        break;
-      }
       if (::testing::Test::HasFatalFailure()) return outcome;
+      if (done != nullptr && applied == last) {
+        failure = std::string("the second run ") + (applied ? "can" : "cannot") + " make step " + Describe(op) +
+                  " of compound " + std::to_string(c) + ", the first " + (applied ? "cannot" : "can");
+        return outcome;
+      }
+      if (!applied) break;
       ++made;
     }
     outcome.done.push_back(made);
