@@ -45,7 +45,9 @@
 #include "core/env/data_type.h"
 #include "core/env/language.h"
 #include "core/env/operand_binding.h"
+#include "core/program/online_cache.h"
 #include "core/program/program_page.h"
+#include "core/program/stl_painter.h"
 #include "core/program/stl_line.h"
 #include "core/program/stl_text_tags.h"
 #include "core/project/local_var_table.h"
@@ -248,9 +250,23 @@ std::string ImageText(const BinaryImage& image) {
   return out;
 }
 
-// The program as the editor and Compile All see it: each line as the editor shows it, where the
-// characters of each of its tokens came from, each line's operands as the page stores them, and
-// the image Compile All makes, or that it refuses the program.
+// Which lines of the unit's network the page shows red, as it paints them with the editor closed.
+std::vector<bool> RedLines(int key, int network) {
+  const ProgramPage& page = CurrentProject().Program.GetProgramPage(key);
+  std::vector<bool> red;
+  for (const StlLine& line : page.Networks()[static_cast<size_t>(network)].Lines) {
+    StlLineView view;
+    OnlineCacheSnapshot offline;
+    BuildStlLineView(line, page.ViewState, offline, view);
+    red.push_back(testsupport::MarksError(view.Runs));
+  }
+  return red;
+}
+
+// The program as the editor and Compile All see it: each line as the editor shows it (and whether
+// the page shows it red), where the characters of each of its tokens came from, each line's
+// operands as the page stores them, and the image Compile All makes, or that it refuses the
+// program.
 Facts Observe() {
   Facts facts;
   for (const int key : {kMain, kSbr0}) {
@@ -265,9 +281,11 @@ Facts Observe() {
       }
       const StlTextOrigins& origins = page.UndoLog.TextOrigins;
       const std::vector<std::wstring> lines = editor.Lines();
+      const std::vector<bool> red = RedLines(key, n);
       size_t start = 0;
       for (size_t i = 0; i < lines.size(); ++i) {
         std::string fact = at + std::to_string(i) + " shows [" + Printable(lines[i]) + "]";
+        if (i < red.size() && red[i]) fact += " red";
         for (const StlTokenSpan& span : StlTokenSpans(lines[i])) {
           std::string from;
           std::string last;
@@ -628,6 +646,24 @@ bool SequenceRun::Apply(const Op& op) {
 void SequenceRun::Finish() {
   CloseInBoth();
   ObserveHere("at the end");
+  // What Compile All makes of the lines that are not red, each run deleting those it shows red.
+  for (const int key : {kMain, kSbr0}) {
+    const std::vector<bool> red = RedLines(key, 0);
+    if (std::find(red.begin(), red.end(), true) == red.end()) continue;
+    TaggedStlEditor editor;
+    ASSERT_TRUE(editor.Open(key, 0));
+    for (size_t i = red.size(); i-- > 0;) {
+      if (!red[i]) continue;
+      const int line = static_cast<int>(i);
+      const std::wstring& text = editor.Text();
+      const size_t end = Resolve(text, LineStart(line + 1));
+      const size_t start = end != std::wstring::npos || line == 0 ? Resolve(text, LineStart(line))
+                                                                   : Resolve(text, LineEnd(line - 1));
+      editor.Erase(start, end != std::wstring::npos ? end : text.size());
+    }
+    editor.Close();
+  }
+  ObserveHere("at the end, once the lines shown red were deleted");
 }
 
 // ---- Making up a sequence
@@ -1130,11 +1166,7 @@ Outcome Replay(StlReopenEquivalenceTest& test, const std::vector<Compound>& comp
 
 // Where the two runs differ, in words; empty where they do not.
 std::string Difference(const Outcome& first, const Outcome& second) {
-  if (first.observed.size() != second.observed.size()) {
-    return "the runs were observed " + std::to_string(first.observed.size()) + " and " +
-           std::to_string(second.observed.size()) + " times";
-  }
-  for (size_t i = 0; i < first.observed.size(); ++i) {
+  for (size_t i = 0; i < first.observed.size() && i < second.observed.size(); ++i) {
     const Facts& a = first.observed[i].facts;
     const Facts& b = second.observed[i].facts;
     if (a == b) continue;
@@ -1146,6 +1178,10 @@ std::string Difference(const Outcome& first, const Outcome& second) {
       if (std::find(a.begin(), a.end(), fact) == a.end()) out += "  with closing: " + fact + "\n";
     }
     return out;
+  }
+  if (first.observed.size() != second.observed.size()) {
+    return "the runs were observed " + std::to_string(first.observed.size()) + " and " +
+           std::to_string(second.observed.size()) + " times";
   }
   return "";
 }
