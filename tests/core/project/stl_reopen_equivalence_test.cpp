@@ -477,6 +477,10 @@ class StlReopenEquivalenceTest : public UnitOperandsFixture,
     Shipped().Env().Config.SymbolicAddr = symbolic ? 1 : 0;
     OpenProjectAsCurrent(RunPath());
   }
+  void SetLanguage(int language) {
+    language_ = language;
+    SetCurrentLanguage(language);
+  }
   void SwitchAddressing(bool symbolic) {
     Shipped().Env().Config.SymbolicAddr = symbolic ? 1 : 0;
     if (symbolic) {
@@ -1257,7 +1261,7 @@ std::string Steps(const std::vector<Compound>& compounds, const Choice& choice) 
   for (const auto& [c, ops] : choice) {
     for (const size_t i : ops) out += "  " + std::to_string(c) + "." + std::to_string(i) + ": " + Describe(compounds[c][i]) + "\n";
   }
-  return out + "  (ORVISTO_EQUIVALENCE_KEEP=" + ChoiceText(compounds, choice) + ")\n";
+  return out;
 }
 
 // Both runs made of the steps chosen; where they differ, in words.
@@ -1320,7 +1324,9 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
                     "ORVISTO_EQUIVALENCE_STRICT=1 runs it";
   }
   const auto& [type, block] = GetParam();
-  ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, block % 2 == 0 ? kLanguageEnglish : kLanguageChinese));
+  ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, kLanguageEnglish));
+  std::string first0 = type + "_0";
+  std::replace(first0.begin(), first0.end(), '-', '_');
   const int sequences = EnvNumber("ORVISTO_EQUIVALENCE_SEQUENCES", kSequencesPerType);
   const int firstSeed = EnvNumber("ORVISTO_EQUIVALENCE_SEED", 1);
   const bool keep = std::getenv("ORVISTO_EQUIVALENCE_KEEP") != nullptr;
@@ -1330,6 +1336,8 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
   for (int i = block; i < sequences; i += kBlocks) {
     const unsigned seed = static_cast<unsigned>(firstSeed + i);
     const int focus = seed % 3 == 0 ? kSbr0 : kMain;
+    // Every other sequence in the other language: the words differ, what the lines hold does not.
+    SetLanguage(seed % 2 == 0 ? kLanguageEnglish : kLanguageChinese);
     // The first run makes the sequence up as it goes.
     std::vector<Compound> compounds;
     Outcome first;
@@ -1354,9 +1362,10 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
     ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
     if (difference.empty()) continue;
     if (!keep && shrink) Shrink(*this, compounds, choice, difference);
-    ADD_FAILURE() << type << ", seed " << seed << " (ORVISTO_EQUIVALENCE_SEED=" << seed
-                  << " ORVISTO_EQUIVALENCE_SEQUENCES=1): the same keys give another program when the editor "
-                  << "is closed between them\n"
+    ADD_FAILURE() << type << ", seed " << seed << ": the same keys give another program when the editor is closed "
+                  << "between them (ORVISTO_EQUIVALENCE_STRICT=1 ORVISTO_EQUIVALENCE_SEED=" << seed
+                  << " ORVISTO_EQUIVALENCE_SEQUENCES=1 ORVISTO_EQUIVALENCE_KEEP=" << ChoiceText(compounds, choice)
+                  << " --gtest_filter='*/" << first0 << "' replays it)\n"
                   << Steps(compounds, choice) << difference;
     if (!all) return;
     ++failures;
