@@ -53,6 +53,7 @@
 #include "core/project/local_var_table.h"
 #include "core/project/operand_names.h"
 #include "core/project/project_file.h"
+#include "core/project/stl_text_clip.h"
 #include "core/project/symbol_table.h"
 #include "platform/text_codec.h"
 #include "support/shipped_catalog.h"
@@ -351,6 +352,12 @@ std::wstring NormalSeparator(int k) { return k == 0 ? L"  " : L", "; }
 
 class StlReopenEquivalenceTest;
 
+// What became of a step in a run: made; left out by both runs (the second run's closing of the
+// editor where closing it would show a line that reads otherwise than the editor shows it, and
+// what goes with it); or not made, for a place it names is not there (where steps were left out
+// of a sequence), which ends its compound.
+enum class Made : uint8_t { kYes, kLeftOut, kNo };
+
 // One run of a sequence on its copy of the starting project. Each point where the editor is closed
 // in both runs (before an edit of the tables, where another unit's editor opens, at the end) is
 // observed.
@@ -363,8 +370,12 @@ class SequenceRun {
 
   SequenceRun(StlReopenEquivalenceTest& test, bool second);
 
-  // Makes the step; false, nothing done, where a place it names is not there.
-  bool Apply(const Op& op);
+  // Makes the step. The first run leaves out the second run's closing of the editor (kReopen,
+  // kSaveAndOpen, kRestart, kMark, and the Edit > Redo of what was taken back by closing it) where
+  // closing it would show a line that reads otherwise than the editor shows it (Stable); the second
+  // run leaves out those the first left out (LeaveOut).
+  Made Apply(const Op& op);
+  void LeaveOut(const Op& op);
   // The editor closed, and the end observed.
   void Finish();
   // A compound begins. What its steps copy is pasted within it: none is pasted after the second
@@ -378,6 +389,12 @@ class SequenceRun {
 
   // The unit's editor, opened where it is not.
   TaggedStlEditor& EditorOf(int key);
+  // Whether closing the editor now would show every line that reads as the editor shows it (a line
+  // that reads is shown in its normal form once the editor closes: its operands as the addressing
+  // shows them, a name with its "#", an address whole), so that the keys after it land alike
+  // whether or not the editor was closed. A line that does not read is no reason: it comes back as
+  // it was.
+  bool Stable() const;
   // The open editor's lines, for a step printed; empty while it is closed.
   std::string Shown() const {
     if (!open_) {
@@ -428,6 +445,9 @@ class SequenceRun {
   TaggedStlEditor::Clip clip_;
   bool clipped_ = false;
   size_t mark_ = 0;
+  bool markClosed_ = false;  // the second run closed the editor at the mark
+  bool markMade_ = false;    // the first run: the second run closes the editor at the mark
+  bool redoStable_ = false;  // the first run may redo what it took back: it was stable
   int undone_ = 0;
   size_t undoFloor_ = 0;
   int undoneHere_ = 0;
@@ -517,7 +537,29 @@ TaggedStlEditor& SequenceRun::EditorOf(int key) {
   return editor_;
 }
 
-bool SequenceRun::Apply(const Op& op) {
+bool SequenceRun::Stable() const {
+  if (!open_) return true;
+  const std::vector<StlLine> lines = ReadTaggedStlText(CurrentProject(), openKey_, editor_.Text(), editor_.Tags());
+  const View view(editor_.Text());
+  if (lines.size() != view.lines.size()) return false;
+  const int page = CurrentProject().Program.GetProgramPage(openKey_).ViewState.PageId;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::wstring shown;
+    FormatStlLine(lines[i], shown);
+    if (shown != view.lines[i] && StlLineReads(lines[i], page)) return false;
+  }
+  return true;
+}
+
+void SequenceRun::LeaveOut(const Op& op) {
+  if (op.kind != Op::kMark) return;
+  // Edit > Undo goes back to the mark in the editor, as in the first run.
+  mark_ = open_ && openKey_ == op.unit ? editor_.UndoSteps() : 0;
+  markClosed_ = false;
+  undone_ = 0;
+}
+
+Made SequenceRun::Apply(const Op& op) {
   step = Describe(op);
   size_t from = 0;
   size_t to = 0;
@@ -529,13 +571,13 @@ bool SequenceRun::Apply(const Op& op) {
     case Op::kCut:
     case Op::kPaste: {
       TaggedStlEditor& editor = EditorOf(op.unit);
-      if (!Range(editor, op, from, to) || (op.kind == Op::kPaste && !clipped_)) return false;
+      if (!Range(editor, op, from, to) || (op.kind == Op::kPaste && !clipped_)) return Made::kNo;
       if (op.kind == Op::kType) editor.Type(from, to, op.text);
       if (op.kind == Op::kCopy) clip_ = editor.Copy(from, to);
       if (op.kind == Op::kCut) clip_ = editor.Cut(from, to);
       if (op.kind == Op::kPaste) editor.Paste(from, to, clip_);
       clipped_ = clipped_ || op.kind == Op::kCopy || op.kind == Op::kCut;
-      return true;
+      return Made::kYes;
     }
     case Op::kTidy: {
       TaggedStlEditor& editor = EditorOf(op.unit);
@@ -554,50 +596,57 @@ bool SequenceRun::Apply(const Op& op) {
             at = start + spans[k].End;
           }
           gaps.emplace_back(at, end, L"");
-          for (const auto& [from, to, normal] : gaps) {
-            if (editor.Text().compare(from, to - from, normal) == 0) continue;
-            editor.Type(from, to, normal);
+          for (const auto& [first, last, normal] : gaps) {
+            if (editor.Text().compare(first, last - first, normal) == 0) continue;
+            editor.Type(first, last, normal);
             tidy = false;
             break;
           }
         }
       }
-      return true;
+      return Made::kYes;
     }
     case Op::kUndo:
-      if (EditorOf(op.unit).UndoSteps() <= undoFloor_ || !editor_.Undo()) return false;
+      if (EditorOf(op.unit).UndoSteps() <= undoFloor_ || !editor_.Undo()) return Made::kNo;
       ++undoneHere_;
-      return true;
+      return Made::kYes;
     case Op::kRedo:
-      if (undoneHere_ == 0 || !EditorOf(op.unit).Redo()) return false;
+      if (undoneHere_ == 0 || !EditorOf(op.unit).Redo()) return Made::kNo;
       --undoneHere_;
-      return true;
+      return Made::kYes;
     case Op::kMark:
-      if (second_) {
-        CloseHere();
-      } else {
-        mark_ = open_ && openKey_ == op.unit ? editor_.UndoSteps() : 0;
+      if (!second_) {
+        // The second run closes the editor here only where that shows what the editor shows.
+        markMade_ = Stable();
+        LeaveOut(op);
+        return markMade_ ? Made::kYes : Made::kLeftOut;
       }
+      CloseHere();
+      markClosed_ = true;
       undone_ = 0;
-      return true;
+      return Made::kYes;
     case Op::kUndoMarked:
-      if (second_) {
+      if (markClosed_) {
         undone_ = CloseHere() && CurrentProject().Program.GetProgramPage(op.unit).Undo() ? 1 : 0;
-        return true;
+        return Made::kYes;
       }
+      // The second run, which closed the editor at the mark, closes it here too: what Edit > Redo
+      // gives back then shows as what it took back showed only where that was stable.
+      redoStable_ = Stable();
       while (EditorOf(op.unit).UndoSteps() > mark_ && editor_.Undo()) ++undone_;
-      return true;
+      return Made::kYes;
     case Op::kRedoMarked:
-      if (second_) {
+      if (markClosed_) {
         if (undone_ != 0) CurrentProject().Program.GetProgramPage(op.unit).Redo();
-        return true;
+        return Made::kYes;
       }
+      if (!second_ && markMade_ && !redoStable_) return Made::kLeftOut;
       for (int i = 0; i < undone_; ++i) EditorOf(op.unit).Redo();
-      return true;
+      return Made::kYes;
     case Op::kRename:
     case Op::kDeleteRow:
-      if (op.row >= rows()) return false;
-      if (op.kind == Op::kDeleteRow && !CanDeleteLocalVars(op.unit, op.row, op.row + 1)) return false;
+      if (op.row >= rows()) return Made::kNo;
+      if (op.kind == Op::kDeleteRow && !CanDeleteLocalVars(op.unit, op.row, op.row + 1)) return Made::kNo;
       CloseInBoth();
       if (op.kind == Op::kRename) {
         SetLocalVarName(symbols, op.unit, op.row, op.text);
@@ -605,46 +654,46 @@ bool SequenceRun::Apply(const Op& op) {
         DeleteLocalVars(symbols, op.unit, op.row, op.row + 1);
       }
       ObserveHere("after " + step);
-      return true;
+      return Made::kYes;
     case Op::kInsertRow:
-      if (op.row > rows() || !CanInsertLocalVar(symbols, op.unit, op.row)) return false;
+      if (op.row > rows() || !CanInsertLocalVar(symbols, op.unit, op.row)) return Made::kNo;
       CloseInBoth();
       InsertLocalVar(symbols, op.unit, op.row);
       ObserveHere("after " + step);
-      return true;
+      return Made::kYes;
     case Op::kRenameSymbol: {
-      if (symbols.Working.empty()) return false;
+      if (symbols.Working.empty()) return Made::kNo;
       const int page = symbols.Working.begin()->first;
-      if (op.row >= static_cast<int>(symbols.Working.begin()->second.Rows.size())) return false;
+      if (op.row >= static_cast<int>(symbols.Working.begin()->second.Rows.size())) return Made::kNo;
       CloseInBoth();
       {
         const SymbolEditScope scope(CurrentProject());
         SetSymbolEntryName(symbols, page, op.row, op.text);
       }
       ObserveHere("after " + step);
-      return true;
+      return Made::kYes;
     }
     case Op::kAddressing:
       CloseInBoth();
       symbolic_ = !symbolic_;
       test_.SwitchAddressing(symbolic_);
       ObserveHere("after " + step);
-      return true;
+      return Made::kYes;
     case Op::kReopen:
     case Op::kSaveAndOpen:
     case Op::kRestart:
-      if (!second_) return true;
+      if (!second_) return Stable() ? Made::kYes : Made::kLeftOut;
       CloseHere();
-      if (op.kind == Op::kReopen) return true;
+      if (op.kind == Op::kReopen) return Made::kYes;
       SaveProjectFile(test_.RunPath());
       if (op.kind == Op::kSaveAndOpen) {
         OpenProjectAsCurrent(test_.RunPath());
       } else {
         test_.Restart(symbolic_);
       }
-      return true;
+      return Made::kYes;
   }
-  return false;
+  return Made::kNo;
 }
 
 void SequenceRun::Finish() {
@@ -693,6 +742,7 @@ class Generator {
     const int compounds = 6 + Pick(15);
     for (int i = 0; i < compounds; ++i) {
       out_.emplace_back();
+      made_.emplace_back();
       run_.NewCompound();
       const int choice = Pick(100);
       if (choice < 70) {
@@ -707,23 +757,31 @@ class Generator {
         Emit({Op::kAddressing});
       }
       if (::testing::Test::HasFatalFailure()) return out_;
-      if (out_.back().empty()) out_.pop_back();
+      if (out_.back().empty()) {
+        out_.pop_back();
+        made_.pop_back();
+      }
       // Where the second run closes the editor, saves, or starts again.
-      if (Pick(100) < 40) {
+      if (Pick(100) < 40 && run_.Stable()) {
         const int kind = Pick(40);
-        out_.push_back({Op{kind < 29 ? Op::kReopen : kind < 39 ? Op::kSaveAndOpen : Op::kRestart}});
+        out_.emplace_back();
+        made_.emplace_back();
+        Emit({kind < 29 ? Op::kReopen : kind < 39 ? Op::kSaveAndOpen : Op::kRestart});
       }
     }
     return out_;
   }
+  const std::vector<std::vector<Made>>& MadeInFirstRun() const { return made_; }
 
  private:
   int Pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(random_); }
   View Look(int key) { return View(run_.EditorOf(key).Text()); }
 
   void Emit(Op op) {
-    ASSERT_TRUE(run_.Apply(op)) << "a step made up that cannot be made: " << Describe(op);
+    const Made made = run_.Apply(op);
+    ASSERT_NE(made, Made::kNo) << "a step made up that cannot be made: " << Describe(op);
     out_.back().push_back(std::move(op));
+    made_.back().push_back(made);
   }
   void Type(int unit, Place from, Place to, std::wstring text) { Emit({Op::kType, unit, from, to, std::move(text)}); }
 
@@ -892,7 +950,7 @@ class Generator {
     const int last = piece ? first + 1 + Pick(size - first - 1) : size;
     if (piece && first == 0 && last == size) return false;
     Emit({drag ? Op::kCut : Op::kCopy, focus_, TokenStart(line, k, first), TokenStart(line, k, last)});
-    if (!drag && !together_ && Pick(5) == 0) Emit({Op::kReopen});
+    if (!drag && !together_ && Pick(5) == 0 && run_.Stable()) Emit({Op::kReopen});
     view = Look(focus_);
     int to = 0;
     int m = 0;
@@ -929,7 +987,7 @@ class Generator {
     const bool before = last == lines - 1;
     Emit({drag ? Op::kCut : Op::kCopy, focus_, before ? LineEnd(first - 1) : LineStart(first),
           before ? LineEnd(last) : LineStart(last + 1)});
-    if (!drag && into == focus_ && !together_ && Pick(5) == 0) Emit({Op::kReopen});
+    if (!drag && into == focus_ && !together_ && Pick(5) == 0 && run_.Stable()) Emit({Op::kReopen});
     view = Look(into);
     const int at = Pick(view.Lines());
     Emit({Op::kPaste, into, before ? LineEnd(at) : LineStart(at), before ? LineEnd(at) : LineStart(at)});
@@ -962,14 +1020,17 @@ class Generator {
     if (!made) Retype();
   }
 
-  // Edit > Undo of a few edits, and sometimes Edit > Redo.
+  // Edit > Undo of a few edits, and sometimes Edit > Redo (where the second run may close the
+  // editor before and after them).
   void Marked() {
+    if (!run_.Stable()) return Keys();
     Emit({Op::kMark, focus_});
     together_ = true;
     for (int edits = 1 + Pick(3); edits > 0; --edits) SomeEdit();
     together_ = false;
+    const bool redo = Pick(2) == 0 && run_.Stable();
     Emit({Op::kUndoMarked, focus_});
-    if (Pick(2) == 0) Emit({Op::kRedoMarked, focus_});
+    if (redo) Emit({Op::kRedoMarked, focus_});
     Tidy();
   }
 
@@ -1078,6 +1139,7 @@ class Generator {
   bool fx_;
   bool together_ = false;  // steps the second run makes without closing the editor between them
   std::vector<Compound> out_;
+  std::vector<std::vector<Made>> made_;  // what became of each step in the first run
   std::vector<Pending> pending_;
 };
 
@@ -1134,34 +1196,41 @@ void StlReopenEquivalenceTest::MakeStartingProject(const std::string& type, int 
 
 struct Outcome {
   std::vector<SequenceRun::Observed> observed;
-  std::vector<size_t> done;  // the steps of each compound made (the rest could not be)
+  std::vector<std::vector<Made>> made;  // what became of each step, a compound's up to one not made
 };
 
 // The compounds made in a run. A compound ends at a step that cannot be made (where steps were
-// left out of a sequence); the second run makes as many of each compound's steps as the first made,
-// and tries the one the first could not make, which it cannot make either.
+// left out of a sequence); the second run makes each step the first made, leaves out those the
+// first left out, and tries the one the first could not make, which it cannot make either.
 Outcome Replay(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, bool second,
-               const std::vector<size_t>* done, std::string& failure, bool print) {
+               const Outcome* first, std::string& failure, bool print) {
   Outcome outcome;
   SequenceRun run(test, second);
   for (size_t c = 0; c < compounds.size(); ++c) {
     run.NewCompound();
-    size_t made = 0;
-    for (const Op& op : compounds[c]) {
-      const bool last = done != nullptr && (c >= done->size() || made >= (*done)[c]);
-      if (print) std::cerr << "  " << c << ": " << Describe(op) << "\n";
-      const bool applied = run.Apply(op);
-      if (print) std::cerr << "      " << run.Shown() << "\n";
+    std::vector<Made>& made = outcome.made.emplace_back();
+    for (size_t k = 0; k < compounds[c].size(); ++k) {
+      const Op& op = compounds[c][k];
+      if (first != nullptr && (c >= first->made.size() || k >= first->made[c].size())) break;
+      const Made wanted = first != nullptr ? first->made[c][k] : Made::kYes;
+      if (print) std::cerr << "  " << c << "." << k << ": " << Describe(op) << "\n";
+      if (wanted == Made::kLeftOut) {
+        run.LeaveOut(op);
+        made.push_back(Made::kLeftOut);
+        if (print) std::cerr << "      (left out)\n";
+        continue;
+      }
+      const Made got = run.Apply(op);
+      if (print) std::cerr << "      " << (got == Made::kYes ? run.Shown() : got == Made::kNo ? "(not made)" : "(left out)") << "\n";
       if (::testing::Test::HasFatalFailure()) return outcome;
-      if (done != nullptr && applied == last) {
-        failure = std::string("the second run ") + (applied ? "can" : "cannot") + " make step " + Describe(op) +
-                  " of compound " + std::to_string(c) + ", the first " + (applied ? "cannot" : "can");
+      made.push_back(got);
+      if (first != nullptr && (got == Made::kYes) != (wanted == Made::kYes)) {
+        failure = std::string("the second run ") + (got == Made::kYes ? "can" : "cannot") + " make step " + Describe(op) +
+                  " of compound " + std::to_string(c) + ", the first " + (got == Made::kYes ? "cannot" : "can");
         return outcome;
       }
-      if (!applied) break;
-      ++made;
+      if (got == Made::kNo) break;
     }
-    outcome.done.push_back(made);
   }
   run.Finish();
   outcome.observed = std::move(run.observed);
@@ -1272,7 +1341,7 @@ std::string Check(StlReopenEquivalenceTest& test, const std::vector<Compound>& c
   const Outcome first = Replay(test, chosen, false, nullptr, failure, print);
   if (::testing::Test::HasFatalFailure()) return "a step failed";
   if (print) std::cerr << "The second run:\n";
-  const Outcome second = Replay(test, chosen, true, &first.done, failure, print);
+  const Outcome second = Replay(test, chosen, true, &first, failure, print);
   if (::testing::Test::HasFatalFailure()) return "a step failed";
   return failure.empty() ? Difference(first, second) : failure;
 }
@@ -1348,7 +1417,7 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
       ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
       run.Finish();
       first.observed = std::move(run.observed);
-      for (const Compound& compound : compounds) first.done.push_back(compound.size());
+      first.made = generator.MadeInFirstRun();
     }
     Choice choice = KeptChoice(compounds);
     std::string difference;
@@ -1356,7 +1425,7 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
       std::cerr << type << " seed " << seed << ", the first run's steps:\n";
       difference = Check(*this, compounds, choice, true);
     } else {
-      const Outcome second = Replay(*this, compounds, true, &first.done, difference, false);
+      const Outcome second = Replay(*this, compounds, true, &first, difference, false);
       if (difference.empty()) difference = Difference(first, second);
     }
     ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
