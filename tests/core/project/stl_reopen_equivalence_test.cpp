@@ -13,16 +13,19 @@
 //   again, the project saved and opened again, or the workbench started again (a new environment
 //   opening the saved file). Edit > Undo of what was typed is the editor's Undo in the first run
 //   and the page's in the second, where the editor was closed before and after it.
-// Wherever both runs have the editor closed, and at the end, the lines show alike, their
-// characters come from the same operands, every stored operand holds alike (its mark included),
-// and Compile All makes the same image or refuses both. The test knows no rule of what a line
-// holds: it only compares the two ways of reaching the same keys.
+// Wherever both runs have the editor closed, and at the end, the lines show alike (red or not),
+// their characters come from the same operands, every stored operand holds alike (its mark
+// included), and Compile All makes the same image or refuses both, also once each run deleted the
+// lines it shows red. The test knows no rule of what a line holds: it only compares the two ways of
+// reaching the same keys.
 //
 // The keys are given by what they stand at (a line, a token of it, a character of the token), not
-// by a column. After each step the separators of the unit's lines are typed as the normal form
-// writes them, so that a line the second run shows in its normal form once the editor was closed
-// shows what the first run shows, and the keys after it land alike. A copy is pasted before the
-// project could be opened again (a copy made before File > Open pastes red, as it should).
+// by a column. A line that reads is shown in its normal form once the editor closes: after each
+// step the separators of the unit's lines are typed as the normal form writes them, and the second
+// run closes the editor only where closing it shows every line that reads as the editor shows it
+// (its operands as the addressing shows them, a name with its "#", an address whole), so that the
+// keys after it land alike in both runs. A copy is pasted before the project could be opened again
+// (a copy made before File > Open pastes red, as it should).
 //
 // ORVISTO_EQUIVALENCE_SEQUENCES sets how many sequences each PLC type runs, ORVISTO_EQUIVALENCE_SEED
 // the seed of the first; ORVISTO_EQUIVALENCE_KEEP ("3,7:0+2,12": compounds 3 and 12, and steps 0
