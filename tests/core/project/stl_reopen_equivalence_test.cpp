@@ -31,11 +31,12 @@
 // the seed of the first; ORVISTO_EQUIVALENCE_KEEP ("3,7:0+2,12": compounds 3 and 12, and steps 0
 // and 2 of compound 7) replays only those steps of each sequence, printing every step and what the
 // editor shows after it; ORVISTO_EQUIVALENCE_ALL goes on after a difference. A difference is made
-// as small as the test can make it (not with ORVISTO_EQUIVALENCE_SHRINK=0) and printed with its seed
-// and the steps that are left.
+// as small as the test can make it in ORVISTO_EQUIVALENCE_SHRINK seconds (120 unless set; 0: not
+// at all) and printed with its seed and the steps that are left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -1354,9 +1355,13 @@ std::string Check(StlReopenEquivalenceTest& test, const std::vector<Compound>& c
 // what it takes back with both; the separators typed as the normal form stay, so that the second
 // run never shows a line it reads otherwise than the first.
 void Shrink(StlReopenEquivalenceTest& test, const std::vector<Compound>& compounds, Choice& choice,
-            std::string& difference) {
+            std::string& difference, int seconds) {
   using namespace std::chrono_literals;
-  const auto left = [] { return testsupport::TimeLeft() > 60s && !::testing::Test::HasFatalFailure(); };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto left = [&] {
+    return std::chrono::steady_clock::now() < end && testsupport::TimeLeft() > 60s &&
+           !::testing::Test::HasFatalFailure();
+  };
   const auto tryChoice = [&](Choice tried) {
     std::string found = Check(test, compounds, tried);
     if (found.empty() || ::testing::Test::HasFatalFailure()) return false;
@@ -1403,7 +1408,7 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
   const int firstSeed = EnvNumber("ORVISTO_EQUIVALENCE_SEED", 1);
   const bool keep = std::getenv("ORVISTO_EQUIVALENCE_KEEP") != nullptr;
   const bool all = std::getenv("ORVISTO_EQUIVALENCE_ALL") != nullptr;
-  const bool shrink = EnvNumber("ORVISTO_EQUIVALENCE_SHRINK", 1) != 0;
+  const int shrink = EnvNumber("ORVISTO_EQUIVALENCE_SHRINK", 120);
   int failures = 0;
   for (int i = block; i < sequences; i += kBlocks) {
     const unsigned seed = static_cast<unsigned>(firstSeed + i);
@@ -1433,7 +1438,7 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
     }
     ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
     if (difference.empty()) continue;
-    if (!keep && shrink) Shrink(*this, compounds, choice, difference);
+    if (!keep) Shrink(*this, compounds, choice, difference, shrink);
     ADD_FAILURE() << type << ", seed " << seed << ": the same keys give another program when the editor is closed "
                   << "between them (ORVISTO_EQUIVALENCE_STRICT=1 ORVISTO_EQUIVALENCE_SEED=" << seed
                   << " ORVISTO_EQUIVALENCE_SEQUENCES=1 ORVISTO_EQUIVALENCE_KEEP=" << ChoiceText(compounds, choice)
