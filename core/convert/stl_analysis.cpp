@@ -311,8 +311,10 @@ void ParseStlLines(const InstructionLibrary& library, const std::vector<StlLine>
   elements.clear();
   elements.reserve(lines.size());
   for (const StlLine& line : lines) {
-    if (line.Mnemonic.empty()) continue;
-    const FunStlRecord* found = FindStlLineDefinition(library, line.Mnemonic, line.Operands);
+    if (line.Mnemonic.empty() && line.MnemonicHold.empty()) continue;
+    // A first token that came from an operand is no instruction, whatever it shows.
+    const FunStlRecord* found =
+        line.MnemonicHold.empty() ? FindStlLineDefinition(library, line.Mnemonic, line.Operands) : nullptr;
     if (found == nullptr) {
       ExceptionAnalyzeError_Stl_StlElementError error;
       error.AppendDetail(DescribeUnknownLine(library, line));

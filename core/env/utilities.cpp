@@ -133,8 +133,10 @@ void SplitIndexedName(std::wstring& name, std::wstring_view text, int& index) {
 bool SplitWrittenIndexedName(std::wstring& name, std::wstring_view text, int& index) {
   std::wstring split;
   SplitIndexedName(split, text, index);
-  const bool written = text.size() > split.size() ? index != 0 && text.substr(split.size() + 1) == std::to_wstring(index)
-                                                  : true;
+  // A variant without a name ("#1") is no name as written either.
+  const bool written = text.size() > split.size()
+                           ? !split.empty() && index != 0 && text.substr(split.size() + 1) == std::to_wstring(index)
+                           : true;
   if (written) {
     name = std::move(split);
     return true;

@@ -89,8 +89,8 @@ void AppendIndexedNameRuns(int index, std::wstring& text, std::wstring_view name
 void SplitIndexedName(std::wstring& name, std::wstring_view text, int& index);
 // The same for a text the user wrote, which is an indexed name only as the name writes it: true, the
 // name and index split, when ComposeIndexedName gives the text back; else false, the whole text the
-// name and index 0 ("LD#x", "MOVW#Cc", "LD#02" are no name of an instruction with its index, and no
-// character of them is dropped).
+// name and index 0 ("LD#x", "MOVW#Cc", "LD#02" and "#1", an index with no name, are no name of an
+// instruction with its index, and no character of them is dropped).
 bool SplitWrittenIndexedName(std::wstring& name, std::wstring_view text, int& index);
 // The index that the text after an indexed name's "#" gives, as SplitIndexedName reads it.
 int IndexedNameIndex(std::wstring_view afterMark);

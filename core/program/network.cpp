@@ -5,6 +5,7 @@
 #include "core/env/exception_error.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/ladder_geometry.h"
+#include "core/program/stl_kept_text.h"
 
 namespace Brenno {
 
@@ -305,8 +306,10 @@ bool Network::ParseTextLines(const PageViewState& page, Network& net, const std:
     StlLine line;
     if (read != nullptr) {
       (*read)(i, text, line);
-    } else {
-      ReadStlLine(text, line, page);
+    } else if (!ParseStlLine(text, line, page)) {
+      SplitStlLinePlain(text, line);
+      // A line no definition reads goes on as the characters typed, none of them from an operand.
+      if (!StlTokenSpans(text).empty()) KeepStlLineText(line, StlTextOrigins(), text, {});
     }
     statements.push_back(std::move(line));
   }

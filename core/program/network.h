@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ struct Network {
   static bool LoadStlEditorLines(const PageViewState& page, const Network& net, std::vector<std::wstring>& lines);
   // Fills the network from text lines first ... last-1: a line in which "//" follows nothing
   // but blanks and tabs adds the text after "//" to the comment lines; every other line (empty
-  // ones too) replaces the statement-list lines, parsed or split plainly (ReadStlLine), or as
+  // ones too) replaces the statement-list lines, parsed or split plainly (ReadStlLine; a line no
+  // definition reads kept as typed: stl_kept_text.h), or as
   // `read` (optional) reads line i. Always true.
   using LineReader = std::function<void(size_t i, std::wstring_view text, StlLine& line)>;
   static bool ParseTextLines(const PageViewState& page, Network& net, const std::vector<std::wstring>& lines,
@@ -112,13 +114,22 @@ void DestroyNetwork(Network& net);
 
 // Every operand text of the network's form (a const network gives const texts): the operands of
 // each statement-list line (and the operand the first token of a line no definition reads came
-// from), or of each ladder element in its cell, lines aside.
+// from), or of each ladder element in its cell, lines aside. Texts visited to be rewritten are
+// rewritten also in the lines the characters of a line kept as its characters came from, and the
+// characters are brought in step (RewriteStlLine).
 template <class NetworkRef, class Visit>
 void ForEachOperandText(NetworkRef& network, Visit visit) {
   if (network.Kind == kNetworkStl) {
-    for (auto& line : network.Lines) {
+    const auto texts = [&](auto& line) {
       if (!line.MnemonicHold.empty()) visit(line.MnemonicHold);
       for (auto& operand : line.Operands) visit(operand);
+    };
+    for (auto& line : network.Lines) {
+      if constexpr (std::is_const_v<NetworkRef>) {
+        texts(line);
+      } else {
+        RewriteStlLine(line, texts);
+      }
     }
   } else if (network.Kind == kNetworkLad) {
     for (auto& element : network.Grid.Elements) {

@@ -17,6 +17,7 @@
 #include "core/program/definition_choice.h"
 #include "core/program/ladder_edit.h"
 #include "core/program/program_services.h"
+#include "core/program/stl_kept_text.h"
 
 namespace Brenno {
 
@@ -38,7 +39,8 @@ bool StlIndexedMnemonicShows(const StlLine& line, std::wstring_view text) {
 
 bool StlLinesEqual(const StlLine& a, const StlLine& b) {
   return a.Mnemonic == b.Mnemonic && a.Variant == b.Variant && a.Operands == b.Operands &&
-         a.Comments == b.Comments && a.Spacing == b.Spacing && a.MnemonicHold == b.MnemonicHold;
+         a.Comments == b.Comments && a.Spacing == b.Spacing && a.MnemonicHold == b.MnemonicHold &&
+         (a.Kept == b.Kept || (a.Kept != nullptr && b.Kept != nullptr && *a.Kept == *b.Kept));
 }
 
 void DestroyStlLine(StlLine& line) {
@@ -47,6 +49,7 @@ void DestroyStlLine(StlLine& line) {
   std::vector<std::wstring>().swap(line.Comments);
   std::vector<std::wstring>().swap(line.Spacing);
   std::wstring().swap(line.MnemonicHold);
+  line.Kept.reset();
 }
 
 void DestroyStlLines(std::vector<StlLine>& lines, size_t first, size_t last) {
@@ -104,11 +107,20 @@ void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
 
 }  // namespace
 
-void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans) {
+void FormatStlLineParts(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans) {
   spans.clear();
   std::wstring out;
   FormatStlLineInto(line, out, [&](size_t start, size_t end) { spans.push_back(StlTokenSpan{start, end}); });
   text = std::move(out);
+}
+
+void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans) {
+  if (line.Kept != nullptr) {
+    text = line.Kept->Text;
+    spans = StlTokenSpans(text);
+    return;
+  }
+  FormatStlLineParts(line, text, spans);
 }
 
 std::wstring StlFirstTokenText(const StlLine& line) {
@@ -118,10 +130,25 @@ std::wstring StlFirstTokenText(const StlLine& line) {
 }
 
 bool FormatStlLine(const StlLine& line, std::wstring& text) {
+  if (line.Kept != nullptr) {
+    text = line.Kept->Text;
+    return true;
+  }
   std::wstring out;
   FormatStlLineInto(line, out, [](size_t, size_t) {});
   text = std::move(out);
   return true;
+}
+
+void FormatStlLineBody(const StlLine& line, std::wstring& text) {
+  if (line.Kept != nullptr) {
+    const std::wstring& kept = line.Kept->Text;
+    text = kept.substr(0, std::min(kept.find(kCommentMark), kept.size()));
+    return;
+  }
+  StlLine body = line;
+  body.Comments.clear();
+  FormatStlLine(body, text);
 }
 
 void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& lines) {
@@ -286,10 +313,9 @@ bool StlHitShows(const std::vector<StlLine>& lines, const ProgramSearchHit& hit,
          ShowsOperandText(line.Operands[static_cast<size_t>(hit.Operand)], find);
 }
 
-bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,
-                       const std::wstring& replace) {
-  if (!StlHitShows(lines, hit, find)) return false;
-  StlLine& line = lines[static_cast<size_t>(hit.Line)];
+namespace {
+
+bool ReplaceStlToken(StlLine& line, const ProgramSearchHit& hit, const std::wstring& find, const std::wstring& replace) {
   if (hit.Operand != kStlFirstToken) {
     return ReplaceShownOperand(line.Operands[static_cast<size_t>(hit.Operand)], find, replace);
   }
@@ -305,9 +331,23 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
   return true;
 }
 
+}  // namespace
+
+bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit, const std::wstring& find,
+                       const std::wstring& replace) {
+  if (!StlHitShows(lines, hit, find)) return false;
+  StlLine& line = lines[static_cast<size_t>(hit.Line)];
+  if (line.Kept == nullptr) return ReplaceStlToken(line, hit, find, replace);
+  // A line kept as its characters: the token replaced is typed there, as a key would type it.
+  const std::vector<std::wstring> before = StlTokenSources(line);
+  if (!ReplaceStlToken(line, hit, find, replace)) return false;
+  BringKeptTextInStep(line, before, KeptRetag::Typed);
+  return true;
+}
+
 void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
-  for (StlLine& line : lines) {
+  const auto toSymbols = [&](StlLine& line) {
     services.ReplacePageAddressByName(line.Mnemonic);
     // A token that reads as an address only in another form than its own ("L4.0=", "LD" for LD0) is
     // an operand of a line that reads, and no operand of one that does not: it stays as the user
@@ -322,16 +362,18 @@ void StlLinesToSymbols(int pageId, std::vector<StlLine>& lines) {
     };
     if (!line.MnemonicHold.empty()) symbol(line.MnemonicHold);
     for (std::wstring& operand : line.Operands) symbol(operand);
-  }
+  };
+  for (StlLine& line : lines) RewriteStlLine(line, toSymbols);
 }
 
 void StlLinesToAddresses(int pageId, std::vector<StlLine>& lines) {
   const ProgramServices& services = CurrentProgramServices();
-  for (StlLine& line : lines) {
+  const auto toAddresses = [&](StlLine& line) {
     services.ReplacePageNameByAddress(line.Mnemonic);
     if (!line.MnemonicHold.empty()) services.LookupSymbolNamePrefixed(line.MnemonicHold, pageId);
     for (std::wstring& operand : line.Operands) services.LookupSymbolNamePrefixed(operand, pageId);
-  }
+  };
+  for (StlLine& line : lines) RewriteStlLine(line, toAddresses);
 }
 
 int StlBodyLineCount(const PageViewState& page, const std::vector<StlLine>& lines) {

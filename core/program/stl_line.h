@@ -7,6 +7,8 @@
 // read the current project through CurrentProgramServices() (program_services.h).
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "core/program/program_search_hit.h"
 
 namespace Brenno {
+
+struct StlKeptText;  // stl_kept_text.h
 
 struct StlLine {
   // Instruction name as stored, without the variant suffix; empty for a blank line; the
@@ -39,6 +43,12 @@ struct StlLine {
   // (MarkAlteredOperand). The first token shows what it shows; Mnemonic keeps the text it showed
   // when the line was read. Empty for any other line.
   std::wstring MnemonicHold;
+  // A line the statement-list editor could not read whole (no definition reads it, or one of its
+  // tokens is refused until written again), kept as the characters it showed with the origin of
+  // each (stl_kept_text.h): the editor opens on exactly that again, wherever the line went. The
+  // parts above are what those characters were read as, and show the same text. Null for any other
+  // line. Shared between copies of the line; replaced, never changed, where the line changes.
+  std::shared_ptr<const StlKeptText> Kept;
 };
 
 // Whether the first token of the line came from an operand (MnemonicHold): no definition reads
@@ -65,7 +75,8 @@ inline bool StlFirstTokenShows(const StlLine& line, std::wstring_view text) {
   return line.Mnemonic.size() == text.size() && ShowsMarklessText(line.Mnemonic, text);
 }
 
-// Mnemonic, variant, operand list, comment list, spacing and the first token's hold all equal.
+// Mnemonic, variant, operand list, comment list, spacing, the first token's hold and the kept
+// characters (with their origins) all equal.
 bool StlLinesEqual(const StlLine& a, const StlLine& b);
 inline bool operator==(const StlLine& a, const StlLine& b) { return StlLinesEqual(a, b); }
 
@@ -73,8 +84,11 @@ void DestroyStlLine(StlLine& line);
 void DestroyStlLines(std::vector<StlLine>& lines, size_t first, size_t last);
 
 // Text form of one line: "LD  I0.0", "A  I0.0, I0.1  //why", "//only a comment"; a line no
-// definition reads with the separators it was typed with. Always true.
+// definition reads with the separators it was typed with; a line kept as its characters, those
+// characters. Always true.
 bool FormatStlLine(const StlLine& line, std::wstring& text);
+// The same up to its comment ("MOVW#Cc, VW14" of "MOVW#Cc, VW14  //c"), as a red line is quoted.
+void FormatStlLineBody(const StlLine& line, std::wstring& text);
 // The same, with where each token stands in the text: [start, end) of the mnemonic, then of each
 // operand.
 struct StlTokenSpan {
@@ -82,6 +96,9 @@ struct StlTokenSpan {
   size_t End = 0;
 };
 void FormatStlLine(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans);
+// The text form of the line from its parts alone, whatever characters it keeps (a kept line shows
+// the same text: stl_kept_text.h).
+void FormatStlLineParts(const StlLine& line, std::wstring& text, std::vector<StlTokenSpan>& spans);
 // Replaces `out` with the text form of every line.
 void StlLinesToText(std::vector<std::wstring>& out, const std::vector<StlLine>& lines);
 
@@ -130,6 +147,20 @@ bool ReplaceStlOperand(std::vector<StlLine>& lines, const ProgramSearchHit& hit,
 // Whether the hit's line and operand exist and the operand shows `find` exactly: ReplaceStlOperand
 // takes it.
 bool StlHitShows(const std::vector<StlLine>& lines, const ProgramSearchHit& hit, std::wstring_view find);
+
+// Runs `rewrite(StlLine&)` on the line's parts, where a rewrite of operands (an edit of the tables,
+// an addressing switch, a paste elsewhere) changes them; on a line kept as its characters also on
+// each line those characters came from, and the characters are brought in step with the parts
+// (stl_kept_text.h). `rewrite` leaves Kept alone.
+void RewriteKeptStlLine(StlLine& line, const std::function<void(StlLine&)>& rewrite);
+template <class Rewrite>
+void RewriteStlLine(StlLine& line, Rewrite&& rewrite) {
+  if (!line.Kept) {
+    rewrite(line);
+    return;
+  }
+  RewriteKeptStlLine(line, std::function<void(StlLine&)>(rewrite));
+}
 
 // Subroutine calls between address and page name, operands between address and symbol (the
 // page's local variables by page id). Texts that are neither stay as they are.

@@ -46,12 +46,17 @@ void BuildStlLineView(const StlLine& line, const PageViewState& page, OnlineCach
   // no instruction.
   if (found == nullptr || MissingSubroutineOfLine(line) != -1) {
     view.MarkColour = colour(10);
-    StlLine body = line;
-    body.Comments.clear();
     std::wstring text;
-    FormatStlLine(body, text);
+    FormatStlLineBody(line, text);
     AppendRun(view.Text, view.Runs, text, colour(10));
-    AppendCommentPart(line, colour(1), view);
+    if (line.Kept != nullptr) {
+      // A line kept as its characters shows its comment where it was typed.
+      std::wstring whole;
+      FormatStlLine(line, whole);
+      if (whole.size() > text.size()) AppendRun(view.Text, view.Runs, whole.substr(text.size()), colour(1));
+    } else {
+      AppendCommentPart(line, colour(1), view);
+    }
     view.OperandFlags.assign(line.Operands.size(), OperandValueFlag{});
     view.PowerFlow = -1;
     return;

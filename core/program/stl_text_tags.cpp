@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/env/operand_binding.h"
+#include "core/program/stl_kept_text.h"
 
 namespace Brenno {
 
@@ -136,22 +137,30 @@ StlCharTag TagOfOperand(StlTextOrigins& origins, const std::wstring& operand, ui
 
 }  // namespace
 
+StlCharTag TagOfStlToken(StlTextOrigins& origins, const StlLine& line, uint32_t entry, size_t part) {
+  const auto at = static_cast<uint32_t>(part);
+  if (part == 0 && !line.MnemonicHold.empty()) {
+    // The first token of a line no definition reads came from an operand: it is that operand's.
+    const OperandBinding binding = ReadOperandBinding(line.MnemonicHold);
+    return binding.Kind == OperandBindingKind::Piece
+               ? TagOfOperand(origins, line.MnemonicHold, entry, 0)
+               : MakeStlCharTag(origins.RememberOperand(line.MnemonicHold, binding.Shown), 1);
+  }
+  if (part > 0 && part - 1 < line.Operands.size()) return TagOfOperand(origins, line.Operands[part - 1], entry, at);
+  return MakeStlCharTag(entry, at);
+}
+
 void FormatTaggedStlLine(StlTextOrigins& origins, const StlLine& line, std::wstring& text, StlTextTags& tags) {
+  if (line.Kept != nullptr) {
+    TagKeptStlText(origins, *line.Kept, text, tags);
+    return;
+  }
   const uint32_t entry = origins.Remember(line);
   std::vector<StlTokenSpan> spans;
   FormatStlLine(line, text, spans);
   tags.assign(text.size(), kUntagged);
   for (size_t part = 0; part < spans.size(); ++part) {
-    StlCharTag tag = MakeStlCharTag(entry, static_cast<uint32_t>(part));
-    if (part == 0 && !line.MnemonicHold.empty()) {
-      // The first token of a line no definition reads came from an operand: it is that operand's.
-      const OperandBinding binding = ReadOperandBinding(line.MnemonicHold);
-      tag = binding.Kind == OperandBindingKind::Piece
-                ? TagOfOperand(origins, line.MnemonicHold, entry, 0)
-                : MakeStlCharTag(origins.RememberOperand(line.MnemonicHold, binding.Shown), 1);
-    } else if (part > 0 && part - 1 < line.Operands.size()) {
-      tag = TagOfOperand(origins, line.Operands[part - 1], entry, static_cast<uint32_t>(part));
-    }
+    const StlCharTag tag = TagOfStlToken(origins, line, entry, part);
     for (size_t i = spans[part].Start; i < spans[part].End && i < tags.size(); ++i) tags[i] = tag;
   }
 }

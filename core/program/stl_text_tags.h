@@ -18,32 +18,10 @@
 #include <vector>
 
 #include "core/program/network.h"
+#include "core/program/stl_char_tag.h"
 #include "core/program/stl_line.h"
 
 namespace Brenno {
-
-// The tag of one character: 0 for none, else (1 + entry) << 32 | part, part 0 the line's
-// mnemonic and k + 1 its operand k.
-using StlCharTag = uint64_t;
-inline constexpr StlCharTag kUntagged = 0;
-inline constexpr StlCharTag MakeStlCharTag(uint32_t entry, uint32_t part) {
-  return (static_cast<uint64_t>(entry) + 1) << 32 | part;
-}
-inline constexpr uint32_t StlTagEntry(StlCharTag tag) { return static_cast<uint32_t>(tag >> 32) - 1; }
-inline constexpr uint32_t StlTagPart(StlCharTag tag) { return static_cast<uint32_t>(tag); }
-// One tag per character of a text (a std::wstring's units).
-using StlTextTags = std::vector<StlCharTag>;
-
-// Parts no line has, for characters the user typed (TypedStlCharTag). Typed in the place of the
-// line of the entry: over its characters, or after characters typed so on their line; what stood
-// in each place of that line stood in the place of the token typed there (token_hold.h, rule 2).
-inline constexpr uint32_t kStlTypedInPlacePart = 0xFFFFFFFE;
-// Typed over the characters of several lines, whose operands the entry lists (a line of no
-// mnemonic): none of them can be told to have stood in the place of a token typed there.
-inline constexpr uint32_t kStlTypedOverPart = 0xFFFFFFFD;
-// The tag of a character whose origin the editor could not keep (its tags could not be matched to
-// its text): it points at nothing, and a token holding one is refused until written again.
-inline constexpr StlCharTag kStlTagLost = ~StlCharTag{0};
 
 // The lines of a unit that characters of its editors were shown for, each kept once with what its
 // operands showed then: a line shown again, or shown alike in another network, is the same entry,
@@ -60,8 +38,21 @@ class StlTextOrigins {
   // `shown`: where pieces of an operand are tagged (part 1), so that the pieces of one operand
   // are the pieces of one entry.
   uint32_t RememberOperand(const std::wstring& operand, std::wstring_view shown);
+  // The entry of the line (as stored, its operands' marks included) whose operands showed `shown`
+  // when characters were tagged with them, added when no entry holds both yet: where a line kept as
+  // its characters brings the lines they came from (stl_kept_text.h).
+  uint32_t RememberAs(const StlLine& line, std::vector<std::wstring> shown) { return RememberShown(line, std::move(shown)); }
   // The entry, or null when there is none such.
   const StlLine* Find(uint32_t entry) const;
+  // What the entry's operands showed when it was remembered, or null when there is no such entry.
+  const std::vector<std::wstring>* ShownOf(uint32_t entry) const {
+    return entry < shown_.size() ? &shown_[entry] : nullptr;
+  }
+  size_t Size() const { return Lines.Lines.size(); }
+  // The same entries, each with what it showed, in the same order.
+  bool SameEntries(const StlTextOrigins& other) const {
+    return shown_ == other.shown_ && Lines.Lines == other.Lines.Lines;
+  }
   // The operand a tag points at, or null (untagged, the mnemonic, no such entry or operand).
   const std::wstring* Operand(StlCharTag tag) const;
   // What that operand showed when characters were tagged with it, or null.
@@ -89,10 +80,16 @@ bool IsStlOperandEntry(const StlLine& line);
 // untagged.
 StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before);
 
-// The text form of the line (FormatStlLine) and the tag of each of its characters: the mnemonic
-// and each operand tagged with their part of the line's entry, a piece of an operand (and the first
-// token of a line no definition reads that came from an operand) with the entry of the operand it
-// came from, the separators and the comment not.
+// The tag the characters of token `part` of the line (0 its first token, k + 1 its operand k) get
+// from its parts, the line being the entry `entry` of `origins`: its part of that entry; a piece of
+// an operand (and the first token of a line no definition reads that came from an operand) the
+// entry of the operand it came from.
+StlCharTag TagOfStlToken(StlTextOrigins& origins, const StlLine& line, uint32_t entry, size_t part);
+
+// The text form of the line (FormatStlLine) and the tag of each of its characters: each token
+// tagged as TagOfStlToken tags it, the separators and the comment not; a line kept as its
+// characters (stl_kept_text.h) with the tags its characters keep, the lines they came from
+// remembered in `origins`.
 void FormatTaggedStlLine(StlTextOrigins& origins, const StlLine& line, std::wstring& text, StlTextTags& tags);
 
 // The lines' text forms and their tags, the lines remembered in `origins`.

@@ -1,12 +1,14 @@
 #include "core/project/clipboard_records.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/env/exception_error.h"
 #include "core/env/operand_binding.h"
 #include "core/convert/program_view_switch.h"
 #include "core/program/program_block.h"
 #include "core/program/program_services.h"
+#include "core/program/stl_kept_text.h"
 #include "core/env/utilities.h"
 #include "core/project/program_stream.h"
 #include "core/project/clip_payload.h"
@@ -27,12 +29,24 @@ void ForEachElementText(ElementRef& element, Text text, Pin pin) {
   }
 }
 
-// The same of both forms of the network.
+// The same of both forms of the network; of a statement-list line kept as its characters, of the
+// lines they came from too (stl_kept_text.h), its characters brought in step where the texts are
+// rewritten.
 template <class NetworkRef, class Text, class Pin>
 void ForEachNetworkText(NetworkRef& network, Text text, Pin pin) {
-  for (auto& line : network.Lines) {
+  const auto texts = [&](auto& line) {
     if (!line.MnemonicHold.empty()) text(line.MnemonicHold);
     for (auto& operand : line.Operands) text(operand);
+  };
+  for (auto& line : network.Lines) {
+    if constexpr (std::is_const_v<NetworkRef>) {
+      texts(line);
+      if (line.Kept != nullptr) {
+        for (const StlLine& origin : line.Kept->Origins.Lines.Lines) texts(origin);
+      }
+    } else {
+      RewriteStlLine(line, texts);
+    }
   }
   for (auto& element : network.Grid.Elements) ForEachElementText(element, text, pin);
 }

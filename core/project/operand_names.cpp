@@ -69,12 +69,14 @@ class LocalVarFollower {
       ForEachOperandText(network, [&](std::wstring& text) { Follow(text); });
       return;
     }
-    for (StlLine& line : network.Lines) {
+    // A line kept as its characters: the lines they came from follow too (RewriteStlLine).
+    const auto follow = [&](StlLine& line) {
       line_ = &line;
       reads_ = -1;
       if (!line.MnemonicHold.empty()) Follow(line.MnemonicHold);
       for (std::wstring& operand : line.Operands) Follow(operand);
-    }
+    };
+    for (StlLine& line : network.Lines) RewriteStlLine(line, follow);
     line_ = nullptr;
   }
 

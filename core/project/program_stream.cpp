@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/env/exception_error.h"
 #include "core/env/operand_binding.h"
 #include "core/env/utilities.h"
+#include "core/program/stl_kept_text.h"
 #include "core/project/table_stream.h"
 
 namespace Brenno {
@@ -65,18 +67,42 @@ bool FirstTokenWrittenApart(const StlLine& line) {
   return false;
 }
 
-// "#1" of such a line: the token as the line shows it, then "#1", with one more "#" before it
-// where the token has none. A release that does not know "#6" reads that as the token with variant
-// 1 (it splits at the last "#", which is followed by a number), and so shows the line red with the
-// token whole rather than cut short, never as an instruction (no instruction's name has a "#") and
-// never as a text that names something once joined with another.
+// Whether the token is a variant without a name ("#1", "#12"): the release that first wrote "#6"
+// read such a token as no name with that variant, which it does not refuse.
+bool NamelessVariant(std::wstring_view token) {
+  if (token.size() < 2 || token.front() != L'#' || token.find(L'#', 1) != std::wstring_view::npos) return false;
+  const int index = IndexedNameIndex(token.substr(1));
+  return index != 0 && token.substr(1) == std::to_wstring(index);
+}
+
+// Whether "#6" goes with such a line: always, but for a token that is a variant without a name on a
+// line kept as its characters (which "#7" gives whole), where that release would read a line that
+// compiles without it.
+bool WritesExactFirstToken(const StlLine& line) {
+  if (line.Kept == nullptr || !line.MnemonicHold.empty()) return true;
+  std::wstring token;
+  ComposeIndexedName(token, line.Mnemonic, line.Variant);
+  return !NamelessVariant(token);
+}
+
+// "#1" of such a line: the token as the line shows it, then "##1". A release that does not know "#6"
+// reads that as the token and a "#" with variant 1 (it splits at the last "#", which is followed by
+// a number), and so shows the line red with the token whole rather than cut short, never as an
+// instruction: no instruction's name has a "#", and so none ends in one once the user takes away
+// the characters they typed before it ("Tmp#" of "Tmp#LD##1" leaves "LD##1", which is "LD#" with
+// variant 1; "LD#1" would be LD with variant 1).
+std::wstring RefusedFirstTokenText(const StlLine& line) { return StlFirstTokenText(line) + L"##1"; }
+
 [[gnu::cold, gnu::noinline]] void EncodeRefusedFirstToken(const StlLine& line, StreamBytes& bytes) {
-  // Built in one piece: the token, "#" up to its end, "1" last.
-  const std::wstring token = StlFirstTokenText(line);
-  std::wstring text(token.size() + (token.find(L'#') == std::wstring::npos ? 3 : 2), L'#');
-  std::copy(token.begin(), token.end(), text.begin());
-  text.back() = L'1';
-  EncodeStringField(bytes, "#1", text);
+  EncodeStringField(bytes, "#1", RefusedFirstTokenText(line));
+}
+
+// "#1" as the line writes it.
+std::wstring NameFieldText(const StlLine& line) {
+  if (FirstTokenWrittenApart(line)) return RefusedFirstTokenText(line);
+  std::wstring text;
+  ComposeIndexedName(text, line.Mnemonic, line.Variant);
+  return text;
 }
 
 // "#6" of such a line: the first token as the line was read.
@@ -86,25 +112,155 @@ bool FirstTokenWrittenApart(const StlLine& line) {
   EncodeStringField(bytes, "#6", text);
 }
 
-// The first token of a line whose "#1" held a variant or whose first token came from an operand:
-// from "#6" where it was written apart (its "#1" ends in "#1"); else, for a line written by the
-// release that kept the operand the token came from but wrote the token through "#1" alone (and so
-// read it cut short), what that operand shows.
-[[gnu::cold, gnu::noinline]] void DecodeFirstTokenApart(StreamBuffer buffer, const StreamRecords& records, StlLine& line) {
-  const StreamRecordRef* exact = FindRecord(buffer, records, "#6");
-  if (exact == nullptr && line.MnemonicHold.empty()) return;
-  std::wstring token;
-  if (exact != nullptr) {
-    DecodeStringValue(buffer, exact->ValueOffset, exact->EndOffset, token);
-  } else {
-    token = ShownOperandText(line.MnemonicHold);
-  }
-  SplitWrittenIndexedName(line.Mnemonic, token, line.Variant);
+// "#7" of a line kept as its characters (stl_kept_text.h): "#1" the text; "#2" each run of one tag,
+// its length ("#1") and its tag's two halves ("#2" the entry plus one, 0 for none, and "#3" the
+// part); "#3" each line the tags point at, as a line ("#1") with what its operands showed ("#2").
+void EncodeKeptRun(const StlKeptRun& run, StreamBytes& bytes) {
+  EncodeIntField(bytes, "#1", static_cast<int32_t>(run.Count));
+  EncodeIntField(bytes, "#2", static_cast<int32_t>(static_cast<uint32_t>(run.Tag >> 32)));
+  EncodeIntField(bytes, "#3", static_cast<int32_t>(static_cast<uint32_t>(run.Tag)));
 }
 
-}  // namespace
+[[gnu::cold, gnu::noinline]] void EncodeKeptText(const StlKeptText& kept, StreamBytes& bytes) {
+  EncodeStructField(bytes, "#7", kept, [](const StlKeptText& value, StreamBytes& out) {
+    EncodeStringField(out, "#1", value.Text);
+    EncodeStructList(out, "#2", value.Runs, EncodeKeptRun);
+    for (uint32_t entry = 0; entry < value.Origins.Size(); ++entry) {
+      EncodeStructField(out, "#3", entry, [&](uint32_t at, StreamBytes& origin) {
+        EncodeStructField(origin, "#1", *value.Origins.Find(at), EncodeStlLine);
+        EncodeStringList(origin, "#2", *value.Origins.ShownOf(at));
+      });
+    }
+  });
+}
 
-void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line) {
+void DecodeStlLineFields(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line, bool kept);
+
+// The kept text of "#7", when its records are whole and its runs cover its text, each tag pointing at
+// what it may (KeptRunsFit); null otherwise.
+std::shared_ptr<StlKeptText> DecodeKeptText(StreamBuffer buffer, const StreamRecordRef& record) {
+  try {
+    const ScopedStreamRecords scoped(buffer, record.ValueOffset, record.EndOffset);
+    const StreamRecords& records = scoped;
+    const StreamRecordRef* text = FindRecord(buffer, records, "#1");
+    if (text == nullptr) return nullptr;
+    auto kept = std::make_shared<StlKeptText>();
+    DecodeStringValue(buffer, text->ValueOffset, text->EndOffset, kept->Text);
+    for (const StreamRecordRef& field : records) {
+      if (RecordHasKey(buffer, field, "#2")) {
+        const ScopedStreamRecords run(buffer, field.ValueOffset, field.EndOffset);
+        int32_t count = 0;
+        int32_t high = 0;
+        int32_t low = 0;
+        DecodeIntField("#1", buffer, run, count);
+        DecodeIntField("#2", buffer, run, high);
+        DecodeIntField("#3", buffer, run, low);
+        kept->Runs.push_back(StlKeptRun{static_cast<uint32_t>(count),
+                                        static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 |
+                                            static_cast<uint32_t>(low)});
+      } else if (RecordHasKey(buffer, field, "#3")) {
+        const ScopedStreamRecords origin(buffer, field.ValueOffset, field.EndOffset);
+        StlLine line;
+        DecodeStructField("#1", buffer, origin, line, [](StreamBuffer b, uint32_t v, uint32_t e, StlLine& l) {
+          DecodeStlLineFields(b, v, e, l, false);
+        });
+        line.Kept.reset();
+        std::vector<std::wstring> shown;
+        DecodeStringList("#2", buffer, origin, shown);
+        // An entry stored twice is one entry here: the runs that name the second one name another.
+        const size_t before = kept->Origins.Size();
+        if (kept->Origins.RememberAs(line, std::move(shown)) != before) return nullptr;
+      }
+    }
+    return KeptRunsFit(*kept) ? kept : nullptr;
+  } catch (const ExceptionParseStreamError&) {
+    return nullptr;
+  }
+}
+
+// The first token the name field of a line written apart holds, its "##1" (or the "#1" the release
+// before wrote after a token with "#") taken away.
+std::wstring TokenOfNameField(std::wstring_view field) {
+  for (const std::wstring_view suffix : {std::wstring_view(L"##1"), std::wstring_view(L"#1")}) {
+    if (field.size() >= suffix.size() && field.substr(field.size() - suffix.size()) == suffix) {
+      return std::wstring(field.substr(0, field.size() - suffix.size()));
+    }
+  }
+  return std::wstring(field);
+}
+
+// The line kept as `kept`, its first token (unless it came from an operand) as the characters show
+// it, when the fields written beside agree with it: the name field and "#6" as the line writes them.
+bool ReadKeptLine(StlLine& line, const std::shared_ptr<StlKeptText>& kept, const std::wstring& name,
+                  const std::wstring* exact) {
+  StlLine read = line;
+  read.Kept = kept;
+  if (read.MnemonicHold.empty()) {
+    const std::vector<StlTokenSpan> spans = StlTokenSpans(kept->Text);
+    if (spans.empty()) return false;
+    const StlTokenSpan& first = spans.front();
+    SplitWrittenIndexedName(read.Mnemonic, std::wstring_view(kept->Text).substr(first.Start, first.End - first.Start),
+                            read.Variant);
+  }
+  if (!KeptTextFits(read) || name != NameFieldText(read)) return false;
+  const bool writesExact = FirstTokenWrittenApart(read) && WritesExactFirstToken(read);
+  if ((exact != nullptr) != writesExact) return false;
+  if (exact != nullptr) {
+    std::wstring token;
+    ComposeIndexedName(token, read.Mnemonic, read.Variant);
+    if (*exact != token) return false;
+  }
+  line = std::move(read);
+  return true;
+}
+
+// What a line whose first token "#1" cannot carry, or that is kept as its characters, comes back as,
+// from the fields written beside "#1": its first token from "#6" (for a line whose first token came
+// from an operand, of the release that kept that operand but not the token: what the operand
+// shows); a line kept as its characters from "#7". Where the fields disagree (a damaged file: a text
+// cut short by a zero byte, emptied by bytes no code page holds, or a "#" in it), no token is
+// dropped and none is read by the name it shows: the line keeps what came back of it, red, its first
+// token refused until written again (stl_kept_text.h).
+[[gnu::cold, gnu::noinline]] void DecodeLineWrittenApart(StreamBuffer buffer, const StreamRecords& records,
+                                                         StlLine& line, bool kept) {
+  std::wstring name;
+  DecodeStringField("#1", buffer, records, name);
+  const StreamRecordRef* exactRecord = FindRecord(buffer, records, "#6");
+  std::wstring exact;
+  if (exactRecord != nullptr) {
+    DecodeStringValue(buffer, exactRecord->ValueOffset, exactRecord->EndOffset, exact);
+    SplitWrittenIndexedName(line.Mnemonic, exact, line.Variant);
+  } else if (!line.MnemonicHold.empty()) {
+    SplitWrittenIndexedName(line.Mnemonic, ShownOperandText(line.MnemonicHold), line.Variant);
+  }
+  const StreamRecordRef* keptRecord = kept ? FindRecord(buffer, records, "#7") : nullptr;
+  std::shared_ptr<StlKeptText> text = keptRecord != nullptr ? DecodeKeptText(buffer, *keptRecord) : nullptr;
+  if (text != nullptr && ReadKeptLine(line, text, name, exactRecord != nullptr ? &exact : nullptr)) return;
+  if (keptRecord == nullptr) {
+    // A line of the release that wrote "#6" and no "#7", or of one before: as it wrote it, where the
+    // fields agree.
+    const bool agree = exactRecord == nullptr || !line.MnemonicHold.empty() ||
+                       (!exact.empty() && (name == exact + L"##1" ||
+                                           (exact.find(L'#') != std::wstring::npos && name == exact + L"#1")));
+    if (agree) return;
+  } else if (text != nullptr) {
+    // The characters came back whole, but not as the fields beside them say: they stay, their
+    // origins lost.
+    KeepStlLineLost(line, text->Text, KeptTextTags(*text));
+    return;
+  }
+  // The first token is the operand it came from, which a field of its own holds.
+  if (!line.MnemonicHold.empty()) return;
+  // The token as "#6" gives it, unless that came back cut short (a zero byte) or empty (bytes no code
+  // page holds) where the name field holds all of it.
+  std::wstring best = exact;
+  const std::wstring named = TokenOfNameField(name);
+  if (name.ends_with(L"#1") && named.size() > exact.size() && named.starts_with(exact)) best = named;
+  SplitWrittenIndexedName(line.Mnemonic, best, line.Variant);
+  KeepStlLineFirstTokenLost(line);
+}
+
+void DecodeStlLineFields(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line, bool kept) {
   const ScopedStreamRecords records(buffer, valueOffset, endOffset);
   DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
   DecodeStringList("#2", buffer, records, line.Operands);
@@ -115,7 +271,23 @@ void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset
   std::vector<std::wstring> hold;
   DecodeStringList("#5", buffer, records, hold);
   line.MnemonicHold = hold.empty() ? std::wstring() : std::move(hold.front());
-  if (line.Variant != 0 || !line.MnemonicHold.empty()) DecodeFirstTokenApart(buffer, records, line);
+  line.Kept.reset();
+  // A first token written apart ("#6") or a line kept as its characters ("#7"): looked for among
+  // the few records of the line in place.
+  bool apart = line.Variant != 0 || !line.MnemonicHold.empty();
+  const StreamRecords& all = records;
+  for (size_t i = 0; i < all.size() && !apart; ++i) {
+    const StreamRecordRef& record = all[i];
+    apart = record.ValueOffset - record.KeyOffset == 7 && buffer[record.KeyOffset] == '#' &&
+            (buffer[record.KeyOffset + 1] == '6' || buffer[record.KeyOffset + 1] == '7');
+  }
+  if (apart) DecodeLineWrittenApart(buffer, records, line, kept);
+}
+
+}  // namespace
+
+void DecodeStlLine(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line) {
+  DecodeStlLineFields(buffer, valueOffset, endOffset, line, true);
 }
 
 void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
@@ -129,7 +301,8 @@ void EncodeStlLine(const StlLine& line, StreamBytes& bytes) {
   EncodeStringList(bytes, "#3", line.Comments);
   EncodeStringList(bytes, "#4", line.Spacing);
   if (!line.MnemonicHold.empty()) EncodeStringField(bytes, "#5", line.MnemonicHold);
-  if (apart) EncodeExactFirstToken(line, bytes);
+  if (apart && WritesExactFirstToken(line)) EncodeExactFirstToken(line, bytes);
+  if (line.Kept != nullptr) EncodeKeptText(*line.Kept, bytes);
 }
 
 void DecodeStlText(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::vector<StlLine>& lines) {

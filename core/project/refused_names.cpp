@@ -398,10 +398,8 @@ std::wstring DescribeEditRefusedOperands(const Project& project, int pageKey, co
       if (line.Mnemonic.empty() && line.MnemonicHold.empty()) continue;
       if (std::find(before.Lines.begin(), before.Lines.end(), line) != before.Lines.end()) continue;
       if (StlLineReads(line, pageId)) continue;
-      StlLine body = line;
-      body.Comments.clear();
       std::wstring text;
-      FormatStlLine(body, text);
+      FormatStlLineBody(line, text);
       // An instruction of the PLC with operands missing or too many says what it takes.
       const std::wstring misfit = DescribeStlLineMisfit(line);
       if (CurrentLanguage() == kLanguageChinese) {

@@ -12,6 +12,7 @@
 #include "core/program/network_text.h"
 #include "core/program/program_block.h"
 #include "core/program/program_page.h"
+#include "core/program/stl_kept_text.h"
 #include "core/project/local_var_table.h"
 #include "core/project/project.h"
 #include "core/project/clip_payload.h"
@@ -302,6 +303,7 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     }
   }
   const SymbolScope scope{FindLocalVarTable(project.Program, key), &project.MemoryAreas};
+  bool refused = false;
   // The first token of a line that reads is its mnemonic, no operand.
   for (size_t t = reads ? 1 : 0; t < spans.size(); ++t) {
     const StlTokenSpan& span = spans[t];
@@ -338,11 +340,20 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
              (reads || IsOperandTextInItsForm(project.MemoryAreas, body));
     });
     if (hold.How == TokenHold::Typed) continue;
+    refused = refused || hold.How == TokenHold::Marked;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);
     } else {
       line.Operands[t - 1] = std::move(hold.Operand);
     }
+  }
+  // A line the editor could not read whole goes on as the characters it showed, each with its
+  // origin (stl_kept_text.h); so does one that reads whose characters came from an operand an edit
+  // of the tables has rewritten since (a token changed from it, which typed back is that operand):
+  // made anew from its parts, they would lose that.
+  if (!reads || refused || CarriesRewrittenOrigin(origins, tags)) {
+    KeepStlLineText(line, origins, text, tags);
+    if (reads && !refused && !CarriesRewrittenOrigin(line.Kept->Origins, KeptTextTags(*line.Kept))) line.Kept.reset();
   }
   return line;
 }
@@ -417,9 +428,18 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
     }
     if (refused != nullptr && piece == shown) refused->push_back(foreign);
   };
+  // Where the text's tokens stand: a run of an operand's characters is that operand copied whole
+  // only where it is a token of its own, not a part of one (an operand glued to another token).
+  std::vector<std::pair<size_t, size_t>> tokens;
+  for (const TextLineSpan& line : TextLineSpans(text)) {
+    for (const StlTokenSpan& span : StlTokenSpans(text.substr(line.Start, line.End - line.Start))) {
+      tokens.emplace_back(line.Start + span.Start, line.Start + span.End);
+    }
+  }
   size_t at = 0;
   for (const auto& [length, tag] : payload->Runs) {
     const std::wstring_view piece = text.substr(at, length);
+    const bool token = std::binary_search(tokens.begin(), tokens.end(), std::make_pair(at, at + length));
     at += length;
     if (tag == kUntagged || tag == kStlTagLost) {
       // A character whose origin was lost stays so wherever it goes.
@@ -432,7 +452,7 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
       // The unit's own characters keep their tags; an operand copied whole shows what its operand
       // shows now (tagged anew where that is no longer what its characters showed).
       const std::wstring* operand = VouchedOperand(origins, tag, copied);
-      if (operand != nullptr && piece == copied->Shown) {
+      if (operand != nullptr && token && piece == copied->Shown) {
         const std::wstring now = ShownOperandText(*operand);
         Append(now, now == copied->Shown ? tag : MakeStlCharTag(origins.RememberOperand(*operand, now), 1), insert, tags);
       } else {
@@ -456,7 +476,7 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
     // (a global symbol renamed since shows its new name); a name of the unit's own variables goes
     // as it showed.
     const std::wstring* operand = source != nullptr ? VouchedOperand(source->UndoLog.TextOrigins, tag, copied) : nullptr;
-    if (operand != nullptr && piece == copied->Shown && !HasOperandBinding(*operand) &&
+    if (operand != nullptr && token && piece == copied->Shown && !HasOperandBinding(*operand) &&
         !NamesLocalMemory(project.MemoryAreas, *operand)) {
       Append(*operand, kUntagged, insert, tags);
     } else {

@@ -7,16 +7,20 @@
 // (and the first token of a line no definition reads) by the rule every editor follows
 // (token_hold.h), from what its characters carry: the operand whose characters it is, the operands
 // that stood in its place, the operand it is a piece of. A line no definition reads keeps so what
-// each of its tokens came from, the first one too (StlLine::MnemonicHold): the edits of the tables
-// rewrite it, and its characters carry their tags when the editor opens again, so that the pieces
-// of a split line joined again are the operand they were cut from.
+// each of its tokens came from, the first one too (StlLine::MnemonicHold), and goes on as the
+// characters it showed with their tags (stl_kept_text.h), as does a line with a token refused until
+// written again: the editor opens on exactly those again, so that the same keys read alike whether
+// or not the editor was closed between them (the pieces of a split line joined again are the
+// operand they were cut from, an operand glued to its mnemonic and set apart again is the operand
+// it was).
 //
 // The clipboard: a copy or cut of the editor's text puts the text and, beside it, a payload with
 // the tags of its characters, what the tagged operands showed and whether they could be named,
 // and where it was copied (clip_payload.h: no path). A paste reads the payload, not any memo: a
 // selection made meanwhile changes nothing.
 // - into the unit it came from, in the same opening of the project: the characters keep their
-//   tags, and an operand copied whole shows what it shows now (the table may have changed since);
+//   tags, and an operand copied whole (a token of its own) shows what it shows now (the table may
+//   have changed since);
 //   characters whose payload says another thing of their operand than the page remembers it
 //   showed go in as typed, so that the text pasted is the clipboard's text;
 // - into another unit of this opening: the text goes in as it was copied, but that a symbol or an

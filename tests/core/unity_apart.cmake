@@ -39,4 +39,5 @@ set_source_files_properties(
   ${CMAKE_CURRENT_SOURCE_DIR}/project/project_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/project/real_constant_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/project/shipped_fx_pmw_import_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/project/stl_kept_lines_test.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -18,7 +18,7 @@ class ProgramViewSwitch : public programtest::ProjectFixture {
   static Brenno::Network StlNetwork() {
     Brenno::Network net;
     net.Kind = Brenno::kNetworkStl;
-    net.Lines = {Brenno::StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}}, Brenno::StlLine{L"SBR0", 0, {}, {}, {}, {}}};
+    net.Lines = {Brenno::StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}, {}}, Brenno::StlLine{L"SBR0", 0, {}, {}, {}, {}, {}}};
     return net;
   }
 };

@@ -128,7 +128,7 @@ TEST(ConvertToStl, KeepsTheLadderAndTheComments) {
   Network network;
   network.Grid = Ladder({Contact(0, 0, L"A"), Coil(0, 1, L"Y")});
   network.Comments = {L"rung"};
-  network.Lines = {StlLine{L"old", 0, {}, {}, {}, {}}};
+  network.Lines = {StlLine{L"old", 0, {}, {}, {}, {}, {}}};
   const LadderGrid before = network.Grid;
   ConvertToStl(TypeA(), network);
   EXPECT_EQ(network.Kind, kNetworkStl);
@@ -142,7 +142,7 @@ TEST(ConvertToStl, EmptyLadderBecomesAnEmptyList) {
   network.Grid.Rows = 2;  // a stale extent does not make it non-empty
   network.Grid.Columns = 3;
   network.Comments = {L"kept"};
-  network.Lines = {StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}}};
+  network.Lines = {StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}, {}}};
   ConvertToStl(TypeA(), network);
   EXPECT_EQ(network.Kind, kNetworkStl);
   EXPECT_TRUE(network.Lines.empty());
@@ -182,7 +182,7 @@ TEST(ConvertToStl, FailureLeavesTheNetworkAsItWas) {
     SCOPED_TRACE(c.what);
     Network network;
     network.Grid = Ladder(c.ladder);
-    network.Lines = {StlLine{L"LD", 0, {L"I0.0"}, {L"old"}, {}, {}}};
+    network.Lines = {StlLine{L"LD", 0, {L"I0.0"}, {L"old"}, {}, {}, {}}};
     network.Comments = {L"note"};
     const Network before = network;
     try {
@@ -199,7 +199,7 @@ TEST(ConvertToStl, FailureLeavesTheNetworkAsItWas) {
 TEST(ConvertToStl, OnlyLadderNetworksAreConverted) {
   Network network;
   network.Kind = kNetworkStl;
-  network.Lines = {StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}}};
+  network.Lines = {StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}, {}}};
   const Network before = network;
   EXPECT_THROW(ConvertToStl(TypeA(), network), ExceptionLogicError);
   EXPECT_EQ(network, before);
@@ -252,7 +252,7 @@ TEST(GenerateStl, StackConditionsAreInternalErrors) {
 
 TEST(FormatStlLines, LinesFromElementsAndNothingChangedOnFailure) {
   const InstructionLibrary& lib = TypeA();
-  std::vector<StlLine> lines{StlLine{L"old", 0, {}, {}, {}, {}}};
+  std::vector<StlLine> lines{StlLine{L"old", 0, {}, {}, {}, {}, {}}};
   FormatStlLines(lib, {}, lines);
   EXPECT_TRUE(lines.empty());
 
@@ -263,7 +263,7 @@ TEST(FormatStlLines, LinesFromElementsAndNothingChangedOnFailure) {
   s.comments = {L"set"};
   FormatStlLines(lib, {s}, lines);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], (StlLine{L"S", 2, {L"Q0.0", L"1"}, {L"set"}, {}, {}}));
+  EXPECT_EQ(lines[0], (StlLine{L"S", 2, {L"Q0.0", L"1"}, {L"set"}, {}, {}, {}}));
 
   StlElement wrong = s;
   wrong.operands.pop_back();

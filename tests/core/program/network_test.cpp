@@ -14,7 +14,7 @@ using Brenno::Network;
 Network StlNetwork(std::vector<std::wstring> mnemonics, std::vector<std::wstring> comments = {}) {
   Network net;
   net.Kind = Brenno::kNetworkStl;
-  for (auto& m : mnemonics) net.Lines.push_back(Brenno::StlLine{m, 0, {}, {}, {}, {}});
+  for (auto& m : mnemonics) net.Lines.push_back(Brenno::StlLine{m, 0, {}, {}, {}, {}, {}});
   net.Comments = std::move(comments);
   return net;
 }
@@ -98,7 +98,7 @@ class NetworkText : public programtest::ProjectFixture {};
 
 TEST_F(NetworkText, WritesHeadersCommentsAndStatementLines) {
   Network net = StlNetwork({L"NOT"}, {L"first"});
-  net.Lines.push_back(Brenno::StlLine{L"LD", 0, {L"I0.0"}, {L"why"}, {}, {}});
+  net.Lines.push_back(Brenno::StlLine{L"LD", 0, {L"I0.0"}, {L"why"}, {}, {}, {}});
   std::wstring text;
   Brenno::NetworksToText(text, View(1), L"\r\n", {net, Network()});
   EXPECT_EQ(text, L"NETWORK\r\n//first\r\nNOT\r\nLD  I0.0  //why\r\nNETWORK\r\n");

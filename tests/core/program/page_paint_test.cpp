@@ -36,7 +36,7 @@ ProgramPage MakePage(int viewMode, size_t networks) {
 
 void MakeStl(Network& net, size_t lines) {
   net.Kind = kNetworkStl;
-  net.Lines.assign(lines, StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}});
+  net.Lines.assign(lines, StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}, {}});
 }
 
 DebugRecord Record(int breakPage, int breakNetwork, int breakStep, int stepPage, int stepNetwork, int stepStep) {

@@ -206,7 +206,7 @@ TEST_F(ProgramPageStl, StatementListEditorParsesOneUndoStep) {
 
 TEST_F(ProgramPageStl, TextClipboardInBothViews) {
   ProgramPage page = MakePage(3, 1, Brenno::kNetworkStl);
-  page.UndoLog.Networks[1].Lines = {Brenno::StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}}};
+  page.UndoLog.Networks[1].Lines = {Brenno::StlLine{L"LD", 0, {L"I0.0"}, {}, {}, {}, {}}};
   page.SetSelection(1, 2, 0, 0);
   std::wstring text;
   page.CopyNetworksAsText(text, L"\r\n");

@@ -14,7 +14,7 @@ using Brenno::StlLine;
 
 StlLine Line(std::wstring mnemonic, int variant, std::vector<std::wstring> operands,
              std::vector<std::wstring> comments = {}, std::vector<std::wstring> spacing = {}) {
-  return StlLine{std::move(mnemonic), variant, std::move(operands), std::move(comments), std::move(spacing), {}};
+  return StlLine{std::move(mnemonic), variant, std::move(operands), std::move(comments), std::move(spacing), {}, {}};
 }
 
 TEST(StlLineText, TokenisingTreatsEverySeparatorRunAsOne) {

@@ -162,6 +162,43 @@ struct Ref {
   bool operator==(const Ref&) const = default;
 };
 
+// Where characters of a statement-list editor came from: an operand the edit started from or one pasted in,
+// what it showed, what it names, and whether the workbench holds it with a mark (the model's own
+// reading, Held) and refused it where it was copied (for a paste elsewhere).
+struct Source {
+  std::wstring shown;
+  Ref ref;
+  bool held = false;
+  bool refused = false;
+  // Two sources are one operand when they name the same and showed the same (the two pieces of
+  // one operand cut apart).
+  bool operator==(const Source&) const = default;
+};
+// An operand of the editor's text: its characters, each with the source it came from (-1: typed,
+// or from text that carried nothing).
+struct Token {
+  std::wstring text;
+  std::vector<int> from;
+};
+// A line: its instruction (empty where its first token is an operand), its operand tokens and,
+// for each operand place, the source that stood there when the line was shown or pasted (-1:
+// none, the line typed whole).
+struct EditedLine {
+  std::wstring op;
+  std::vector<Token> tokens;
+  std::vector<int> places;
+};
+// A line the editor could not read whole (no instruction reads it, or a token of it was refused
+// when the editor left it), kept as the editor left it: its characters, each with the source it came
+// from, and what stood in its places (stl_kept_text.h). The sources follow the tables as every
+// operand does; what the workbench holds of them is read again when the line is opened.
+struct KeptLine {
+  EditedLine line;  // `from` and `places` index `sources`
+  std::vector<Source> sources;
+  bool firstIsOp = false;      // its first token, written anew, is the line's instruction (no operand)
+  std::vector<bool> heldThen;  // by operand: whether the workbench held it with a mark when it was kept
+};
+
 // A statement-list line as the model holds it: its instruction and what each operand is. A blank
 // line has neither. A line whose first token came from an operand has no instruction: its first
 // operand is that token. A line no instruction reads keeps the separators it was typed with: one
@@ -170,6 +207,7 @@ struct LineModel {
   std::wstring op;
   std::vector<Ref> refs;
   std::vector<std::wstring> gaps = {};
+  std::optional<KeptLine> kept = std::nullopt;
 };
 
 // A network as typed: "LD a" and "= b" of two bits, "LD SM0.0" and moves of two values each, or
@@ -182,6 +220,14 @@ struct NetworkModel {
   void ForEachRef(Visit visit) {
     for (LineModel& line : lines) {
       for (Ref& ref : line.refs) visit(ref);
+    }
+  }
+  // What the characters of the kept lines came from.
+  template <class Visit>
+  void ForEachKeptRef(Visit visit) {
+    for (LineModel& line : lines) {
+      if (!line.kept) continue;
+      for (Source& source : line.kept->sources) visit(source.ref);
     }
   }
   std::vector<Ref> Refs() const {
@@ -374,10 +420,12 @@ class BindingModel {
         NetworkModel& network = unit.Now()[n];
         Resync(network, Page(unit).Networks()[n]);
         text += TypedText(unit, network);
-        // Typed fresh, an operand of a deleted variable that a row took over is that row's.
+        // Typed fresh, an operand of a deleted variable that a row took over is that row's, and
+        // every line reads: none is kept as its characters.
         network.ForEachRef([](Ref& ref) {
           if (ref.kind == Ref::Gone) ref = Ref{Ref::Var, ref.id, {}, {}};
         });
+        for (LineModel& line : network.lines) line.kept.reset();
       }
       Page(unit).LoadFromText(L"\r\n", text);
     }
@@ -584,7 +632,9 @@ class BindingModel {
     const std::map<int, Span> isPlaced = Placed(Table(unit), unit.ids);
     const auto follow = [&](std::vector<NetworkModel>& networks) {
       for (NetworkModel& network : networks) {
-        network.ForEachRef([&](Ref& ref) { Follow(ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced); });
+        const auto one = [&](Ref& ref) { Follow(ref, unit, before, idsBefore, renamed, wasPlaced, isPlaced); };
+        network.ForEachRef(one);
+        network.ForEachKeptRef(one);
       }
     };
     for (ProgramModel& state : unit.states) follow(state);
@@ -741,6 +791,9 @@ class BindingModel {
     size_t count = 0;
     for (const StlLine& line : network.Lines) count += operands(line);
     if (count != refs.size()) return;
+    // The kept lines go on with the lines of the page they are, blank lines aside.
+    std::vector<LineModel> was = std::move(model.lines);
+    std::erase_if(was, [](const LineModel& line) { return line.op.empty() && line.refs.empty(); });
     model.lines.clear();
     auto next = refs.begin();
     for (const StlLine& line : network.Lines) {
@@ -751,6 +804,12 @@ class BindingModel {
       added.gaps = line.Spacing;
       added.refs.assign(next, next + static_cast<std::ptrdiff_t>(operands(line)));
       next += static_cast<std::ptrdiff_t>(operands(line));
+    }
+    size_t kept = 0;
+    for (LineModel& line : model.lines) {
+      if (line.op.empty() && line.refs.empty()) continue;
+      if (kept < was.size() && was[kept].refs.size() == line.refs.size()) line.kept = std::move(was[kept].kept);
+      ++kept;
     }
   }
 
@@ -850,7 +909,7 @@ class BindingModel {
     clip_.view = Current().Program.ViewMode;
     clip_.carried = networks;
     for (NetworkModel& network : clip_.carried) {
-      network.ForEachRef([&](Ref& ref) {
+      const auto carried = [&](Ref& ref) {
         // A name typed that names no variable here is no variable's operand: it is a text. As text,
         // the characters of a piece are a part of the operand it was cut from, which tells whether
         // they are refused.
@@ -858,7 +917,9 @@ class BindingModel {
         const std::wstring shown = Expected(unit, ref).first;
         const std::wstring address = Expected(unit, judged).second;
         ref = Ref{address.empty() && judged.kind != Ref::NameRef ? Ref::Foreign : Ref::Other, -1, {}, shown};
-      });
+      };
+      network.ForEachRef(carried);
+      network.ForEachKeptRef(carried);
     }
     clip_.networks = std::move(networks);
   }
@@ -873,6 +934,8 @@ class BindingModel {
       // As text, the first token of a line no instruction reads that came from an operand is
       // typed there as any other: its instruction's text, unless it is refused.
       for (LineModel& line : network.lines) {
+        // As text elsewhere the characters carry only the refusals: the line is read anew there.
+        if (clip_.form == ClipModel::Text) line.kept.reset();
         if (clip_.form != ClipModel::Text || !line.op.empty() || line.refs.empty() ||
             line.refs.front().kind == Ref::Foreign) {
           continue;
@@ -880,9 +943,11 @@ class BindingModel {
         line.op = line.refs.front().text;
         line.refs.erase(line.refs.begin());
       }
-      network.ForEachRef([&](Ref& ref) {
+      const auto typed = [&](Ref& ref) {
         if (ref.kind != Ref::Foreign) ref = TypedText(into, ref.text);
-      });
+      };
+      network.ForEachRef(typed);
+      network.ForEachKeptRef(typed);
     }
     return networks;
   }
@@ -1022,32 +1087,6 @@ class BindingModel {
 
   // ---- statement-list line edits, made in a network's editor as the user makes them
 
-  // Where characters of the editor came from: an operand the edit started from or one pasted in,
-  // what it showed, what it names, and whether the workbench holds it with a mark (the model's own
-  // reading, Held) and refused it where it was copied (for a paste elsewhere).
-  struct Source {
-    std::wstring shown;
-    Ref ref;
-    bool held = false;
-    bool refused = false;
-    // Two sources are one operand when they name the same and showed the same (the two pieces of
-    // one operand cut apart).
-    bool operator==(const Source&) const = default;
-  };
-  // An operand of the editor's text: its characters, each with the source it came from (-1: typed,
-  // or from text that carried nothing).
-  struct Token {
-    std::wstring text;
-    std::vector<int> from;
-  };
-  // A line: its instruction (empty where its first token is an operand), its operand tokens and,
-  // for each operand place, the source that stood there when the line was shown or pasted (-1:
-  // none, the line typed whole).
-  struct EditedLine {
-    std::wstring op;
-    std::vector<Token> tokens;
-    std::vector<int> places;
-  };
   // The editor open on a network of a unit, with the model of its text.
   struct Session {
     UnitModel* unit = nullptr;
@@ -1115,7 +1154,10 @@ class BindingModel {
   //   reads whose characters are all one source's is a piece of it (refused until joined), and one
   //   with a character of a held source whose text names nothing usable is refused for good.
   // `anew` tells that it is written anew and read as typed.
-  Ref Settled(const UnitModel& unit, const Session& session, const EditedLine& line, size_t k, bool* anew = nullptr) const {
+  Ref Settled(const UnitModel& unit, const Session& session, const EditedLine& line, size_t k, bool* anew = nullptr,
+              bool* refused = nullptr) const {
+    bool ignored = false;
+    bool& fresh = refused != nullptr ? *refused : ignored;
     const Token& token = line.tokens[k];
     const auto source = [&](int f) -> const Source* { return f >= 0 ? &session.sources[static_cast<size_t>(f)] : nullptr; };
     // One source of all the characters from `from` on, or none.
@@ -1152,7 +1194,10 @@ class BindingModel {
     std::optional<Ref> shownHere;
     for (const Source* candidate : placed) {
       if (Written(unit, candidate->ref) != token.text) continue;
-      if (shownHere && !(*shownHere == candidate->ref)) return Ref{Ref::Unsure, -1, {}, token.text};
+      if (shownHere && !(*shownHere == candidate->ref)) {
+        fresh = true;
+        return Ref{Ref::Unsure, -1, {}, token.text};
+      }
       shownHere = candidate->ref;
     }
     std::vector<const Source*> taken;
@@ -1165,12 +1210,14 @@ class BindingModel {
     for (const Source* from : taken) {
       if (from->shown != token.text) continue;
       if ((shownHere && !(*shownHere == from->ref)) || (!shownHere && taken.size() > 1)) {
+        fresh = true;
         return Ref{Ref::Unsure, -1, {}, token.text};
       }
       shownHere = from->ref;
     }
     if (shownHere) return *shownHere;
     if (all != nullptr && !Reads(line)) {
+      fresh = true;
       Ref piece{Ref::Piece, -1, {}, token.text};
       piece.whole = {all->ref};
       piece.wholeShown = all->shown;
@@ -1180,9 +1227,46 @@ class BindingModel {
     const bool held = std::any_of(token.from.begin(), token.from.end(),
                                   [&](int f) { return f >= 0 && session.sources[static_cast<size_t>(f)].held; });
     const std::wstring address = Expected(unit, typed).second;
-    if (held && (address.empty() || address == L"?")) return Ref{Ref::Unsure, -1, {}, token.text};
+    if (held && (address.empty() || address == L"?")) {
+      fresh = true;
+      return Ref{Ref::Unsure, -1, {}, token.text};
+    }
     if (anew != nullptr) *anew = true;
     return typed;
+  }
+
+  // The line as the editor left it, kept: its characters' sources (those it has), each token that
+  // names an operand that shows another text now than its characters shown for that operand anew
+  // (`anew`: the tokens written anew or refused now, which show their characters).
+  KeptLine Keep(const UnitModel& unit, const Session& session, const EditedLine& line, const LineModel& settled,
+                bool firstIsOp, const std::vector<bool>& anew) const {
+    KeptLine kept;
+    kept.firstIsOp = firstIsOp;
+    kept.line = line;
+    std::map<int, int> map;
+    const auto keep = [&](int f) {
+      if (f < 0) return -1;
+      const auto [at, added] = map.emplace(f, static_cast<int>(kept.sources.size()));
+      if (added) kept.sources.push_back(session.sources[static_cast<size_t>(f)]);
+      return at->second;
+    };
+    for (Token& token : kept.line.tokens) {
+      for (int& f : token.from) f = keep(f);
+    }
+    for (int& place : kept.line.places) place = keep(place);
+    for (size_t k = 0; k < settled.refs.size(); ++k) {
+      const Ref& ref = settled.refs[k];
+      kept.heldThen.push_back(Held(unit, ref));
+      Token& token = kept.line.tokens[k + (firstIsOp ? 1 : 0)];
+      const std::wstring shown = Written(unit, ref);
+      if (anew[k + (firstIsOp ? 1 : 0)] || shown == token.text) continue;
+      // A variable's name typed in a line no instruction reads shows as typed (Check).
+      const int row = ref.kind == Ref::Var ? RowOf(unit, ref.id) : -1;
+      if (!Reads(settled) && row >= 0 && token.text == L"#" + Table(unit)[static_cast<size_t>(row)].Name) continue;
+      kept.sources.push_back(Source{shown, ref, Held(unit, ref), Refused(unit, ref)});
+      token = Token{shown, std::vector<int>(shown.size(), static_cast<int>(kept.sources.size() - 1))};
+    }
+    return kept;
   }
 
   // The network's editor opened (its model brought in line with what the page shows); false, the
@@ -1199,6 +1283,10 @@ class BindingModel {
     if (session.editor.Lines().size() != model.lines.size()) return false;
     for (size_t i = 0; i < model.lines.size(); ++i) {
       const LineModel& line = model.lines[i];
+      if (line.kept) {
+        OpenKept(unit, session, i, line);
+        continue;
+      }
       EditedLine& edited = session.lines.emplace_back();
       edited.op = line.op;
       for (size_t k = 0; k < line.refs.size(); ++k) {
@@ -1226,6 +1314,33 @@ class BindingModel {
     return session.editor.Lines().size() == session.lines.size();
   }
 
+  // A kept line opened as the editor left it: its characters' sources brought into the session, what
+  // the workbench holds of them read again; a token whose part shows another text now (a table edit
+  // rewrote it), or whose part was typed and now holds on to what it named, shown for it anew.
+  void OpenKept(const UnitModel& unit, Session& session, size_t i, const LineModel& line) {
+    const KeptLine& kept = *line.kept;
+    const int base = static_cast<int>(session.sources.size());
+    for (const Source& source : kept.sources) {
+      session.sources.push_back(Source{source.shown, source.ref, Held(unit, source.ref), Refused(unit, source.ref)});
+    }
+    EditedLine& edited = session.lines.emplace_back(kept.line);
+    for (Token& token : edited.tokens) {
+      for (int& f : token.from) f = f >= 0 ? f + base : -1;
+    }
+    for (int& place : edited.places) place = place >= 0 ? place + base : -1;
+    const size_t first = kept.firstIsOp ? 1 : 0;
+    for (size_t k = 0; k < line.refs.size() && k + first < edited.tokens.size(); ++k) {
+      const Ref& ref = line.refs[k];
+      Token& token = edited.tokens[k + first];
+      const auto [start, end] = session.editor.TokenAt(i, k + first + (edited.op.empty() ? 0 : 1));
+      const std::wstring shown = session.editor.Text().substr(start, end - start);
+      const bool held = k < kept.heldThen.size() && !kept.heldThen[k] && Held(unit, ref);
+      if (shown == token.text && !held) continue;
+      session.sources.push_back(Source{shown, ref, Held(unit, ref), Refused(unit, ref)});
+      token = Token{shown, std::vector<int>(shown.size(), static_cast<int>(session.sources.size() - 1))};
+    }
+  }
+
   // A network of the unit at random, opened; none when it is none the edits take.
   std::optional<Session> OpenAny(UnitModel& unit) {
     if (!Stl() || Page(unit).NetworkCount() == 0) return std::nullopt;
@@ -1249,19 +1364,28 @@ class BindingModel {
       const EditedLine& line = session.lines[i];
       LineModel& settled = next.lines.emplace_back();
       settled.op = line.op;
+      bool firstIsOp = false;
+      bool refused = false;
+      std::vector<bool> anewTokens;
       for (size_t k = 0; k < line.tokens.size(); ++k) {
         bool anew = false;
-        settled.refs.push_back(Settled(unit, session, line, k, &anew));
+        bool fresh = false;
+        settled.refs.push_back(Settled(unit, session, line, k, &anew, &fresh));
+        anewTokens.push_back(anew || fresh);
+        refused = refused || fresh;
         // The first token of a line no instruction reads, written anew, is its instruction's text.
         if (k == 0 && line.op.empty() && anew) {
           settled.op = line.tokens[0].text;
           settled.refs.pop_back();
+          firstIsOp = true;
         }
       }
       // The separators as typed, where the line does not read.
       const std::wstring text = session.editor.Lines()[i];
       const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
       ASSERT_EQ(spans.size(), line.tokens.size() + (line.op.empty() ? 0 : 1)) << U(text) << "\n" << log;
+      // A line the editor could not read whole goes on as the editor left it.
+      if (!spans.empty() && (!Reads(settled) || refused)) settled.kept = Keep(unit, session, line, settled, firstIsOp, anewTokens);
       if (spans.empty() || Reads(settled)) continue;
       size_t end = 0;
       for (const StlTokenSpan& span : spans) {
@@ -1828,10 +1952,18 @@ class BindingModel {
       ASSERT_NE(replace, find) << "an operand replaced by the text it shows changed\n" << log;
       ProgramModel next = hitUnit.Now();
       std::vector<Ref*> places;
-      next[static_cast<size_t>(hit.Network)].ForEachRef([&](Ref& ref) { places.push_back(&ref); });
+      std::vector<Token*> keptTokens;  // the token of a kept line each operand is, or none
+      for (LineModel& line : next[static_cast<size_t>(hit.Network)].lines) {
+        for (size_t k = 0; k < line.refs.size(); ++k) {
+          places.push_back(&line.refs[k]);
+          keptTokens.push_back(line.kept ? &line.kept->line.tokens[k + (line.kept->firstIsOp ? 1 : 0)] : nullptr);
+        }
+      }
       ASSERT_EQ(places.size(), after.size()) << log;
       for (size_t k = 0; k < after.size(); ++k) {
-        if (before[k] != after[k]) *places[k] = TypedText(hitUnit, replace);
+        if (before[k] == after[k]) continue;
+        *places[k] = TypedText(hitUnit, replace);
+        if (keptTokens[k] != nullptr) *keptTokens[k] = Token{replace, std::vector<int>(replace.size(), -1)};
       }
       hitUnit.Push(std::move(next));
     }
@@ -1858,9 +1990,13 @@ class BindingModel {
     SwitchProgramView(program, silent, view);
     for (UnitModel& unit : units_) {
       unit.ClearHistory();
-      // A network that converts loses its blank lines.
-      for (NetworkModel& network : unit.Now()) {
+      // A network that converts loses its blank lines, and what its lines kept of their characters.
+      for (size_t n = 0; n < unit.Now().size(); ++n) {
+        NetworkModel& network = unit.Now()[n];
         std::erase_if(network.lines, [](const LineModel& line) { return line.op.empty() && line.refs.empty(); });
+        if (Page(unit).Networks()[n].Kind != kNetworkStl) {
+          for (LineModel& line : network.lines) line.kept.reset();
+        }
       }
     }
   }

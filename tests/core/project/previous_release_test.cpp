@@ -229,6 +229,19 @@ TEST_P(PreviousRelease, OpensToTheSameProgramAndDataAndCompilesToTheSameWords) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, PreviousRelease, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
+// The text of every statement-list line of MAIN, network by network (empty lines too, or not).
+std::vector<std::string> MainLines(bool empty) {
+  std::vector<std::string> lines;
+  for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
+    for (const StlLine& line : network.Lines) {
+      std::wstring text;
+      FormatStlLine(line, text);
+      if (empty || !text.empty()) lines.push_back(U(text));
+    }
+  }
+  return lines;
+}
+
 // Lines the release before this one (6d3e555) left unread and saved (unread_lines.lqw): what it
 // read back of them this version reads too, but that a first token that came from an operand (the
 // second half of a move split after its mnemonic, the held #Aa) comes back with the text that
@@ -239,17 +252,7 @@ TEST(PreviousReleaseUnreadLines, OpenAsThatReleaseReadThemAndAHeldFirstTokenAsIt
   testsupport::ShippedEnvironment shipped("CPU-Feldrin-CM3", kLanguageEnglish);
   shipped.Env().Config.SymbolicAddr = 1;
   OpenProjectAsCurrent(platform::FromUtf8Lossy(testsupport::FixturePath("previous_release/unread_lines.lqw")));
-  const auto shown = [] {
-    std::vector<std::string> lines;
-    for (const Network& network : CurrentProject().Program.GetProgramPage(0).Networks()) {
-      for (const StlLine& line : network.Lines) {
-        std::wstring text;
-        FormatStlLine(line, text);
-        lines.push_back(U(text));
-      }
-    }
-    return lines;
-  };
+  const auto shown = [] { return MainLines(true); };
   EXPECT_EQ(shown(), (std::vector<std::string>{"  I0.0", "=  Q0.0", "LD  SM0.0", "MOVW", "  #Aa, VW0", "LD  SM0.0",
                                                "MOVW  #A", "a, VW6", "LD  SM0.0", "MOVW, VW14"}));
   const StlLine& half = CurrentProject().Program.GetProgramPage(0).Networks()[1].Lines[2];
@@ -271,6 +274,51 @@ TEST(PreviousReleaseUnreadLines, OpenAsThatReleaseReadThemAndAHeldFirstTokenAsIt
     ASSERT_TRUE(LookupSymbolNamePrefixed(address, CurrentProject().Symbols, CurrentSymbolScope(0)));
     EXPECT_EQ(address, L"LW0");
   }
+}
+
+// Lines the last release (629aea4, the first to write a first token apart: "#6") left unread or
+// refused and saved (last_release_lines.lqw): they open as that release read them (a variant
+// without a name as that, too), Compile All refuses those it refused, Save and Open give them back
+// as they were, and the held operand that begins the second half of a split move, joined again when
+// the swap ends, names row 0 (#Bb, LW0).
+TEST(PreviousReleaseLastLines, OpenAsThatReleaseReadThem) {
+  testsupport::ShippedEnvironment shipped("CPU-Feldrin-CM3", kLanguageEnglish);
+  shipped.Env().Config.SymbolicAddr = 1;
+  OpenProjectAsCurrent(platform::FromUtf8Lossy(testsupport::FixturePath("previous_release/last_release_lines.lqw")));
+  const auto shown = [] { return MainLines(false); };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Tmp#LD  I0.0", "=  Q0.0", "LD  SM0.0", "MOVW#Aa, VW0", "LD  SM0.0",
+                                               "MOVW  #Ax, VW6", "LD  I0.1", "#1  Q0.0", "=  Q0.1", "LD  SM0.0",
+                                               "MOVW", "  #Aa, VW8"}));
+  const std::vector<Network> opened = CurrentProject().Program.GetProgramPage(0).Networks();
+  EXPECT_EQ(opened[3].Lines[1].Mnemonic, L"");
+  EXPECT_EQ(opened[3].Lines[1].Variant, 1);
+  EXPECT_EQ(opened[1].Lines[1].MnemonicHold, MarkAlteredOperand(L"MOVW#Aa", OperandBindingKind::Row, 0, L"#Aa"));
+  CompileReport report;
+  BinaryImage image;
+  EncodeProgramBlocks(report, image);
+  std::string errors;
+  for (const std::wstring& line : report.Lines) errors += U(line) + "\n";
+  for (const char* network : {"NETWORK 0 ", "NETWORK 1 ", "NETWORK 2 ", "NETWORK 4 "}) {
+    EXPECT_NE(errors.find(network), std::string::npos) << network << errors;
+  }
+  testsupport::TempDir dir;
+  const std::wstring path = platform::FromUtf8Lossy(dir.File("again.lqw"));
+  SaveProjectFile(path);
+  OpenProjectAsCurrent(path);
+  EXPECT_EQ(CurrentProject().Program.GetProgramPage(0).Networks(), opened);
+  // The swap ended (Aa typed over row 1), the halves joined by End, Delete.
+  ASSERT_TRUE(SetLocalVarName(CurrentProject().Symbols, 0, 1, L"Aa"));
+  unittest::TaggedStlEditor editor;
+  ASSERT_TRUE(editor.Open(0, 4));
+  editor.Erase(editor.LineEnd(1), editor.LineEnd(1) + 1);
+  editor.Close();
+  const StlLine& joined = CurrentProject().Program.GetProgramPage(0).Networks()[4].Lines[1];
+  std::wstring text;
+  FormatStlLine(joined, text);
+  EXPECT_EQ(U(text), "MOVW  #Bb, VW8");
+  std::wstring address = joined.Operands.at(0);
+  ASSERT_TRUE(LookupSymbolNamePrefixed(address, CurrentProject().Symbols, CurrentSymbolScope(0)));
+  EXPECT_EQ(address, L"LW0");
 }
 
 // Typed lines compile to the words the previous release gave them (and, where it refused them,

@@ -195,9 +195,11 @@ StlLine Held(StlLine line, std::wstring hold, std::vector<std::wstring> spacing 
 
 // A first token the name field cannot carry (a "#" in a mnemonic of variant 0, or a token that came
 // from an operand) comes back whole from a field of its own. The name field then holds the token
-// as the line shows it with "#1" after it (and a "#" more where it has none), which a release
-// without that field reads as that token with variant 1: red, never cut short, never a name that
-// binds once joined with another token. Lines the name field carries are written as before.
+// as the line shows it with "##1" after it, which a release without that field reads as that token
+// and a "#" with variant 1: red, never cut short, never a name that binds once joined with another
+// token, and never an instruction once the characters typed before it are taken away ("LD#" of
+// "Tmp#LD##1", where "Tmp#LD#1" left LD with variant 1). Lines the name field carries are written as
+// before.
 TEST(ProgramStream, AFirstTokenTheNameFieldCannotCarryIsWrittenWholeApart) {
   struct Case {
     StlLine line;
@@ -209,17 +211,17 @@ TEST(ProgramStream, AFirstTokenTheNameFieldCannotCarryIsWrittenWholeApart) {
       {Line(L"LD", 0, {L"I0.0"}), L"LD", L""},
       {Line(L"CALL", 2, {L"SBR0"}), L"CALL#2", L""},
       {Line(L"A#B", 7, {}), L"A#B#7", L""},
-      {Line(L"#TmpLD", 0, {L"I0.0"}), L"#TmpLD#1", L"#TmpLD"},
-      {Line(L"Tmp#LD", 0, {L"I0.3"}), L"Tmp#LD#1", L"Tmp#LD"},
-      {Line(L"MOVW#Cc", 0, {L"VW14"}), L"MOVW#Cc#1", L"MOVW#Cc"},
-      {Line(L"X#2#", 0, {}), L"X#2##1", L"X#2#"},
-      {Line(L"#", 0, {}), L"##1", L"#"},
-      {Held(Line(L"#Aa", 0, {L"VW0"}), row0, {L" ", L", ", L""}), L"#Aa#1", L"#Aa"},
+      {Line(L"#TmpLD", 0, {L"I0.0"}), L"#TmpLD##1", L"#TmpLD#"},
+      {Line(L"Tmp#LD", 0, {L"I0.3"}), L"Tmp#LD##1", L"Tmp#LD#"},
+      {Line(L"MOVW#Cc", 0, {L"VW14"}), L"MOVW#Cc##1", L"MOVW#Cc#"},
+      {Line(L"X#2#", 0, {}), L"X#2###1", L"X#2##"},
+      {Line(L"#", 0, {}), L"###1", L"##"},
+      {Held(Line(L"#Aa", 0, {L"VW0"}), row0, {L" ", L", ", L""}), L"#Aa##1", L"#Aa#"},
       // Renamed since the line was read: the token shows the operand's text now.
-      {Held(Line(L"#Aa", 0, {L"VW0"}), HoldOperandOnRow(L"#Xx", 0)), L"#Xx#1", L"#Xx"},
+      {Held(Line(L"#Aa", 0, {L"VW0"}), HoldOperandOnRow(L"#Xx", 0)), L"#Xx##1", L"#Xx#"},
       {Held(Line(L"a", 0, {L"VW6"}), MarkPieceOperand(L"a", L"#Aa", L"#Aa")), L"a##1", L"a#"},
       {Held(Line(L"VW0", 0, {L"VW2"}), L"VW0"), L"VW0##1", L"VW0#"},
-      {Held(Line(L"#A", 2, {}), HoldOperandOnRow(L"#A#2", 3)), L"#A#2#1", L"#A#2"},
+      {Held(Line(L"#A", 2, {}), HoldOperandOnRow(L"#A#2", 3)), L"#A#2##1", L"#A#2#"},
   };
   for (const Case& c : cases) {
     std::wstring shown;

@@ -1,0 +1,440 @@
+// A statement-list line the editor cannot read whole is kept as the characters it showed with where
+// each came from: the same keys give the same code whether or not the editor was closed, the project
+// saved and opened, or the workbench started again between them. An operand glued to its mnemonic
+// and set apart again in a later opening, or changed and typed back, is the operand it was, on the
+// row it was written for; table edits and addressing switches change only the tokens that are
+// operands they rewrite; a line of "#" and digits is no nameless instruction; a damaged file never
+// makes a token vanish; and what an earlier release shows of such a line stays refused once the
+// characters the user typed are taken away.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/env/data_type.h"
+#include "core/env/language.h"
+#include "core/env/operand_binding.h"
+#include "core/env/utilities.h"
+#include "core/program/definition_choice.h"
+#include "core/program/network.h"
+#include "core/program/program_page.h"
+#include "core/program/program_services.h"
+#include "core/program/stl_kept_text.h"
+#include "core/project/local_var_table.h"
+#include "core/project/program_stream.h"
+#include "core/project/project_file.h"
+#include "core/project/tagged_stream.h"
+#include "support/test_paths.h"
+#include "tagged_stl_editor.h"
+#include "unit_operands_fixture.h"
+
+namespace Brenno {
+namespace {
+
+using namespace unittest;
+using Lines = std::vector<std::wstring>;
+using Editor = TaggedStlEditor;
+
+// What comes between two keys besides the editor being closed.
+enum class Between { Nothing, SaveAndOpen, Restart };
+
+const char* BetweenName(Between between) {
+  switch (between) {
+    case Between::Nothing: return "the editor closed";
+    case Between::SaveAndOpen: return "saved and opened";
+    case Between::Restart: return "saved, the workbench started again";
+  }
+  return "";
+}
+
+// A PLC type with its move, the unit's variables and the network the repros start from.
+struct Type {
+  const char* name;
+  int language;
+  const wchar_t* move;  // "MOVW", "MOV"
+  std::vector<std::wstring> lines;
+};
+
+const Type kTypes[] = {
+    {testsupport::kShippedFxMode0Type, kLanguageEnglish, L"MOVW",
+     {L"LD  SM0.0", L"MOVW  #Aa, VW10", L"MOVW  #Cc, VW12", L"=  Q0.0"}},
+    {"CPU-Feldrin-FX", kLanguageChinese, L"MOV", {L"LD  X000", L"MOV  #Aa, D10", L"MOV  #Cc, D12", L"OUT  Y000"}},
+};
+
+class StlKeptLinesTest : public UnitOperandsFixture {
+ protected:
+  // The unit (SBR_0 with IN Aa, Bb, Cc, or MAIN with TEMP Aa, Bb) typed on the type, symbolic.
+  void Start(const Type& type, int key, std::vector<std::wstring> lines) {
+    type_ = &type;
+    NewProject(type.name, type.language);
+    const int area = key == kMain ? kVarAreaTemp : kVarAreaIn;
+    const Unit unit = {"unit",
+                       key,
+                       {{area, kDataTypeInt, L"Aa"}, {area, kDataTypeInt, L"Bb"}, {area, kDataTypeInt, L"Cc"}},
+                       {std::move(lines)}};
+    ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
+  }
+
+  // The network's editor opened, edited and closed; what the status bar said goes to said_.
+  void Edit(int key, const std::function<void(Editor&)>& edit) {
+    Editor editor;
+    ASSERT_TRUE(editor.Open(key, 0));
+    edit(editor);
+    editor.Close();
+    said_ = editor.said;
+  }
+
+  // What the network's editor shows, opened and left (the blank line the program ends with aside).
+  static Lines Shown(int key) {
+    Editor editor;
+    EXPECT_TRUE(editor.Open(key, 0));
+    Lines lines = editor.Lines();
+    editor.Close();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+
+  // The network and every line's characters and tags come back from what comes between.
+  void Pass(Between between, int key) {
+    if (between == Between::Nothing) return;
+    const Lines shown = Shown(key);
+    const std::vector<StlLine> lines = Page(key).Networks()[0].Lines;
+    const std::wstring path = platform::FromUtf8Lossy(dir_.File("kept.lqw"));
+    SaveProjectFile(path);
+    if (between == Between::Restart) {
+      NewProject(type_->name, type_->language);
+      Shipped().Env().Config.SymbolicAddr = 1;
+    }
+    OpenProjectAsCurrent(path);
+    EXPECT_EQ(Shown(key), shown);
+    EXPECT_EQ(Page(key).Networks()[0].Lines, lines);
+  }
+
+  static void Rename(int key, int row, const wchar_t* name) {
+    ASSERT_TRUE(SetLocalVarName(Current().Symbols, key, row, name));
+  }
+
+  // What operand k of line `line` shows and the address it reads as.
+  static std::wstring Resolve(int key, size_t line, size_t k) {
+    const StlLine& read = Page(key).Networks()[0].Lines.at(line);
+    EXPECT_LT(k, read.Operands.size());
+    if (k >= read.Operands.size()) return L"";
+    std::wstring address = read.Operands[k];
+    LookupSymbolNamePrefixed(address, Current().Symbols, CurrentSymbolScope(key));
+    return ShownOperandText(read.Operands[k]) + L"=" + address;
+  }
+  static std::wstring Row(int key, size_t row) {
+    const VarEntry& entry = Page(key).LocalVars.at(row);
+    return L"#" + entry.Name + L"=" + entry.Address;
+  }
+
+  const Type* type_ = nullptr;
+  std::wstring said_;
+  testsupport::TempDir dir_;
+};
+
+// An operand glued to its mnemonic (or to the next operand, or with a letter typed after it) in one
+// opening of the editor and set apart again in a later one names the row it was written for, with
+// the editor closed, the project saved and opened or the workbench started again between, also when
+// the names were swapped meanwhile: the half of a direct swap (Bb typed over row 0's name) holds #Aa
+// on row 0, the swap ended (Aa typed over row 1's name) it is #Bb, LW0. A plain operand glued and
+// left while both names are swapped is row 0 as well. Glued and set apart again without a rename it
+// is no more red than before. CM3 in English, FX in Chinese.
+TEST_F(StlKeptLinesTest, AnOperandGluedAndSetApartAgainInALaterOpeningNamesItsRow) {
+  struct Case {
+    const char* name;
+    bool halfSwap;  // before the first edit; the swap ends after it
+    bool swapBetween;  // the names swapped between the edits (plain operands)
+    std::function<void(Editor&)> first;
+    std::function<void(Editor&)> second;
+  };
+  // Right after the move's instruction: the two blanks deleted there, a blank typed back.
+  const auto afterMnemonic = [](Editor& e) { return e.TokenAt(1, 0).first + e.Lines()[1].find(L'#'); };
+  const auto glue = [&](Editor& e) { e.Erase(afterMnemonic(e) - 2, afterMnemonic(e)); };
+  const auto apart = [&](Editor& e) { e.Type(afterMnemonic(e), afterMnemonic(e), L" "); };
+  const Case cases[] = {
+      {"glued to its mnemonic", true, false, glue, apart},
+      {"glued to the next operand", true, false, [](Editor& e) { e.Erase(e.TokenAt(1, 1).second, e.TokenAt(1, 2).first); },
+       [](Editor& e) { e.Type(e.In(1, L"#Aa") + 3, e.In(1, L"#Aa") + 3, L", "); }},
+      {"a letter typed after it", true, false, [](Editor& e) { e.Type(e.TokenAt(1, 1).second, e.TokenAt(1, 1).second, L"x"); },
+       [](Editor& e) { e.Erase(e.TokenAt(1, 1).second - 1, e.TokenAt(1, 1).second); }},
+      {"plain, glued, both names swapped", false, true, glue, apart},
+  };
+  for (const Type& type : kTypes) {
+    for (const Case& c : cases) {
+      for (const Between between : {Between::Nothing, Between::SaveAndOpen, Between::Restart}) {
+        SCOPED_TRACE(std::string(type.name) + ": " + c.name + ", " + BetweenName(between));
+        ASSERT_NO_FATAL_FAILURE(Start(type, kSbr0, type.lines));
+        if (c.halfSwap) ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 0, L"Bb"));
+        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, c.first));
+        ASSERT_NO_FATAL_FAILURE(Pass(between, kSbr0));
+        if (c.swapBetween) ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 0, L"Bb"));
+        ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 1, L"Aa"));
+        ASSERT_NO_FATAL_FAILURE(Pass(between, kSbr0));
+        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, c.second));
+        EXPECT_EQ(Shown(kSbr0)[1], std::wstring(type.move) + L"  #Bb, " + (type.move == std::wstring(L"MOV") ? L"D10" : L"VW10"));
+        EXPECT_EQ(Resolve(kSbr0, 1, 0), Row(kSbr0, 0));
+        EXPECT_TRUE(CompileProgram().errors.empty()) << U(CompileProgram().errors.begin()->second);
+      }
+    }
+  }
+}
+
+// Glued and set apart again in one opening, or in the next with no rename between, the operand is
+// the one it was, and nothing is red.
+TEST_F(StlKeptLinesTest, GluedAndSetApartAgainWithNoRenameBetweenIsNotRed) {
+  for (const Type& type : kTypes) {
+    for (const bool halfSwap : {false, true}) {
+      for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(std::string(type.name) + (halfSwap ? " held" : " plain") + (reopened ? ", reopened" : ""));
+        ASSERT_NO_FATAL_FAILURE(Start(type, kSbr0, type.lines));
+        if (halfSwap) ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 0, L"Bb"));
+        const std::wstring before = Resolve(kSbr0, 1, 0);
+        const auto glue = [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); };
+        const auto apart = [](Editor& e) { e.Type(e.TokenAt(1, 0).second - 3, e.TokenAt(1, 0).second - 3, L"  "); };
+        if (reopened) {
+          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, glue));
+          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, apart));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
+            glue(e);
+            apart(e);
+          }));
+        }
+        EXPECT_EQ(said_, L"");
+        EXPECT_EQ(Resolve(kSbr0, 1, 0), before);
+        EXPECT_EQ(Page(kSbr0).Networks()[0].Lines[1].Operands[0], halfSwap ? HoldOperandOnRow(L"#Aa", 0) : L"#Aa");
+      }
+    }
+  }
+}
+
+// A held operand changed (a letter deleted, another typed: refused with a word) and typed back, in a
+// later opening before or after the swap ends, with the project saved and opened or the workbench
+// started again between, is the operand it was: #Bb, LW0, after the swap, and nothing is red.
+TEST_F(StlKeptLinesTest, AChangedOperandTypedBackIsTheOperandItWas) {
+  const Type& type = kTypes[0];
+  for (const bool afterSwap : {true, false}) {
+    for (const Between between : {Between::Nothing, Between::SaveAndOpen, Between::Restart}) {
+      SCOPED_TRACE(std::string(afterSwap ? "typed back after the swap, " : "typed back before the swap, ") +
+                   BetweenName(between));
+      ASSERT_NO_FATAL_FAILURE(Start(type, kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW8"}));
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Bb"));
+      const auto at = [](Editor& e) { return e.In(1, L"#A") + 2; };
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) { e.Type(at(e), at(e) + 1, L"x"); }));
+      EXPECT_NE(said_.find(L"changed"), std::wstring::npos) << U(said_);
+      ASSERT_NO_FATAL_FAILURE(Pass(between, kMain));
+      const auto typeBack = [&](Editor& e) { e.Type(at(e), at(e) + 1, L"a"); };
+      if (afterSwap) {
+        ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Aa"));
+        ASSERT_NO_FATAL_FAILURE(Pass(between, kMain));
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, typeBack));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, typeBack));
+        ASSERT_NO_FATAL_FAILURE(Pass(between, kMain));
+        ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Aa"));
+      }
+      EXPECT_EQ(Resolve(kMain, 1, 0), Row(kMain, 0));
+      EXPECT_EQ(Shown(kMain)[1], L"MOVW  #Bb, VW8");
+      EXPECT_TRUE(CompileProgram().errors.empty());
+    }
+  }
+}
+
+// Table edits and addressing switches rewrite the tokens of a line no definition reads that are
+// operands they rewrite, and no other character of it: separators, a comment, a name typed before
+// the mnemonic and an operand glued to it stay as typed.
+TEST_F(StlKeptLinesTest, TableEditsAndAddressingRewriteOnlyTheOperandTokensOfAKeptLine) {
+  const Type& type = kTypes[0];
+  ASSERT_NO_FATAL_FAILURE(Start(type, kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW10", L"MOVW  #Bb, VW12"}));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) {
+    e.Type(e.LineEnd(2), e.LineEnd(2), L" ,\t#Cc  //note");
+    e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first);
+    e.Type(0, 0, L"Tmp#");
+  }));
+  EXPECT_EQ(Shown(kMain), (Lines{L"Tmp#LD  SM0.0", L"MOVW#Aa, VW10", L"MOVW  #Bb, VW12 ,\t#Cc  //note"}));
+  ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Dd"));
+  ASSERT_NO_FATAL_FAILURE(Rename(kMain, 2, L"Ee"));
+  ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Ff"));
+  EXPECT_EQ(Shown(kMain), (Lines{L"Tmp#LD  SM0.0", L"MOVW#Aa, VW10", L"MOVW  #Dd, VW12 ,\t#Ee  //note"}));
+  Shipped().Env().Config.SymbolicAddr = 0;
+  ShowProgramAddresses(Current().Program);
+  EXPECT_EQ(Shown(kMain), (Lines{L"Tmp#LD  SM0.0", L"MOVW#Aa, VW10", L"MOVW  LW2, VW12 ,\tLW4  //note"}));
+  Shipped().Env().Config.SymbolicAddr = 1;
+  ShowProgramSymbols(Current().Program);
+  EXPECT_EQ(Shown(kMain), (Lines{L"Tmp#LD  SM0.0", L"MOVW#Aa, VW10", L"MOVW  #Dd, VW12 ,\t#Ee  //note"}));
+  // Set apart again, the glued operand is the variable it named: Ff now.
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) { e.Type(e.In(1, L"#Aa"), e.In(1, L"#Aa"), L" "); }));
+  EXPECT_EQ(Resolve(kMain, 1, 0), Row(kMain, 0));
+}
+
+// Lines of "#" and digits typed as their first token are red, kept as typed (their separators too),
+// come back so from the file, and Compile All refuses them: no nameless instruction with a variant.
+TEST_F(StlKeptLinesTest, ALineOfAVariantWithoutANameIsRedAndRefused) {
+  const std::wstring typed[] = {L"#1 Q0.0", L"#1  Q0.0", L"#2 Q0.0", L"#1", L"#1 L0.0\tI0.0\tAa"};
+  for (const std::wstring& line : typed) {
+    for (const Between between : {Between::Nothing, Between::SaveAndOpen}) {
+      SCOPED_TRACE(U(line) + ", " + BetweenName(between));
+      ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  I0.0", L"=  Q0.1"}));
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) { e.Type(e.LineEnd(0), e.LineEnd(0), L"\n" + line); }));
+      ASSERT_NO_FATAL_FAILURE(Pass(between, kMain));
+      EXPECT_EQ(Shown(kMain), (Lines{L"LD  I0.0", line, L"=  Q0.1"}));
+      const StlLine& read = Page(kMain).Networks()[0].Lines[1];
+      EXPECT_FALSE(StlLineReads(read, Page(kMain).ViewState.PageId));
+      EXPECT_EQ(StlFirstTokenText(read), TokenizeStlText(line).front());
+      std::wstring text;
+      FormatStlLine(read, text);
+      EXPECT_EQ(text, line);
+      EXPECT_EQ(CompileProgram().errors.count(0), 1u);
+    }
+  }
+}
+
+// The bytes of a line's record with the text value of the field `path` (keys, outermost first)
+// damaged at `at` (within the value) to `byte`; false when there is no such field or place.
+bool Damage(std::vector<uint8_t>& bytes, uint32_t begin, uint32_t end, std::vector<std::string> path, size_t at,
+            uint8_t byte) {
+  StreamRecords records;
+  SplitStreamRecords(bytes, begin, end, records);
+  const StreamRecordRef* record = FindStreamRecord(bytes, records, path.front());
+  if (record == nullptr) return false;
+  if (path.size() > 1) {
+    path.erase(path.begin());
+    return Damage(bytes, record->ValueOffset, record->EndOffset, path, at, byte);
+  }
+  // The text: past the ":s" record's key, its zero byte and its length.
+  const uint32_t text = record->ValueOffset + 2 + 1 + 4;
+  if (text + at >= record->EndOffset) return false;
+  bytes[text + at] = byte;
+  return true;
+}
+
+// A damaged file (a zero byte, a byte no code page holds or a "#" in the stored first token, its
+// name field or the kept characters) never makes a token vanish: the line keeps every character
+// that came back, stays red with a word (a token refused until written again) and Compile All
+// refuses it. For lines kept as their characters, and for the lines of the release that wrote the
+// first token apart without them.
+TEST_F(StlKeptLinesTest, ADamagedFileNeverMakesATokenVanish) {
+  ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW10", L"MOVW  #Bb, VW12"}));
+  ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Bb"));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) {
+    e.Type(e.LineEnd(2), e.LineEnd(2), L"\n#1 Q0.0");
+    e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first);
+    e.Type(0, 0, L"Tmp#");
+  }));
+  const std::vector<StlLine> kept = Page(kMain).Networks()[0].Lines;
+  std::vector<StlLine> lines;
+  for (const size_t i : {0, 1, 3}) {
+    ASSERT_NE(kept[i].Kept, nullptr) << i;
+    lines.push_back(kept[i]);
+    StlLine fields = kept[i];
+    fields.Kept.reset();
+    lines.push_back(fields);
+  }
+  const std::vector<std::vector<std::string>> fields = {{"#1"}, {"#6"}, {"#7", "#1"}};
+  int damaged = 0;
+  for (const StlLine& line : lines) {
+    std::wstring original;
+    FormatStlLine(line, original);
+    StreamBytes saved;
+    EncodeStlLine(line, saved);
+    for (const std::vector<std::string>& field : fields) {
+      for (size_t at = 0; at < 16; ++at) {
+        for (const uint8_t byte : {uint8_t{0}, uint8_t{0xFF}, uint8_t{'#'}}) {
+          std::vector<uint8_t> bytes(saved.begin(), saved.end());
+          if (!Damage(bytes, 0, static_cast<uint32_t>(bytes.size()), field, at, byte)) continue;
+          SCOPED_TRACE(U(original) + (line.Kept != nullptr ? " kept" : "") + ": " + field.back() + " at " +
+                       std::to_string(at) + " " + std::to_string(byte));
+          StlLine read;
+          {
+            StreamTextCollector collector;
+            DecodeStlLine(bytes, 0, static_cast<uint32_t>(bytes.size()), read);
+          }
+          std::wstring text;
+          FormatStlLine(read, text);
+          if (read == line) continue;  // the byte changed nothing the line holds
+          ++damaged;
+          EXPECT_EQ(text.size(), original.size()) << U(text);
+          EXPECT_FALSE(StlFirstTokenText(read).empty()) << U(text);
+          EXPECT_TRUE(KeptTextFits(read)) << U(text);
+          EXPECT_FALSE(StlLineReads(read, Page(kMain).ViewState.PageId)) << U(text);
+          bool refused = HasRefusingBinding(read.MnemonicHold);
+          for (const std::wstring& operand : read.Operands) refused = refused || HasRefusingBinding(operand);
+          EXPECT_TRUE(refused) << U(text);
+          Network network = Page(kMain).Networks()[0];
+          network.Lines = {read};
+          Page(kMain).UndoLog.Networks[0] = network;
+          EXPECT_EQ(CompileProgram().errors.count(0), 1u) << U(text);
+        }
+      }
+    }
+  }
+  EXPECT_GT(damaged, 200);
+}
+
+// What a release before this one shows of a line this build writes stays refused once the user
+// takes away the characters they typed: the name field ends in "##1", so that a release that does
+// not know the token's own field reads the token and a "#" with variant 1 ("Tmp#LD##1", then
+// "LD##1": "LD#", no instruction), where "#1" alone left LD with variant 1. The release that first
+// wrote the token apart reads it whole; a token of "#" and digits it would read as no name with a
+// variant is not written so for it.
+TEST_F(StlKeptLinesTest, WhatAnEarlierReleaseShowsStaysRefusedOnceTheTypedCharactersAreTakenAway) {
+  ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW10", L"=  Q0.0"}));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) {
+    e.Type(e.LineEnd(2), e.LineEnd(2), L"\n#1 Q0.1");
+    e.Type(e.TokenAt(1, 0).first, e.TokenAt(1, 0).first, L"#Tmp");
+    e.Type(0, 0, L"Tmp#");
+  }));
+  const auto without = [](const StreamBytes& saved, const std::vector<std::string>& keys) {
+    StreamRecords records;
+    SplitStreamRecords(saved, records);
+    StreamBytes kept;
+    for (const StreamRecordRef& record : records) {
+      if (std::find(keys.begin(), keys.end(), std::string(RecordKey(saved, record))) != keys.end()) continue;
+      kept.insert(kept.end(), saved.begin() + record.KeyOffset, saved.begin() + record.EndOffset);
+    }
+    return kept;
+  };
+  struct Case {
+    size_t line;
+    const wchar_t* typed;        // what the user typed before the first token
+    const wchar_t* earlier;      // the first token as a release without "#6" shows it
+    const wchar_t* withSixth;    // as the release that wrote "#6" shows it
+  };
+  const Case cases[] = {
+      {0, L"Tmp#", L"Tmp#LD##1", L"Tmp#LD"},
+      {1, L"#Tmp", L"#TmpMOVW##1", L"#TmpMOVW"},
+      {3, L"#1", L"#1##1", L"#1##1"},
+  };
+  const InstructionLibrary& library = CurrentProgramServices().Library();
+  for (const Case& c : cases) {
+    const StlLine& line = Page(kMain).Networks()[0].Lines[c.line];
+    SCOPED_TRACE(U(StlFirstTokenText(line)));
+    StreamBytes saved;
+    EncodeStlLine(line, saved);
+    std::vector<uint8_t> earlierBytes = without(saved, {"#4", "#5", "#6", "#7"});
+    std::vector<uint8_t> sixthBytes = without(saved, {"#7"});
+    StlLine earlier;
+    DecodeStlLine(earlierBytes, 0, static_cast<uint32_t>(earlierBytes.size()), earlier);
+    StlLine sixth;
+    DecodeStlLine(sixthBytes, 0, static_cast<uint32_t>(sixthBytes.size()), sixth);
+    EXPECT_EQ(StlFirstTokenText(earlier), c.earlier);
+    EXPECT_EQ(StlFirstTokenText(sixth), c.withSixth);
+    for (const std::wstring& shown : {StlFirstTokenText(earlier), StlFirstTokenText(sixth)}) {
+      // The characters the user typed taken away, as those releases read the token: split at its
+      // last "#", the number after it the variant.
+      const std::wstring typed = c.typed;
+      ASSERT_TRUE(shown.starts_with(typed));
+      const std::wstring left = shown.substr(typed.size());
+      if (left == line.Mnemonic.substr(typed.size()) && left.find(L'#') == std::wstring::npos) continue;  // the instruction itself
+      std::wstring name;
+      int variant = 0;
+      SplitIndexedName(name, left, variant);
+      EXPECT_EQ(FindStlLineDefinition(library, name, line.Operands, 0), nullptr) << U(left);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Brenno
