@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -435,6 +438,110 @@ TEST_F(StlKeptLinesTest, WhatAnEarlierReleaseShowsStaysRefusedOnceTheTypedCharac
     }
   }
 }
+
+// The same random keys (characters deleted, blanks, commas, "#", letters and line breaks typed at
+// random places) with renames of the unit's variables between them give the same lines, the same
+// holds and the same code (or the same refusals) whether the editor stays open from one rename to
+// the next or is closed after every key, the project saved and opened or the workbench started
+// again at random points (closed also where closing sets a line that reads in its normal form).
+// Blocks of sequences, each its own test.
+class StlKeptLinesKeys : public StlKeptLinesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StlKeptLinesKeys, TheSameKeysGiveTheSameCodeWhetherOrNotTheEditorWasClosedBetweenThem) {
+  constexpr int kSequences = 5;
+  constexpr int kSteps = 10;
+  const std::wstring alphabet = L" ,#aAbBx\n";
+  const wchar_t* const names[] = {L"Aa", L"Bb", L"Cc", L"Dd"};
+  // What a run ends with: every line shown, each line's holds, and what Compile All gives.
+  struct Outcome {
+    Lines shown;
+    std::vector<std::vector<std::wstring>> holds;
+    Compiled compiled;
+  };
+  for (int sequence = GetParam() * kSequences; sequence < (GetParam() + 1) * kSequences; ++sequence) {
+    const Type& type = kTypes[sequence % 2];
+    SCOPED_TRACE(std::string(type.name) + ", sequence " + std::to_string(sequence));
+    // The keys after which closing the editor changed characters (a line that reads set in its normal
+    // form: "SM0." as "SM0.0", its blanks as the instruction writes them): the editor kept open is
+    // closed there too.
+    std::set<int> normalized;
+    const auto run = [&](bool closeEveryKey, Outcome& outcome) {
+      std::mt19937 random(static_cast<uint32_t>(sequence));
+      std::mt19937 between(static_cast<uint32_t>(sequence) + 7919);
+      ASSERT_NO_FATAL_FAILURE(Start(type, kSbr0, type.lines));
+      std::unique_ptr<Editor> editor;
+      const auto close = [&] {
+        if (editor == nullptr) return;
+        editor->Close();
+        editor.reset();
+      };
+      for (int step = 0; step < kSteps; ++step) {
+        if (random() % 4 == 0) {
+          close();
+          const int row = static_cast<int>(random() % 3);
+          SetLocalVarName(Current().Symbols, kSbr0, row, names[random() % 4]);
+          continue;
+        }
+        if (editor == nullptr) {
+          editor = std::make_unique<Editor>();
+          ASSERT_TRUE(editor->Open(kSbr0, 0));
+        }
+        // A place given by line, token and offset in the token, which closing the editor keeps
+        // (it may set a line that reads in its normal form, with other blanks between its tokens).
+        const Lines lines = editor->Lines();
+        const size_t line = random() % lines.size();
+        const size_t tokens = StlTokenSpans(lines[line]).size();
+        const uint32_t what = random() % 5;
+        const uint32_t pick = random();
+        if (tokens == 0) {
+          editor->Type(editor->LineStart(line), editor->LineStart(line), std::wstring(1, alphabet[pick % alphabet.size()]));
+        } else {
+          const auto [start, end] = editor->TokenAt(line, pick % tokens);
+          const size_t at = start + pick / 8 % (end - start + 1);
+          if (what == 0 && at < end) {
+            editor->Erase(at, at + 1);
+          } else if (what == 1 && pick % tokens > 0) {
+            editor->Erase(editor->TokenAt(line, pick % tokens - 1).second, start);  // glued to the token before
+          } else if (what == 2 && line + 1 < lines.size()) {
+            editor->Erase(editor->LineEnd(line), editor->LineEnd(line) + 1);  // joined with the next line
+          } else {
+            editor->Type(at, at, std::wstring(1, alphabet[pick / 64 % alphabet.size()]));
+          }
+        }
+        if (closeEveryKey) {
+          const std::wstring left = editor->Text();
+          close();
+          const uint32_t pass = between() % 6;
+          if (pass == 0) ASSERT_NO_FATAL_FAILURE(Pass(Between::SaveAndOpen, kSbr0));
+          if (pass == 1) ASSERT_NO_FATAL_FAILURE(Pass(Between::Restart, kSbr0));
+          editor = std::make_unique<Editor>();
+          ASSERT_TRUE(editor->Open(kSbr0, 0));
+          if (editor->Text() != left) normalized.insert(step);
+        } else if (normalized.count(step) != 0) {
+          close();
+        }
+      }
+      close();
+      outcome.shown = Shown(kSbr0);
+      // A network Compile All refuses in both runs (with the same words) may hold other things in
+      // each: it gives no code either way.
+      outcome.compiled = CompileProgram();
+      if (outcome.compiled.errors.empty()) {
+        for (const StlLine& line : Page(kSbr0).Networks()[0].Lines) outcome.holds.push_back(StlTokenSources(line));
+      }
+    };
+    Outcome once;
+    Outcome closed;
+    ASSERT_NO_FATAL_FAILURE(run(true, closed));
+    ASSERT_NO_FATAL_FAILURE(run(false, once));
+    ASSERT_EQ(closed.shown, once.shown);
+    EXPECT_EQ(closed.holds, once.holds);
+    EXPECT_EQ(closed.compiled.words, once.compiled.words);
+    EXPECT_EQ(closed.compiled.errors, once.compiled.errors);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, StlKeptLinesKeys, ::testing::Range(0, 6));
 
 }  // namespace
 }  // namespace Brenno
