@@ -1397,8 +1397,9 @@ void Shrink(StlReopenEquivalenceTest& test, const std::vector<Compound>& compoun
 
 TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEditorWasClosedBetweenThem) {
   if (!Strict()) {
-    GTEST_SKIP() << "lines no definition reads are not yet kept as their characters with their origins; "
-                    "ORVISTO_EQUIVALENCE_STRICT=1 runs it";
+    GTEST_SKIP() << "a line that reads is stored as its parts when the editor closes, and its characters lose "
+                    "where they came from (a letter typed into an operand, an operand typed in the place of "
+                    "another); ORVISTO_EQUIVALENCE_STRICT=1 runs it";
   }
   const auto& [type, block] = GetParam();
   ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, kLanguageEnglish));
