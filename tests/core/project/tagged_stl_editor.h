@@ -1,8 +1,9 @@
 // A statement-list editor as its owner sees the widget: a text whose characters each carry a tag
 // that goes wherever the character goes, edited by keys (what is typed carries what the owner gives
 // typed characters there, TypedStlCharTag), the editor's own cut, copy and paste (the text with the payload the widget puts
-// beside it) and read back when the editor closes. The tests drive the core with it as the program
-// editor's view does.
+// beside it), its own Undo and Redo (each edit a step that gives back the text with its tags, as the
+// widget's undo history does) and read back when the editor closes. The tests drive the core with
+// it as the program editor's view does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ class TaggedStlEditor {
     const TextEditorState& state = page.ViewState.StlEditor;
     text_.clear();
     tags_.clear();
+    undo_.clear();
+    redo_.clear();
     for (size_t i = 0; i < state.Lines.size(); ++i) {
       if (i != 0) {
         text_ += L'\n';
@@ -109,10 +112,14 @@ class TaggedStlEditor {
   // Keys: the text typed over [start, end), a key at a time, the first over the range.
   void Type(size_t start, size_t end, std::wstring_view typed) {
     if (typed.empty()) return Erase(start, end);
+    Step();
     Key(start, end, typed.front());
     for (size_t i = 1; i < typed.size(); ++i) Key(start + i, start + i, typed[i]);
   }
-  void Erase(size_t start, size_t end) { Replace(start, end, {}, {}); }
+  void Erase(size_t start, size_t end) {
+    Step();
+    Replace(start, end, {}, {});
+  }
 
   Clip Copy(size_t start, size_t end) const {
     const std::wstring taken = text_.substr(start, end - start);
@@ -131,6 +138,7 @@ class TaggedStlEditor {
     StlTextTags tags;
     ReadStlTextPaste(CurrentProject(), key_, clip.text, clip.payload, insert, tags);
     EXPECT_EQ(insert.size(), tags.size());
+    Step();
     Replace(start, end, insert, tags);
     return insert.size();
   }
@@ -157,6 +165,12 @@ class TaggedStlEditor {
     Type(at + length, at + length, L"\n");
   }
 
+  // Ctrl+Z and Ctrl+Y: the last edit taken back, or the last one taken back made again; false when
+  // there is none. How many edits Ctrl+Z can take back.
+  bool Undo() { return Swap(undo_, redo_); }
+  bool Redo() { return Swap(redo_, undo_); }
+  size_t UndoSteps() const { return undo_.size(); }
+
   // The editor closed by a click elsewhere: its text read back and applied. What the status bar
   // says of operands the edit leaves to be written again goes to `said`.
   bool Close() {
@@ -169,9 +183,30 @@ class TaggedStlEditor {
     return changed;
   }
 
+  // The editor closed with nothing read back, as Escape leaves an editor in which nothing was typed.
+  void Leave() { CurrentProject().Program.GetProgramPage(key_).CloseStlEditor(); }
+
   std::wstring said;
 
  private:
+  struct State {
+    std::wstring text;
+    StlTextTags tags;
+  };
+  // An edit begins: what it changes can be taken back, and nothing taken back can be made again.
+  void Step() {
+    undo_.push_back({text_, tags_});
+    redo_.clear();
+  }
+  bool Swap(std::vector<State>& from, std::vector<State>& to) {
+    if (from.empty()) return false;
+    to.push_back({std::move(text_), std::move(tags_)});
+    text_ = std::move(from.back().text);
+    tags_ = std::move(from.back().tags);
+    from.pop_back();
+    return true;
+  }
+
   // One key typed over [start, end).
   void Key(size_t start, size_t end, wchar_t typed) {
     ASSERT_LE(start, end);
@@ -198,6 +233,8 @@ class TaggedStlEditor {
   int network_ = -1;
   std::wstring text_;
   StlTextTags tags_;
+  std::vector<State> undo_;
+  std::vector<State> redo_;
 };
 
 }  // namespace Brenno::unittest

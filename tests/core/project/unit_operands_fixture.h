@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/compiler/binary_image.h"
@@ -73,6 +74,8 @@ inline std::vector<std::wstring> Flat(const std::vector<std::vector<std::wstring
 struct Compiled {
   std::map<int, std::wstring> errors;  // the error lines by network
   std::map<int, std::vector<uint32_t>> words;
+  int total = 0;  // the errors of the whole program
+  BinaryImage image;
 };
 
 inline Compiled CompileProgram() {
@@ -85,6 +88,8 @@ inline Compiled CompileProgram() {
     if (at != std::wstring::npos) compiled.errors[std::stoi(line.substr(at + 10))] += line;
   }
   compiled.words = image.ProgramInstructions;
+  compiled.total = report.TotalErrors();
+  compiled.image = std::move(image);
   return compiled;
 }
 
