@@ -295,7 +295,11 @@ std::wstring DescribeUnreadStlLine(const StlLine& line, size_t number) {
   FormatStlLineBody(line, text);
   // An instruction of the PLC with operands missing or too many says what it takes.
   const std::wstring misfit = DescribeStlLineMisfit(line);
-  const bool nameless = line.Mnemonic.empty() && line.MnemonicHold.empty();
+  // No name: no first token but operands, or a variant typed without its instruction ("#1").
+  const std::wstring_view first = line.Mnemonic;
+  const bool variantAlone = first.size() > 1 && first.front() == L'#' &&
+                            first.find_first_not_of(L"0123456789", 1) == std::wstring_view::npos;
+  const bool nameless = line.MnemonicHold.empty() && (first.empty() || variantAlone);
   const std::wstring quoted = L" \"" + text + L"\"";
   if (CurrentLanguage() == kLanguageChinese) {
     return L"第 " + std::to_wstring(number) + L" 行" + quoted +

@@ -32,9 +32,7 @@ struct RedLineCase {
   std::vector<std::wstring> loaded;
   std::function<void(TaggedStlEditor&)> edit;
   size_t line;              // the red line, counted from 0
-  std::wstring shown;       // what the editor shows of it
-  // Whether the editor shows the blanks between its tokens as typed; if not, as it reads them.
-  bool blanksAsTyped;
+  std::wstring shown;       // what the editor shows of it, blanks as typed
   const wchar_t* english;   // why it is red, as said after the quote; null: not checked here
   const wchar_t* chinese;
 };
@@ -49,7 +47,6 @@ std::vector<RedLineCase> RedLineCases() {
        [](TaggedStlEditor& editor) { editor.Type(0, 0, L"#Tmp"); },
        0,
        L"#TmpLD  I0.0",
-       true,
        L" is no instruction of this PLC and stays red until it is written whole",
        L" 不是本 PLC 的指令，显示为红色，直至改写完整"},
       {"an operand glued to its instruction",
@@ -57,7 +54,6 @@ std::vector<RedLineCase> RedLineCases() {
        [](TaggedStlEditor& editor) { editor.Erase(editor.In(1, L"  #Cc"), editor.In(1, L"#Cc")); },
        1,
        L"MOVW#Cc, VW14",
-       true,
        L" is no instruction of this PLC and stays red until it is written whole",
        L" 不是本 PLC 的指令，显示为红色，直至改写完整"},
       {"operands missing",
@@ -65,7 +61,6 @@ std::vector<RedLineCase> RedLineCases() {
        typeAfterFirst(L"+I  VW0, VW2"),
        1,
        L"+I  VW0, VW2",
-       true,
        L" (+I takes 3 operands: IN1, IN2, OUT; 2 were typed) stays red until it is written whole",
        L"（+I 需要 3 个操作数：IN1, IN2, OUT；已输入 2 个）显示为红色，直至改写完整"},
       {"two lines joined",
@@ -73,7 +68,6 @@ std::vector<RedLineCase> RedLineCases() {
        [](TaggedStlEditor& editor) { editor.Erase(editor.LineEnd(1), editor.LineEnd(1) + 1); },
        1,
        L"MOVW  #Aa, VW10MOVW  #Cc, VW12",
-       true,
        L" (MOVW takes 2 operands: IN, OUT; 4 were typed) stays red until it is written whole",
        L"（MOVW 需要 2 个操作数：IN, OUT；已输入 4 个）显示为红色，直至改写完整"},
       {"a variant typed without an instruction",
@@ -81,7 +75,6 @@ std::vector<RedLineCase> RedLineCases() {
        typeAfterFirst(L"#1  Q0.0"),
        1,
        L"#1  Q0.0",
-       true,
        L" has no instruction name and stays red until it is written whole",
        L" 没有指令名，显示为红色，直至改写完整"},
       {"a variant typed without an instruction, one blank after it",
@@ -89,7 +82,6 @@ std::vector<RedLineCase> RedLineCases() {
        typeAfterFirst(L"#1 Q0.0"),
        1,
        L"#1 Q0.0",
-       false,
        L" has no instruction name and stays red until it is written whole",
        L" 没有指令名，显示为红色，直至改写完整"},
       {"another variant typed without an instruction",
@@ -97,7 +89,6 @@ std::vector<RedLineCase> RedLineCases() {
        typeAfterFirst(L"#2 Q0.0"),
        1,
        L"#2 Q0.0",
-       false,
        L" has no instruction name and stays red until it is written whole",
        L" 没有指令名，显示为红色，直至改写完整"},
       {"a variant alone",
@@ -105,19 +96,9 @@ std::vector<RedLineCase> RedLineCases() {
        typeAfterFirst(L"#1"),
        1,
        L"#1",
-       true,
        L" has no instruction name and stays red until it is written whole",
        L" 没有指令名，显示为红色，直至改写完整"},
   };
-}
-
-// The text with every run of blanks one blank.
-std::wstring Blanks(const std::wstring& text) {
-  std::wstring one;
-  for (const wchar_t c : text) {
-    if (c != L' ' || one.empty() || one.back() != L' ') one += c;
-  }
-  return one;
 }
 
 // The unit MAIN with TEMP Aa, Bb and Cc (INT), its networks the cases' lines, shown with names.
@@ -149,11 +130,7 @@ TEST_F(UnreadLinesCompileTest, EachRedLineIsRefusedQuotedAsTheEditorShowsIt) {
       ASSERT_TRUE(again.Open(kMain, static_cast<int>(n)));
       ASSERT_GT(again.Lines().size(), cases[n].line);
       shown.push_back(again.Lines()[cases[n].line]);
-      if (cases[n].blanksAsTyped) {
-        EXPECT_EQ(U(shown.back()), U(cases[n].shown));
-      } else {
-        EXPECT_EQ(U(Blanks(shown.back())), U(Blanks(cases[n].shown)));
-      }
+      EXPECT_EQ(U(shown.back()), U(cases[n].shown));
       again.Close();
     }
     const Compiled compiled = CompileProgram();
