@@ -189,7 +189,8 @@ struct EditedLine {
   std::vector<int> places;
 };
 // A line the editor could not read whole (no instruction reads it, or a token of it was refused
-// when the editor left it), kept as the editor left it: its characters, each with the source it came
+// when the editor left it), or whose characters, shown again from what it holds, would come from
+// elsewhere (ShownAgainAlike), kept as the editor left it: its characters, each with the source it came
 // from, and what stood in its places (stl_kept_text.h). The sources follow the tables as every
 // operand does; what the workbench holds of them is read again when the line is opened.
 struct KeptLine {
