@@ -174,6 +174,52 @@ bool CarriesRewrittenOrigin(const StlTextOrigins& origins, const StlTextTags& ta
   return false;
 }
 
+namespace {
+
+// What a tag says a character came from, in words two origins can be compared by; empty for a
+// character typed where nothing stood: a token typed so whole is read as what it shows, which its
+// part then holds. A character typed in the place of others keeps what stood there, which the hold
+// rule weighs for the token; made anew, it would not.
+std::wstring OriginWords(const StlTextOrigins& origins, StlCharTag tag) {
+  if (tag == kUntagged) return {};
+  if (tag == kStlTagLost) return L"\x01lost";
+  const uint32_t part = StlTagPart(tag);
+  if (part == kStlTypedInPlacePart || part == kStlTypedOverPart) return L"\x01typed in place";
+  if (part == 0) return origins.Find(StlTagEntry(tag)) != nullptr ? L"\x01instruction" : L"\x01nothing";
+  const std::wstring* operand = origins.Operand(tag);
+  return operand != nullptr ? L"\x02" + *operand : L"\x01nothing";
+}
+
+}  // namespace
+
+bool StlPartsTagAlike(const StlLine& line, const StlTextOrigins& origins, std::wstring_view text,
+                      const StlTextTags& tags) {
+  if (tags.size() != text.size()) return true;
+  StlLine parts = line;
+  parts.Kept.reset();
+  StlTextOrigins made;
+  std::wstring madeText;
+  StlTextTags madeTags;
+  FormatTaggedStlLine(made, parts, madeText, madeTags);
+  const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
+  const std::vector<StlTokenSpan> madeSpans = StlTokenSpans(madeText);
+  if (spans.size() != madeSpans.size()) return false;
+  for (size_t t = 0; t < spans.size(); ++t) {
+    const StlTokenSpan& span = spans[t];
+    const StlTokenSpan& madeSpan = madeSpans[t];
+    const bool typedWhole = std::all_of(tags.begin() + static_cast<std::ptrdiff_t>(span.Start),
+                                        tags.begin() + static_cast<std::ptrdiff_t>(span.End),
+                                        [&](StlCharTag tag) { return OriginWords(origins, tag).empty(); });
+    if (typedWhole) continue;
+    if (span.End - span.Start != madeSpan.End - madeSpan.Start) return false;
+    for (size_t i = 0; i < span.End - span.Start; ++i) {
+      const std::wstring was = OriginWords(origins, tags[span.Start + i]);
+      if (was.empty() || was != OriginWords(made, madeTags[madeSpan.Start + i])) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::wstring> StlTokenSources(const StlLine& line) {
   std::vector<std::wstring> sources;
   sources.reserve(1 + line.Operands.size());

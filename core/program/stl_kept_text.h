@@ -8,11 +8,13 @@
 //
 // Which lines are kept so: a line no definition reads (a stray Delete that glues a mnemonic to its
 // operand, a name typed before an instruction, "#1 Q0.0"), with the characters as typed; and a
-// line that reads with a token refused until written again (a letter typed into a held operand), or
+// line that reads with a token refused until written again (a letter typed into a held operand),
 // with characters of an operand an edit of the tables has rewritten since they were tagged (that
-// token, typed back as it showed, is that operand), in its normal form, each token that shows as
-// typed keeping its characters' tags. Every other line is its parts, as before: made anew from
-// them, its characters lose nothing.
+// token, typed back as it showed, is that operand), or with a token whose characters, made anew
+// from its parts, would come from elsewhere (a letter typed into an operand, an operand typed in
+// the place of another, the characters of two operands): in its normal form, each token that
+// shows as typed keeping its characters' tags. Every other line is its parts, as before: made anew
+// from them, its characters lose nothing.
 //
 // The kept characters always show what the line's parts show (FormatStlLineParts): the parts are
 // what the characters were read as (its tokens, the operands held, the separators). An edit that
@@ -67,6 +69,14 @@ void KeepStlLineText(StlLine& line, const StlTextOrigins& from, std::wstring_vie
 // Whether a character carries the tag of an operand (an entry of `origins`) that shows another text
 // now than it showed when the character was tagged with it: an edit of the tables rewrote it since.
 bool CarriesRewrittenOrigin(const StlTextOrigins& origins, const StlTextTags& tags);
+
+// Whether the line made anew from its parts (FormatTaggedStlLine) gives each token's characters the
+// origins `tags` (entries of `origins`) give the characters of `text`: a token typed whole, or
+// whose characters each come from what its part holds, loses nothing when it is made anew; one
+// with characters typed into or in place of an operand, or from another operand than its part
+// holds, would.
+bool StlPartsTagAlike(const StlLine& line, const StlTextOrigins& origins, std::wstring_view text,
+                      const StlTextTags& tags);
 
 // What each token of the line stands for as its parts hold it: the operand its first token came
 // from (or that token's text), then each operand as stored.

@@ -366,11 +366,16 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
   }
   // A line the editor could not read whole goes on as the characters it showed, each with its
   // origin (stl_kept_text.h); so does one that reads whose characters came from an operand an edit
-  // of the tables has rewritten since (a token changed from it, which typed back is that operand):
-  // made anew from its parts, they would lose that.
-  if (!reads || refused || CarriesRewrittenOrigin(origins, tags)) {
+  // of the tables has rewritten since (a token changed from it, which typed back is that operand),
+  // or would come from elsewhere made anew from its parts: they would lose that, and the keys that
+  // follow would read them otherwise than had the editor stayed open.
+  if (!reads || refused || CarriesRewrittenOrigin(origins, tags) || !StlPartsTagAlike(line, origins, text, tags)) {
     KeepStlLineText(line, origins, text, tags);
-    if (reads && !refused && !CarriesRewrittenOrigin(line.Kept->Origins, KeptTextTags(*line.Kept))) line.Kept.reset();
+    const StlTextTags kept = KeptTextTags(*line.Kept);
+    if (reads && !refused && !CarriesRewrittenOrigin(line.Kept->Origins, kept) &&
+        StlPartsTagAlike(line, line.Kept->Origins, line.Kept->Text, kept)) {
+      line.Kept.reset();
+    }
   }
   return line;
 }

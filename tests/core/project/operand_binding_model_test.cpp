@@ -189,7 +189,8 @@ struct EditedLine {
   std::vector<int> places;
 };
 // A line the editor could not read whole (no instruction reads it, or a token of it was refused
-// when the editor left it), kept as the editor left it: its characters, each with the source it came
+// when the editor left it), or whose characters, shown again from what it holds, would come from
+// elsewhere (ShownAgainAlike), kept as the editor left it: its characters, each with the source it came
 // from, and what stood in its places (stl_kept_text.h). The sources follow the tables as every
 // operand does; what the workbench holds of them is read again when the line is opened.
 struct KeptLine {
@@ -854,12 +855,12 @@ class BindingModel {
     if (Pick(2) == 0) {
       log += "unit " + std::to_string(unit.key) + ": undo\n";
       const bool undone = Page(unit).Undo();
-      ASSERT_EQ(undone, unit.position > 0);
+      ASSERT_EQ(undone, unit.position > 0) << log;
       if (undone) --unit.position;
     } else {
       log += "unit " + std::to_string(unit.key) + ": redo\n";
       const bool redone = Page(unit).Redo();
-      ASSERT_EQ(redone, unit.position + 1 < static_cast<int>(unit.states.size()));
+      ASSERT_EQ(redone, unit.position + 1 < static_cast<int>(unit.states.size())) << log;
       if (redone) ++unit.position;
     }
   }
@@ -1235,6 +1236,34 @@ class BindingModel {
     return typed;
   }
 
+  // Whether the line, shown again from what it settled to hold, gives every token's characters
+  // the sources they have: a token typed whole where nothing stood is shown as the operand it reads
+  // as; one all of whose characters are of one source that showed as it shows and names what the
+  // token holds is shown as that; any other (typed in the place of an operand, which it keeps as
+  // what stood there; a character typed into an operand, an operand's characters showing another
+  // text, the characters of several, a first token written anew from an operand's) is not.
+  static bool ShownAgainAlike(const Session& session, const EditedLine& line, const LineModel& settled,
+                              bool firstIsOp) {
+    for (size_t k = 0; k < line.tokens.size(); ++k) {
+      const Token& token = line.tokens[k];
+      if (std::all_of(token.from.begin(), token.from.end(), [](int f) { return f < 0; })) {
+        if (k < line.places.size() && line.places[k] >= 0) return false;
+        continue;
+      }
+      if (firstIsOp && k == 0) return false;
+      const int f = token.from.front();
+      if (f < 0) return false;
+      const Source& source = session.sources[static_cast<size_t>(f)];
+      if (std::any_of(token.from.begin(), token.from.end(),
+                      [&](int g) { return g < 0 || !(session.sources[static_cast<size_t>(g)] == source); })) {
+        return false;
+      }
+      const size_t r = k - (firstIsOp ? 1 : 0);
+      if (source.shown != token.text || r >= settled.refs.size() || !(source.ref == settled.refs[r])) return false;
+    }
+    return true;
+  }
+
   // The line as the editor left it, kept: its characters' sources (those it has), each token that
   // names an operand that shows another text now than its characters shown for that operand anew
   // (`anew`: the tokens written anew or refused now, which show their characters).
@@ -1384,8 +1413,11 @@ class BindingModel {
       const std::wstring text = session.editor.Lines()[i];
       const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
       ASSERT_EQ(spans.size(), line.tokens.size() + (line.op.empty() ? 0 : 1)) << U(text) << "\n" << log;
-      // A line the editor could not read whole goes on as the editor left it.
-      if (!spans.empty() && (!Reads(settled) || refused)) settled.kept = Keep(unit, session, line, settled, firstIsOp, anewTokens);
+      // A line the editor could not read whole goes on as the editor left it; so does one that
+      // reads, where shown again from what it holds its characters would come from elsewhere.
+      if (!spans.empty() && (!Reads(settled) || refused || !ShownAgainAlike(session, line, settled, firstIsOp))) {
+        settled.kept = Keep(unit, session, line, settled, firstIsOp, anewTokens);
+      }
       if (spans.empty() || Reads(settled)) continue;
       size_t end = 0;
       for (const StlTokenSpan& span : spans) {
@@ -1404,8 +1436,8 @@ class BindingModel {
     }
   }
 
-  // The editor left with nothing changed.
-  static void Leave(Session& s) { s.editor.Close(); }
+  // The editor left with nothing typed in it, as Escape leaves it: nothing is read back.
+  static void Leave(Session& s) { s.editor.Leave(); }
 
   // ---- the edits, each made in the editor and in the model alike
 
@@ -1850,7 +1882,7 @@ class BindingModel {
     if (moves.empty() && !textMode) return Leave(s);
     const bool cut = !textMode && Pick(2) == 0;
     if (textMode) {
-      s.editor.Close();
+      Leave(s);
       ProgramPage& page = Page(unit);
       ASSERT_TRUE(page.SetSelection(s.n, s.n + 1, -1, -1));
       std::vector<Network> networks;
@@ -1869,7 +1901,9 @@ class BindingModel {
         s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(i));
         ASSERT_NO_FATAL_FAILURE(Close(s, "line cut", log));
       } else {
-        s.editor.Close();
+        // Left as it is: a line kept as its characters that shows again alike from what it holds
+        // goes on as its parts.
+        ASSERT_NO_FATAL_FAILURE(Close(s, "left after a copy", log));
       }
     }
     const int meanwhile = Pick(6);

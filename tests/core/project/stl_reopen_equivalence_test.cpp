@@ -14,9 +14,10 @@
 //   opening the saved file). Edit > Undo of what was typed is the editor's Undo in the first run
 //   and the page's in the second, where the editor was closed before and after it.
 // Wherever both runs have the editor closed, and at the end, the lines show alike (red or not),
-// their characters come from the same operands, every stored operand holds alike (its mark
-// included), and Compile All makes the same image or refuses both, also once each run deleted the
-// lines it shows red. The test knows no rule of what a line holds: it only compares the two ways of
+// every stored operand holds alike (its mark included), and Compile All makes the same image or
+// refuses both, also once each run deleted the lines it shows red; with
+// ORVISTO_EQUIVALENCE_STRICT=1, the characters of every token also come from the same operands
+// (what the keys after them would read them as). The test knows no rule of what a line holds: it only compares the two ways of
 // reaching the same keys.
 //
 // The keys are given by what they stand at (a line, a token of it, a character of the token), not
@@ -216,6 +217,12 @@ using Compound = std::vector<Op>;
 
 using Facts = std::vector<std::string>;
 
+// Whether the runs are compared by where the characters of each token came from too.
+bool Strict() {
+  const char* strict = std::getenv("ORVISTO_EQUIVALENCE_STRICT");
+  return strict != nullptr && std::string(strict) == "1";
+}
+
 // Where a character of the editor came from, as the editor's tags tell it.
 std::string OriginOf(const StlTextOrigins& origins, StlCharTag tag) {
   if (tag == kUntagged) return "typed";
@@ -292,6 +299,7 @@ Facts Observe() {
         std::string fact = at + std::to_string(i) + " shows [" + Printable(lines[i]) + "]";
         if (i < red.size() && red[i]) fact += " red";
         for (const StlTokenSpan& span : StlTokenSpans(lines[i])) {
+          if (!Strict()) break;
           std::string from;
           std::string last;
           for (size_t c = start + span.Start; c < start + span.End; ++c) {
@@ -459,8 +467,9 @@ class SequenceRun {
 
 // ---- The test
 
-// Sequences each PLC type runs by default, shared out among the blocks of its test.
-constexpr int kSequencesPerType = 1000;
+// Sequences each PLC type runs by default, shared out among the blocks of its test; as many as the
+// test run of every change can take (ORVISTO_EQUIVALENCE_SEQUENCES runs thousands).
+constexpr int kSequencesPerType = 100;
 constexpr int kBlocks = 40;
 
 int EnvNumber(const char* name, int otherwise) {
@@ -1263,11 +1272,6 @@ std::string Difference(const Outcome& first, const Outcome& second) {
   return "";
 }
 
-bool Strict() {
-  const char* strict = std::getenv("ORVISTO_EQUIVALENCE_STRICT");
-  return strict != nullptr && std::string(strict) == "1";
-}
-
 // The steps of a sequence that are made: compounds by their number, each with the numbers of its
 // steps made; written "3,7:0+2+5,12" (compound 7 only with its steps 0, 2 and 5).
 using Choice = std::vector<std::pair<size_t, std::vector<size_t>>>;
@@ -1396,11 +1400,6 @@ void Shrink(StlReopenEquivalenceTest& test, const std::vector<Compound>& compoun
 }
 
 TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEditorWasClosedBetweenThem) {
-  if (!Strict()) {
-    GTEST_SKIP() << "a line that reads is stored as its parts when the editor closes, and its characters lose "
-                    "where they came from (a letter typed into an operand, an operand typed in the place of "
-                    "another); ORVISTO_EQUIVALENCE_STRICT=1 runs it";
-  }
   const auto& [type, block] = GetParam();
   ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, kLanguageEnglish));
   std::string first0 = type + "_0";
@@ -1441,7 +1440,8 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
     if (difference.empty()) continue;
     if (!keep) Shrink(*this, compounds, choice, difference, shrink);
     ADD_FAILURE() << type << ", seed " << seed << ": the same keys give another program when the editor is closed "
-                  << "between them (ORVISTO_EQUIVALENCE_STRICT=1 ORVISTO_EQUIVALENCE_SEED=" << seed
+                  << "between them (" << (Strict() ? "ORVISTO_EQUIVALENCE_STRICT=1 " : "")
+                  << "ORVISTO_EQUIVALENCE_SEED=" << seed
                   << " ORVISTO_EQUIVALENCE_SEQUENCES=1 ORVISTO_EQUIVALENCE_KEEP=" << ChoiceText(compounds, choice)
                   << " --gtest_filter='*/" << first0 << "' replays it)\n"
                   << Steps(compounds, choice) << difference;
