@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
@@ -47,12 +48,22 @@ struct ParseContext {
   XmlStartHandler start;
   XmlEndHandler end;
   std::exception_ptr failure;
+  // The texts handed to the handlers, kept from one element to the next so that their room is
+  // used again: a catalog file has tens of thousands of elements, each with a name and attributes.
+  std::wstring name;
+  XmlAttributeList attributes;
 };
 
-std::wstring WideFromExpat(const XML_Char* text) {
-  // expat hands over UTF-8 that it has already checked, so the conversion cannot fail for a
-  // well-formed document; the lossy form only guards against the impossible.
-  return platform::FromUtf8Lossy(text == nullptr ? "" : text);
+// Puts the text into `wide`, using the room it has. expat hands over UTF-8 that it has already
+// checked, so the conversion cannot fail for a well-formed document; the lossy form only guards
+// against the impossible. Texts of ASCII alone, nearly all of the catalog, are widened as they stand.
+void WideFromExpat(const XML_Char* text, std::wstring& wide) {
+  const std::string_view bytes(text == nullptr ? "" : text);
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    wide.assign(bytes.begin(), bytes.end());
+  } else {
+    wide = platform::FromUtf8Lossy(bytes);
+  }
 }
 
 void OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
@@ -61,10 +72,11 @@ void OnStartElement(void* userData, const XML_Char* name, const XML_Char** attri
   try {
     size_t count = 0;
     while (attributes != nullptr && attributes[count] != nullptr) ++count;
-    XmlAttributeList list;
-    list.reserve(count);
-    for (size_t k = 0; k < count; ++k) list.push_back(WideFromExpat(attributes[k]));
-    if (context->start != nullptr) context->start(context->record, WideFromExpat(name), list);
+    XmlAttributeList& list = context->attributes;
+    list.resize(count);
+    for (size_t k = 0; k < count; ++k) WideFromExpat(attributes[k], list[k]);
+    WideFromExpat(name, context->name);
+    if (context->start != nullptr) context->start(context->record, context->name, list);
   } catch (...) {
     context->failure = std::current_exception();
     XML_StopParser(context->area->Parser, XML_FALSE);
@@ -75,7 +87,8 @@ void OnEndElement(void* userData, const XML_Char* name) {
   auto* context = static_cast<ParseContext*>(userData);
   if (context->failure) return;
   try {
-    if (context->end != nullptr) context->end(context->record, WideFromExpat(name));
+    WideFromExpat(name, context->name);
+    if (context->end != nullptr) context->end(context->record, context->name);
   } catch (...) {
     context->failure = std::current_exception();
     XML_StopParser(context->area->Parser, XML_FALSE);
@@ -140,7 +153,7 @@ void ParseXmlBuffer(XmlParseArea& area, const std::wstring& path, const uint8_t*
   if (area.Parser == nullptr) throw std::bad_alloc();
   area.FilePath = path;
 
-  ParseContext context{&area, record, start, end, nullptr};
+  ParseContext context{&area, record, start, end, nullptr, {}, {}};
   XML_SetUserData(area.Parser, &context);
   XML_SetElementHandler(area.Parser, OnStartElement, OnEndElement);
 
@@ -158,7 +171,8 @@ void ParseXmlBuffer(XmlParseArea& area, const std::wstring& path, const uint8_t*
 
   if (context.failure) std::rethrow_exception(context.failure);
   if (status != XML_STATUS_OK) {
-    ThrowXmlParseError(area, WideFromExpat(XML_ErrorString(XML_GetErrorCode(area.Parser))));
+    const XML_LChar* message = XML_ErrorString(XML_GetErrorCode(area.Parser));
+    ThrowXmlParseError(area, platform::FromUtf8Lossy(message == nullptr ? "" : message));
   }
 }
 
