@@ -209,6 +209,10 @@ std::wstring OperandTextForAnotherUnit(std::wstring_view text) {
   switch (binding.Kind) {
     case OperandBindingKind::None: return std::wstring(text);
     case OperandBindingKind::Taken: return std::wstring(binding.Shown);
+    // Characters whose origins were lost are so in any unit.
+    case OperandBindingKind::Foreign:
+      if (binding.Origin == ForeignOrigin::Untracked) return MarkForeignOperand(binding.Shown, ForeignOrigin::Untracked);
+      return MarkForeignOperand(binding.Shown);
     default: return MarkForeignOperand(binding.Shown);
   }
 }

@@ -57,8 +57,8 @@
 //
 // The mark never leaves the workbench: what shows an operand, puts it on the clipboard as text or
 // quotes it in a message uses the shown text; the program editor's own clipboard block carries at
-// most "?" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it carries, and
-// a block pasted in keeps no hold the payload beside it does not vouch for. What the
+// most "?" or "?t" (OperandTextForAnotherUnit); a text typed or pasted in loses any mark it
+// carries, and a block pasted in keeps no hold the payload beside it does not vouch for. What the
 // statement-list editor's characters came from goes with them through its cut, copy and paste
 // (stl_text_clip.h); which operand a token is, is decided by one rule (token_hold.h).
 #pragma once
@@ -151,8 +151,8 @@ bool ReplaceShownOperand(std::wstring& operand, std::wstring_view find, std::wst
 // The operand as another unit (or another project) takes it: a row or a deleted name of this
 // unit's table means nothing there, so an operand that could not be named here (held on a row,
 // of a deleted variable, a bare address laid over, pasted from elsewhere) is refused there until
-// it is written again ("?"); one taken over by a whole variable shows as it does; any other text
-// stays as it is.
+// it is written again ("?"), one whose characters' origins were lost as such ("?t"); one taken
+// over by a whole variable shows as it does; any other text stays as it is.
 std::wstring OperandTextForAnotherUnit(std::wstring_view text);
 
 // The marked forms of a shown text.

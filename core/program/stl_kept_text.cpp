@@ -318,6 +318,9 @@ void KeepStlLineFirstTokenLost(StlLine& line) {
   if (line.MnemonicHold.empty()) {
     std::wstring shown;
     ComposeIndexedName(shown, line.Mnemonic, line.Variant);
+    // Nothing came back of the token: there is none to keep, and the line is the rest of it (a
+    // line of operands without an instruction name, red and refused, or only its comment).
+    if (shown.empty()) return;
     line.MnemonicHold = MarkForeignOperand(shown, ForeignOrigin::Untracked);
   }
   StlLine parts = line;

@@ -109,7 +109,8 @@ void KeepStlLineLost(StlLine& line, std::wstring text, StlTextTags tags);
 
 // A line whose first token, which came from no operand, the file does not tell for sure (its
 // fields disagree): the token as its parts show it, its characters' origin lost, and refused until
-// written again; the other tokens keep their parts, tagged as the parts tag them.
+// written again; the other tokens keep their parts, tagged as the parts tag them. Where nothing
+// came back of the token, the line is the rest of it, as it is.
 void KeepStlLineFirstTokenLost(StlLine& line);
 
 }  // namespace Brenno
