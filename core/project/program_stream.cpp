@@ -260,6 +260,24 @@ bool ReadKeptLine(StlLine& line, const std::shared_ptr<StlKeptText>& kept, const
   KeepStlLineFirstTokenLost(line);
 }
 
+// Whether the name field of a line not written apart came back otherwise than it was written: a
+// zero byte cut it short, or bytes no code page holds emptied it (a damaged file). `shown` is then
+// the token as far as its bytes can be read, every other byte shown as "?". Zero bytes after the
+// text are no damage; a "#" is none either (earlier releases wrote such names, and read them so).
+bool NameFieldDamaged(StreamBuffer buffer, const StreamRecords& records, std::wstring& shown) {
+  const StreamRecordRef* record = FindRecord(buffer, records, "#1");
+  if (record == nullptr) return false;
+  std::string_view bytes = StringValueBytes(buffer, record->ValueOffset, record->EndOffset);
+  while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
+  const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte > ' ' && byte < 0x7F; });
+  if (plain) return false;
+  std::wstring decoded;
+  if (bytes.find('\0') == std::string_view::npos && MultiByteToWString(bytes, decoded)) return false;
+  shown.clear();
+  for (const char byte : bytes) shown += byte > ' ' && byte < 0x7F ? static_cast<wchar_t>(byte) : L'?';
+  return true;
+}
+
 void DecodeStlLineFields(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, StlLine& line, bool kept) {
   const ScopedStreamRecords records(buffer, valueOffset, endOffset);
   DecodeIndexedNameField("#1", buffer, records, line.Mnemonic, line.Variant);
@@ -281,7 +299,18 @@ void DecodeStlLineFields(StreamBuffer buffer, uint32_t valueOffset, uint32_t end
     apart = record.ValueOffset - record.KeyOffset == 7 && buffer[record.KeyOffset] == '#' &&
             (buffer[record.KeyOffset + 1] == '6' || buffer[record.KeyOffset + 1] == '7');
   }
-  if (apart) DecodeLineWrittenApart(buffer, records, line, kept);
+  if (apart) {
+    DecodeLineWrittenApart(buffer, records, line, kept);
+    return;
+  }
+  // A damaged name field drops no token and reads none by the name it shows: the token is what came
+  // back of it, red, refused until written again.
+  std::wstring shown;
+  if (NameFieldDamaged(buffer, records, shown)) {
+    line.Mnemonic = std::move(shown);
+    line.Variant = 0;
+    KeepStlLineFirstTokenLost(line);
+  }
 }
 
 }  // namespace

@@ -351,6 +351,12 @@ void DecodeKeyValue(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffse
   DecodeIntValue(buffer, valueOffset, endOffset, key);
 }
 
+std::string_view StringValueBytes(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset) {
+  const StreamRecordRef record = ScalarRecord(buffer, valueOffset, endOffset, kStringTypeKey, 0);
+  return std::string_view(reinterpret_cast<const char*>(buffer.data()) + record.ValueOffset,
+                          record.EndOffset - record.ValueOffset);
+}
+
 void DecodeStringValue(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::wstring& text) {
   const StreamRecordRef record = ScalarRecord(buffer, valueOffset, endOffset, kStringTypeKey, 0);
   const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()) + record.ValueOffset,

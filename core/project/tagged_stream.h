@@ -169,6 +169,8 @@ void DecodeKeyValue(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffse
 // valid in the code page throw (the text is not silently replaced), unless a
 // StreamTextCollector is installed: the text is then empty and its place collected.
 void DecodeStringValue(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset, std::wstring& text);
+// The stored bytes of a text, all of them (zero bytes included), as DecodeStringValue finds them.
+std::string_view StringValueBytes(StreamBuffer buffer, uint32_t valueOffset, uint32_t endOffset);
 
 void EncodeFlagValue(StreamBytes& bytes, uint8_t flag);
 void EncodeFlagValue(StreamBytes& bytes, bool flag);

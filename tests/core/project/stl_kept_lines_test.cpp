@@ -319,7 +319,7 @@ bool Damage(std::vector<uint8_t>& bytes, uint32_t begin, uint32_t end, std::vect
 // refuses it. For lines kept as their characters, and for the lines of the release that wrote the
 // first token apart without them.
 TEST_F(StlKeptLinesTest, ADamagedFileNeverMakesATokenVanish) {
-  ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW10", L"MOVW  #Bb, VW12"}));
+  ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW10", L"MOVW  #Bb, VW12", L"NOT"}));
   ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Bb"));
   ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) {
     e.Type(e.LineEnd(2), e.LineEnd(2), L"\n#1 Q0.0");
@@ -335,6 +335,10 @@ TEST_F(StlKeptLinesTest, ADamagedFileNeverMakesATokenVanish) {
     fields.Kept.reset();
     lines.push_back(fields);
   }
+  // A line of an instruction without operands, which reads: a zero byte or a byte no code page
+  // holds in its name leaves a token.
+  ASSERT_EQ(kept[4].Kept, nullptr);
+  lines.push_back(kept[4]);
   const std::vector<std::vector<std::string>> fields = {{"#1"}, {"#6"}, {"#7", "#1"}};
   int damaged = 0;
   for (const StlLine& line : lines) {
@@ -345,6 +349,9 @@ TEST_F(StlKeptLinesTest, ADamagedFileNeverMakesATokenVanish) {
     for (const std::vector<std::string>& field : fields) {
       for (size_t at = 0; at < 16; ++at) {
         for (const uint8_t byte : {uint8_t{0}, uint8_t{0xFF}, uint8_t{'#'}}) {
+          // A "#" in the name of a plain line is a name earlier releases wrote and read by their
+          // rule (ProgramStream.IndexedNamesSettleAfterOneSave).
+          if (byte == '#' && field.front() == "#1" && &line == &lines.back()) continue;
           std::vector<uint8_t> bytes(saved.begin(), saved.end());
           if (!Damage(bytes, 0, static_cast<uint32_t>(bytes.size()), field, at, byte)) continue;
           SCOPED_TRACE(U(original) + (line.Kept != nullptr ? " kept" : "") + ": " + field.back() + " at " +
@@ -358,13 +365,16 @@ TEST_F(StlKeptLinesTest, ADamagedFileNeverMakesATokenVanish) {
           FormatStlLine(read, text);
           if (read == line) continue;  // the byte changed nothing the line holds
           ++damaged;
-          EXPECT_EQ(text.size(), original.size()) << U(text);
+          // Zero bytes that end a plain name end its text (as in files of other writers): the
+          // name is what stands before them, which names no instruction.
+          const bool cutAtTheEnd = &line == &lines.back() && byte == 0 && text.size() == at;
+          if (!cutAtTheEnd) EXPECT_EQ(text.size(), original.size()) << U(text);
           EXPECT_FALSE(StlFirstTokenText(read).empty()) << U(text);
           EXPECT_TRUE(KeptTextFits(read)) << U(text);
           EXPECT_FALSE(StlLineReads(read, Page(kMain).ViewState.PageId)) << U(text);
           bool refused = HasRefusingBinding(read.MnemonicHold);
           for (const std::wstring& operand : read.Operands) refused = refused || HasRefusingBinding(operand);
-          EXPECT_TRUE(refused) << U(text);
+          EXPECT_TRUE(refused || cutAtTheEnd) << U(text);
           Network network = Page(kMain).Networks()[0];
           network.Lines = {read};
           Page(kMain).UndoLog.Networks[0] = network;
