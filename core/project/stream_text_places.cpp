@@ -105,10 +105,15 @@ std::wstring TablePlace(const std::wstring& tableName, const Table& table, bool 
   return Join(text, TablePagePlace(path, 3, field));
 }
 
+// The field of a statement-list line: "#1" the name field, "#5" the operand the first token came
+// from and "#6" that token written apart are all its instruction; "#7" holds the line's characters
+// as typed, so the place is the line itself.
 std::wstring StlLineField(const std::string& key, int occurrence) {
-  if (key == "#1") return PickText(L"instruction", L"指令");
+  if (key == "#1" || key == "#5" || key == "#6") return PickText(L"instruction", L"指令");
   if (key == "#2") return PickText(L"operand ", L"操作数 ") + Number(occurrence + 1);
-  return PickText(L"comment", L"注释");
+  if (key == "#3") return PickText(L"comment", L"注释");
+  if (key == "#4") return PickText(L"separators", L"分隔符");
+  return {};
 }
 
 std::wstring LadElementField(const Path& path, size_t at) {

@@ -8,6 +8,7 @@
 // characters the user typed are taken away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -28,6 +29,7 @@
 #include "core/project/program_stream.h"
 #include "core/project/project_file.h"
 #include "core/project/tagged_stream.h"
+#include "platform/file_util.h"
 #include "support/test_paths.h"
 #include "tagged_stl_editor.h"
 #include "unit_operands_fixture.h"
@@ -384,6 +386,41 @@ TEST_F(StlKeptLinesTest, ADamagedFileNeverMakesATokenVanish) {
     }
   }
   EXPECT_GT(damaged, 200);
+}
+
+// The box that lists the texts a damaged file lost names a line's token written apart as its
+// instruction and its kept characters as the line itself, never as a comment.
+TEST_F(StlKeptLinesTest, TheTextsADamagedFileLostAreNamedByWhatTheyHold) {
+  ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  SM0.0", L"=  Q0.0"}));
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) { e.Type(0, 0, L"Xq#"); }));
+  const StlLine& line = Page(kMain).Networks()[0].Lines[0];
+  ASSERT_NE(line.Kept, nullptr);
+  const std::wstring path = platform::FromUtf8Lossy(dir_.File("damaged.lqw"));
+  SaveProjectFile(path);
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(platform::ReadFileBytes(path, saved));
+  struct Case {
+    std::string text;    // the stored text, found by its length before it
+    const wchar_t* end;  // how the place the box lists ends
+  };
+  const Case cases[] = {{"Xq#LD", L"statement-list line 1, instruction"},
+                        {"Xq#LD  SM0.0", L"statement-list line 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string stored(4, '\0');
+    for (size_t i = 0; i < 4; ++i) stored[i] = static_cast<char>((c.text.size() >> (8 * i)) & 0xFF);
+    stored += c.text;
+    std::vector<uint8_t> bytes = saved;
+    const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::search(at + 1, bytes.end(), stored.begin(), stored.end()), bytes.end());
+    at[4 + 1] = 0xFF;
+    ASSERT_TRUE(platform::WriteFileBytes(path, bytes));
+    const ProjectOpenNotes notes = OpenProjectAsCurrent(path);
+    ASSERT_EQ(notes.EmptiedTexts.Listed.size(), 1u);
+    EXPECT_TRUE(notes.EmptiedTexts.Listed[0].ends_with(L"NETWORK 0, " + std::wstring(c.end)))
+        << U(notes.EmptiedTexts.Listed[0]);
+  }
 }
 
 // What a release before this one shows of a line this build writes stays refused once the user
