@@ -276,6 +276,18 @@ const StlLine* SameLine(const StlTextOrigins& origins, std::wstring_view text, c
   return was;
 }
 
+// Whether the operand shows another text than `token` that names the same: both read as one
+// address once a symbol or local variable is looked up.
+bool NamesAlikeInAnotherForm(const Project& project, const SymbolScope& scope, std::wstring_view operand,
+                             const std::wstring& token) {
+  std::wstring shown = ShownOperandText(operand);
+  if (shown == token) return false;
+  std::wstring typed = token;
+  LookupSymbolName(shown, scope, project.Symbols);
+  LookupSymbolName(typed, scope, project.Symbols);
+  return shown == typed;
+}
+
 StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page, std::wstring_view text,
                        const StlTextTags& tags) {
   const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
@@ -357,6 +369,10 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
              (reads || IsOperandTextInItsForm(project.MemoryAreas, body));
     });
     if (hold.How == TokenHold::Typed) continue;
+    // In a line no definition reads, a token that names what the operand it is names in the other
+    // form (its name typed where addresses show, or the other way round) stays as the user left it:
+    // its characters keep where they came from, which the next reading weighs as this one did.
+    if (!reads && hold.How == TokenHold::Kept && NamesAlikeInAnotherForm(project, scope, hold.Operand, token)) continue;
     refused = refused || hold.How == TokenHold::Marked;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);

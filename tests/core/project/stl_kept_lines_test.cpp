@@ -274,6 +274,62 @@ TEST_F(StlKeptLinesTest, TableEditsAndAddressingRewriteOnlyTheOperandTokensOfAKe
   EXPECT_EQ(Resolve(kMain, 1, 0), Row(kMain, 0));
 }
 
+// A token of a red line that names its operand in the other addressing form (the name typed back
+// where addresses show, or the address where names show) comes back as the user left it when the
+// editor is closed, the project saved and opened or the workbench started again, as it stayed
+// while the editor was open; it still names that variable once the line reads.
+TEST_F(StlKeptLinesTest, AnOperandTypedBackInTheOtherFormStaysAsTyped) {
+  struct Case {
+    const char* name;
+    bool symbolicAtTheEnd;    // the form shown when the token is typed back
+    const wchar_t* changed;   // the token changed, in the first form
+    size_t at;                // where the character typed back goes
+    const wchar_t* typed;     // the character typed back
+    const wchar_t* shown;     // the token typed back
+    const wchar_t* readable;  // the line once it reads
+  };
+  const Case cases[] = {
+      {"the name where addresses show", false, L"gAa", 0, L"#", L"#Aa", L"MOVW  LW0, VW10"},
+      {"the address where names show", true, L"LWx", 2, L"0", L"LW0", L"MOVW  #Aa, VW10"},
+  };
+  for (const Case& c : cases) {
+    for (const Between between : {Between::Nothing, Between::SaveAndOpen, Between::Restart}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + BetweenName(between));
+      ASSERT_NO_FATAL_FAILURE(Start(kTypes[0], kMain, {L"LD  SM0.0", L"MOVW  #Aa, VW10, VW12"}));
+      const auto show = [this](bool symbolic) {
+        Shipped().Env().Config.SymbolicAddr = symbolic ? 1 : 0;
+        symbolic ? ShowProgramSymbols(Current().Program) : ShowProgramAddresses(Current().Program);
+      };
+      // The operand changed where the other form shows, then the form switched.
+      show(!c.symbolicAtTheEnd);
+      const std::wstring first = c.symbolicAtTheEnd ? L"LW0" : L"#Aa";
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) {
+        const size_t token = e.In(1, first);
+        e.Type(token + c.at, token + c.at + 1, std::wstring(c.changed).substr(c.at, 1));
+      }));
+      show(c.symbolicAtTheEnd);
+      const Lines left = {L"LD  SM0.0", L"MOVW  " + std::wstring(c.shown) + L", VW10, VW12"};
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) {
+        const size_t token = e.In(1, c.changed);
+        e.Type(token + c.at, token + c.at + 1, c.typed);
+        EXPECT_EQ(e.Lines()[1], left[1]);
+      }));
+      ASSERT_NO_FATAL_FAILURE(Pass(between, kMain));
+      EXPECT_EQ(Shown(kMain), left);
+      EXPECT_EQ(CompileProgram().errors.count(0), 1u);
+      // Once the line reads, the token is the variable it was written for, shown as the form shows it
+      // (a new start shows names).
+      show(c.symbolicAtTheEnd);
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) { e.Erase(e.In(1, L", VW12"), e.LineEnd(1)); }));
+      EXPECT_EQ(Shown(kMain), (Lines{L"LD  SM0.0", c.readable}));
+      const std::wstring resolved = Resolve(kMain, 1, 0);
+      const std::wstring row = Row(kMain, 0);
+      EXPECT_EQ(resolved.substr(resolved.find(L'=')), row.substr(row.find(L'='))) << U(resolved);
+      EXPECT_TRUE(CompileProgram().errors.empty());
+    }
+  }
+}
+
 // Lines of "#" and digits typed as their first token are red, kept as typed (their separators too),
 // come back so from the file, and Compile All refuses them: no nameless instruction with a variant.
 TEST_F(StlKeptLinesTest, ALineOfAVariantWithoutANameIsRedAndRefused) {
