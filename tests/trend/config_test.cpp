@@ -16,7 +16,7 @@ namespace {
 
 std::wstring W(const std::string& s) { return platform::FromUtf8Lossy(s); }
 
-std::string ReadText(const std::string& path) {
+std::string ReadSettingsText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -97,7 +97,7 @@ TEST(TrendConfig, CommSettingsRoundTripThroughTheStructForm) {
   s.HostPort = 502;
   s.DCBEx = DcbEx{115200, 3, 2, 7, 1, 0};
   ASSERT_TRUE(SaveCommSettings(path, s));
-  const std::string text = ReadText(dir.File("TrendConf.CFG"));
+  const std::string text = ReadSettingsText(dir.File("TrendConf.CFG"));
   // 115200 = 0x0001C200, lowest byte first; the checksum byte closes the struct.
   EXPECT_NE(text.find("DCBEx=00C201000300000002000000070000000100000000000000D0\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Timeout=3600000\r\n"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(TrendConfig, SavingRenumbersCurvesAndLeavesOldKeysBehind) {
   curves.erase(curves.begin() + 1);
   ASSERT_TRUE(SaveTrendConfig(path, curves));
 
-  const std::string text = ReadText(dir.File("TrendConf.CFG"));
+  const std::string text = ReadSettingsText(dir.File("TrendConf.CFG"));
   EXPECT_NE(text.find("Count=3\r\n"), std::string::npos);
   EXPECT_NE(text.find("Start4=1400\r\n"), std::string::npos);  // stays, ignored
   TrendSettings s;

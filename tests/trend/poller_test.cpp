@@ -45,7 +45,7 @@ void FillFloats(FakeRtuSlave& slave, int start, int values, bool lowWordFirst = 
     slave.SetFloat(static_cast<uint16_t>(start + 2 * k), static_cast<float>(k) + 0.5f, lowWordFirst);
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadTraceText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -228,14 +228,14 @@ TEST(TrendPollCycle, TraceLogWritesDailyFilesWithItsLineFormats) {
   poller.SetTrace(true);
   slave->QueueFault(Fault::Exception);
   poller.RunPollCycle();
-  const std::string first = ReadText(dir.File("VandrelData(2024-03-08).txt"));
+  const std::string first = ReadTraceText(dir.File("VandrelData(2024-03-08).txt"));
   const std::string failed = platform::WideToCp936(L"接收失败(ID=   0, count=1)").value();
   EXPECT_EQ(first, "13:05:09.042 start-----------------------\r\n13:05:09.042 " + failed +
                        "\r\n13:05:09.042 id=   1 val=1.5000\r\n");
 
   when += std::chrono::hours(24);
   poller.RunPollCycle();
-  const std::string second = ReadText(dir.File("VandrelData(2024-03-09).txt"));
+  const std::string second = ReadTraceText(dir.File("VandrelData(2024-03-09).txt"));
   EXPECT_EQ(second,
             "13:05:09.042 start-----------------------\r\n13:05:09.042 id=   0 val=0.5000\r\n"
             "13:05:09.042 id=   1 val=1.5000\r\n");

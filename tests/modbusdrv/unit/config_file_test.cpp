@@ -13,7 +13,7 @@ using namespace modbusdrv;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> TextBytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
   std::vector<uint8_t> bytes;
@@ -103,7 +103,7 @@ TEST(ModbusdrvConfig, BadLinesAreSkippedWithTheirObjectsAndReportedFalse) {
   };
   for (const Case& c : cases) {
     ChannelList list;
-    EXPECT_EQ(LoadConfigBytes(Bytes(c.text), list), c.result) << c.name;
+    EXPECT_EQ(LoadConfigBytes(TextBytes(c.text), list), c.result) << c.name;
     ASSERT_EQ(list.size(), c.channels) << c.name;
     ASSERT_EQ(list[0]->Devices.size(), c.devices) << c.name;
     if (c.devices > 0) {
@@ -116,7 +116,7 @@ TEST(ModbusdrvConfig, LongLinesAreReadWholeAndBatchesAreClamped) {
   const std::wstring longDescription(1500, L'x');
   ChannelList list;
   const std::string text = "$TcpChannel,T," + std::string(1500, 'x') + ",50,1000,1,100,127.0.0.1,502\r\n";
-  ASSERT_TRUE(LoadConfigBytes(Bytes(text), list));
+  ASSERT_TRUE(LoadConfigBytes(TextBytes(text), list));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->Description.size(), 259u);
   EXPECT_EQ(list[0]->RequestsPerBatch, 64u);
@@ -127,13 +127,13 @@ TEST(ModbusdrvConfig, SaveAndLoadThroughFiles) {
   const std::wstring path = platform::FromUtf8Lossy(dir.File("Modbus.cfg"));
   ChannelList list;
   EXPECT_FALSE(LoadConfigFile(path, list));
-  ASSERT_TRUE(LoadConfigBytes(Bytes(kExample), list));
+  ASSERT_TRUE(LoadConfigBytes(TextBytes(kExample), list));
   ASSERT_TRUE(SaveConfigFile(path, list));
   ChannelList again;
   ASSERT_TRUE(LoadConfigFile(path, again));
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(SaveConfigBytes(again, bytes));
-  EXPECT_EQ(bytes, Bytes(kExample));
+  EXPECT_EQ(bytes, TextBytes(kExample));
   std::wstring error;
   EXPECT_FALSE(SaveConfigFile(platform::FromUtf8Lossy(dir.File("missing/Modbus.cfg")), list, &error));
   EXPECT_FALSE(error.empty());
@@ -146,13 +146,13 @@ TEST(ModbusdrvConfig, SaveAndLoadThroughFiles) {
 
 TEST(ModbusdrvConfig, ReloadMergesByNameAndSaysWhatEachChannelNeeds) {
   ChannelList list;
-  ASSERT_TRUE(LoadConfigBytes(Bytes(kExample), list));
+  ASSERT_TRUE(LoadConfigBytes(TextBytes(kExample), list));
   ModbusChannel* com = list[0].get();
   ModbusChannel* tcp = list[1].get();
   ModbusDataBlock* block = list[0]->Devices[0]->Blocks[0].get();
   std::vector<std::unique_ptr<ModbusChannel>> removed;
 
-  ASSERT_TRUE(ReloadConfigBytes(Bytes(kExample), list, &removed));
+  ASSERT_TRUE(ReloadConfigBytes(TextBytes(kExample), list, &removed));
   EXPECT_EQ(com->ReloadAction, -1);
   EXPECT_EQ(tcp->ReloadAction, -1);
   EXPECT_EQ(list[0]->Devices[0]->Blocks[0].get(), block);
@@ -171,10 +171,10 @@ TEST(ModbusdrvConfig, ReloadMergesByNameAndSaysWhatEachChannelNeeds) {
   };
   for (const Case& c : cases) {
     ChannelList l;
-    ASSERT_TRUE(LoadConfigBytes(Bytes(kExample), l));
+    ASSERT_TRUE(LoadConfigBytes(TextBytes(kExample), l));
     std::string changed = kExample;
     changed.replace(changed.find(c.from), c.from.size(), c.to);
-    ASSERT_TRUE(ReloadConfigBytes(Bytes(changed), l, nullptr)) << c.name;
+    ASSERT_TRUE(ReloadConfigBytes(TextBytes(changed), l, nullptr)) << c.name;
     EXPECT_EQ(l[c.channelIndex]->ReloadAction, c.action) << c.name;
   }
   // Enabling a disabled channel starts it.
@@ -182,20 +182,20 @@ TEST(ModbusdrvConfig, ReloadMergesByNameAndSaysWhatEachChannelNeeds) {
     ChannelList l;
     std::string off = kExample;
     off.replace(off.find("TcpChannel0,,50,1000,1,"), 23, "TcpChannel0,,50,1000,0,");
-    ASSERT_TRUE(LoadConfigBytes(Bytes(off), l));
-    ASSERT_TRUE(ReloadConfigBytes(Bytes(kExample), l, nullptr));
+    ASSERT_TRUE(LoadConfigBytes(TextBytes(off), l));
+    ASSERT_TRUE(ReloadConfigBytes(TextBytes(kExample), l, nullptr));
     EXPECT_EQ(l[1]->ReloadAction, 1);
   }
   // A new length makes new buffers; a new description keeps them.
   std::string longer = kExample;
   longer.replace(longer.find("400001,100"), 10, "400001,120");
-  ASSERT_TRUE(ReloadConfigBytes(Bytes(longer), list, &removed));
+  ASSERT_TRUE(ReloadConfigBytes(TextBytes(longer), list, &removed));
   EXPECT_EQ(block->Values.size(), 241u);
 
   // A renamed channel is a new one; the old one leaves the list.
   std::string renamed = longer;
   renamed.replace(renamed.find("TcpChannel0"), 11, "TcpChannelX");
-  ASSERT_TRUE(ReloadConfigBytes(Bytes(renamed), list, &removed));
+  ASSERT_TRUE(ReloadConfigBytes(TextBytes(renamed), list, &removed));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1]->Name, L"TcpChannelX");
   EXPECT_EQ(list[1]->ReloadAction, 1);
@@ -205,7 +205,7 @@ TEST(ModbusdrvConfig, ReloadMergesByNameAndSaysWhatEachChannelNeeds) {
   // A line of the other kind under a running channel's name replaces that channel in place.
   removed.clear();
   const std::string swapped = "$TcpChannel,ComChannel0,,50,1000,1,1,127.0.0.1,502\r\n$TcpChannel,TcpChannelX,,50,1000,1,1,127.0.0.1,502\r\n";
-  ASSERT_TRUE(ReloadConfigBytes(Bytes(swapped), list, &removed));
+  ASSERT_TRUE(ReloadConfigBytes(TextBytes(swapped), list, &removed));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->GetKind(), ModbusChannel::Kind::Tcp);
   EXPECT_EQ(list[0]->Name, L"ComChannel0");
@@ -215,7 +215,7 @@ TEST(ModbusdrvConfig, ReloadMergesByNameAndSaysWhatEachChannelNeeds) {
 
   // A bad line: objects met are updated, nothing is removed.
   removed.clear();
-  ASSERT_FALSE(ReloadConfigBytes(Bytes("$TcpChannel,TcpChannelX,,50,1000,1,1,127.0.0.1,502\r\n\r\n"), list, &removed));
+  ASSERT_FALSE(ReloadConfigBytes(TextBytes("$TcpChannel,TcpChannelX,,50,1000,1,1,127.0.0.1,502\r\n\r\n"), list, &removed));
   EXPECT_EQ(list.size(), 2u);
   EXPECT_TRUE(removed.empty());
 }

@@ -133,7 +133,7 @@ TEST_F(AnalogOutputDialogTest, NewModulesShowTheirDialogAndStoreTheConstructionV
   }
 }
 
-struct ChangeCase {
+struct AnalogOutputChangeCase {
   const char* name;
   TypeCase type;
   std::function<void(AnalogOutputDialogTest&)> change;
@@ -144,7 +144,7 @@ struct ChangeCase {
 
 TEST_F(AnalogOutputDialogTest, ControlChangesReachTheRecordOnCommitAndLoadBack) {
   using T = AnalogOutputDialogTest;
-  const std::vector<ChangeCase> cases = {
+  const std::vector<AnalogOutputChangeCase> cases = {
       {"Solvind forces on channels 1 and 5", kSolvind,
        [](T& t) {
          t.ForceBox(kSolvind, 1)->click();
@@ -180,7 +180,7 @@ TEST_F(AnalogOutputDialogTest, ControlChangesReachTheRecordOnCommitAndLoadBack) 
        },
        14, {0x64, 0x00, 0x00, 0x80, 0xBF}, {}},
   };
-  for (const ChangeCase& c : cases) {
+  for (const AnalogOutputChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     CSystemBlockExtendDlg& page = OpenPage(1);
     page.OnAddModule(c.type.type);

@@ -87,7 +87,7 @@ TEST_F(DigitalModuleDialogTest, NewModulesShowTheirDialogAndStoreTheConstruction
 }
 
 // A change made through the controls, and the parameter bytes it gives on commit.
-struct ChangeCase {
+struct DigitalChangeCase {
   const char* name;
   uint8_t type;
   std::function<void(DigitalModuleDialogTest&)> change;
@@ -98,7 +98,7 @@ struct ChangeCase {
 
 TEST_F(DigitalModuleDialogTest, ControlChangesReachTheRecordOnCommit) {
   using T = DigitalModuleDialogTest;
-  const std::vector<ChangeCase> cases = {
+  const std::vector<DigitalChangeCase> cases = {
       {"Parlune input 0 ticked, input 1 cleared, 5 ms for inputs 0-7", 1,
        [](T& t) {
          t.Ctl<QCheckBox>(1, 30662)->setCheckState(Qt::Checked);
@@ -156,7 +156,7 @@ TEST_F(DigitalModuleDialogTest, ControlChangesReachTheRecordOnCommit) {
       {"Hulvern output 7 forced cleared changes byte 12 and the CRC", 20,
        [](T& t) { t.Ctl<QCheckBox>(20, 60054)->setCheckState(Qt::Unchecked); }, 12, {0x7F, 0xFF}, true},
   };
-  for (const ChangeCase& c : cases) {
+  for (const DigitalChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     CSystemBlockExtendDlg& page = OpenPage(2);
     page.OnAddModule(c.type);
