@@ -40,10 +40,9 @@ void SendOnSocket(CommPort& port, const std::vector<uint8_t>& bytes) {
 }
 
 void TransferOnNetwork(CommPort& port, std::vector<uint8_t>& bytes) {
-  if (port.SocketHandle < 0) {
-    bytes.clear();
-    return;
-  }
+  // A connection an earlier failure dropped gets no reply until the port is opened again: said as
+  // such (as on a relay), not as an empty reply the frame layer would call a CRC error.
+  if (port.SocketHandle < 0) throw ExceptionSwitchNetworkReceiveNone();
   platform::DiscardPendingInput(port.SocketHandle);
 
   // The CRC stays behind: the TCP link has none.

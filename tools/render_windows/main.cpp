@@ -592,8 +592,8 @@ class Renderer {
     view->setFocus();
     for (const QString& name : {QStringLiteral("Motor"), QStringLiteral("Pump"), QStringLiteral("Valve")}) {
       for (const QChar c : name + QLatin1Char('\r')) {
-        QKeyEvent key(QEvent::KeyPress, c == QLatin1Char('\r') ? Qt::Key_Return : c.toUpper().unicode(), Qt::NoModifier,
-                      QString(c));
+        const int code = c == QLatin1Char('\r') ? static_cast<int>(Qt::Key_Return) : c.toUpper().unicode();
+        QKeyEvent key(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
         QApplication::sendEvent(QApplication::focusWidget(), &key);
       }
     }

@@ -395,10 +395,12 @@ TEST(CommPort, NetworkFailuresCloseTheSocket) {
   EXPECT_THROW(TransferOnPort(port, bytes), ExceptionSwitchNetworkReceiveNone);
   EXPECT_GE(platform::MonotonicMs() - start, 4 * port.NetworkWaitMs - 20);
   EXPECT_EQ(port.SocketHandle, -1);
-  // With the socket gone nothing is sent and the reply is empty (the frame layer's CRC error).
+  // With the socket gone nothing is sent, and the retry says that nothing was received (not the
+  // CRC error an empty reply would give), nor counts as an answer.
   bytes = Frame(0x0A00, {});
-  TransferOnPort(port, bytes);
-  EXPECT_TRUE(bytes.empty());
+  port.Answered = false;
+  EXPECT_THROW(TransferOnPort(port, bytes), ExceptionSwitchNetworkReceiveNone);
+  EXPECT_FALSE(port.Answered);
 
   // A connection closed by the PLC is a receive error, not an empty answer.
   ASSERT_TRUE(OpenCommPort(port, link.env().Config));

@@ -171,6 +171,11 @@ TEST(LinkRequest, APortThatNeverAnsweredSaysWhereToChooseAnother) {
        L"\r\n    Attach PLC (1/1)"},
       {"fallen silent", Kind::kSerialPty, true, true, kLanguageEnglish,
        L"Timeout Waiting COM Port\r\n    Attach PLC (1/1)"},
+      // On the network every try after the first finds the connection the first one dropped.
+      {"silent network", Kind::kNetwork, false, false, kLanguageEnglish,
+       L"Network Not received Data\r\n    Attach PLC (1/1)"},
+      {"silent relay", Kind::kRelay, false, false, kLanguageEnglish,
+       L"Network Not received Data\r\n    Attach PLC (1/1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +193,8 @@ TEST(LinkRequest, APortThatNeverAnsweredSaysWhereToChooseAnother) {
       }
     }
     link.env().Port.Timeouts.WaitReceive = 200;
+    link.env().Port.NetworkWaitMs = 50;
+    link.env().Port.RelayWaitMs = 50;
     if (c.answered) {
       LinkTask first;
       std::vector<uint8_t> data;
