@@ -7,9 +7,9 @@ namespace Brenno {
 
 namespace {
 
-constexpr int kChartTypeByte = 1;
-constexpr int kChartTypeUsint = 7;
-constexpr int kChartTypeReal = 10;
+constexpr int kByte = 1;
+constexpr int kUsint = 7;
+constexpr int kReal = 10;
 
 constexpr wchar_t kMb[] = L"MB%d";
 constexpr wchar_t kMd[] = L"MD%d";
@@ -50,65 +50,65 @@ int InsertTemplateBlock(DataBlockTable& table, const std::vector<PidTemplateRow>
 
 const std::vector<PidTemplateRow>& PidTemplateRows() {
   static const std::vector<PidTemplateRow> rows = {
-      {kMb, 0, kChartTypeByte, L"0", kCycle},
-      {kMb, 1, kChartTypeByte, L"0", L"0:正左右；1：反作用"},
-      {kMb, 2, kChartTypeByte, L"0", L"备用"},
-      {kMb, 3, kChartTypeByte, L"0", L"备用"},
-      {kMd, 4, kChartTypeReal, L"30", kGain},
-      {kMd, 8, kChartTypeReal, L"2", kIntegral},
-      {kMd, 12, kChartTypeReal, L"0", kDerivative},
-      {kMd, 16, kChartTypeReal, L"100", kSpHigh},
-      {kMd, 20, kChartTypeReal, L"0", kSpLow},
-      {kMd, 24, kChartTypeReal, L"100", kOpUpper},
-      {kMd, 28, kChartTypeReal, L"0", kOpLower},
-      {kMd, 32, kChartTypeReal, L"100", kOpHigh},
-      {kMd, 36, kChartTypeReal, L"0", kOpLow},
+      {kMb, 0, kByte, L"0", kCycle},
+      {kMb, 1, kByte, L"0", L"0:正左右；1：反作用"},
+      {kMb, 2, kByte, L"0", L"备用"},
+      {kMb, 3, kByte, L"0", L"备用"},
+      {kMd, 4, kReal, L"30", kGain},
+      {kMd, 8, kReal, L"2", kIntegral},
+      {kMd, 12, kReal, L"0", kDerivative},
+      {kMd, 16, kReal, L"100", kSpHigh},
+      {kMd, 20, kReal, L"0", kSpLow},
+      {kMd, 24, kReal, L"100", kOpUpper},
+      {kMd, 28, kReal, L"0", kOpLower},
+      {kMd, 32, kReal, L"100", kOpHigh},
+      {kMd, 36, kReal, L"0", kOpLow},
   };
   return rows;
 }
 
 const std::vector<PidTemplateRow>& PidfTemplateRows() {
   static const std::vector<PidTemplateRow> rows = {
-      {kMb, 0, kChartTypeUsint, L"0", kCycle},
-      {kMb, 1, kChartTypeUsint, L"10", L"斜率计算时间"},
-      {kMd, 4, kChartTypeReal, L"7.5", kGain},
-      {kMd, 8, kChartTypeReal, L"550", kIntegral},
-      {kMd, 12, kChartTypeReal, L"150", kDerivative},
-      {kMd, 16, kChartTypeReal, L"200", kSpHigh},
-      {kMd, 20, kChartTypeReal, L"0", kSpLow},
-      {kMd, 24, kChartTypeReal, L"100", kOpUpper},
-      {kMd, 28, kChartTypeReal, L"0", kOpLower},
-      {kMd, 32, kChartTypeReal, L"100", kOpHigh},
-      {kMd, 36, kChartTypeReal, L"0", kOpLow},
-      {kMd, 40, kChartTypeReal, L"60", L"计算P用"},
-      {kMd, 44, kChartTypeReal, L"60", L"计算I用"},
-      {kMd, 48, kChartTypeReal, L"60", L"计算T用"},
-      {kMd, 52, kChartTypeReal, L"0.5", L"P修正值"},
-      {kMd, 56, kChartTypeReal, L"0.95", L"PID检测时用的设定温度比例"},
-      {kMd, 60, kChartTypeReal, L"0", L"计算出的斜率"},
-      {kMd, 64, kChartTypeReal, L"1", L"纯延时时间"},
-      {kMd, 68, kChartTypeReal, L"10", L"加热截止偏差"},
+      {kMb, 0, kUsint, L"0", kCycle},
+      {kMb, 1, kUsint, L"10", L"斜率计算时间"},
+      {kMd, 4, kReal, L"7.5", kGain},
+      {kMd, 8, kReal, L"550", kIntegral},
+      {kMd, 12, kReal, L"150", kDerivative},
+      {kMd, 16, kReal, L"200", kSpHigh},
+      {kMd, 20, kReal, L"0", kSpLow},
+      {kMd, 24, kReal, L"100", kOpUpper},
+      {kMd, 28, kReal, L"0", kOpLower},
+      {kMd, 32, kReal, L"100", kOpHigh},
+      {kMd, 36, kReal, L"0", kOpLow},
+      {kMd, 40, kReal, L"60", L"计算P用"},
+      {kMd, 44, kReal, L"60", L"计算I用"},
+      {kMd, 48, kReal, L"60", L"计算T用"},
+      {kMd, 52, kReal, L"0.5", L"P修正值"},
+      {kMd, 56, kReal, L"0.95", L"PID检测时用的设定温度比例"},
+      {kMd, 60, kReal, L"0", L"计算出的斜率"},
+      {kMd, 64, kReal, L"1", L"纯延时时间"},
+      {kMd, 68, kReal, L"10", L"加热截止偏差"},
   };
   return rows;
 }
 
 const std::vector<PidTemplateRow>& DpidTemplateRows() {
   static const std::vector<PidTemplateRow> rows = {
-      {kMd, 0, kChartTypeReal, L"8", L"加热比例增益"},
-      {kMd, 4, kChartTypeReal, L"200", L"加热积分系数"},
-      {kMd, 8, kChartTypeReal, L"0", L"加热微分系数1"},
-      {kMd, 12, kChartTypeReal, L"500", L"加热微分系数2"},
-      {kMd, 16, kChartTypeReal, L"2", L"制冷比例增益"},
-      {kMd, 20, kChartTypeReal, L"250", L"制冷积分系数"},
-      {kMd, 24, kChartTypeReal, L"0", L"制冷微分系数1"},
-      {kMd, 28, kChartTypeReal, L"500", L"制冷微分系数2"},
-      {kMd, 32, kChartTypeReal, L"10", L"加热截止偏差"},
-      {kMd, 36, kChartTypeReal, L"10", L"制冷截止偏差"},
-      {kMd, 40, kChartTypeReal, L"10", L"加热冷却死区"},
-      {kMd, 44, kChartTypeReal, L"0", L"加热输出"},
-      {kMd, 48, kChartTypeReal, L"0", L"冷却输出"},
-      {kMd, 52, kChartTypeReal, L"0", L"温度变化率"},
-      {kMd, 56, kChartTypeReal, L"", L"温偏差"},
+      {kMd, 0, kReal, L"8", L"加热比例增益"},
+      {kMd, 4, kReal, L"200", L"加热积分系数"},
+      {kMd, 8, kReal, L"0", L"加热微分系数1"},
+      {kMd, 12, kReal, L"500", L"加热微分系数2"},
+      {kMd, 16, kReal, L"2", L"制冷比例增益"},
+      {kMd, 20, kReal, L"250", L"制冷积分系数"},
+      {kMd, 24, kReal, L"0", L"制冷微分系数1"},
+      {kMd, 28, kReal, L"500", L"制冷微分系数2"},
+      {kMd, 32, kReal, L"10", L"加热截止偏差"},
+      {kMd, 36, kReal, L"10", L"制冷截止偏差"},
+      {kMd, 40, kReal, L"10", L"加热冷却死区"},
+      {kMd, 44, kReal, L"0", L"加热输出"},
+      {kMd, 48, kReal, L"0", L"冷却输出"},
+      {kMd, 52, kReal, L"0", L"温度变化率"},
+      {kMd, 56, kReal, L"", L"温偏差"},
   };
   return rows;
 }

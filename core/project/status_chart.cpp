@@ -18,8 +18,8 @@ namespace Brenno {
 
 namespace {
 
-constexpr int kBool = 0, kByte = 1, kWord = 2, kDword = 3, kSint = 4, kInt = 5, kDint = 6, kUsint = 7, kUint = 8,
-              kUdint = 9, kReal = 10;
+constexpr int kTypeBool = 0, kTypeByte = 1, kTypeWord = 2, kTypeDword = 3, kTypeSint = 4, kTypeInt = 5, kTypeDint = 6,
+              kTypeUsint = 7, kTypeUint = 8, kTypeUdint = 9, kTypeReal = 10;
 
 constexpr std::array<const wchar_t*, 11> kChartTypeNames = {
     L"BOOL", L"BYTE", L"WORD", L"DWORD", L"SINT", L"INT", L"DINT", L"USINT", L"UINT", L"UDINT", L"REAL"};
@@ -32,21 +32,22 @@ struct FormatTypes {
 
 const std::vector<FormatTypes>& WidthFormats() {
   static const std::vector<FormatTypes> formats = {
-      {L"Tvz:", {kBool}},
-      {L"Bvz:", {kSint, kUsint, kByte}},
-      {L"Wvz:", {kInt, kUint, kWord}},
-      {L"Dvz:", {kDint, kUdint, kDword, kReal}},
+      {L"Tvz:", {kTypeBool}},
+      {L"Bvz:", {kTypeSint, kTypeUsint, kTypeByte}},
+      {L"Wvz:", {kTypeInt, kTypeUint, kTypeWord}},
+      {L"Dvz:", {kTypeDint, kTypeUdint, kTypeDword, kTypeReal}},
   };
   return formats;
 }
 
 const FormatTypes& AddressOfFormat() {
-  static const FormatTypes format = {L"Da:", {kDword}};
+  static const FormatTypes format = {L"Da:", {kTypeDword}};
   return format;
 }
 
 const FormatTypes& PointerFormat() {
-  static const FormatTypes format = {L"Dp:", {kSint, kUsint, kByte, kInt, kUint, kWord, kDint, kUdint, kDword, kReal}};
+  static const FormatTypes format = {
+      L"Dp:", {kTypeSint, kTypeUsint, kTypeByte, kTypeInt, kTypeUint, kTypeWord, kTypeDint, kTypeUdint, kTypeDword, kTypeReal}};
   return format;
 }
 
