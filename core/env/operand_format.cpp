@@ -71,7 +71,7 @@ OperandFormat ParseFormat(const std::wstring& text) {
   return format;
 }
 
-bool KindInUse(int kind, int use) {
+bool IsSingleKindInUse(int kind, int use) {
   return (kind == kKindAddress || kind == kKindValue || kind == kKindPointer || kind == kKindIndexed) &&
          (use & kind) == kind;
 }
@@ -79,7 +79,7 @@ bool KindInUse(int kind, int use) {
 // The format rule: an operand of this kind on an access of width accessWidth may stand at a
 // position of width formatWidth admitting these flags.
 bool FormatRuleHolds(int kind, int use, int flags, int accessWidth, int formatWidth) {
-  if (!KindInUse(kind, use) || (flags & kind) == 0) return false;
+  if (!IsSingleKindInUse(kind, use) || (flags & kind) == 0) return false;
   switch (kind) {
     case kKindAddress: return accessWidth == kWidthByte && formatWidth == kWidthDword;
     case kKindValue: return accessWidth == formatWidth;

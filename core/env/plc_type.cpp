@@ -76,7 +76,7 @@ const wchar_t* ElementNameOf(int state) {
   return L"";
 }
 
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+std::wstring InAsciiQuotes(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 std::wstring FolderOf(const std::wstring& path) {
   const auto slash = path.find_last_of(L'/');
@@ -197,7 +197,7 @@ void LoadPlcTypeImage(PlcType& record) {
   const std::wstring path = record.TypeFolder + L"/" + record.Description.ImgFile;
   std::vector<uint8_t> bytes;
   if (record.Description.ImgFile.empty() || !platform::ReadFileBytes(path, bytes) || !LooksLikeImage(bytes)) {
-    ExceptionParseXmlError error = MakeParseXmlError(L"\r\n  Open image file error : " + Quoted(path));
+    ExceptionParseXmlError error = MakeParseXmlError(L"\r\n  Open image file error : " + InAsciiQuotes(path));
     error.SetSource(path);
     throw error;
   }
@@ -232,7 +232,7 @@ bool ParseUShortWithBase(int base, const std::wstring& text, uint16_t& value) {
 }
 
 void BuildExchSupportList(PlcType& record) {
-  const std::wstring error = L"\r\n  Create exch support mask error : " + Quoted(record.DescriptionPath);
+  const std::wstring error = L"\r\n  Create exch support mask error : " + InAsciiQuotes(record.DescriptionPath);
   std::vector<std::wstring> pieces;
   if (!record.Description.ExchSupport.empty()) SplitText(pieces, record.Description.ExchSupport, L"|");
   if (pieces.size() % 2 != 0) throw MakeParseXmlError(error);
@@ -249,7 +249,7 @@ void BuildExchSupportList(PlcType& record) {
 
 void CheckPlcTypeValues(PlcType& record) {
   const PlcTypeDescription& d = record.Description;
-  const std::wstring where = L" : " + Quoted(record.DescriptionPath);
+  const std::wstring where = L" : " + InAsciiQuotes(record.DescriptionPath);
   if (d.FxMode != 0 && d.FxMode != 1) throw MakeParseXmlError(L"\r\n  FxMode must be 0 or 1" + where);
   if (d.ExchSelf == 0) return;
   // The link cuts every command into frames of this many data bytes and numbers them with a

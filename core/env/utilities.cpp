@@ -20,7 +20,7 @@ bool SwapUnits(std::span<uint8_t> bytes) {
   return true;
 }
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r'; }
+bool IsSpaceCharacter(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r'; }
 
 // Value of c as a digit of the base, or -1.
 int DigitValue(wchar_t c, int base) {
@@ -178,7 +178,7 @@ void FillWCharVector(std::vector<wchar_t>& out, int count, wchar_t value) {
 bool ParseLeadingInt(int base, std::wstring_view text, int& value, size_t* consumed) {
   if (base != 8 && base != 10 && base != 16) return false;
   size_t at = 0;
-  while (at < text.size() && IsBlank(text[at])) ++at;
+  while (at < text.size() && IsSpaceCharacter(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == L'+' || text[at] == L'-')) {
     negative = text[at] == L'-';
@@ -212,7 +212,7 @@ bool ParseIntWithBase(int base, std::wstring_view text, int& value) {
   size_t used = 0;
   if (!ParseLeadingInt(base, text, number, &used)) return false;
   for (size_t at = used; at < text.size(); ++at) {
-    if (!IsBlank(text[at])) return false;
+    if (!IsSpaceCharacter(text[at])) return false;
   }
   value = number;
   return true;

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void ThrowUnexpected(const LinkTask& task) { throw ExceptionExchUnexpectedReceiveError(task.Describe()); }
 
-uint16_t GetU16(const std::vector<uint8_t>& bytes, size_t at) {
+uint16_t BigEndianU16At(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]);
 }
 
@@ -59,7 +59,7 @@ std::vector<uint8_t> TwoStepRead(AppEnvironment& env, LinkTask& task, LinkSettin
   const std::vector<uint8_t> announced = Request(env, task, settings, lengthCode, parameter);
   if (announced.size() != 2) ThrowUnexpected(task);
   std::vector<uint8_t> bytes;
-  if (!ReadAnnounced(env, task, settings, dataCode, parameter, GetU16(announced, 0), bytes)) ThrowUnexpected(task);
+  if (!ReadAnnounced(env, task, settings, dataCode, parameter, BigEndianU16At(announced, 0), bytes)) ThrowUnexpected(task);
   return bytes;
 }
 
@@ -171,7 +171,7 @@ bool CmdReadPassword(AppEnvironment& env, LinkTask& task, LinkSettings& settings
   const std::vector<uint8_t> announced = Request(env, task, settings, kCodeReadPasswordLength, 0);
   if (announced.size() != 2) return false;
   std::vector<uint8_t> table;
-  if (!ReadAnnounced(env, task, settings, kCodeReadPasswordData, 0, GetU16(announced, 0), table)) return false;
+  if (!ReadAnnounced(env, task, settings, kCodeReadPasswordData, 0, BigEndianU16At(announced, 0), table)) return false;
   bytes = std::move(table);
   return bytes.size() >= 128;
 }
@@ -287,13 +287,13 @@ DebugRecord CmdReadBreakPoint(AppEnvironment& env, LinkTask& task, LinkSettings&
   const std::vector<uint8_t> r = RequestFixedSize(env, task, settings, kCodeReadBreakPoint, 16);
   DebugRecord record;
   record.Words[0] = static_cast<int32_t>(UnfoldProgramPageKey(r[0]));
-  record.Words[1] = GetU16(r, 1);
-  record.Words[2] = GetU16(r, 3);
+  record.Words[1] = BigEndianU16At(r, 1);
+  record.Words[2] = BigEndianU16At(r, 3);
   record.Words[3] = static_cast<int32_t>(UnfoldProgramPageKey(r[5]));
-  record.Words[4] = GetU16(r, 6);
-  record.Words[5] = GetU16(r, 8);
-  record.Words[6] = GetU16(r, 10);
-  record.Words[7] = GetU16(r, 12);
+  record.Words[4] = BigEndianU16At(r, 6);
+  record.Words[5] = BigEndianU16At(r, 8);
+  record.Words[6] = BigEndianU16At(r, 10);
+  record.Words[7] = BigEndianU16At(r, 12);
   record.Words[8] = r[14];
   record.Words[9] = r[15];
   return record;

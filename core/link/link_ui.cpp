@@ -5,14 +5,14 @@
 namespace Brenno {
 
 namespace {
-std::atomic<LinkUiServices*> g_services{nullptr};
+std::atomic<LinkUiServices*> g_linkUiServices{nullptr};
 }  // namespace
 
 void InstallLinkUiServices(LinkUiServices* services) {
-  g_services.store(services);
+  g_linkUiServices.store(services);
   InstallInformationOutput(services);
 }
 
-LinkUiServices* InstalledLinkUiServices() { return g_services.load(); }
+LinkUiServices* InstalledLinkUiServices() { return g_linkUiServices.load(); }
 
 }  // namespace Brenno

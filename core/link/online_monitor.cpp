@@ -37,7 +37,7 @@ Project& MonitoredProject(AppEnvironment& env) {
   return env.ProjectList.back();
 }
 
-uint32_t NonNegative(int value) { return value < 0 ? 0u : static_cast<uint32_t>(value); }
+uint32_t ClampedToUnsigned(int value) { return value < 0 ? 0u : static_cast<uint32_t>(value); }
 
 // Whether a window asked for a value within LinkTimeUpdateMark; a request tick of 0 was never
 // stamped.
@@ -215,7 +215,7 @@ namespace {
 template <class Read, class Store>
 void PollState(AppEnvironment& env, uint32_t OnlineCacheData::*requestTick, Read read, Store store) {
   OnlineCache& cache = MonitoredProject(env).Online;
-  const uint32_t mark = NonNegative(env.Config.LinkTimeUpdateMark);
+  const uint32_t mark = ClampedToUnsigned(env.Config.LinkTimeUpdateMark);
   bool wanted = false;
   cache.Update([&](OnlineCacheData& data) { wanted = Requested(data.*requestTick, OnlineTickCount(), mark); });
   if (!wanted) return;
@@ -228,7 +228,7 @@ void PollState(AppEnvironment& env, uint32_t OnlineCacheData::*requestTick, Read
 int PollImages(AppEnvironment& env, int position, bool force) {
   Project& project = MonitoredProject(env);
   OnlineCache& cache = project.Online;
-  const uint32_t mark = NonNegative(env.Config.LinkTimeUpdateMark);
+  const uint32_t mark = ClampedToUnsigned(env.Config.LinkTimeUpdateMark);
   const size_t capacity = RequestCapacity(env);
   struct Group {
     int Slot;
@@ -325,7 +325,7 @@ void PollDebugState(AppEnvironment& env) {
 
 void PollBreakPoint(AppEnvironment& env) {
   OnlineCache& cache = MonitoredProject(env).Online;
-  const uint32_t mark = NonNegative(env.Config.LinkTimeUpdateMark);
+  const uint32_t mark = ClampedToUnsigned(env.Config.LinkTimeUpdateMark);
   bool wanted = false;
   cache.Update([&](OnlineCacheData& data) { wanted = Requested(data.Debug.RequestTick(), OnlineTickCount(), mark); });
   if (!wanted) return;
@@ -344,7 +344,7 @@ int PollValueImages(AppEnvironment& env, int position) { return PollImages(env, 
 
 int PollRequestedVariables(AppEnvironment& env, int position) {
   OnlineCache& cache = MonitoredProject(env).Online;
-  const uint32_t mark = NonNegative(env.Config.LinkTimeUpdateMark);
+  const uint32_t mark = ClampedToUnsigned(env.Config.LinkTimeUpdateMark);
   const size_t capacity = RequestCapacity(env);
   std::vector<uint32_t> words;
   std::vector<size_t> entries;

@@ -17,7 +17,7 @@ namespace {
 
 // Closes the socket and marks it -1; later transfers see it closed until the port is reopened.
 template <class Error>
-[[noreturn]] void DropSocketAndThrow(CommPort& port) {
+[[noreturn]] void DropTcpSocketAndThrow(CommPort& port) {
   platform::CloseDescriptor(port.SocketHandle);
   throw Error();
 }
@@ -27,7 +27,7 @@ template <class Error>
 void ConnectNetwork(CommPort& port, uint32_t ipv4) {
   platform::CloseDescriptor(port.SocketHandle);
   port.SocketHandle = platform::ConnectTcp(ipv4, static_cast<uint16_t>(port.NetworkTcpPort), 4 * port.NetworkWaitMs);
-  if (port.SocketHandle < 0) DropSocketAndThrow<ExceptionSwitchNetworkConnectError>(port);
+  if (port.SocketHandle < 0) DropTcpSocketAndThrow<ExceptionSwitchNetworkConnectError>(port);
 }
 
 void SendOnSocket(CommPort& port, const std::vector<uint8_t>& bytes) {
@@ -36,7 +36,7 @@ void SendOnSocket(CommPort& port, const std::vector<uint8_t>& bytes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(port.ResendPauseMs));
     sent += platform::WriteAll(port.SocketHandle, bytes.data() + sent, bytes.size() - sent, 4 * port.NetworkWaitMs);
   }
-  if (sent < bytes.size()) DropSocketAndThrow<ExceptionSwitchNetworkSendFailError>(port);
+  if (sent < bytes.size()) DropTcpSocketAndThrow<ExceptionSwitchNetworkSendFailError>(port);
 }
 
 void TransferOnNetwork(CommPort& port, std::vector<uint8_t>& bytes) {
@@ -52,8 +52,8 @@ void TransferOnNetwork(CommPort& port, std::vector<uint8_t>& bytes) {
   SendOnSocket(port, out);
 
   switch (platform::WaitReadable(port.SocketHandle, 4 * port.NetworkWaitMs)) {
-    case platform::WaitResult::kTimeout: DropSocketAndThrow<ExceptionSwitchNetworkReceiveNone>(port);
-    case platform::WaitResult::kError: DropSocketAndThrow<ExceptionSwitchNetworkBadError>(port);
+    case platform::WaitResult::kTimeout: DropTcpSocketAndThrow<ExceptionSwitchNetworkReceiveNone>(port);
+    case platform::WaitResult::kError: DropTcpSocketAndThrow<ExceptionSwitchNetworkBadError>(port);
     case platform::WaitResult::kReady: break;
   }
 
@@ -64,7 +64,7 @@ void TransferOnNetwork(CommPort& port, std::vector<uint8_t>& bytes) {
     return ExpectedEnvelopeLength(got, kNetworkPrefixSize, false);
   });
   if (end == StreamReadEnd::kError || end == StreamReadEnd::kClosed) {
-    DropSocketAndThrow<ExceptionSwitchNetworkReceiveDataError>(port);
+    DropTcpSocketAndThrow<ExceptionSwitchNetworkReceiveDataError>(port);
   }
   if (reply.size() <= kNetworkPrefixSize) {
     bytes.clear();

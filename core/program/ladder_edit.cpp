@@ -28,7 +28,7 @@ namespace Brenno {
 namespace {
 
 // Index of the first element with that cell and InCell, or -1.
-int FindCellElement(const LadderGrid& grid, int column, int row, bool inCell) {
+int ElementIndexAtCell(const LadderGrid& grid, int column, int row, bool inCell) {
   for (std::size_t i = 0; i < grid.Elements.size(); ++i) {
     const LadElement& e = grid.Elements[i];
     if (e.Column == column && e.Row == row && e.InCell == inCell) return static_cast<int>(i);
@@ -41,7 +41,7 @@ int FindCellElement(const LadderGrid& grid, int column, int row, bool inCell) {
 std::vector<int> SelectedElementIndexes(const LadderGrid& grid, const PageViewState& state) {
   std::vector<int> indexes;
   for (const SelectedCell& cell : state.SelectedCells) {
-    const int index = FindCellElement(grid, cell.Column, cell.Row, cell.InCell);
+    const int index = ElementIndexAtCell(grid, cell.Column, cell.Row, cell.InCell);
     if (index >= 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end()) indexes.push_back(index);
   }
   return indexes;
@@ -515,7 +515,7 @@ bool EraseLadderElements(LadderGrid& grid, PageViewState& state) {
   while (!state.SelectedCells.empty()) {
     const SelectedCell cell = state.SelectedCells.back();
     state.SelectedCells.pop_back();
-    const int index = FindCellElement(grid, cell.Column, cell.Row, cell.InCell);
+    const int index = ElementIndexAtCell(grid, cell.Column, cell.Row, cell.InCell);
     if (index < 0) continue;
     grid.Elements.erase(grid.Elements.begin() + index);
     removed = true;
@@ -543,7 +543,7 @@ bool PlaceTypedElementInCell(LadElement element, PageViewState& state, LadderGri
   if (state.CursorColumn != 0 || !KeptOffTheRail(element)) return PlaceAtCursor(std::move(element), state, grid);
   // Never fed at the rail itself: the rail cell is kept for the contact that feeds the box.
   int column = 0;
-  if (FindCellElement(grid, 0, row, true) >= 0 ||
+  if (ElementIndexAtCell(grid, 0, row, true) >= 0 ||
       !PlaceElementAlongRung(std::move(element), RungStep{1, row, row}, grid, column)) {
     return false;
   }
@@ -572,7 +572,7 @@ namespace {
 std::vector<LadElement> BranchLinks(const LadderGrid& grid, const RungStep& step) {
   std::vector<LadElement> links;
   for (int row = step.FromRow; row < step.Row; ++row) {
-    if (FindCellElement(grid, step.Column - 1, row, false) >= 0) continue;  // a link drawn before
+    if (ElementIndexAtCell(grid, step.Column - 1, row, false) >= 0) continue;  // a link drawn before
     links.push_back(LineAt(step.Column - 1, row, false));
   }
   return links;
@@ -597,13 +597,13 @@ int ElementUnitType(const LadElement& element) {
 bool IsBox(const LadElement& element) { return element.Kind == kLadKindBlock || element.Kind == kLadKindFxBlock; }
 
 bool IsHorizontalLine(const LadderGrid& grid, int column, int row) {
-  const int index = FindCellElement(grid, column, row, true);
+  const int index = ElementIndexAtCell(grid, column, row, true);
   return index >= 0 && grid.Elements[static_cast<std::size_t>(index)].Kind == kLadKindLine;
 }
 
 // A vertical link on the right edge of the column that joins the row to the one above or below.
 bool LinkTouchesRow(const LadderGrid& grid, int column, int row) {
-  return FindCellElement(grid, column, row, false) >= 0 || FindCellElement(grid, column, row - 1, false) >= 0;
+  return ElementIndexAtCell(grid, column, row, false) >= 0 || ElementIndexAtCell(grid, column, row - 1, false) >= 0;
 }
 
 }  // namespace
@@ -629,7 +629,7 @@ std::vector<int> UnfedPowerInputs(const LadderGrid& grid, const LadElement& box)
   const int front = box.Column - 1;
   for (std::size_t i = 1; i < box.PowerIn.size(); ++i) {
     const int row = box.Row + (box.Kind == kLadKindBlock ? box.PowerIn[i].Slot : 0);
-    if (FindCellElement(grid, front, row, true) < 0 && !LinkTouchesRow(grid, front, row)) {
+    if (ElementIndexAtCell(grid, front, row, true) < 0 && !LinkTouchesRow(grid, front, row)) {
       unfed.push_back(box.PowerIn[i].Slot);
     }
   }
@@ -640,7 +640,7 @@ bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box) {
   if (!IsBox(box) || !box.InCell) return false;
   int column = box.Column - 1;
   while (column >= 0 && IsHorizontalLine(grid, column, box.Row)) --column;
-  if (column != 0 || FindCellElement(grid, 0, box.Row, true) >= 0) return false;
+  if (column != 0 || ElementIndexAtCell(grid, 0, box.Row, true) >= 0) return false;
   for (int c = 0; c < box.Column; ++c) {
     if (LinkTouchesRow(grid, c, box.Row)) return false;
   }
@@ -649,11 +649,11 @@ bool WaitsForContactAtRail(const LadderGrid& grid, const LadElement& box) {
 
 const LadElement* ElementFedFromStep(const LadderGrid& grid, const RungStep& step) {
   for (int row = step.FromRow; row < step.Row; ++row) {
-    if (FindCellElement(grid, step.Column - 1, row, false) < 0) return nullptr;  // the branch is not drawn
+    if (ElementIndexAtCell(grid, step.Column - 1, row, false) < 0) return nullptr;  // the branch is not drawn
   }
   int column = step.Column;
   while (IsHorizontalLine(grid, column, step.Row)) ++column;
-  const int index = FindCellElement(grid, column, step.Row, true);
+  const int index = ElementIndexAtCell(grid, column, step.Row, true);
   if (index < 0) return nullptr;
   const LadElement& element = grid.Elements[static_cast<std::size_t>(index)];
   if (element.PowerIn.empty() || (element.Kind == kLadKindBlock && element.PowerIn.front().Slot != 0)) return nullptr;
@@ -677,7 +677,7 @@ bool FindNextRungStep(const LadderGrid& grid, const LadElement& element, RungSte
   // horizontal lines in front of the box begin.
   int column = element.Column;
   while (column > 0) {
-    const int line = FindCellElement(grid, column - 1, element.Row, true);
+    const int line = ElementIndexAtCell(grid, column - 1, element.Row, true);
     if (line < 0 || grid.Elements[static_cast<std::size_t>(line)].Kind != kLadKindLine) break;
     --column;
   }
@@ -724,7 +724,7 @@ constexpr int kBranchRowsSearched = 16;
 // Vertical links stand on the right edge of the column from row `from` down to row `to`.
 bool LinksReach(const LadderGrid& grid, int column, int from, int to) {
   for (int row = from; row < to; ++row) {
-    if (FindCellElement(grid, column, row, false) < 0) return false;
+    if (ElementIndexAtCell(grid, column, row, false) < 0) return false;
   }
   return true;
 }
@@ -762,11 +762,11 @@ bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid
   // In front of the step: contacts (and lines between them) in a row from a contact at the rail,
   // fed by nothing from the row above.
   for (int column = 0; column <= last; ++column) {
-    const int index = FindCellElement(grid, column, rung, true);
+    const int index = ElementIndexAtCell(grid, column, rung, true);
     if (index < 0) return false;
     const LadElement& element = grid.Elements[static_cast<std::size_t>(index)];
     if (!IsContactKind(element) && (column == 0 || element.Kind != kLadKindLine)) return false;
-    if (FindCellElement(grid, column, rung - 1, false) >= 0) return false;
+    if (ElementIndexAtCell(grid, column, rung - 1, false) >= 0) return false;
   }
   for (int below = rung + 1; below <= rung + kBranchRowsSearched; ++below) {
     // The rows the link passes on the right edge of the last column hold nothing on either side
@@ -780,7 +780,7 @@ bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid
     if (!clear) continue;
     std::vector<LadElement> added;
     for (int link = rung; link < below; ++link) {
-      if (FindCellElement(grid, last, link, false) < 0) added.push_back(LineAt(last, link, false));
+      if (ElementIndexAtCell(grid, last, link, false) < 0) added.push_back(LineAt(last, link, false));
     }
     contact.Column = 0;
     contact.Row = below;
@@ -798,7 +798,7 @@ bool PlaceContactInParallel(LadElement contact, const RungStep& step, LadderGrid
 
 const LadElement* ElementBehindCoil(const LadderGrid& grid, const LadElement& coil) {
   if (!coil.InCell || (coil.Kind != kLadKindCoil && coil.Kind != kLadKindFxCoil)) return nullptr;
-  const int index = FindCellElement(grid, coil.Column + 1, coil.Row, true);
+  const int index = ElementIndexAtCell(grid, coil.Column + 1, coil.Row, true);
   return index < 0 ? nullptr : &grid.Elements[static_cast<std::size_t>(index)];
 }
 
@@ -1037,7 +1037,7 @@ bool InsertGridColumn(LadderGrid& grid, const PageViewState& state) {
 
 EditedOperand FindEditedOperand(const LadderGrid& grid, const OperandEditorState& editor) {
   EditedOperand found;
-  const int index = FindCellElement(grid, editor.Column, editor.Row, true);
+  const int index = ElementIndexAtCell(grid, editor.Column, editor.Row, true);
   if (index < 0) return found;
   const LadElement& element = grid.Elements[index];
   CheckLadElement(element);
@@ -1152,7 +1152,7 @@ bool ApplyLadderOperandEdit(LadderGrid& grid, const PageViewState& state, const 
 }
 
 const ElementOperand* FindLadderHitOperand(const LadderGrid& grid, const ProgramSearchHit& hit) {
-  const int index = FindCellElement(grid, hit.Column, hit.Row, true);
+  const int index = ElementIndexAtCell(grid, hit.Column, hit.Row, true);
   if (index < 0) return nullptr;
   const LadElement& element = grid.Elements[index];
   CheckLadElement(element);

@@ -17,7 +17,7 @@ namespace Brenno {
 
 namespace {
 
-void Line(DrawContext& dc, int x1, int y1, int x2, int y2, int colour) { dc.DrawLine(x1, y1, x2, y2, SolidPen(colour)); }
+void DrawSolidLine(DrawContext& dc, int x1, int y1, int x2, int y2, int colour) { dc.DrawLine(x1, y1, x2, y2, SolidPen(colour)); }
 
 // The marker point of line `line` of the current network: the header for line 0 and for every
 // network that is not a statement list shown as such; else the middle of that statement-list line.
@@ -38,14 +38,14 @@ void DrawBreakpointMark(DrawContext& dc, int px, int py, int penColour, int brus
 
 void DrawStepArrow(DrawContext& dc, int px, int py, int o, int f) {
   // Shaft: top row in the outline colour, the three below in the fill.
-  Line(dc, px + 18, py - 2, px + 24, py - 2, o);
-  for (int row = py - 1; row <= py + 1; ++row) Line(dc, px + 18, row, px + 24, row, f);
-  Line(dc, px + 18, py + 2, px + 24, py + 2, o);
-  Line(dc, px + 17, py - 2, px + 17, py + 3, o);
+  DrawSolidLine(dc, px + 18, py - 2, px + 24, py - 2, o);
+  for (int row = py - 1; row <= py + 1; ++row) DrawSolidLine(dc, px + 18, row, px + 24, row, f);
+  DrawSolidLine(dc, px + 18, py + 2, px + 24, py + 2, o);
+  DrawSolidLine(dc, px + 17, py - 2, px + 17, py + 3, o);
   // Head: the outline, then its inside filled.
-  for (int i = 0; i <= 5; ++i) Line(dc, px + 24 + i, py + i - 5, px + 24 + i, py - i + 6, o);
-  Line(dc, px + 24, py - 1, px + 24, py + 2, f);
-  for (int i = 0; i <= 3; ++i) Line(dc, px + 25 + i, py + i - 3, px + 25 + i, py - i + 4, f);
+  for (int i = 0; i <= 5; ++i) DrawSolidLine(dc, px + 24 + i, py + i - 5, px + 24 + i, py - i + 6, o);
+  DrawSolidLine(dc, px + 24, py - 1, px + 24, py + 2, f);
+  for (int i = 0; i <= 3; ++i) DrawSolidLine(dc, px + 25 + i, py + i - 3, px + 25 + i, py - i + 4, f);
 }
 
 void PaintNetworkLeftBar(DrawContext& dc, const Network& net, const PageViewState& page, int x, int y) {
@@ -53,7 +53,7 @@ void PaintNetworkLeftBar(DrawContext& dc, const Network& net, const PageViewStat
   const int height = Network::Height(net, page);
   FillRectWithBrush(dc, Rect{x, y, x + 32, y + height}, selected ? 21 : 19);
   FillRectWithBrush(dc, Rect{x, y, x + 16, y + height}, selected ? 21 : 18);
-  Line(dc, x + 31, y, x + 31, y + height, selected ? 13 : 7);
+  DrawSolidLine(dc, x + 31, y, x + 31, y + height, selected ? 13 : 7);
   int px = 0;
   int py = 0;
   if (page.BreakpointNetwork == page.CurrentNetwork) {

@@ -20,7 +20,7 @@ size_t InitialCount(int limit, int initial) {
   return smaller > static_cast<unsigned>(INT_MAX) ? 0 : smaller;
 }
 
-size_t NonNegative(int value) { return value < 0 ? 0 : static_cast<size_t>(value); }
+size_t ClampedToSize(int value) { return value < 0 ? 0 : static_cast<size_t>(value); }
 
 // The project's work on the local variables after units changed (nothing without services).
 void NormalizeLocalVariables(ProgramBlock& program) {
@@ -33,7 +33,7 @@ void UpdateSubroutineInterfaces(const ProgramBlock& program) {
 
 // Cuts what the type does not allow from the end of a loaded page, and says what was cut.
 void CutToLimits(int key, ProgramPage& page, int networkLimit, int variableLimit, std::vector<ProgramBlockCut>& cuts) {
-  const size_t networks = NonNegative(networkLimit);
+  const size_t networks = ClampedToSize(networkLimit);
   if (page.UndoLog.Networks.size() > networks) {
     cuts.push_back({key, ProgramBlockCut::Networks, networkLimit,
                     static_cast<int>(page.UndoLog.Networks.size() - networks)});
@@ -41,7 +41,7 @@ void CutToLimits(int key, ProgramPage& page, int networkLimit, int variableLimit
     // The steps of the history may name networks that are gone.
     page.UndoLog.ClearHistory();
   }
-  const size_t variables = NonNegative(variableLimit);
+  const size_t variables = ClampedToSize(variableLimit);
   if (page.LocalVars.size() > variables) {
     cuts.push_back({key, ProgramBlockCut::LocalVariables, variableLimit,
                     static_cast<int>(page.LocalVars.size() - variables)});
@@ -70,7 +70,7 @@ void NormalizeTable(BlockTable& table, int networkLimit, int variableLimit, int 
 void FillTable(BlockTable& table, int count, int viewMode) {
   const bool symbolic = ConfiguredSymbolicAddressing();
   const std::vector<int> keys = table.ListReferenceBlockKeys();
-  const size_t fill = std::min(keys.size(), NonNegative(count));
+  const size_t fill = std::min(keys.size(), ClampedToSize(count));
   for (size_t i = 0; i < fill; ++i) {
     table.Working.insert_or_assign(keys[i], table.Reference.at(keys[i]));
     table.StampBlockPage(symbolic, keys[i], viewMode);
@@ -130,7 +130,7 @@ void ProgramBlock::CreateDefaultBlocks(const ProgramBlockSizes& limits, const Sy
     const int key = InterruptUnitKey(i);
     BlockRecord record{DefaultProgramUnitName(key), ProgramUnitAddress(key), L"", ProgramPage()};
     ProgramPage::CreateSized(record.Page, InitialCount(limits.SizeItemInt, limits.SizeItemInitInt));
-    for (size_t n = 0; n < NonNegative(symbolSizes.SizeItemInitInt); ++n) {
+    for (size_t n = 0; n < ClampedToSize(symbolSizes.SizeItemInitInt); ++n) {
       record.Page.LocalVars.push_back(MakeAreaVarEntry(kVarAreaTemp));
     }
     InterruptTable.Reference.insert_or_assign(key, std::move(record));
@@ -140,7 +140,7 @@ void ProgramBlock::CreateDefaultBlocks(const ProgramBlockSizes& limits, const Sy
     BlockRecord record{DefaultProgramUnitName(key), ProgramUnitAddress(key), L"", ProgramPage()};
     ProgramPage::CreateSized(record.Page, InitialCount(limits.SizeItemSbr, limits.SizeItemInitSbr));
     for (const int area : {kVarAreaIn, kVarAreaInOut, kVarAreaOut, kVarAreaTemp}) {
-      for (size_t n = 0; n < NonNegative(symbolSizes.SizeItemInitSbr); ++n) {
+      for (size_t n = 0; n < ClampedToSize(symbolSizes.SizeItemInitSbr); ++n) {
         record.Page.LocalVars.push_back(MakeAreaVarEntry(area));
       }
     }

@@ -5,16 +5,16 @@
 namespace Brenno {
 
 namespace {
-const ProgramServices* g_services = nullptr;
+const ProgramServices* g_programServices = nullptr;
 }  // namespace
 
-void InstallProgramServices(const ProgramServices* services) { g_services = services; }
+void InstallProgramServices(const ProgramServices* services) { g_programServices = services; }
 
-const ProgramServices* InstalledProgramServices() { return g_services; }
+const ProgramServices* InstalledProgramServices() { return g_programServices; }
 
 const ProgramServices& CurrentProgramServices() {
-  if (g_services == nullptr) throw ExceptionLogicError();
-  return *g_services;
+  if (g_programServices == nullptr) throw ExceptionLogicError();
+  return *g_programServices;
 }
 
 }  // namespace Brenno

@@ -23,7 +23,7 @@ namespace Brenno {
 
 namespace {
 
-constexpr std::wstring_view kCommentMark = L"//";
+constexpr std::wstring_view kLineCommentMark = L"//";
 
 bool IsStlSeparator(wchar_t c) { return c == L'\t' || c == L' ' || c == L','; }
 
@@ -100,7 +100,7 @@ void FormatStlLineInto(const StlLine& line, std::wstring& out, Span span) {
   }
   gap(tokens);
   if (!line.Comments.empty()) {
-    out += kCommentMark;
+    out += kLineCommentMark;
     out += line.Comments.front();
   }
 }
@@ -143,7 +143,7 @@ bool FormatStlLine(const StlLine& line, std::wstring& text) {
 void FormatStlLineBody(const StlLine& line, std::wstring& text) {
   if (line.Kept != nullptr) {
     const std::wstring& kept = line.Kept->Text;
-    text = kept.substr(0, std::min(kept.find(kCommentMark), kept.size()));
+    text = kept.substr(0, std::min(kept.find(kLineCommentMark), kept.size()));
     return;
   }
   StlLine body = line;
@@ -169,7 +169,7 @@ namespace {
 // (operand_binding.h), so a pasted one is dropped, and a token of marks only is none.
 template <class Token>
 void ForEachStlToken(std::wstring_view text, Token token) {
-  const size_t comment = text.find(kCommentMark);
+  const size_t comment = text.find(kLineCommentMark);
   const std::wstring_view body = comment == std::wstring_view::npos ? text : text.substr(0, comment);
   size_t i = 0;
   while (i < body.size()) {
@@ -192,8 +192,8 @@ std::vector<std::wstring> TokenizeStlText(std::wstring_view text) {
 }
 
 bool ParseStlLine(std::wstring_view text, StlLine& line, const PageViewState& page) {
-  const size_t comment = text.find(kCommentMark);
-  if (comment != std::wstring_view::npos) line.Comments.emplace_back(text.substr(comment + kCommentMark.size()));
+  const size_t comment = text.find(kLineCommentMark);
+  if (comment != std::wstring_view::npos) line.Comments.emplace_back(text.substr(comment + kLineCommentMark.size()));
 
   const std::vector<std::wstring> tokens = TokenizeStlText(text);
   if (tokens.front().empty()) return false;
@@ -239,7 +239,7 @@ void SplitStlLinePlain(std::wstring_view text, StlLine& line) {
   line.Operands.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
   line.Spacing.clear();
   if (spacing.empty()) return;
-  spacing.push_back(WithoutBindingMarks(text.substr(end, std::min(text.find(kCommentMark), text.size()) - end)));
+  spacing.push_back(WithoutBindingMarks(text.substr(end, std::min(text.find(kLineCommentMark), text.size()) - end)));
   // Separators as the normal form writes them are not kept: the line is written so anyway.
   for (size_t i = 0; i < spacing.size(); ++i) {
     if (spacing[i] != NormalSpacing(line, i)) {

@@ -178,7 +178,7 @@ ClipBlockContent ReadClipboardForPaste(bool acceptElements, int firstNetwork) {
 namespace {
 
 template <class Visit>
-void ForEachWorkingPage(ProgramBlock& program, Visit visit) {
+void ForEachWorkingBlockPage(ProgramBlock& program, Visit visit) {
   for (BlockTable* table : {&program.InterruptTable, &program.SubroutineTable}) {
     for (auto& [key, record] : table->Working) visit(key, record.Page);
   }
@@ -228,7 +228,7 @@ uint64_t NextCopyId() {
 // The page that keeps the copy the payload names, and its key; null when none does.
 ProgramPage* FindKeptCopy(ProgramBlock& program, const BlockPayload& payload, int& key) {
   ProgramPage* found = nullptr;
-  ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
+  ForEachWorkingBlockPage(program, [&](int pageKey, ProgramPage& page) {
     const KeptClipCopy& kept = page.UndoLog.Clipped;
     if (found != nullptr || kept.Empty() || kept.Id != payload.Copy || pageKey != payload.Source.Key) return;
     found = &page;
@@ -242,7 +242,7 @@ ProgramPage* FindKeptCopy(ProgramBlock& program, const BlockPayload& payload, in
 bool PutAndKeep(ProgramBlock& program, int key, KeptClipCopy kept, const std::vector<uint8_t>& block) {
   kept.Id = NextCopyId();
   if (!PutClipboardBlock(block, WriteBlockPayload(program, key, kept.Id, block))) return false;
-  ForEachWorkingPage(program, [&](int pageKey, ProgramPage& page) {
+  ForEachWorkingBlockPage(program, [&](int pageKey, ProgramPage& page) {
     if (pageKey != key) page.UndoLog.Clipped = KeptClipCopy();
   });
   if (program.FindProgramPage(key) != nullptr) program.GetProgramPage(key).UndoLog.Clipped = std::move(kept);

@@ -26,7 +26,7 @@ namespace {
 const std::vector<int> kSubroutineAreas = {kVarAreaIn, kVarAreaInOut, kVarAreaOut, kVarAreaTemp};
 const std::vector<int> kInterruptAreas = {kVarAreaTemp};
 
-Project* CurrentProjectOrNull() {
+Project* InstalledCurrentProject() {
   ProjectEnvironment* environment = InstalledEnvironment();
   if (environment == nullptr || environment->ProjectList.empty()) return nullptr;
   return &environment->ProjectList.back();
@@ -45,7 +45,7 @@ Project* OwningProject(const ProgramBlock& program) {
 const MemoryAreaManager& MemoryAreasFor(const ProgramBlock& program) {
   static const MemoryAreaManager kNoAreas;
   if (const Project* project = OwningProject(program)) return project->MemoryAreas;
-  if (const Project* project = CurrentProjectOrNull()) return project->MemoryAreas;
+  if (const Project* project = InstalledCurrentProject()) return project->MemoryAreas;
   return kNoAreas;
 }
 
@@ -473,7 +473,7 @@ bool LocalOperandBits(const MemoryAreaManager& manager, const std::wstring& text
 
 namespace {
 
-struct BitSpan {
+struct LocalBitSpan {
   int first = 0;
   int count = 0;
   int End() const { return first + count; }
@@ -487,7 +487,7 @@ class TempRowPlanner {
 
   // A row whose variable lies exactly on the span; false (nothing planned) when the table cannot
   // place one there.
-  bool Place(const BitSpan& span) {
+  bool Place(const LocalBitSpan& span) {
     int widthClass = -1;
     switch (span.count) {
       case 1: widthClass = 0; break;
@@ -541,10 +541,10 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
   if (page == nullptr) return 0;
   const MemoryAreaManager& manager = MemoryAreasFor(program);
   LocalVarTable& variables = page->LocalVars;
-  std::vector<BitSpan> taken;
+  std::vector<LocalBitSpan> taken;
   int counter = 0;
   for (const VarEntry& entry : variables) {
-    BitSpan span;
+    LocalBitSpan span;
     if (IsValidVarEntry(entry) && LocalOperandBits(manager, entry.Address, span.first, span.count)) {
       taken.push_back(span);
       counter = std::max(counter, span.End());
@@ -552,7 +552,7 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
   }
   // What the code uses bare (a pointer's own double word too), outside the variables. A unit uses
   // a few local addresses many times: each text is read once.
-  std::vector<BitSpan> used;
+  std::vector<LocalBitSpan> used;
   const std::wstring& local = LocalRegionName(manager);
   std::unordered_set<std::wstring_view> read;
   for (const Network& network : page->UndoLog.Networks) {
@@ -560,16 +560,16 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
       const size_t skip = !text.empty() && text.front() == L'*' ? 1 : 0;
       const std::wstring_view address = std::wstring_view(text).substr(skip);
       if (!StartsWithRegionName(address, local) || !read.insert(address).second) return;
-      BitSpan span;
+      LocalBitSpan span;
       if (!ReadLocalBits(manager, std::wstring(address), span.first, span.count)) return;
-      const bool inVariable = std::any_of(taken.begin(), taken.end(), [&](const BitSpan& t) {
+      const bool inVariable = std::any_of(taken.begin(), taken.end(), [&](const LocalBitSpan& t) {
         return span.first < t.End() && t.first < span.End();
       });
       if (!inVariable) used.push_back(span);
     });
   }
   if (used.empty()) return 0;
-  std::sort(used.begin(), used.end(), [](const BitSpan& a, const BitSpan& b) {
+  std::sort(used.begin(), used.end(), [](const LocalBitSpan& a, const LocalBitSpan& b) {
     return a.first != b.first ? a.first < b.first : a.count > b.count;
   });
   // Uses that overlap make one place; a row takes it where they are all one use. Where uses of
@@ -581,16 +581,16 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
     return !(entry.Area == kVarAreaTemp && entry.Name.empty());
   }));
   TempRowPlanner planner(counter, limit > kept ? limit - kept : 0);
-  std::vector<std::pair<BitSpan, size_t>> placed;  // each span and the row planned for it
+  std::vector<std::pair<LocalBitSpan, size_t>> placed;  // each span and the row planned for it
   for (size_t i = 0; i < used.size();) {
-    BitSpan place = used[i];
+    LocalBitSpan place = used[i];
     size_t next = i + 1;
     while (next < used.size() && used[next].first < place.End()) {
       place.count = std::max(place.End(), used[next].End()) - place.first;
       ++next;
     }
     const bool one = std::all_of(used.begin() + static_cast<std::ptrdiff_t>(i), used.begin() + static_cast<std::ptrdiff_t>(next),
-                                 [&](const BitSpan& use) { return use.first == place.first && use.count == place.count; });
+                                 [&](const LocalBitSpan& use) { return use.first == place.first && use.count == place.count; });
     if (!one) return 0;
     // No room for the place: nor for any later one, and no row lies past the last placed.
     if (!planner.Place(place)) break;
@@ -618,7 +618,7 @@ int AddRowsForBareLocalWords(ProgramBlock& program, int key, const SymbolTable& 
   // Every row where it was planned, or none at all: the code must mean what it meant.
   const bool exact = std::all_of(placed.begin(), placed.end(), [&](const auto& plan) {
     const size_t row = first + plan.second;
-    BitSpan span;
+    LocalBitSpan span;
     return row < variables.size() && IsValidVarEntry(variables[row]) &&
            LocalOperandBits(manager, variables[row].Address, span.first, span.count) &&
            span.first == plan.first.first && span.count == plan.first.count;

@@ -23,7 +23,7 @@ namespace Brenno {
 
 namespace {
 
-ProjectEnvironment& Environment() {
+ProjectEnvironment& InstalledEnvironmentOrThrow() {
   ProjectEnvironment* environment = InstalledEnvironment();
   if (environment == nullptr) throw ExceptionLogicError();
   return *environment;
@@ -33,7 +33,7 @@ ProjectEnvironment& Environment() {
 // the message of a failure.
 template <class Operation>
 bool RunReplaceTransaction(Operation operation, const std::wstring& note = {}) {
-  ProjectEnvironment& environment = Environment();
+  ProjectEnvironment& environment = InstalledEnvironmentOrThrow();
   const PlcType* current = environment.ProjectList.empty() ? nullptr : environment.ProjectList.back().Type;
   TypeSelectionGuard settings(environment, current);
   PushDefaultProject();
@@ -124,7 +124,7 @@ bool TrySaveProject(const std::wstring& path) {
 // ---------------------------------------------------------------- operations
 
 void NewProject() {
-  ProjectEnvironment& environment = Environment();
+  ProjectEnvironment& environment = InstalledEnvironmentOrThrow();
   SelectPlcTypeOrThrow(environment, environment.Config.PlcName);
   Project& project = CurrentProject();
   ResetProjectForType(project);
@@ -133,7 +133,7 @@ void NewProject() {
 }
 
 std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName) {
-  ProjectEnvironment& environment = Environment();
+  ProjectEnvironment& environment = InstalledEnvironmentOrThrow();
   SelectPlcTypeOrThrow(environment, typeName);
   if (environment.ProjectList.size() < 2) throw ExceptionLogicError();
   Project& project = environment.ProjectList.back();
@@ -152,7 +152,7 @@ std::vector<ProgramBlockCut> ChangePlcType(const std::wstring& typeName) {
 }
 
 void ImportPmwFile(const std::wstring& path) {
-  ProjectEnvironment& environment = Environment();
+  ProjectEnvironment& environment = InstalledEnvironmentOrThrow();
   SelectPlcTypeOrThrow(environment, environment.Config.PlcName);
   Project& project = CurrentProject();
   ResetProjectForType(project);

@@ -23,7 +23,7 @@ namespace {
 
 enum class FileVersion { V10, V11, V12 };
 
-ProjectEnvironment& Environment() {
+ProjectEnvironment& RequiredEnvironment() {
   ProjectEnvironment* environment = InstalledEnvironment();
   if (environment == nullptr) throw ExceptionLogicError();
   return *environment;
@@ -238,7 +238,7 @@ void ReadLegacyProgramBlock(StreamBuffer buffer, const StreamRecords& records, P
 // ---------------------------------------------------------------- open and save
 
 ProjectOpenNotes OpenProjectFile(const std::wstring& path) {
-  Environment();
+  RequiredEnvironment();
   CurrentProject();
   platform::FileBytes bytes;
   ReadWholeFile(bytes, path);
@@ -249,7 +249,7 @@ ProjectOpenNotes OpenProjectFile(const std::wstring& path) {
 }
 
 ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
-  ProjectEnvironment& environment = Environment();
+  ProjectEnvironment& environment = RequiredEnvironment();
   Project& project = CurrentProject();
 
   StreamRecords records;
@@ -314,7 +314,7 @@ ProjectOpenNotes OpenProjectBytes(StreamBuffer buffer) {
 }
 
 ProjectOpenNotes OpenProjectAsCurrent(const std::wstring& path) {
-  ProjectEnvironment& environment = Environment();
+  ProjectEnvironment& environment = RequiredEnvironment();
   environment.ProjectList.emplace_back();
   ProjectOpenNotes notes;
   try {
@@ -356,7 +356,7 @@ void SaveProjectFile(const std::wstring& path) {
   if (platform::FileSize(path, oldSize) && oldSize <= kProjectFileMaxSize) {
     expected = static_cast<size_t>(oldSize + oldSize / 16);
   }
-  const StreamBytes bytes = BuildProjectFileBytes(CurrentProject(), Environment().PasswordTable1, expected);
+  const StreamBytes bytes = BuildProjectFileBytes(CurrentProject(), RequiredEnvironment().PasswordTable1, expected);
   WriteWholeFile(bytes, path);
   // What was copied from the program before, with or without a file, is of this file now.
   NoteProjectFile(CurrentProject().Program, path);

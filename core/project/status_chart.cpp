@@ -18,10 +18,10 @@ namespace Brenno {
 
 namespace {
 
-constexpr int kBool = 0, kByte = 1, kWord = 2, kDword = 3, kSint = 4, kInt = 5, kDint = 6, kUsint = 7, kUint = 8,
-              kUdint = 9, kReal = 10;
+constexpr int kTypeBool = 0, kTypeByte = 1, kTypeWord = 2, kTypeDword = 3, kTypeSint = 4, kTypeInt = 5, kTypeDint = 6,
+              kTypeUsint = 7, kTypeUint = 8, kTypeUdint = 9, kTypeReal = 10;
 
-constexpr std::array<const wchar_t*, 11> kTypeNames = {
+constexpr std::array<const wchar_t*, 11> kChartTypeNames = {
     L"BOOL", L"BYTE", L"WORD", L"DWORD", L"SINT", L"INT", L"DINT", L"USINT", L"UINT", L"UDINT", L"REAL"};
 
 // The width formats in the order they are tried, each with the types it offers.
@@ -32,28 +32,29 @@ struct FormatTypes {
 
 const std::vector<FormatTypes>& WidthFormats() {
   static const std::vector<FormatTypes> formats = {
-      {L"Tvz:", {kBool}},
-      {L"Bvz:", {kSint, kUsint, kByte}},
-      {L"Wvz:", {kInt, kUint, kWord}},
-      {L"Dvz:", {kDint, kUdint, kDword, kReal}},
+      {L"Tvz:", {kTypeBool}},
+      {L"Bvz:", {kTypeSint, kTypeUsint, kTypeByte}},
+      {L"Wvz:", {kTypeInt, kTypeUint, kTypeWord}},
+      {L"Dvz:", {kTypeDint, kTypeUdint, kTypeDword, kTypeReal}},
   };
   return formats;
 }
 
 const FormatTypes& AddressOfFormat() {
-  static const FormatTypes format = {L"Da:", {kDword}};
+  static const FormatTypes format = {L"Da:", {kTypeDword}};
   return format;
 }
 
 const FormatTypes& PointerFormat() {
-  static const FormatTypes format = {L"Dp:", {kSint, kUsint, kByte, kInt, kUint, kWord, kDint, kUdint, kDword, kReal}};
+  static const FormatTypes format = {
+      L"Dp:", {kTypeSint, kTypeUsint, kTypeByte, kTypeInt, kTypeUint, kTypeWord, kTypeDint, kTypeUdint, kTypeDword, kTypeReal}};
   return format;
 }
 
 // The memory slots whose operands the chart shows only as aligned double words.
 bool IsDoubleWordSlot(int slot) { return slot == 2 || slot == 3; }
 
-bool SymbolicAddressing() {
+bool ShowsSymbolicAddresses() {
   const ProjectEnvironment* environment = InstalledEnvironment();
   return environment != nullptr && environment->Config.SymbolicAddr != 0;
 }
@@ -89,7 +90,7 @@ std::wstring ListText(const std::vector<std::wstring>& list, int index) {
 
 std::wstring TypeName(const StatusChart& chart, int type) {
   if (type >= 0 && static_cast<size_t>(type) < chart.TypeNames.size()) return chart.TypeNames[static_cast<size_t>(type)];
-  return type >= 0 && type < static_cast<int>(kTypeNames.size()) ? kTypeNames[static_cast<size_t>(type)] : L"";
+  return type >= 0 && type < static_cast<int>(kChartTypeNames.size()) ? kChartTypeNames[static_cast<size_t>(type)] : L"";
 }
 
 // A display format turned back into its canonical text, made a symbol while symbolic addressing
@@ -101,7 +102,7 @@ bool PrintDisplayFormat(const DisplayFormat& format, OperandAddress& operand, st
     std::wstring printedText;
     if (!MatchOperandWordWithFormat(format.Format, project.MemoryAreas, format.Operand, printed)) return false;
     if (!PrintOperandAddress(printed, printedText)) return false;
-    if (SymbolicAddressing()) LookupOperandSymbol(project.Symbols, printedText, kNoProgramUnit);
+    if (ShowsSymbolicAddresses()) LookupOperandSymbol(project.Symbols, printedText, kNoProgramUnit);
     operand = std::move(printed);
     text = std::move(printedText);
     return true;
@@ -247,7 +248,7 @@ void ResetStatusChart(StatusChart& chart, const StatusChartSizes& sizes, const s
   chart.SizeItemRow = sizes.SizeItemRow;
   chart.SizeItemColumn = sizes.SizeItemColumn;
   chart.ReservedNames = reservedNames;
-  chart.TypeNames.assign(kTypeNames.begin(), kTypeNames.end());
+  chart.TypeNames.assign(kChartTypeNames.begin(), kChartTypeNames.end());
   if (CurrentLanguage() == kLanguageChinese) {
     chart.ForceLabels = {L"强制", L"未强制", L"未知"};
   } else {

@@ -44,7 +44,7 @@ const DataTypeRow kDataTypes[] = {
 };
 constexpr int kTypeCount = static_cast<int>(sizeof(kDataTypes) / sizeof(kDataTypes[0]));
 
-const Project* CurrentProjectOrNull() {
+const Project* CurrentProjectToRead() {
   const ProjectEnvironment* environment = InstalledEnvironment();
   if (environment == nullptr || environment->ProjectList.empty()) return nullptr;
   return &environment->ProjectList.back();
@@ -52,7 +52,7 @@ const Project* CurrentProjectOrNull() {
 
 const MemoryAreaManager& CurrentMemoryAreas() {
   static const MemoryAreaManager kNoAreas;
-  const Project* project = CurrentProjectOrNull();
+  const Project* project = CurrentProjectToRead();
   return project != nullptr ? project->MemoryAreas : kNoAreas;
 }
 
@@ -227,7 +227,7 @@ bool SymbolTable::operator==(const SymbolTable& other) const {
 // ---------------------------------------------------------------- lifecycle
 
 void ResetSymbolTable(SymbolTable& table) {
-  const Project* project = CurrentProjectOrNull();
+  const Project* project = CurrentProjectToRead();
   if (project == nullptr || project->Type == nullptr) throw ExceptionLogicError();
   ResetSymbolTable(table, project->Type->Description.SymbolVar, project->Instructions.ReservedNames);
 }

@@ -25,7 +25,7 @@ namespace {
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kObjectRole = Qt::UserRole + 1;
 
-QString T(int language, const wchar_t* english, const wchar_t* chinese) {
+QString MasterCfgText(int language, const wchar_t* english, const wchar_t* chinese) {
   return QString::fromWCharArray(PickText(language, english, chinese));
 }
 
@@ -86,10 +86,10 @@ CModbusMasterCfgDlg::CModbusMasterCfgDlg(int language, QWidget* parent)
   list_->verticalHeader()->hide();
   list_->horizontalHeader()->setSectionsMovable(true);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
-  const QString heads[7] = {T(language, L"Number", L"序号"),          T(language, L"Slave Number", L"从站号"),
-                            T(language, L"IO Type", L"IO 类型"),       T(language, L"Physical Address", L"物理地址"),
-                            T(language, L"Modbus Address", L"Modbus地址"), T(language, L"Quote Address", L"引用地址"),
-                            T(language, L"Refresh Level", L"刷新级别")};
+  const QString heads[7] = {MasterCfgText(language, L"Number", L"序号"),          MasterCfgText(language, L"Slave Number", L"从站号"),
+                            MasterCfgText(language, L"IO Type", L"IO 类型"),       MasterCfgText(language, L"Physical Address", L"物理地址"),
+                            MasterCfgText(language, L"Modbus Address", L"Modbus地址"), MasterCfgText(language, L"Quote Address", L"引用地址"),
+                            MasterCfgText(language, L"Refresh Level", L"刷新级别")};
   const int widths[7] = {60, 100, 120, 100, 100, 100, 100};
   for (int c = 0; c < 7; ++c) {
     list_->setHorizontalHeaderItem(c, new QTableWidgetItem(heads[c]));
@@ -138,15 +138,15 @@ void CModbusMasterCfgDlg::OnInitDialog() {
   ClearRows();
   controller_ = std::make_unique<CControllerDataCls>();
 
-  root_ = new QTreeWidgetItem(tree_, QStringList(T(language_, L"CPU(PLC)", L"控制器(PLC)")));
+  root_ = new QTreeWidgetItem(tree_, QStringList(MasterCfgText(language_, L"CPU(PLC)", L"控制器(PLC)")));
   root_->setIcon(0, NodeIcon(MasterNodeKind::Controller));
   root_->setData(0, kKindRole, static_cast<int>(MasterNodeKind::Controller));
   root_->setData(0, kObjectRole, QVariant::fromValue<void*>(controller_.get()));
   QFont bold = root_->font(0);
   bold.setBold(true);
   root_->setFont(0, bold);
-  const QString portNames[kMasterPortCount] = {T(language_, L"Port 1(RS232 port)", L"端口1(RS232 端口)"),
-                                               T(language_, L"Port 2(RS485 port)", L"端口2(RS485 端口)"),
+  const QString portNames[kMasterPortCount] = {MasterCfgText(language_, L"Port 1(RS232 port)", L"端口1(RS232 端口)"),
+                                               MasterCfgText(language_, L"Port 2(RS485 port)", L"端口2(RS485 端口)"),
                                                QStringLiteral("Port3"), QStringLiteral("Port4"),
                                                QStringLiteral("Port5")};
   for (int p = 0; p < kMasterPortCount; ++p) {
@@ -232,22 +232,22 @@ void CModbusMasterCfgDlg::ShowContextMenu(QTreeWidgetItem* item, const QPoint& g
   };
   switch (KindOf(item)) {
     case MasterNodeKind::Controller:
-      menu.setTitle(T(l, L"CPU", L"控制器"));
-      add(T(l, L"Port &Refresh Level", L"端口刷新级别(&R)"), &CModbusMasterCfgDlg::OnRefreshLevel, this);
+      menu.setTitle(MasterCfgText(l, L"CPU", L"控制器"));
+      add(MasterCfgText(l, L"Port &Refresh Level", L"端口刷新级别(&R)"), &CModbusMasterCfgDlg::OnRefreshLevel, this);
       break;
     case MasterNodeKind::Port:
-      menu.setTitle(T(l, L"Port", L"端口"));
-      add(T(l, L"Add &Slave", L"添加从站(&S)"), &CModbusMasterCfgDlg::OnAddSlave, this);
+      menu.setTitle(MasterCfgText(l, L"Port", L"端口"));
+      add(MasterCfgText(l, L"Add &Slave", L"添加从站(&S)"), &CModbusMasterCfgDlg::OnAddSlave, this);
       break;
     case MasterNodeKind::Slave:
-      menu.setTitle(T(l, L"Slave", L"从站"));
-      add(T(l, L"&Add Block", L"添加Block(&A)"), &CModbusMasterCfgDlg::OnAddBlock, this);
-      add(T(l, L"&Delete Slave", L"删除Slave(&D)"), &CModbusMasterCfgDlg::OnDeleteSlave, this);
+      menu.setTitle(MasterCfgText(l, L"Slave", L"从站"));
+      add(MasterCfgText(l, L"&Add Block", L"添加Block(&A)"), &CModbusMasterCfgDlg::OnAddBlock, this);
+      add(MasterCfgText(l, L"&Delete Slave", L"删除Slave(&D)"), &CModbusMasterCfgDlg::OnDeleteSlave, this);
       break;
     case MasterNodeKind::Block:
-      menu.setTitle(T(l, L"Block", L"数据块"));
-      add(T(l, L"&Modify Block", L"修改Block(&M)"), &CModbusMasterCfgDlg::OnModifyBlock, this);
-      add(T(l, L"&Delete Block", L"删除Block(&D)"), &CModbusMasterCfgDlg::OnDeleteBlock, this);
+      menu.setTitle(MasterCfgText(l, L"Block", L"数据块"));
+      add(MasterCfgText(l, L"&Modify Block", L"修改Block(&M)"), &CModbusMasterCfgDlg::OnModifyBlock, this);
+      add(MasterCfgText(l, L"&Delete Block", L"删除Block(&D)"), &CModbusMasterCfgDlg::OnDeleteBlock, this);
       break;
   }
   menu.exec(globalPos);

@@ -21,14 +21,14 @@ namespace corvell {
 
 namespace {
 
-using Ids = AnalogInputLayout::Ids;
+using AnalogInputIds = AnalogInputLayout::Ids;
 
 // Eight consecutive ids.
-constexpr Ids Run(int first) {
+constexpr AnalogInputIds EightIdsFrom(int first) {
   return {first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7};
 }
 // Channels 0-3 from `low` on, channels 4-7 from `high` on.
-constexpr Ids Split(int low, int high) { return {low, low + 1, low + 2, low + 3, high, high + 1, high + 2, high + 3}; }
+constexpr AnalogInputIds Split(int low, int high) { return {low, low + 1, low + 2, low + 3, high, high + 1, high + 2, high + 3}; }
 
 constexpr std::array<const wchar_t*, 4> kCurrent = {L"0-20mA", L"4-20mA", nullptr, nullptr};
 constexpr std::array<const wchar_t*, 4> kVoltage = {L"0-5V", L"0-10V", nullptr, nullptr};
@@ -50,7 +50,7 @@ AnalogInputLayout IstrelIds(const wchar_t* model, std::array<const wchar_t*, 4> 
           .alarmLower = Split(30735, 40052),
           .alarmUpper = Split(30730, 40056),
           .forceValues = Split(30726, 40060),
-          .forceBoxes = Run(40064),
+          .forceBoxes = EightIdsFrom(40064),
           .lowSignalTypes = low,
           .highSignalTypes = high};
 }
@@ -61,14 +61,14 @@ const AnalogInputLayout kQuenlowLayout = {.model = L"Quenlow",
                                           .defaultButton = 30871,
                                           .channelGroup = 30872,
                                           .forceGroup = 30936,
-                                          .labels = Run(30873),
-                                          .signalLists = Run(30882),
-                                          .engineeringLower = Run(30901),
-                                          .engineeringUpper = Run(30910),
-                                          .alarmLower = Run(30919),
-                                          .alarmUpper = Run(30928),
-                                          .forceValues = Run(30937),
-                                          .forceBoxes = Run(30945),
+                                          .labels = EightIdsFrom(30873),
+                                          .signalLists = EightIdsFrom(30882),
+                                          .engineeringLower = EightIdsFrom(30901),
+                                          .engineeringUpper = EightIdsFrom(30910),
+                                          .alarmLower = EightIdsFrom(30919),
+                                          .alarmUpper = EightIdsFrom(30928),
+                                          .forceValues = EightIdsFrom(30937),
+                                          .forceBoxes = EightIdsFrom(30945),
                                           .lowSignalTypes = kCurrent,
                                           .highSignalTypes = kCurrent};
 const AnalogInputLayout kRastokLayout = {.model = L"Rastok",
@@ -77,14 +77,14 @@ const AnalogInputLayout kRastokLayout = {.model = L"Rastok",
                                          .defaultButton = 40087,
                                          .channelGroup = 40088,
                                          .forceGroup = 40142,
-                                         .labels = Run(40089),
-                                         .signalLists = Run(40098),
-                                         .engineeringLower = Run(40107),
-                                         .engineeringUpper = Run(40116),
-                                         .alarmLower = Run(40125),
-                                         .alarmUpper = Run(40134),
-                                         .forceValues = Run(40143),
-                                         .forceBoxes = Run(40151),
+                                         .labels = EightIdsFrom(40089),
+                                         .signalLists = EightIdsFrom(40098),
+                                         .engineeringLower = EightIdsFrom(40107),
+                                         .engineeringUpper = EightIdsFrom(40116),
+                                         .alarmLower = EightIdsFrom(40125),
+                                         .alarmUpper = EightIdsFrom(40134),
+                                         .forceValues = EightIdsFrom(40143),
+                                         .forceBoxes = EightIdsFrom(40151),
                                          .lowSignalTypes = kVoltage,
                                          .highSignalTypes = kVoltage};
 // Pruvel has four channels: only the first four ids of each column are used.
@@ -94,18 +94,18 @@ const AnalogInputLayout kPruvelLayout = {.model = L"Pruvel",
                                          .defaultButton = 30828,
                                          .channelGroup = 30829,
                                          .forceGroup = 30849,
-                                         .labels = Run(30845),
-                                         .signalLists = Run(30830),
-                                         .engineeringLower = Run(30835),
-                                         .engineeringUpper = Run(30839),
-                                         .alarmLower = Run(30863),
-                                         .alarmUpper = Run(30858),
-                                         .forceValues = Run(30854),
-                                         .forceBoxes = Run(30850),
+                                         .labels = EightIdsFrom(30845),
+                                         .signalLists = EightIdsFrom(30830),
+                                         .engineeringLower = EightIdsFrom(30835),
+                                         .engineeringUpper = EightIdsFrom(30839),
+                                         .alarmLower = EightIdsFrom(30863),
+                                         .alarmUpper = EightIdsFrom(30858),
+                                         .forceValues = EightIdsFrom(30854),
+                                         .forceBoxes = EightIdsFrom(30850),
                                          .lowSignalTypes = kVoltage,
                                          .highSignalTypes = kVoltage};
 
-void Exchange(QLineEdit* edit, bool save, std::wstring& value) {
+void ExchangeLineText(QLineEdit* edit, bool save, std::wstring& value) {
   if (save)
     value = edit->text().toStdWString();
   else
@@ -204,11 +204,11 @@ bool CAnalogInputSubDlg::UpdateData(bool save) {
       ch.signalType = ListIndex(signalLists_[i]);
     else
       PutListIndex(signalLists_[i], ch.signalType);
-    Exchange(engineeringLower_[i], save, ch.engineeringLower);
-    Exchange(engineeringUpper_[i], save, ch.engineeringUpper);
-    Exchange(alarmLower_[i], save, ch.alarmLower);
-    Exchange(alarmUpper_[i], save, ch.alarmUpper);
-    Exchange(forceValues_[i], save, ch.forceValue);
+    ExchangeLineText(engineeringLower_[i], save, ch.engineeringLower);
+    ExchangeLineText(engineeringUpper_[i], save, ch.engineeringUpper);
+    ExchangeLineText(alarmLower_[i], save, ch.alarmLower);
+    ExchangeLineText(alarmUpper_[i], save, ch.alarmUpper);
+    ExchangeLineText(forceValues_[i], save, ch.forceValue);
     // The labels only show what the record's addresses give; they are never read back.
     if (!save) labels_[i]->setText(QString::fromStdWString(ch.label));
     ExchangeCheck(forceBoxes_[i], save, ch.forceFlag);

@@ -25,15 +25,15 @@ namespace corvell {
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+bool IsTrimmedBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
 
 // One decimal number with optional blanks around it and nothing else, within the range of a
 // float. Read without the process locale: the decimal point is always '.'.
 std::optional<float> ParseFloat(const std::wstring& text) {
   size_t first = 0;
   size_t last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
+  while (first < last && IsTrimmedBlank(text[first])) ++first;
+  while (last > first && IsTrimmedBlank(text[last - 1])) --last;
   if (first < last && text[first] == L'+') {
     ++first;
     if (first < last && text[first] == L'-') return std::nullopt;

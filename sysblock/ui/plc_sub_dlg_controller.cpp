@@ -19,11 +19,11 @@ namespace {
 // The controller offers its 14 inputs I0.0-I1.5 for forcing; the other boxes stay hidden.
 constexpr int kShownForceInputs = 14;
 
-QString T(int language, const wchar_t* english, const wchar_t* chinese) {
+QString ControllerText(int language, const wchar_t* english, const wchar_t* chinese) {
   return QString::fromWCharArray(PickText(language, english, chinese));
 }
 
-Qt::CheckState ToCheckState(int state) {
+Qt::CheckState ForceStateToCheckState(int state) {
   switch (state) {
     case kForcedOff: return Qt::Unchecked;
     case kForcedOn: return Qt::Checked;
@@ -40,7 +40,7 @@ CPlcSubDlgControllerCls::CPlcSubDlgControllerCls(ForceStateArray& forceStates, i
   model->setObjectName(CPropertyPage::ControlName(kControllerGroupControl));
   auto* groups = new QHBoxLayout(model);
   for (int half = 0; half < 2; ++half) {
-    auto* group = new QGroupBox(half == 0 ? T(language, L"Force Input", L"强制输入") : T(language, L"Force Output", L"强制输出"),
+    auto* group = new QGroupBox(half == 0 ? ControllerText(language, L"Force Input", L"强制输入") : ControllerText(language, L"Force Output", L"强制输出"),
                                 model);
     auto* grid = new QGridLayout(group);
     for (int bit = 0; bit < 8; ++bit) grid->addWidget(new QLabel(QString::number(bit), group), 0, bit + 1);
@@ -59,14 +59,14 @@ CPlcSubDlgControllerCls::CPlcSubDlgControllerCls(ForceStateArray& forceStates, i
     groups->addWidget(group);
   }
   outer->addWidget(model);
-  auto* defaults = new QPushButton(T(language, L"Default", L"默认值"), this);
+  auto* defaults = new QPushButton(ControllerText(language, L"Default", L"默认值"), this);
   defaults->setObjectName(CPropertyPage::ControlName(kDefaultsButton));
   connect(defaults, &QPushButton::clicked, this, [this] { OnDefault(); });
   outer->addWidget(defaults, 0, Qt::AlignLeft);
 }
 
 void CPlcSubDlgControllerCls::ControlsFromStates() {
-  for (int i = 0; i < kForcePointCount; ++i) boxes_[i]->setCheckState(ToCheckState(states_[i]));
+  for (int i = 0; i < kForcePointCount; ++i) boxes_[i]->setCheckState(ForceStateToCheckState(states_[i]));
 }
 
 void CPlcSubDlgControllerCls::StatesFromControls() {

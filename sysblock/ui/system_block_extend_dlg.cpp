@@ -33,7 +33,7 @@ const std::array<AddModuleItem, 23> kAddModuleItems = {{
 
 namespace {
 
-QString T(int language, const wchar_t* english, const wchar_t* chinese) {
+QString ExtendPageText(int language, const wchar_t* english, const wchar_t* chinese) {
   return QString::fromWCharArray(PickText(language, english, chinese));
 }
 
@@ -59,7 +59,7 @@ class ModuleListView : public QTreeWidget {
 
 CSystemBlockExtendDlg::CSystemBlockExtendDlg(ModuleList& modules, ForceStateArray& forceStates, int language,
                                              QWidget* parent)
-    : CPropertyPage(T(language, L"System module", L"系统模块"), parent), modules_(modules), language_(language) {
+    : CPropertyPage(ExtendPageText(language, L"System module", L"系统模块"), parent), modules_(modules), language_(language) {
   auto* page = new QVBoxLayout(this);
   auto* view = new ModuleListView(this);
   view->LeftClicked = [this] { OnModuleListClick(); };
@@ -82,7 +82,7 @@ CSystemBlockExtendDlg::CSystemBlockExtendDlg(ModuleList& modules, ForceStateArra
                              {L"X Address", 80, L"X地址", 100},     {L"Y Address", 80, L"Y地址", 100},
                              {L"AI Address", 80, L"AI地址", 100},   {L"AQ Address", 80, L"AQ地址", 100}};
   QStringList heads;
-  for (const Column& c : columns) heads << T(language, c.english, c.chinese);
+  for (const Column& c : columns) heads << ExtendPageText(language, c.english, c.chinese);
   list_->setHeaderLabels(heads);
   for (int c = 0; c < 6; ++c) list_->setColumnWidth(c, language == 1 ? columns[c].englishWidth : columns[c].chineseWidth);
   page->addWidget(list_, 1);
@@ -108,7 +108,7 @@ CSystemBlockExtendDlg::CSystemBlockExtendDlg(ModuleList& modules, ForceStateArra
     subDialogs_[type] = frame;
     page->addWidget(frame);
   }
-  page->addWidget(new QLabel(T(language, L"Configuration parameters must be downloaded before they take effect",
+  page->addWidget(new QLabel(ExtendPageText(language, L"Configuration parameters must be downloaded before they take effect",
                                L"系统块设置参数必须下载才能生效"),
                              this));
 }
@@ -145,11 +145,11 @@ void CSystemBlockExtendDlg::SelectRow(int row) {
 
 void CSystemBlockExtendDlg::ShowContextMenu(const QPoint& globalPos) {
   QMenu menu(this);
-  connect(menu.addAction(T(language_, L"Delete", L"删除")), &QAction::triggered, this, [this] { OnDeleteModule(); });
+  connect(menu.addAction(ExtendPageText(language_, L"Delete", L"删除")), &QAction::triggered, this, [this] { OnDeleteModule(); });
   menu.addSeparator();
-  QMenu* add = menu.addMenu(T(language_, L"Add", L"添加"));
-  QMenu* digital = add->addMenu(T(language_, L"Switch Module", L"开关量模块"));
-  QMenu* analog = add->addMenu(T(language_, L"Analog Module", L"模拟量模块"));
+  QMenu* add = menu.addMenu(ExtendPageText(language_, L"Add", L"添加"));
+  QMenu* digital = add->addMenu(ExtendPageText(language_, L"Switch Module", L"开关量模块"));
+  QMenu* analog = add->addMenu(ExtendPageText(language_, L"Analog Module", L"模拟量模块"));
   for (const AddModuleItem& item : kAddModuleItems) {
     QAction* action = (item.analog ? analog : digital)->addAction(QString::fromWCharArray(ModuleModelName(item.type)));
     const uint8_t type = item.type;

@@ -15,7 +15,7 @@ namespace corvell {
 
 namespace {
 
-QString T(int language, const wchar_t* english, const wchar_t* chinese) {
+QString PasswordPageText(int language, const wchar_t* english, const wchar_t* chinese) {
   return QString::fromWCharArray(PickText(language, english, chinese));
 }
 
@@ -45,12 +45,12 @@ const Row kRows[] = {
 }  // namespace
 
 CSystemBlockPasswordDlg::CSystemBlockPasswordDlg(SystemConfigPage& fields, int language, QWidget* parent)
-    : CPropertyPage(T(language, L"System Config", L"系统设置"), parent), fields_(fields), language_(language) {
+    : CPropertyPage(PasswordPageText(language, L"System Config", L"系统设置"), parent), fields_(fields), language_(language) {
   auto* page = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   int r = 0;
   for (const Row& row : kRows) {
-    grid->addWidget(new QLabel(T(language, row.english, row.chinese), this), r, 0);
+    grid->addWidget(new QLabel(PasswordPageText(language, row.english, row.chinese), this), r, 0);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(ControlName(row.offset));
     if (row.hidden) {
@@ -59,17 +59,17 @@ CSystemBlockPasswordDlg::CSystemBlockPasswordDlg(SystemConfigPage& fields, int l
       edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
     grid->addWidget(edit, r, 1);
-    grid->addWidget(new QLabel(T(language, row.englishHint, row.chineseHint), this), r, 2);
+    grid->addWidget(new QLabel(PasswordPageText(language, row.englishHint, row.chineseHint), this), r, 2);
     ++r;
   }
   page->addLayout(grid);
-  auto* defaults = new QPushButton(T(language, L"Defaults", L"默认值"), this);
+  auto* defaults = new QPushButton(PasswordPageText(language, L"Defaults", L"默认值"), this);
   defaults->setObjectName(ControlName(kDefaultsButton));
   connect(defaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
   page->addWidget(defaults, 0, Qt::AlignLeft);
   page->addStretch();
   page->addWidget(new QLabel(
-      T(language, L"Configuration parameters must be downloaded before they take effect", L"系统块设置参数必须下载才能生效"),
+      PasswordPageText(language, L"Configuration parameters must be downloaded before they take effect", L"系统块设置参数必须下载才能生效"),
       this));
 }
 

@@ -23,7 +23,7 @@ namespace corvell {
 
 namespace {
 
-QString T(int language, const wchar_t* english, const wchar_t* chinese) {
+QString PortPageText(int language, const wchar_t* english, const wchar_t* chinese) {
   return QString::fromWCharArray(PickText(language, english, chinese));
 }
 
@@ -59,7 +59,7 @@ void CIpAddressCtrl::GetAddress(uint8_t* octets) const {
 }
 
 CSystemBlockPortDlg::CSystemBlockPortDlg(PortSettingsPage& fields, int language, QWidget* parent)
-    : CPropertyPage(T(language, L"Port(s)", L"通讯端口"), parent), fields_(fields), language_(language) {
+    : CPropertyPage(PortPageText(language, L"Port(s)", L"通讯端口"), parent), fields_(fields), language_(language) {
   BuildControls();
 }
 
@@ -68,20 +68,20 @@ void CSystemBlockPortDlg::BuildControls() {
   auto* page = new QVBoxLayout(this);
 
   auto* serial = new QGridLayout;
-  serial->addWidget(new QLabel(T(l, L"Port 0", L"端口0(232)"), this), 0, 1);
-  serial->addWidget(new QLabel(T(l, L"Port 1", L"端口1(485)"), this), 0, 2);
-  const QString rows[8] = {T(l, L"Protocol", L"通讯协议"),
-                           T(l, L"Baud Rate", L"波特率"),
-                           T(l, L"Data Bit", L"数据位"),
-                           T(l, L"Parity", L"奇偶校验"),
-                           T(l, L"Stop Bit", L"停止位"),
-                           T(l, L"PLC Address", L"PLC地址"),
-                           T(l, L"Response Timeout (100ms)", L"响应超时(100ms)"),
-                           T(l, L"Interval Frame Delay (1ms)", L"帧间隔时间(1ms)")};
+  serial->addWidget(new QLabel(PortPageText(l, L"Port 0", L"端口0(232)"), this), 0, 1);
+  serial->addWidget(new QLabel(PortPageText(l, L"Port 1", L"端口1(485)"), this), 0, 2);
+  const QString rows[8] = {PortPageText(l, L"Protocol", L"通讯协议"),
+                           PortPageText(l, L"Baud Rate", L"波特率"),
+                           PortPageText(l, L"Data Bit", L"数据位"),
+                           PortPageText(l, L"Parity", L"奇偶校验"),
+                           PortPageText(l, L"Stop Bit", L"停止位"),
+                           PortPageText(l, L"PLC Address", L"PLC地址"),
+                           PortPageText(l, L"Response Timeout (100ms)", L"响应超时(100ms)"),
+                           PortPageText(l, L"Interval Frame Delay (1ms)", L"帧间隔时间(1ms)")};
   for (int r = 0; r < 8; ++r) serial->addWidget(new QLabel(rows[r], this), r + 1, 0);
-  serial->addWidget(new QLabel(T(l, L"(range 0... 255)", L"(范围 0... 255)"), this), 6, 3);
-  serial->addWidget(new QLabel(T(l, L"(range 1... 255)", L"(范围 1... 255)"), this), 7, 3);
-  serial->addWidget(new QLabel(T(l, L"(range 1... 255)", L"(范围 1... 255)"), this), 8, 3);
+  serial->addWidget(new QLabel(PortPageText(l, L"(range 0... 255)", L"(范围 0... 255)"), this), 6, 3);
+  serial->addWidget(new QLabel(PortPageText(l, L"(range 1... 255)", L"(范围 1... 255)"), this), 7, 3);
+  serial->addWidget(new QLabel(PortPageText(l, L"(range 1... 255)", L"(范围 1... 255)"), this), 8, 3);
 
   for (int p = 0; p < 2; ++p) {
     const int base = PortBase(p);
@@ -108,22 +108,22 @@ void CSystemBlockPortDlg::BuildControls() {
   }
   page->addLayout(serial);
 
-  auto* network = new QGroupBox(T(l, L"Port2(Network)", L"端口2(网络)"), this);
+  auto* network = new QGroupBox(PortPageText(l, L"Port2(Network)", L"端口2(网络)"), this);
   auto* grid = new QGridLayout(network);
-  const QString netRows[3] = {T(l, L"IP Adress:", L"IP地址:"), T(l, L"Subnet Mask:", L"子网掩码:"),
-                              T(l, L"Default Gateway:", L"默认网关:")};
+  const QString netRows[3] = {PortPageText(l, L"IP Adress:", L"IP地址:"), PortPageText(l, L"Subnet Mask:", L"子网掩码:"),
+                              PortPageText(l, L"Default Gateway:", L"默认网关:")};
   for (int i = 0; i < 3; ++i) {
     grid->addWidget(new QLabel(netRows[i], network), i, 0);
     ip_[i] = new CIpAddressCtrl(network);
     ip_[i]->setObjectName(ControlName(kIpAddressControl + i));
     grid->addWidget(ip_[i], i, 1);
   }
-  grid->addWidget(new QLabel(T(l, L"TCP Port：", L"TCP端口："), network), 3, 0);
+  grid->addWidget(new QLabel(PortPageText(l, L"TCP Port：", L"TCP端口："), network), 3, 0);
   auto* tcpPort = new QLineEdit(network);
   tcpPort->setObjectName(ControlName(kTcpPortControl));
   tcpPort->setValidator(DigitsOnly(tcpPort));
   grid->addWidget(tcpPort, 3, 1);
-  grid->addWidget(new QLabel(T(l, L"TCP Address：", L"TCP地址："), network), 4, 0);
+  grid->addWidget(new QLabel(PortPageText(l, L"TCP Address：", L"TCP地址："), network), 4, 0);
   auto* tcpAddress = new QLineEdit(network);
   tcpAddress->setObjectName(ControlName(kTcpAddressControl));
   tcpAddress->setValidator(DigitsOnly(tcpAddress));
@@ -131,17 +131,17 @@ void CSystemBlockPortDlg::BuildControls() {
   page->addWidget(network);
 
   auto* buttons = new QHBoxLayout;
-  auto* defaults = new QPushButton(T(l, L"Defaults", L"默认值"), this);
+  auto* defaults = new QPushButton(PortPageText(l, L"Defaults", L"默认值"), this);
   defaults->setObjectName(ControlName(kDefaultsButton));
   connect(defaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
-  auto* advanced = new QPushButton(T(l, L"advanced options", L"高级选项"), this);
+  auto* advanced = new QPushButton(PortPageText(l, L"advanced options", L"高级选项"), this);
   advanced->setObjectName(ControlName(kAdvancedOptionsControl));
   connect(advanced, &QPushButton::clicked, this, [this] { OnAdvancedOptions(); });
   buttons->addWidget(defaults);
   buttons->addStretch();
   buttons->addWidget(advanced);
   page->addLayout(buttons);
-  page->addWidget(new QLabel(T(l, L"Configuration parameters must be downloaded before they take effect.",
+  page->addWidget(new QLabel(PortPageText(l, L"Configuration parameters must be downloaded before they take effect.",
                                L"系统块设置参数必须下载才能生效"),
                              this));
 }

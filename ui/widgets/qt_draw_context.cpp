@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
 
-QColor ToQColor(const Colour& c) { return QColor(c.red, c.green, c.blue); }
+QColor QColorOf(const Colour& c) { return QColor(c.red, c.green, c.blue); }
 
 Qt::PenStyle ToQtStyle(PenStyle style) {
   switch (style) {
@@ -111,10 +111,10 @@ QFont MakeQtFont(const FontDesc& desc) {
 }
 
 QtDrawResources::QtDrawResources(const GdiResourceSet& set) {
-  for (int i = 0; i < GdiResourceSet::kColourCount; ++i) colours_[i] = ToQColor(set.Colors(i));
+  for (int i = 0; i < GdiResourceSet::kColourCount; ++i) colours_[i] = QColorOf(set.Colors(i));
   for (int i = 0; i < GdiResourceSet::kPenCount; ++i) {
     const PenDesc& desc = set.Pens(i);
-    QPen pen(ToQColor(desc.colour));
+    QPen pen(QColorOf(desc.colour));
     pen.setStyle(ToQtStyle(desc.style));
     pen.setWidth(desc.width);
     pen.setCosmetic(true);
@@ -123,7 +123,7 @@ QtDrawResources::QtDrawResources(const GdiResourceSet& set) {
     pen.setCapStyle(Qt::SquareCap);
     pens_[i] = pen;
   }
-  for (int i = 0; i < GdiResourceSet::kBrushCount; ++i) brushes_[i] = QBrush(ToQColor(set.Brushes(i).colour));
+  for (int i = 0; i < GdiResourceSet::kBrushCount; ++i) brushes_[i] = QBrush(QColorOf(set.Brushes(i).colour));
   metrics_.reserve(GdiResourceSet::kFontCount);
   for (int i = 0; i < GdiResourceSet::kFontCount; ++i) {
     fontDescs_[i] = set.Fonts(i);

@@ -20,9 +20,9 @@ namespace {
 constexpr std::array<const wchar_t*, kDataRowTypeCount> kFixedTypeNames = {
     L"BOOL", L"BYTE", L"WORD", L"DWORD", L"SINT", L"INT", L"DINT", L"USINT", L"UINT", L"UDINT", L"REAL"};
 
-DataBlockTable& Blocks() { return CurrentProject().DataBlocks; }
+DataBlockTable& CurrentDataBlocks() { return CurrentProject().DataBlocks; }
 
-bool IsTextColumn(int column) {
+bool IsDataBlockTextColumn(int column) {
   return column == DataBlockRows::kColumnAddress || column == DataBlockRows::kColumnValue ||
          column == DataBlockRows::kColumnComment;
 }
@@ -44,10 +44,10 @@ int LocatedDataRow(intptr_t value, int key, int recordCount) {
   return row >= 0 && row < recordCount ? row : -1;
 }
 
-bool DataBlockRows::HasBlock() const { return Blocks().HasWorkingPage(key_); }
+bool DataBlockRows::HasBlock() const { return CurrentDataBlocks().HasWorkingPage(key_); }
 
 int DataBlockRows::GetRecordCount() const {
-  const DataBlockTable& table = Blocks();
+  const DataBlockTable& table = CurrentDataBlocks();
   return table.HasWorkingPage(key_) ? static_cast<int>(table.GetPage(key_).size()) : 0;
 }
 
@@ -76,7 +76,7 @@ GridColumnFormat DataBlockRows::GetColumnFormat(int group, int column) const {
 GridCellContent DataBlockRows::GetCellContent(int record, int group, int line, int column) const {
   GridCellContent content;
   if (!IsRow(record, group, line)) return content;
-  const DataBlockTable& table = Blocks();
+  const DataBlockTable& table = CurrentDataBlocks();
   const DataRow& row = GetDataRow(table, key_, record);
   switch (column) {
     case kColumnCheck:
@@ -120,29 +120,29 @@ std::optional<Colour> DataBlockRows::GetCellColor(int record, int group, int lin
     default:
       return std::nullopt;
   }
-  const bool valid = IsRow(record, 0, 0) && (GetDataRow(Blocks(), key_, record).CheckFlags & flag) != 0;
+  const bool valid = IsRow(record, 0, 0) && (GetDataRow(CurrentDataBlocks(), key_, record).CheckFlags & flag) != 0;
   return GridStateColour(GridDataStyle(valid ? GridBlack() : GridRed()), state);
 }
 
 std::wstring DataBlockRows::GetCellHint(int record, int group, int line, int column) const {
   if (!IsRow(record, group, line) || column == kColumnCheck || column == kColumnComment) return {};
-  return ExplainIncompleteDataRow(Blocks(), GetDataRow(Blocks(), key_, record));
+  return ExplainIncompleteDataRow(CurrentDataBlocks(), GetDataRow(CurrentDataBlocks(), key_, record));
 }
 
 int DataBlockRows::GetCellEditKind(int record, int group, int line, int column) const {
   if (!IsRow(record, group, line) || !GridIsOffline()) return kGridReadOnly;
-  if (IsTextColumn(column)) return kGridEditText;
+  if (IsDataBlockTextColumn(column)) return kGridEditText;
   if (column == kColumnType) return kGridEditChoice;
   return kGridReadOnly;
 }
 
 bool DataBlockRows::AcceptCellChar(int, int group, int line, int column, wchar_t c) const {
-  return group == 0 && line == 0 && IsTextColumn(column) && !std::iswcntrl(static_cast<wint_t>(c));
+  return group == 0 && line == 0 && IsDataBlockTextColumn(column) && !std::iswcntrl(static_cast<wint_t>(c));
 }
 
 std::vector<std::wstring> DataBlockRows::GetCellChoices(int, int group, int line, int column) const {
   if (group != 0 || line != 0 || column != kColumnType) return {};
-  const DataBlockTable& table = Blocks();
+  const DataBlockTable& table = CurrentDataBlocks();
   std::vector<std::wstring> names;
   names.reserve(kDataRowTypeCount);
   for (int type = 0; type < kDataRowTypeCount; ++type) names.push_back(DataTypeName(table, type));
@@ -151,7 +151,7 @@ std::vector<std::wstring> DataBlockRows::GetCellChoices(int, int group, int line
 
 std::wstring DataBlockRows::GetCellEditText(int record, int group, int line, int column) const {
   if (!IsRow(record, group, line) || !GridIsOffline()) return {};
-  const DataRow& row = GetDataRow(Blocks(), key_, record);
+  const DataRow& row = GetDataRow(CurrentDataBlocks(), key_, record);
   if (column == kColumnAddress) return row.Address;
   if (column == kColumnValue) return row.Value;
   if (column == kColumnComment) return row.Comment;
@@ -162,11 +162,11 @@ bool DataBlockRows::SetCellText(int record, int group, int line, int column, con
   if (!IsRow(record, group, line) || !GridIsOffline()) return false;
   bool changed = false;
   if (column == kColumnAddress) {
-    changed = SetDataRowAddress(Blocks(), key_, record, text);
+    changed = SetDataRowAddress(CurrentDataBlocks(), key_, record, text);
   } else if (column == kColumnValue) {
-    changed = SetDataRowValue(Blocks(), key_, record, text);
+    changed = SetDataRowValue(CurrentDataBlocks(), key_, record, text);
   } else if (column == kColumnComment) {
-    changed = SetDataRowComment(Blocks(), key_, record, text);
+    changed = SetDataRowComment(CurrentDataBlocks(), key_, record, text);
   }
   if (changed) NotifyMainFrame(EvDataRowsEdited, intptr_t{0});
   return changed;
@@ -174,7 +174,7 @@ bool DataBlockRows::SetCellText(int record, int group, int line, int column, con
 
 int DataBlockRows::GetTypedTextColumn(int, int group, int line, int column) const {
   if (group != 0 || line != 0) return -1;
-  if (IsTextColumn(column)) return column;
+  if (IsDataBlockTextColumn(column)) return column;
   if (column == kColumnCheck) return kColumnAddress;
   if (column == kColumnType) return kColumnValue;
   return -1;
@@ -182,7 +182,7 @@ int DataBlockRows::GetTypedTextColumn(int, int group, int line, int column) cons
 
 int DataBlockRows::GetCellChoice(int record, int group, int line, int column) const {
   if (!IsRow(record, group, line) || column != kColumnType || !GridIsOffline()) return 0;
-  return GetDataRowType(Blocks(), key_, record);
+  return GetDataRowType(CurrentDataBlocks(), key_, record);
 }
 
 bool DataBlockRows::SetCellChoice(int record, int group, int line, int column, int choice) {
@@ -190,7 +190,7 @@ bool DataBlockRows::SetCellChoice(int record, int group, int line, int column, i
       !GridIsOffline()) {
     return false;
   }
-  if (!SetDataRowType(Blocks(), key_, record, choice)) return false;
+  if (!SetDataRowType(CurrentDataBlocks(), key_, record, choice)) return false;
   NotifyMainFrame(EvDataRowsEdited, intptr_t{0});
   return true;
 }
@@ -215,9 +215,9 @@ int DataBlockRows::Cut(const GridCursor& cursor) {
   if (!RowCommandReady(cursor)) return -1;
   // The rows leave the block only once their text is on the clipboard.
   std::wstring text;
-  if (CopyDataRowsAsText(Blocks(), key_, cursor.FirstRecord, cursor.EndRecord, text) != 0) return -1;
+  if (CopyDataRowsAsText(CurrentDataBlocks(), key_, cursor.FirstRecord, cursor.EndRecord, text) != 0) return -1;
   if (!PutClipboardText(text)) return -1;
-  const int row = CutDataRowsAsText(Blocks(), key_, cursor.FirstRecord, cursor.EndRecord, text);
+  const int row = CutDataRowsAsText(CurrentDataBlocks(), key_, cursor.FirstRecord, cursor.EndRecord, text);
   if (row == -1) return -1;
   return RowsChanged(row);
 }
@@ -225,7 +225,7 @@ int DataBlockRows::Cut(const GridCursor& cursor) {
 bool DataBlockRows::Copy(const GridCursor& cursor) const {
   if (!RowCommandReady(cursor)) return false;
   std::wstring text;
-  if (CopyDataRowsAsText(Blocks(), key_, cursor.FirstRecord, cursor.EndRecord, text) != 0) return false;
+  if (CopyDataRowsAsText(CurrentDataBlocks(), key_, cursor.FirstRecord, cursor.EndRecord, text) != 0) return false;
   return PutClipboardText(text);
 }
 
@@ -237,7 +237,7 @@ int DataBlockRows::Paste(const GridCursor& cursor) {
   if (!RowCommandReady(cursor)) return -1;
   std::wstring text;
   if (!GetClipboardText(text) || text.empty()) return -1;
-  const int row = PasteDataRowsFromText(Blocks(), key_, cursor.FocusRecord, text);
+  const int row = PasteDataRowsFromText(CurrentDataBlocks(), key_, cursor.FocusRecord, text);
   if (row == -1) return -1;
   return RowsChanged(row);
 }
@@ -246,29 +246,29 @@ bool DataBlockRows::CanSelectAll() const { return GridIsOffline() && GetRecordCo
 
 bool DataBlockRows::CanInsertRow(const GridCursor& cursor, bool below) const {
   if (!RowCommandReady(cursor)) return false;
-  return CanInsertDataRow(Blocks(), key_, cursor.FocusRecord + (below ? 1 : 0));
+  return CanInsertDataRow(CurrentDataBlocks(), key_, cursor.FocusRecord + (below ? 1 : 0));
 }
 
 int DataBlockRows::InsertRow(const GridCursor& cursor, bool below) {
   if (!RowCommandReady(cursor)) return -1;
-  const int row = InsertDataRow(Blocks(), key_, cursor.FocusRecord + (below ? 1 : 0));
+  const int row = InsertDataRow(CurrentDataBlocks(), key_, cursor.FocusRecord + (below ? 1 : 0));
   if (row == -1) return -1;
   return RowsChanged(row);
 }
 
 bool DataBlockRows::CanDeleteRows(const GridCursor& cursor) const {
   if (!RowCommandReady(cursor)) return false;
-  return CanDeleteDataRows(Blocks(), key_, cursor.FirstRecord, cursor.EndRecord);
+  return CanDeleteDataRows(CurrentDataBlocks(), key_, cursor.FirstRecord, cursor.EndRecord);
 }
 
 int DataBlockRows::DeleteRows(const GridCursor& cursor) {
   if (!RowCommandReady(cursor)) return -1;
-  const int row = DeleteDataRows(Blocks(), key_, cursor.FirstRecord, cursor.EndRecord);
+  const int row = DeleteDataRows(CurrentDataBlocks(), key_, cursor.FirstRecord, cursor.EndRecord);
   if (row == -1) return -1;
   return RowsChanged(row);
 }
 
-bool DataBlockRows::CanInsertBlock() const { return GridIsOffline() && CanAddTablePage(Blocks()); }
+bool DataBlockRows::CanInsertBlock() const { return GridIsOffline() && CanAddTablePage(CurrentDataBlocks()); }
 
 int DataBlockRows::InsertBlock(DataBlockKind kind, unsigned headAddress) {
   if (!GridIsOffline()) return -1;
@@ -277,16 +277,16 @@ int DataBlockRows::InsertBlock(DataBlockKind kind, unsigned headAddress) {
   int key = -1;
   switch (kind) {
     case DataBlockKind::Plain:
-      key = InsertDataBlock(Blocks());
+      key = InsertDataBlock(CurrentDataBlocks());
       break;
     case DataBlockKind::Pid:
-      key = InsertPidDataBlock(Blocks(), head);
+      key = InsertPidDataBlock(CurrentDataBlocks(), head);
       break;
     case DataBlockKind::Pidf:
-      key = InsertPidfDataBlock(Blocks(), head);
+      key = InsertPidfDataBlock(CurrentDataBlocks(), head);
       break;
     case DataBlockKind::Dpid:
-      key = InsertDpidDataBlock(Blocks(), head);
+      key = InsertDpidDataBlock(CurrentDataBlocks(), head);
       break;
   }
   if (key == -1) return -1;
@@ -298,9 +298,9 @@ bool DataBlockRows::CanDeleteBlock() const { return GridIsOffline() && HasBlock(
 
 int DataBlockRows::DeleteBlock() {
   if (!CanDeleteBlock()) return -1;
-  const int next = RemoveDataBlock(Blocks(), key_);
+  const int next = RemoveDataBlock(CurrentDataBlocks(), key_);
   if (next == -1) return -1;
-  ValidateDataRows(Blocks());
+  ValidateDataRows(CurrentDataBlocks());
   if (next == key_ && blockRenewed_) blockRenewed_();
   NotifyMainFrame(EvDataBlockDeleted, intptr_t{next});
   return next;

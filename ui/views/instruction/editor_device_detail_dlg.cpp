@@ -18,7 +18,7 @@ namespace {
 const ResizeRule kLeftColumn{{0, 1}, {0, 1}, {1, 3}, {0, 1}};
 const ResizeRule kKindList{{1, 3}, {0, 1}, {1, 3}, {1, 1}};
 const ResizeRule kSymbolList{{2, 3}, {0, 1}, {1, 3}, {1, 1}};
-const ResizeRule kButtons{{1, 1}, {0, 1}, {0, 1}, {0, 1}};
+const ResizeRule kDetailButtons{{1, 1}, {0, 1}, {0, 1}, {0, 1}};
 
 const MemoryAreaManager& NoMemoryAreas() {
   static const MemoryAreaManager empty;
@@ -82,11 +82,11 @@ CEditorDeviceDetailDlg::CEditorDeviceDetailDlg(QWidget* parent) : CInstructionDi
   Place(new QLabel(PickQ(L"Address symbol", L"元件符号"), this), "SymbolLabel", 30090,
         QRect(symbolX, 7, symbolWidth, 8), ResizeRule{{2, 3}, {0, 1}, {1, 3}, {1, 1}});
   symbolList_ = Place(new QListWidget(this), "SymbolList", 30091, QRect(symbolX, 17, symbolWidth, 119), kSymbolList);
-  auto* ok = Place(new QPushButton(PickQ(L"OK", L"确认"), this), "IDOK", -1, QRect(256, 7, 46, 14), kButtons);
+  auto* ok = Place(new QPushButton(PickQ(L"OK", L"确认"), this), "IDOK", -1, QRect(256, 7, 46, 14), kDetailButtons);
   ok->setDefault(true);
   auto* cancel =
-      Place(new QPushButton(PickQ(L"Cancel", L"取消"), this), "IDCANCEL", -2, QRect(256, 24, 46, 14), kButtons);
-  Place(new QPushButton(PickQ(L"Help", L"帮助"), this), "IDHELP", -9, QRect(256, 41, 46, 14), kButtons);
+      Place(new QPushButton(PickQ(L"Cancel", L"取消"), this), "IDCANCEL", -2, QRect(256, 24, 46, 14), kDetailButtons);
+  Place(new QPushButton(PickQ(L"Help", L"帮助"), this), "IDHELP", -9, QRect(256, 41, 46, 14), kDetailButtons);
   for (QWidget* widget : std::initializer_list<QWidget*>{asValue_, asAddress_, asPointer_}) widget->raise();
   connect(ok, &QPushButton::clicked, this, &CEditorDeviceDetailDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CEditorDeviceDetailDlg::reject);

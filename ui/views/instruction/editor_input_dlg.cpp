@@ -16,7 +16,7 @@ namespace {
 
 const ResizeRule kLeftIcons{{0, 1}, {1, 2}, {0, 1}, {0, 1}};
 const ResizeRule kEdit{{0, 1}, {1, 2}, {1, 1}, {0, 1}};
-const ResizeRule kButtons{{1, 2}, {1, 1}, {0, 1}, {0, 1}};
+const ResizeRule kInputButtons{{1, 2}, {1, 1}, {0, 1}, {0, 1}};
 
 const InstructionLibrary& CurrentLibrary() {
   static const InstructionLibrary empty;
@@ -36,13 +36,13 @@ CEditorInputDlg::CEditorInputDlg(QWidget* parent) : CInstructionDialogBase(paren
   validIcon_ = Place(new QLabel(this), "ValidIcon", 30043, QRect(32, 29, 10, 10), kLeftIcons);
   validIcon_->setAlignment(Qt::AlignCenter);
   edit_ = Place(new QLineEdit(this), "InstructionEdit", 30044, QRect(45, 28, 183, 12), kEdit);
-  auto* ok = Place(new QPushButton(PickQ(L"OK", L"确认"), this), "IDOK", -1, QRect(28, 50, 42, 14), kButtons);
+  auto* ok = Place(new QPushButton(PickQ(L"OK", L"确认"), this), "IDOK", -1, QRect(28, 50, 42, 14), kInputButtons);
   ok->setDefault(true);
   reference_ = Place(new QPushButton(PickQ(L"Referece", L"参照"), this), "ReferenceButton", 30045,
-                     QRect(74, 50, 42, 14), kButtons);
+                     QRect(74, 50, 42, 14), kInputButtons);
   auto* cancel =
-      Place(new QPushButton(PickQ(L"Cancel", L"取消"), this), "IDCANCEL", -2, QRect(120, 50, 42, 14), kButtons);
-  Place(new QPushButton(PickQ(L"Help", L"帮助"), this), "IDHELP", -9, QRect(166, 50, 42, 14), kButtons);
+      Place(new QPushButton(PickQ(L"Cancel", L"取消"), this), "IDCANCEL", -2, QRect(120, 50, 42, 14), kInputButtons);
+  Place(new QPushButton(PickQ(L"Help", L"帮助"), this), "IDHELP", -9, QRect(166, 50, 42, 14), kInputButtons);
   connect(ok, &QPushButton::clicked, this, &CEditorInputDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CEditorInputDlg::reject);
   connect(reference_, &QPushButton::clicked, this, &CEditorInputDlg::OnReference);

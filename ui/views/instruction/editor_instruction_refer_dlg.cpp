@@ -18,7 +18,7 @@ const ResizeRule kGroupColumn{{1, 3}, {0, 1}, {1, 3}, {1, 1}};
 const ResizeRule kEntryColumn{{2, 3}, {0, 1}, {1, 3}, {1, 1}};
 const ResizeRule kWidthLabel{{2, 3}, {1, 1}, {0, 1}, {0, 1}};
 const ResizeRule kWidthControls{{2, 3}, {1, 1}, {1, 3}, {0, 1}};
-const ResizeRule kButtons{{1, 1}, {0, 1}, {0, 1}, {0, 1}};
+const ResizeRule kReferButtons{{1, 1}, {0, 1}, {0, 1}, {0, 1}};
 
 const InstructionLibrary& NoLibrary() {
   static const InstructionLibrary empty;
@@ -49,11 +49,11 @@ CEditorInstructionReferDlg::CEditorInstructionReferDlg(QWidget* parent) : CInstr
   widthList_ = Place(new QComboBox(this), "WidthList", 30100, QRect(207, 107, 43, 12), kWidthControls);
   pulseCheck_ = Place(new QCheckBox(PickQ(L"Pulse Instruction", L"脉冲指令"), this), "PulseCheck", 30101,
                       QRect(175, 123, 75, 10), kWidthControls);
-  auto* ok = Place(new QPushButton(PickQ(L"OK", L"确认"), this), "IDOK", -1, QRect(256, 7, 46, 14), kButtons);
+  auto* ok = Place(new QPushButton(PickQ(L"OK", L"确认"), this), "IDOK", -1, QRect(256, 7, 46, 14), kReferButtons);
   ok->setDefault(true);
   auto* cancel =
-      Place(new QPushButton(PickQ(L"Cancel", L"取消"), this), "IDCANCEL", -2, QRect(256, 24, 46, 14), kButtons);
-  Place(new QPushButton(PickQ(L"Help", L"帮助"), this), "IDHELP", -9, QRect(256, 41, 46, 14), kButtons);
+      Place(new QPushButton(PickQ(L"Cancel", L"取消"), this), "IDCANCEL", -2, QRect(256, 24, 46, 14), kReferButtons);
+  Place(new QPushButton(PickQ(L"Help", L"帮助"), this), "IDHELP", -9, QRect(256, 41, 46, 14), kReferButtons);
   connect(ok, &QPushButton::clicked, this, &CEditorInstructionReferDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CEditorInstructionReferDlg::reject);
   connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {

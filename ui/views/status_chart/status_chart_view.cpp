@@ -18,10 +18,10 @@ namespace Brenno {
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
+const QColor kChartGrey(128, 128, 128);
 const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kActive(224, 224, 224);
+const QColor kChartWhite(255, 255, 255);
+const QColor kChartActive(224, 224, 224);
 const QColor kAddressBackground(240, 240, 240);
 
 void Announce(uint32_t event, int value) { NotifyMainFrame(event, static_cast<intptr_t>(value)); }
@@ -213,11 +213,11 @@ QColor CStatusChartView::GetCellColor(int record, int group, int line, int colum
     case 33:
     case 65: return QtDrawResources::Shared().Colour(0);
     case 18:
-    case 66: return kGrey;
-    case 20: return column == 0 ? kAddressBackground : kWhite;
+    case 66: return kChartGrey;
+    case 20: return column == 0 ? kAddressBackground : kChartWhite;
     case 34: return kBlack;
     case 36:
-    case 68: return kActive;
+    case 68: return kChartActive;
     default: return CTableViewCtrl::GetCellColor(record, group, line, column, state);
   }
 }
@@ -237,7 +237,7 @@ QBrush CStatusChartView::GetCellBrush(int record, int group, int line, int colum
 QPen CStatusChartView::GetCellPen(int, int, int, int, int state) {
   switch (state) {
     case 18:
-    case 66: return QPen(kGrey, 0);
+    case 66: return QPen(kChartGrey, 0);
     case 34: return QPen(kBlack, 0);
     default: return QPen(Qt::NoPen);
   }

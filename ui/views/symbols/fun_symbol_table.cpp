@@ -17,7 +17,7 @@ namespace {
 
 ProgramBlock& Program() { return CurrentProject().Program; }
 
-bool IsCell(int group, int line) { return group == 0 && line == 0; }
+bool IsFunSymbolCell(int group, int line) { return group == 0 && line == 0; }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ GridColumnFormat FunSymbolTable::GetColumnFormat(int group, int column) const {
 
 GridCellContent FunSymbolTable::GetCellContent(int record, int group, int line, int column) const {
   GridCellContent content;
-  if (!IsCell(group, line) || KeyOfRecord(record) == -1) return content;
+  if (!IsFunSymbolCell(group, line) || KeyOfRecord(record) == -1) return content;
   const ProgramBlock& program = Program();
   switch (column) {
     case kColumnCheck:
@@ -78,30 +78,30 @@ GridCellContent FunSymbolTable::GetCellContent(int record, int group, int line, 
 }
 
 int FunSymbolTable::GetCellEditKind(int, int group, int line, int column) const {
-  if (!IsCell(group, line) || !GridIsOffline()) return kGridReadOnly;
+  if (!IsFunSymbolCell(group, line) || !GridIsOffline()) return kGridReadOnly;
   if (column == kColumnSymbol || column == kColumnComment) return kGridEditText;
   if (column == kColumnAddress) return kGridEditChoice;
   return kGridReadOnly;
 }
 
 bool FunSymbolTable::AcceptCellChar(int, int group, int line, int column, wchar_t c) const {
-  return IsCell(group, line) && (column == kColumnSymbol || column == kColumnComment) && !std::iswcntrl(c);
+  return IsFunSymbolCell(group, line) && (column == kColumnSymbol || column == kColumnComment) && !std::iswcntrl(c);
 }
 
 std::vector<std::wstring> FunSymbolTable::GetCellChoices(int record, int group, int line, int column) const {
-  if (!IsCell(group, line) || column != kColumnAddress || KeyOfRecord(record) == -1) return {};
+  if (!IsFunSymbolCell(group, line) || column != kColumnAddress || KeyOfRecord(record) == -1) return {};
   return Program().ListBlockAddressChoicesAt(record);
 }
 
 std::wstring FunSymbolTable::GetCellEditText(int record, int group, int line, int column) const {
-  if (!IsCell(group, line) || !GridIsOffline() || KeyOfRecord(record) == -1) return {};
+  if (!IsFunSymbolCell(group, line) || !GridIsOffline() || KeyOfRecord(record) == -1) return {};
   if (column == kColumnSymbol) return Program().GetBlockNameAt(record);
   if (column == kColumnComment) return Program().GetBlockCommentAt(record);
   return {};
 }
 
 bool FunSymbolTable::SetCellText(int record, int group, int line, int column, const std::wstring& text) {
-  if (!IsCell(group, line) || !GridIsOffline()) return false;
+  if (!IsFunSymbolCell(group, line) || !GridIsOffline()) return false;
   const int key = KeyOfRecord(record);
   if (key == -1) return false;
   bool changed = false;
@@ -118,7 +118,7 @@ bool FunSymbolTable::SetCellText(int record, int group, int line, int column, co
 }
 
 int FunSymbolTable::GetTypedTextColumn(int, int group, int line, int column) const {
-  if (!IsCell(group, line)) return -1;
+  if (!IsFunSymbolCell(group, line)) return -1;
   switch (column) {
     case kColumnCheck:
     case kColumnSymbol: return kColumnSymbol;
@@ -129,13 +129,13 @@ int FunSymbolTable::GetTypedTextColumn(int, int group, int line, int column) con
 }
 
 int FunSymbolTable::GetCellChoice(int record, int group, int line, int column) const {
-  if (!IsCell(group, line) || column != kColumnAddress || !GridIsOffline()) return 0;
+  if (!IsFunSymbolCell(group, line) || column != kColumnAddress || !GridIsOffline()) return 0;
   const int key = KeyOfRecord(record);
   return key == -1 ? 0 : Program().GetBlockAddressIndex(key);
 }
 
 bool FunSymbolTable::SetCellChoice(int record, int group, int line, int column, int choice, int& selectRecord) {
-  if (!IsCell(group, line) || column != kColumnAddress || choice == -1 || !GridIsOffline()) return false;
+  if (!IsFunSymbolCell(group, line) || column != kColumnAddress || choice == -1 || !GridIsOffline()) return false;
   int newKey = -1;
   if (!Program().ChangeBlockAddressAt(record, choice, newKey)) {
     const int key = KeyOfRecord(record);
@@ -152,7 +152,7 @@ bool FunSymbolTable::SetCellChoice(int record, int group, int line, int column, 
 }
 
 std::optional<Colour> FunSymbolTable::GetCellColor(int, int group, int line, int column, int state) const {
-  if (!IsCell(group, line)) return std::nullopt;
+  if (!IsFunSymbolCell(group, line)) return std::nullopt;
   switch (column) {
     case kColumnCheck:
       return GridStateColour(GridKeyStyle(GridBlack()), state);

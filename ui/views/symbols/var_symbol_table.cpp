@@ -15,7 +15,7 @@ namespace {
 
 SymbolTable& Symbols() { return CurrentProject().Symbols; }
 
-bool IsTextColumn(int column) {
+bool IsVarTextColumn(int column) {
   return column == VarSymbolTable::kColumnSymbol || column == VarSymbolTable::kColumnAddress ||
          column == VarSymbolTable::kColumnComment;
 }
@@ -80,13 +80,13 @@ GridCellContent VarSymbolTable::GetCellContent(int record, int group, int line, 
 
 int VarSymbolTable::GetCellEditKind(int record, int group, int line, int column) const {
   if (!IsEntry(record, group, line) || !GridIsOffline()) return kGridReadOnly;
-  if (IsTextColumn(column)) return kGridEditText;
+  if (IsVarTextColumn(column)) return kGridEditText;
   if (column == kColumnType) return kGridEditChoice;
   return kGridReadOnly;
 }
 
 bool VarSymbolTable::AcceptCellChar(int, int group, int line, int column, wchar_t c) const {
-  return group == 0 && line == 0 && IsTextColumn(column) && !std::iswcntrl(c);
+  return group == 0 && line == 0 && IsVarTextColumn(column) && !std::iswcntrl(c);
 }
 
 std::vector<std::wstring> VarSymbolTable::GetCellChoices(int, int group, int line, int column) const {
@@ -124,7 +124,7 @@ bool VarSymbolTable::SetCellText(int record, int group, int line, int column, co
 
 int VarSymbolTable::GetTypedTextColumn(int, int group, int line, int column) const {
   if (group != 0 || line != 0) return -1;
-  if (IsTextColumn(column)) return column;
+  if (IsVarTextColumn(column)) return column;
   if (column == kColumnCheck) return kColumnSymbol;
   if (column == kColumnType) return kColumnComment;
   return -1;
