@@ -13,12 +13,11 @@
 #include "core/link/comm_port.h"
 #include "core/project/message_box.h"
 #include "ui/shell/ip_address_ctrl.h"
+#include "ui/widgets/language_text.h"
 
 namespace Brenno {
 
 namespace {
-
-QString CommSettingsText(const wchar_t* english, const wchar_t* chinese) { return QString::fromWCharArray(PickText(english, chinese)); }
 
 // The icon the standard message box gives a message without one of its own.
 constexpr int kStandardMessageIcon = 0x30;
@@ -43,40 +42,40 @@ void SelectPosition(QComboBox* list, int position) {
 
 CMainCommunicationDlg::CMainCommunicationDlg(QWidget* parent, CommPortList ports, const CommSettingsFields& fields)
     : QDialog(parent), ports_(std::move(ports)), fields_(fields) {
-  setWindowTitle(CommSettingsText(L"Communication", L"通讯"));
+  setWindowTitle(PickQ(L"Communication", L"通讯"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
-  station_ = AddList(this, grid, 0, CommSettingsText(L"Station:", L"站号:"), "Station");
-  port_ = AddList(this, grid, 1, CommSettingsText(L"Port:", L"端口:"), "Port");
+  station_ = AddList(this, grid, 0, PickQ(L"Station:", L"站号:"), "Station");
+  port_ = AddList(this, grid, 1, PickQ(L"Port:", L"端口:"), "Port");
   // Shown while no entry is selected: no port is stored and there is none to take in its place.
-  port_->setPlaceholderText(CommSettingsText(L"(no port chosen)", L"(未选择端口)"));
-  baud_ = AddList(this, grid, 2, CommSettingsText(L"Baud Rate:", L"波特率:"), "BaudRate");
-  parity_ = AddList(this, grid, 3, CommSettingsText(L"Parity:", L"校验:"), "Parity");
+  port_->setPlaceholderText(PickQ(L"(no port chosen)", L"(未选择端口)"));
+  baud_ = AddList(this, grid, 2, PickQ(L"Baud Rate:", L"波特率:"), "BaudRate");
+  parity_ = AddList(this, grid, 3, PickQ(L"Parity:", L"校验:"), "Parity");
 
-  grid->addWidget(new QLabel(CommSettingsText(L"IP Address:", L"IP地址:"), this), 4, 0);
+  grid->addWidget(new QLabel(PickQ(L"IP Address:", L"IP地址:"), this), 4, 0);
   ip_ = new CIpAddressCtrl(this);
   ip_->setObjectName(QStringLiteral("IpAddress"));
   grid->addWidget(ip_, 4, 1);
-  detect_ = new QPushButton(CommSettingsText(L"Detect IP", L"探测IP"), this);
+  detect_ = new QPushButton(PickQ(L"Detect IP", L"探测IP"), this);
   detect_->setObjectName(QStringLiteral("DetectIp"));
   detect_->setAutoDefault(false);
   grid->addWidget(detect_, 4, 2);
 
-  grid->addWidget(new QLabel(CommSettingsText(L"Port:", L"端口:"), this), 5, 0);
+  grid->addWidget(new QLabel(PickQ(L"Port:", L"端口:"), this), 5, 0);
   tcpPort_ = new QLineEdit(this);
   tcpPort_->setObjectName(QStringLiteral("TcpPort"));
   grid->addWidget(tcpPort_, 5, 1, 1, 2);
-  grid->addWidget(new QLabel(CommSettingsText(L"TelNo.:", L"手机号:"), this), 6, 0);
+  grid->addWidget(new QLabel(PickQ(L"TelNo.:", L"手机号:"), this), 6, 0);
   telephone_ = new QLineEdit(this);
   telephone_->setObjectName(QStringLiteral("Telephone"));
   grid->addWidget(telephone_, 6, 1, 1, 2);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(CommSettingsText(L"OK", L"确认"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(PickQ(L"OK", L"确认"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("IDOK"));
   ok->setDefault(true);
-  buttons->addButton(CommSettingsText(L"Cancel", L"取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("IDCANCEL"));
+  buttons->addButton(PickQ(L"Cancel", L"取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("IDCANCEL"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

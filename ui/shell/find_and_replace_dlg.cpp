@@ -13,12 +13,11 @@
 #include "core/env/language.h"
 #include "core/project/message_box.h"
 #include "ui/shell/notify_main_frame.h"
+#include "ui/widgets/language_text.h"
 
 namespace Brenno {
 
 namespace {
-
-QString FindReplaceText(const wchar_t* english, const wchar_t* chinese) { return QString::fromWCharArray(PickText(english, chinese)); }
 
 // Dialog units of the dialog's font: a quarter of the average character width, an eighth of
 // the character height.
@@ -54,32 +53,32 @@ constexpr int kDialogHeight = 161;
 
 CFindAndReplaceDlg::CFindAndReplaceDlg(AppEnvironment& env, QWidget* parent) : QDialog(parent), session_(env) {
   setObjectName(QStringLiteral("FindAndReplaceDlg"));
-  setWindowTitle(FindReplaceText(L"Find And Replace", L"查找替换"));
+  setWindowTitle(PickQ(L"Find And Replace", L"查找替换"));
   setModal(false);
 
-  findLabel_ = new QLabel(FindReplaceText(L"Find What:", L"查找:"), this);
-  replaceLabel_ = new QLabel(FindReplaceText(L"Replace Width:", L"替换:"), this);
+  findLabel_ = new QLabel(PickQ(L"Find What:", L"查找:"), this);
+  replaceLabel_ = new QLabel(PickQ(L"Replace Width:", L"替换:"), this);
   searchEdit_ = new QLineEdit(this);
   searchEdit_->setObjectName(QStringLiteral("SearchText"));
   replaceEdit_ = new QLineEdit(this);
   replaceEdit_->setObjectName(QStringLiteral("ReplaceText"));
-  findUp_ = new QRadioButton(FindReplaceText(L"Find Up", L"向上查找"), this);
+  findUp_ = new QRadioButton(PickQ(L"Find Up", L"向上查找"), this);
   findUp_->setObjectName(QStringLiteral("FindUp"));
-  findDown_ = new QRadioButton(FindReplaceText(L"Find Down", L"向下查找"), this);
+  findDown_ = new QRadioButton(PickQ(L"Find Down", L"向下查找"), this);
   findDown_->setObjectName(QStringLiteral("FindDown"));
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("ResultList"));
-  next_ = new QPushButton(FindReplaceText(L"Next", L"下一个"), this);
+  next_ = new QPushButton(PickQ(L"Next", L"下一个"), this);
   next_->setObjectName(QStringLiteral("NextButton"));
-  replace_ = new QPushButton(FindReplaceText(L"Replace", L"替换"), this);
+  replace_ = new QPushButton(PickQ(L"Replace", L"替换"), this);
   replace_->setObjectName(QStringLiteral("ReplaceButton"));
-  replaceAll_ = new QPushButton(FindReplaceText(L"Replace All", L"全部替换"), this);
+  replaceAll_ = new QPushButton(PickQ(L"Replace All", L"全部替换"), this);
   replaceAll_->setObjectName(QStringLiteral("ReplaceAllButton"));
   controls_ = {findLabel_, replaceLabel_, searchEdit_, replaceEdit_, findUp_, findDown_, list_, next_, replace_, replaceAll_};
 
   // The list: report view, one row selected at a time, always shown, whole rows.
   list_->setColumnCount(3);
-  list_->setHeaderLabels({FindReplaceText(L"Status", L"状态"), FindReplaceText(L"Location", L"位置"), FindReplaceText(L"Context", L"关联")});
+  list_->setHeaderLabels({PickQ(L"Status", L"状态"), PickQ(L"Location", L"位置"), PickQ(L"Context", L"关联")});
   list_->header()->resizeSection(0, 60);
   list_->header()->resizeSection(1, 220);
   list_->header()->resizeSection(2, 100);

@@ -73,14 +73,13 @@
 #include "ui/widgets/command_icons.h"
 #include "ui/widgets/extend_list_ctrl.h"
 #include "ui/widgets/inplace_focus.h"
+#include "ui/widgets/language_text.h"
 #include "ui/widgets/main_status_bar.h"
 #include "ui/widgets/open_inplace_editor.h"
 
 namespace Brenno {
 
 namespace {
-
-QString MainFrameText(const wchar_t* english, const wchar_t* chinese) { return QString::fromWCharArray(PickText(english, chinese)); }
 
 // Qt reads "[*]" in a window title as the place of the modified mark; doubling it keeps a
 // literal "[*]" (the caption of a changed project that was never saved).
@@ -210,7 +209,7 @@ bool CMainFrame::OnCreate() {
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int offset, const wchar_t* english, const wchar_t* chinese) {
-  auto* action = new QAction(MainFrameText(english, chinese), this);
+  auto* action = new QAction(PickQ(english, chinese), this);
   action->setObjectName(QStringLiteral("cmd%1").arg(offset));
   action->setData(env_.CommandIdBase() + offset);
   action->setEnabled(false);
@@ -228,7 +227,7 @@ void CMainFrame::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar"));
 
-  QMenu* file = bar->addMenu(MainFrameText(L"&File", L"文件(&F)"));
+  QMenu* file = bar->addMenu(PickQ(L"&File", L"文件(&F)"));
   file->setObjectName(QStringLiteral("FileMenu"));
   AddCommand(file, CmdFileNew, L"&New\tCtrl+N", L"新建(&N)\tCtrl+N");
   AddCommand(file, CmdFileOpen, L"&Open...\tCtrl+O", L"打开...(&O)\tCtrl+O");
@@ -246,7 +245,7 @@ void CMainFrame::BuildMenus() {
   file->addSeparator();
   AddCommand(file, CmdFileExit, L"E&xit", L"退出(&X)");
 
-  QMenu* edit = bar->addMenu(MainFrameText(L"&Edit", L"编辑(&E)"));
+  QMenu* edit = bar->addMenu(PickQ(L"&Edit", L"编辑(&E)"));
   edit->setObjectName(QStringLiteral("EditMenu"));
   AddCommand(edit, 20121, L"&Undo\tCtrl+Z", L"撤销(&U)\tCtrl+Z");
   AddCommand(edit, 20122, L"&Redo\tCtrl+Y", L"重复(&R)\tCtrl+Y");
@@ -260,7 +259,7 @@ void CMainFrame::BuildMenus() {
   AddCommand(edit, 20130, L"&Find And Replace\tCtrl+F", L"查找替换(&F)\tCtrl+F");
 
   // The View menu sits at index 2: the list of open child windows goes there.
-  QMenu* view = bar->addMenu(MainFrameText(L"&View", L"视图(&V)"));
+  QMenu* view = bar->addMenu(PickQ(L"&View", L"视图(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));
   // The open child windows are listed at the end of the View menu each time it opens.
   connect(view, &QMenu::aboutToShow, this, [this, view] {
@@ -289,7 +288,7 @@ void CMainFrame::BuildMenus() {
   AddCommand(view, 20161, L"&STL", L"STL(&S)")->setCheckable(true);
   AddCommand(view, 20162, L"&LAD", L"LAD(&L)")->setCheckable(true);
   view->addSeparator();
-  QMenu* component = view->addMenu(MainFrameText(L"&Component", L"组件(&C)"));
+  QMenu* component = view->addMenu(PickQ(L"&Component", L"组件(&C)"));
   AddCommand(component, 20163, L"&Data Block", L"数据块(&D)")->setCheckable(true);
   AddCommand(component, 20164, L"&System Block", L"系统块(&S)");
   AddCommand(component, 20165, L"&Program Editor", L"程序编辑(&P)")->setCheckable(true);
@@ -298,18 +297,18 @@ void CMainFrame::BuildMenus() {
   AddCommand(component, 20168, L"Cross &Reference", L"交叉引用(&R)")->setCheckable(true);
   AddCommand(component, 20169, L"Co&mmunications", L"通讯设置(&M)");
   AddCommand(view, 20170, L"Symbolic &Addressing", L"符号编址(&A)")->setCheckable(true);
-  QMenu* toolbars = view->addMenu(MainFrameText(L"&Toolbars", L"工具条(&T)"));
+  QMenu* toolbars = view->addMenu(PickQ(L"&Toolbars", L"工具条(&T)"));
   AddCommand(toolbars, CmdToolbarStandard, L"&Standard", L"标准(&S)")->setCheckable(true);
   AddCommand(toolbars, CmdToolbarDebug, L"&Debug", L"调试(&D)")->setCheckable(true);
   AddCommand(toolbars, CmdToolbarInstruction, L"&Instruction", L"指令(&I)")->setCheckable(true);
   AddCommand(toolbars, CmdToolbarInstructionFx, L"I&nstruction (FxMode)", L"指令(FxMode)(&N)");
-  QMenu* frames = view->addMenu(MainFrameText(L"Fra&me", L"浮动窗口(&M)"));
+  QMenu* frames = view->addMenu(PickQ(L"Fra&me", L"浮动窗口(&M)"));
   AddCommand(frames, CmdFrameStatusChart, L"Status &Chart", L"状态表(&C)")->setCheckable(true);
   AddCommand(frames, CmdFrameProjectManager, L"&Project Manager", L"项目管理(&P)")->setCheckable(true);
   AddCommand(frames, CmdFrameOutput, L"&Information Output", L"信息输出(&I)")->setCheckable(true);
   AddCommand(frames, CmdFrameDebug, L"&Debug Information", L"调试信息(&D)")->setCheckable(true);
 
-  QMenu* plc = bar->addMenu(MainFrameText(L"&PLC", L"PLC(&P)"));
+  QMenu* plc = bar->addMenu(PickQ(L"&PLC", L"PLC(&P)"));
   plc->setObjectName(QStringLiteral("PlcMenu"));
   AddCommand(plc, 20181, L"&Run", L"运行(&R)")->setCheckable(true);
   AddCommand(plc, 20182, L"&Stop", L"停止(&S)")->setCheckable(true);
@@ -329,7 +328,7 @@ void CMainFrame::BuildMenus() {
   AddCommand(plc, 20192, L"&Type...", L"类型...(&T)");
   AddCommand(plc, 20193, L"M&ODBUS Address Query...", L"MODBUS地址查询...(&O)");
 
-  QMenu* debug = bar->addMenu(MainFrameText(L"&Debug", L"调试(&D)"));
+  QMenu* debug = bar->addMenu(PickQ(L"&Debug", L"调试(&D)"));
   debug->setObjectName(QStringLiteral("DebugMenu"));
   AddCommand(debug, 30116, L"&Connect", L"连线(&C)");
   AddCommand(debug, 20202, L"&Disconnect", L"离线(&D)");
@@ -343,10 +342,10 @@ void CMainFrame::BuildMenus() {
   debug->addSeparator();
   AddCommand(debug, 30114, L"Co&mmunication", L"通讯(&M)");
 
-  QMenu* help = bar->addMenu(MainFrameText(L"&Help", L"帮助(&H)"));
+  QMenu* help = bar->addMenu(PickQ(L"&Help", L"帮助(&H)"));
   help->setObjectName(QStringLiteral("HelpMenu"));
   AddCommand(help, CmdHelpAbout, L"&About...", L"关于...(&A)");
-  QMenu* language = help->addMenu(MainFrameText(L"&Select Language", L"选择语言(&S)"));
+  QMenu* language = help->addMenu(PickQ(L"&Select Language", L"选择语言(&S)"));
   AddCommand(language, CmdHelpEnglish, L"&English (United States)", L"英语(美国)(&E)")->setCheckable(true);
   AddCommand(language, CmdHelpChinese, L"&Chinese (Simplified)", L"中文(简体)(&C)")->setCheckable(true);
   AddCommand(help, CmdHelpFile, L"&Call Help File...", L"调用帮助文件...(&C)");
@@ -396,7 +395,7 @@ void CMainFrame::BuildMenus() {
 
 void CMainFrame::BuildToolBars() {
   auto makeBar = [this](const char* name, const wchar_t* english, const wchar_t* chinese) {
-    auto* bar = new QToolBar(MainFrameText(english, chinese), this);
+    auto* bar = new QToolBar(PickQ(english, chinese), this);
     bar->setObjectName(QString::fromLatin1(name));
     // Icons only; the command's name and key are in the button's tooltip.
     bar->setIconSize(QSize(24, 24));
@@ -524,13 +523,13 @@ void CMainFrame::GiveWayToTheEditors() {
 
 void CMainFrame::BuildPanes() {
   imageLists_ = std::make_unique<SharedImageLists>();
-  statusChartPane_ = new CStatusChartPane(MainFrameText(L"Status Chart", L"状态表"), this);
+  statusChartPane_ = new CStatusChartPane(PickQ(L"Status Chart", L"状态表"), this);
   statusChartPane_->setObjectName(QStringLiteral("StatusChartPane"));
-  projectPane_ = new CProjectManagerPane(env_, MainFrameText(L"Project Manager", L"项目管理"), this, imageLists_.get());
+  projectPane_ = new CProjectManagerPane(env_, PickQ(L"Project Manager", L"项目管理"), this, imageLists_.get());
   projectPane_->setObjectName(QStringLiteral("ProjectManagerPane"));
-  outputPane_ = new CInforOutputPane(MainFrameText(L"Information Output", L"信息输出"), this);
+  outputPane_ = new CInforOutputPane(PickQ(L"Information Output", L"信息输出"), this);
   outputPane_->setObjectName(QStringLiteral("InforOutputPane"));
-  debugPane_ = new CDebugInforPane(env_, MainFrameText(L"Debug Information", L"调试信息"), this);
+  debugPane_ = new CDebugInforPane(env_, PickQ(L"Debug Information", L"调试信息"), this);
   debugPane_->setObjectName(QStringLiteral("DebugInforPane"));
 
   for (QDockWidget* pane : {static_cast<QDockWidget*>(statusChartPane_), static_cast<QDockWidget*>(projectPane_),
@@ -701,7 +700,7 @@ void CMainFrame::OpenChildFrame(ChildFrameKind kind) {
   if (QMenu* menu = window->systemMenu()) {
     for (QAction* action : menu->actions()) action->setShortcuts({});
   }
-  window->setWindowTitle(MainFrameText(kTitles[static_cast<size_t>(kind)][0], kTitles[static_cast<size_t>(kind)][1]));
+  window->setWindowTitle(PickQ(kTitles[static_cast<size_t>(kind)][0], kTitles[static_cast<size_t>(kind)][1]));
   child.Window = window;
   child.Receiver = parts.Receiver;
   child.UpdateCommand = parts.UpdateCommand;
@@ -808,9 +807,9 @@ void CMainFrame::RunViewCommand(int offset) {
   // On the open in-place editor's text, or once the open editor has ended.
   if (HandledByOpenEditor(offset)) return;
   if (IsUndoOrRedo(offset) && KeysInTable()) {
-    const QString word = offset == 20121 ? MainFrameText(L"Undo takes back nothing here: edits in the tables cannot be undone.",
+    const QString word = offset == 20121 ? PickQ(L"Undo takes back nothing here: edits in the tables cannot be undone.",
                                                 L"撤销在此不起作用：表格中的编辑无法撤销。")
-                                         : MainFrameText(L"Redo does nothing here: edits in the tables cannot be undone.",
+                                         : PickQ(L"Redo does nothing here: edits in the tables cannot be undone.",
                                                 L"重复在此不起作用：表格中的编辑无法撤销。");
     statusBar()->showMessage(word, 10000);
     return;

@@ -9,12 +9,11 @@
 #include <algorithm>
 
 #include "core/env/language.h"
+#include "ui/widgets/language_text.h"
 
 namespace Brenno {
 
 namespace {
-
-QString ModbusAddressText(const wchar_t* english, const wchar_t* chinese) { return QString::fromWCharArray(PickText(english, chinese)); }
 
 // Dialog units of the layout to pixels (the usual 8-point dialog font).
 int Dx(int units) { return units * 3 / 2; }
@@ -38,7 +37,7 @@ CModbusAddressQueryDlg::CModbusAddressQueryDlg(QWidget* parent, const MemoryArea
                                                ModbusOperandPicker picker)
     : QDialog(parent), manager_(manager), picker_(std::move(picker)), bitIcon_(BitIcon(false)),
       coveredIcon_(BitIcon(true)) {
-  setWindowTitle(ModbusAddressText(L"MODBUS Address Query", L"MODBUS地址查询"));
+  setWindowTitle(PickQ(L"MODBUS Address Query", L"MODBUS地址查询"));
   // The bit cells start at x = 94 unless the widest row label ("4xxxxx:0yyyyy") needs more room
   // in this font.
   const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("400001:000001")) + 4;
@@ -52,7 +51,7 @@ CModbusAddressQueryDlg::CModbusAddressQueryDlg(QWidget* parent, const MemoryArea
   operand_ = new QLineEdit(this);
   operand_->setObjectName(QStringLiteral("Operand"));
   operand_->setGeometry(DialogRect(96, 5, 91, 13));
-  reference_ = new QPushButton(ModbusAddressText(L"Reference", L"参照"), this);
+  reference_ = new QPushButton(PickQ(L"Reference", L"参照"), this);
   reference_->setObjectName(QStringLiteral("Reference"));
   reference_->setAutoDefault(false);
   reference_->setGeometry(DialogRect(190, 4, 50, 14));
@@ -77,7 +76,7 @@ CModbusAddressQueryDlg::CModbusAddressQueryDlg(QWidget* parent, const MemoryArea
       cells_[static_cast<size_t>(kModbusQueryColumns * r + c)] = cell;
     }
   }
-  auto* ok = new QPushButton(ModbusAddressText(L"OK", L"确认"), this);
+  auto* ok = new QPushButton(PickQ(L"OK", L"确认"), this);
   ok->setObjectName(QStringLiteral("IDOK"));
   ok->setDefault(true);
   ok->setGeometry(DialogRect(112, 94, 50, 14));

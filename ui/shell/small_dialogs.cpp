@@ -18,22 +18,21 @@
 #include "core/env/plc_type.h"
 #include "core/env/utilities.h"
 #include "core/project/message_box.h"
+#include "ui/widgets/language_text.h"
 
 namespace Brenno {
 
 namespace {
-
-QString SmallDialogText(const wchar_t* english, const wchar_t* chinese) { return QString::fromWCharArray(PickText(english, chinese)); }
 
 // The narrowest the PLC type dialog's item column is.
 constexpr int kItemColumnWidth = 90;
 
 QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout) {
   auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(SmallDialogText(L"OK", L"确认"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(PickQ(L"OK", L"确认"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("IDOK"));
   ok->setDefault(true);
-  buttons->addButton(SmallDialogText(L"Cancel", L"取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("IDCANCEL"));
+  buttons->addButton(PickQ(L"Cancel", L"取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("IDCANCEL"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons, 0, Qt::AlignHCenter);
@@ -109,7 +108,7 @@ CMainInputStrDlg::CMainInputStrDlg(QWidget* parent, const std::wstring& prompt, 
 std::wstring CMainInputStrDlg::Text() const { return edit_->text().toStdWString(); }
 
 CMainPasswordDlg::CMainPasswordDlg(QWidget* parent) : QDialog(parent) {
-  edit_ = BuildLineDialog(this, SmallDialogText(L"Please Input Password", L"请输入密码"));
+  edit_ = BuildLineDialog(this, PickQ(L"Please Input Password", L"请输入密码"));
   edit_->setEchoMode(QLineEdit::Password);
   edit_->setMaxLength(8);
 }
@@ -117,7 +116,7 @@ CMainPasswordDlg::CMainPasswordDlg(QWidget* parent) : QDialog(parent) {
 std::wstring CMainPasswordDlg::Password() const { return edit_->text().toStdWString(); }
 
 CMainExecuteScansDlg::CMainExecuteScansDlg(QWidget* parent, uint8_t count) : QDialog(parent) {
-  edit_ = BuildLineDialog(this, SmallDialogText(L"Execute Sacs", L"执行扫描"));
+  edit_ = BuildLineDialog(this, PickQ(L"Execute Sacs", L"执行扫描"));
   edit_->setText(QString::number(count));
 }
 
@@ -137,9 +136,9 @@ void CMainExecuteScansDlg::accept() {
 
 CMainPlcTypeDlg::CMainPlcTypeDlg(QWidget* parent, const std::list<PlcType>& catalog, const PlcType* selected)
     : QDialog(parent), catalog_(catalog), selected_(selected) {
-  setWindowTitle(SmallDialogText(L"PLC Type", L"PLC类型"));
+  setWindowTitle(PickQ(L"PLC Type", L"PLC类型"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(SmallDialogText(L"Select The PLC Type:", L"选择PLC类型:"), this));
+  layout->addWidget(new QLabel(PickQ(L"Select The PLC Type:", L"选择PLC类型:"), this));
   typeList_ = new QComboBox(this);
   typeList_->setObjectName(QStringLiteral("TypeList"));
   int index = 0;
@@ -158,16 +157,16 @@ CMainPlcTypeDlg::CMainPlcTypeDlg(QWidget* parent, const std::list<PlcType>& cata
   items_ = new QTreeWidget(this);
   items_->setRootIsDecorated(false);
   items_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  items_->setHeaderLabels({SmallDialogText(L"Item", L"项"), SmallDialogText(L"Value", L"值")});
+  items_->setHeaderLabels({PickQ(L"Item", L"项"), PickQ(L"Value", L"值")});
   items_->setColumnWidth(0, kItemColumnWidth);
   items_->setColumnWidth(1, 180);
   layout->addWidget(items_, 1);
-  layout->addWidget(new QLabel(SmallDialogText(L"Memory:", L"内存:"), this));
+  layout->addWidget(new QLabel(PickQ(L"Memory:", L"内存:"), this));
   memory_ = new QPlainTextEdit(this);
   memory_->setReadOnly(true);
   memory_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   layout->addWidget(memory_, 1);
-  layout->addWidget(new QLabel(SmallDialogText(L"Instruction Set:", L"指令集:"), this));
+  layout->addWidget(new QLabel(PickQ(L"Instruction Set:", L"指令集:"), this));
   instructions_ = new QPlainTextEdit(this);
   instructions_->setReadOnly(true);
   layout->addWidget(instructions_, 1);

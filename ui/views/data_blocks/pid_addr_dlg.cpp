@@ -12,12 +12,11 @@
 
 #include "core/env/language.h"
 #include "core/project/message_box.h"
+#include "ui/widgets/language_text.h"
 
 namespace Brenno {
 
 namespace {
-
-QString Pick(const wchar_t* english, const wchar_t* chinese) { return QString::fromWCharArray(PickText(english, chinese)); }
 
 // The exclamation icon of the message boxes.
 constexpr int kMessageIconExclamation = 0x30;
@@ -53,9 +52,9 @@ std::wstring PidHeadAddressMessage(PidHeadAddressCheck check) {
 }
 
 CPidAddrDlg::CPidAddrDlg(QWidget* parent, unsigned address) : QDialog(parent), address_(address) {
-  setWindowTitle(Pick(L"Parameter Address", L"数据块首地址设置"));
+  setWindowTitle(PickQ(L"Parameter Address", L"数据块首地址设置"));
   auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(Pick(L"Parameter head address:", L"数据块参数首地址:"), this), 0, 0, 1, 3);
+  layout->addWidget(new QLabel(PickQ(L"Parameter head address:", L"数据块参数首地址:"), this), 0, 0, 1, 3);
   layout->addWidget(new QLabel(QStringLiteral("MB"), this), 1, 0);
   edit_ = new QLineEdit(QString::number(address), this);
   edit_->setObjectName(QStringLiteral("HeadAddress"));
@@ -63,13 +62,13 @@ CPidAddrDlg::CPidAddrDlg(QWidget* parent, unsigned address) : QDialog(parent), a
   edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit_));
   layout->addWidget(edit_, 1, 1);
   layout->addWidget(new QLabel(QStringLiteral("(0-7500)"), this), 1, 2);
-  layout->addWidget(new QLabel(Pick(L"note：parameter is adviced on MB2000 back", L"注：数据块参数存放区推荐MB2000以后"), this),
+  layout->addWidget(new QLabel(PickQ(L"note：parameter is adviced on MB2000 back", L"注：数据块参数存放区推荐MB2000以后"), this),
                     2, 0, 1, 3);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(Pick(L"OK", L"确定"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(PickQ(L"OK", L"确定"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("IDOK"));
   ok->setDefault(true);
-  buttons->addButton(Pick(L"CANCEL", L"取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("IDCANCEL"));
+  buttons->addButton(PickQ(L"CANCEL", L"取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("IDCANCEL"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons, 3, 0, 1, 3);

@@ -215,10 +215,6 @@ void CInstructionDialogBase::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-QString PickQ(const wchar_t* english, const wchar_t* chinese) {
-  return QString::fromWCharArray(PickText(english, chinese));
-}
-
 const Project* CurrentProjectOrNull() {
   const AppEnvironment* environment = InstalledAppEnvironment();
   if (environment == nullptr || environment->ProjectList.empty()) return nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/language_text.h"
+
 class QLabel;
 
 namespace Brenno {
@@ -125,8 +127,6 @@ bool IsCommOfflineNow();
 // the dialog was opened for, in its (re-activated) window, so that typing and Enter go on there.
 void ReturnKeyboardTo(QWidget* edit);
 
-// Texts in the running language.
-QString PickQ(const wchar_t* english, const wchar_t* chinese);
 // The command-id base of the running language (1000 English, 2000 Chinese).
 int CommandIdBaseNow();
 

@@ -30,6 +30,7 @@
 #include "ui/widgets/command_icons.h"
 #include "ui/widgets/inplace_focus.h"
 #include "ui/widgets/open_inplace_editor.h"
+#include "ui/widgets/language_text.h"
 
 namespace Brenno {
 
@@ -38,17 +39,13 @@ namespace {
 constexpr intptr_t kNoEventValue = 0;
 constexpr wchar_t kTextSeparator[] = L"\r\n";
 
-QString EditorCommandText(const wchar_t* english, const wchar_t* chinese) {
-  return QString::fromWCharArray(PickText(english, chinese));
-}
-
 }  // namespace
 
 // ---- Context menus ----------------------------------------------------------------------------
 
 QAction* CProgramEditorMainView::AddMenuCommand(QMenu* menu, int offset, const wchar_t* english,
                                                 const wchar_t* chinese) {
-  QAction* action = menu->addAction(EditorCommandText(english, chinese));
+  QAction* action = menu->addAction(PickQ(english, chinese));
   action->setObjectName(QStringLiteral("cmd%1").arg(offset));
   action->setData(env_.CommandIdBase() + offset);
   action->setIcon(CommandIcon(offset));
@@ -93,17 +90,17 @@ void CProgramEditorMainView::BuildContextMenus() {
   stlMenu_->setObjectName(QStringLiteral("StlContextMenu"));
   undoRedo(stlMenu_);
   clip(stlMenu_);
-  QMenu* text = stlMenu_->addMenu(EditorCommandText(L"Text &Mode", L"文本模式(&M)"));
+  QMenu* text = stlMenu_->addMenu(PickQ(L"Text &Mode", L"文本模式(&M)"));
   AddMenuCommand(text, PvTextCut, L"Cu&t", L"剪切(&T)");
   AddMenuCommand(text, PvTextCopy, L"&Copy", L"复制(&C)");
   AddMenuCommand(text, PvTextPaste, L"&Paste", L"粘贴(&P)");
   selectFind(stlMenu_);
-  QMenu* insert = stlMenu_->addMenu(EditorCommandText(L"&Insert", L"插入(&I)"));
+  QMenu* insert = stlMenu_->addMenu(PickQ(L"&Insert", L"插入(&I)"));
   AddMenuCommand(insert, PvInsertNetwork, L"&Network", L"网络(&N)");
   AddMenuCommand(insert, PvInsertNetworkBelow, L"Network &Below", L"网络于下方(&B)");
   insert->addSeparator();
   pages(insert, true);
-  QMenu* remove = stlMenu_->addMenu(EditorCommandText(L"&Delete", L"删除(&D)"));
+  QMenu* remove = stlMenu_->addMenu(PickQ(L"&Delete", L"删除(&D)"));
   AddMenuCommand(remove, PvDeleteNetwork, L"&Network", L"网络(&N)");
   remove->addSeparator();
   pages(remove, false);
@@ -115,7 +112,7 @@ void CProgramEditorMainView::BuildContextMenus() {
   undoRedo(ladMenu_);
   clip(ladMenu_);
   selectFind(ladMenu_);
-  insert = ladMenu_->addMenu(EditorCommandText(L"&Insert", L"插入(&I)"));
+  insert = ladMenu_->addMenu(PickQ(L"&Insert", L"插入(&I)"));
   AddMenuCommand(insert, PvInsertRow, L"&Row", L"行(&R)");
   AddMenuCommand(insert, PvInsertColumn, L"&Column", L"列(&C)");
   insert->addSeparator();
@@ -123,7 +120,7 @@ void CProgramEditorMainView::BuildContextMenus() {
   AddMenuCommand(insert, PvInsertNetworkBelow, L"Network &Below", L"网络于下方(&B)");
   insert->addSeparator();
   pages(insert, true);
-  remove = ladMenu_->addMenu(EditorCommandText(L"&Delete", L"删除(&D)"));
+  remove = ladMenu_->addMenu(PickQ(L"&Delete", L"删除(&D)"));
   AddMenuCommand(remove, PvDeleteRow, L"&Row", L"行(&R)");
   AddMenuCommand(remove, PvDeleteColumn, L"&Column", L"列(&C)");
   remove->addSeparator();
@@ -131,8 +128,8 @@ void CProgramEditorMainView::BuildContextMenus() {
   remove->addSeparator();
   pages(remove, false);
   ladMenu_->addSeparator();
-  QMenu* place = ladMenu_->addMenu(EditorCommandText(L"Place &Element", L"放置元件(&P)"));
-  QMenu* siemens = place->addMenu(EditorCommandText(L"&SIEMENS Style", L"西门子风格(&S)"));
+  QMenu* place = ladMenu_->addMenu(PickQ(L"Place &Element", L"放置元件(&P)"));
+  QMenu* siemens = place->addMenu(PickQ(L"&SIEMENS Style", L"西门子风格(&S)"));
   AddMenuCommand(siemens, PvErase, L"&Erase\tDELETE", L"擦除(&E)\tDELETE");
   siemens->addSeparator();
   AddMenuCommand(siemens, PvToolSelect, L"&Select\tESC", L"选择(&S)\tESC");
@@ -141,7 +138,7 @@ void CProgramEditorMainView::BuildContextMenus() {
   AddMenuCommand(siemens, PvToolContact, L"Horz &Contact\tF9", L"水平触点(&C)\tF9");
   AddMenuCommand(siemens, PvToolCoil, L"Horz C&oil\tF10", L"水平线圈(&O)\tF10");
   AddMenuCommand(siemens, PvToolBox, L"Horz &Block\tF11", L"水平功能块(&B)\tF11");
-  QMenu* mitsubishi = place->addMenu(EditorCommandText(L"&MITSUBISHI Style", L"三菱风格(&M)"));
+  QMenu* mitsubishi = place->addMenu(PickQ(L"&MITSUBISHI Style", L"三菱风格(&M)"));
   AddMenuCommand(mitsubishi, PvOpenContact, L"Normal &Open Contact\tF5", L"常开触点(&O)\tF5");
   AddMenuCommand(mitsubishi, PvCloseContact, L"Normal &Close Contact\tF6", L"常闭触点(&C)\tF6");
   AddMenuCommand(mitsubishi, PvPositiveContact, L"&Positive Transition Contact\tF2", L"上升沿触点(&P)\tF2");
@@ -153,7 +150,7 @@ void CProgramEditorMainView::BuildContextMenus() {
   AddMenuCommand(mitsubishi, PvHorzLineKey, L"&Horz Line\tH", L"水平线(&H)\tH");
   AddMenuCommand(mitsubishi, PvInvertLine, L"&Invert Line\tF4", L"能流取反(&I)\tF4");
   ladMenu_->addSeparator();
-  QMenu* zoom = ladMenu_->addMenu(NamedIcon(QStringLiteral("zoom")), EditorCommandText(L"&Zoom", L"缩放(&Z)"));
+  QMenu* zoom = ladMenu_->addMenu(NamedIcon(QStringLiteral("zoom")), PickQ(L"&Zoom", L"缩放(&Z)"));
   const wchar_t* zoomTexts[] = {L"&1 25%",  L"&2 50%",  L"&3 75%",  L"&4 100%",
                                 L"&5 125%", L"&6 150%", L"&7 175%", L"&8 200%"};
   for (size_t i = 0; i < ZoomCommands().size(); ++i)
