@@ -437,6 +437,37 @@ void AppendSubroutineUnits(InstructionLibrary& library) {
   }
 }
 
+namespace {
+
+// The last `count` entries of `list` made those of `source`; false where the lists' lengths differ.
+template <typename Record>
+bool TakeTail(std::vector<Record>& list, const std::vector<Record>& source, std::size_t count) {
+  if (list.size() != source.size() || count > list.size()) return false;
+  std::copy(source.end() - static_cast<std::ptrdiff_t>(count), source.end(),
+            list.end() - static_cast<std::ptrdiff_t>(count));
+  return true;
+}
+
+}  // namespace
+
+void CopyInstructionLibrary(InstructionLibrary& target, const InstructionLibrary& source) {
+  if (&target == &source) return;
+  if (target.CopiedFrom == &source && target.SubroutineCount == source.SubroutineCount) {
+    // The subroutine entries stand at the end of each list they are in (AppendSubroutineUnits).
+    const std::size_t n = SubroutineEntries(source);
+    bool whole = TakeTail(target.FunOrgList, source.FunOrgList, n) &&
+                 TakeTail(target.FunStlList, source.FunStlList, n) &&
+                 TakeTail(target.FunLadList, source.FunLadList, n);
+    for (auto rules : {&InstructionLibrary::StlToUnitRules, &InstructionLibrary::LadToUnitRules,
+                       &InstructionLibrary::UnitToStlRules, &InstructionLibrary::UnitToLadRules}) {
+      whole = whole && TakeTail(target.*rules, source.*rules, n);
+    }
+    if (whole) return;
+  }
+  target = source;
+  target.CopiedFrom = &source;
+}
+
 void XmlCreateSys(InstructionLibrary& library) {
   struct SysUnit {
     const wchar_t* name;

@@ -61,6 +61,10 @@ class InstructionLibrary {
   // outputs interleave (BMOV S D n: n an input after the output D) is written, drawn and typed in
   // this order; where no rule orders the operands, the sequence order stands.
   std::vector<std::vector<int>> LadOperandPositions;
+
+  // The library this one is a copy of (CopyInstructionLibrary), which it equals but for its
+  // subroutine entries; null for a library read from its file.
+  const InstructionLibrary* CopiedFrom = nullptr;
 };
 
 // Reads the instruction library file at `path` and builds the derived tables, with
@@ -74,6 +78,11 @@ void ReadManagerFun(InstructionLibrary& library, const std::wstring& path, int s
 
 // Appends the FunOrg, FunStl and FunLad entries and the two rules of every subroutine.
 void AppendSubroutineUnits(InstructionLibrary& library);
+
+// Makes `target` a copy of `source`. A target that is already a copy of that source (a project
+// edits only the subroutine entries of its copy: their interfaces) takes just those entries
+// again, instead of copying the whole library.
+void CopyInstructionLibrary(InstructionLibrary& target, const InstructionLibrary& source);
 // Finds the units AND, OR, LPS, LRD, LPP; each must exist exactly once.
 void XmlCreateSys(InstructionLibrary& library);
 // Fills FunStlGroups and FunLadGroups.

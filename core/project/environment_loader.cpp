@@ -1,5 +1,7 @@
 #include "core/project/environment_loader.h"
 
+#include <algorithm>
+
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/env/plc_type.h"
@@ -159,7 +161,15 @@ bool SelectPlcType(ProjectEnvironment& env, const std::wstring& name) {
     env.Config.PlcName = name;
     Project& project = env.ProjectList.back();
     project.Type = &type;
-    AssignInstructionLibrary(project.Instructions, type.Instructions);
+    if (project.Instructions.CopiedFrom != &type.Instructions) {
+      const auto spare = std::find_if(env.SpareLibraries.begin(), env.SpareLibraries.end(),
+                                      [&](const InstructionLibrary& l) { return l.CopiedFrom == &type.Instructions; });
+      if (spare != env.SpareLibraries.end()) {
+        project.Instructions = std::move(*spare);
+        env.SpareLibraries.erase(spare);
+      }
+    }
+    CopyInstructionLibrary(project.Instructions, type.Instructions);
     AssignMemoryAreaManager(project.MemoryAreas, type.MemoryAreas);
     SetLadderMetrics(env.Config.ViewZoom, type.IsFxMode());
     return true;
@@ -199,7 +209,12 @@ void TypeSelectionGuard::Restore() {
   if (restoredType_ != nullptr) SetLadderMetrics(env_.Config.ViewZoom, restoredType_->IsFxMode());
 }
 
-void AssignInstructionLibrary(InstructionLibrary& target, const InstructionLibrary& source) { target = source; }
+void KeepSpareLibrary(ProjectEnvironment& env, InstructionLibrary& library) {
+  if (library.CopiedFrom == nullptr) return;
+  if (env.SpareLibraries.size() >= 2) env.SpareLibraries.erase(env.SpareLibraries.begin());
+  env.SpareLibraries.push_back(std::move(library));
+  library.CopiedFrom = nullptr;
+}
 
 void AssignMemoryAreaManager(MemoryAreaManager& target, const MemoryAreaManager& source) { target = source; }
 

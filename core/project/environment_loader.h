@@ -74,7 +74,9 @@ class TypeSelectionGuard {
   bool done_ = false;
 };
 
-void AssignInstructionLibrary(InstructionLibrary& target, const InstructionLibrary& source);
+// A project's library once the project is dropped: kept (at most two) for the next project of its
+// type, which SelectPlcType then makes from it with only the subroutine entries copied again.
+void KeepSpareLibrary(ProjectEnvironment& env, InstructionLibrary& library);
 void AssignMemoryAreaManager(MemoryAreaManager& target, const MemoryAreaManager& source);
 
 }  // namespace Brenno

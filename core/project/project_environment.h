@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/env/plc_config.h"
 #include "core/env/plc_type.h"
@@ -79,6 +80,8 @@ class ProjectEnvironment {
   std::wstring KeptPlcName;
   // One entry per catalog folder; entries stay in place, projects point at them.
   std::list<PlcType> PlcTypeCatalog;
+  // Instruction libraries of dropped projects, each a copy of its type's (KeepSpareLibrary).
+  std::vector<InstructionLibrary> SpareLibraries;
   // Path of the current project's file; empty for a project never saved.
   std::wstring ProjectPath;
   std::atomic<bool> Modified{false};

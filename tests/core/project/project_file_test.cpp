@@ -13,6 +13,9 @@
 
 #include "core/link/app_environment.h"
 #include "core/project/environment_loader.h"
+#include "core/project/local_var_table.h"
+#include "core/program/var_entry.h"
+#include "core/env/data_type.h"
 #include "core/env/exception_error.h"
 #include "core/env/language.h"
 #include "core/program/ladder_metrics.h"
@@ -345,6 +348,58 @@ TEST_F(ProjectFileTest, FailureAfterTheTypeWasSelectedPutsTheTypeBack) {
   EXPECT_EQ(CurrentProject().Type->Name(), kTypeFx);
   EXPECT_EQ(env_.Config.PlcName, kTypeFx);
   EXPECT_NE(GetLadderMetrics().CellWidth, cellWidthA);  // the FX type draws compact cells
+}
+
+// Each project opened takes its type's instruction library with the interfaces of its own
+// subroutines, none of those of the project it followed (whose library the next project reuses).
+TEST_F(ProjectFileTest, EachOpenedProjectsInstructionsHaveItsOwnSubroutineInterfaces) {
+  const auto makeUnits = [&](const std::vector<std::vector<int>>& interfaces) {
+    NewProject(false);
+    Project& project = CurrentProject();
+    for (size_t u = 0; u < interfaces.size(); ++u) {
+      const int key = u == 0 ? kSubroutineUnitIdBase : project.Program.AddSubroutine();
+      ASSERT_EQ(key, kSubroutineUnitIdBase + static_cast<int>(u));
+      LocalVarTable& variables = project.Program.GetProgramPage(key).LocalVars;
+      for (size_t v = 0; v < interfaces[u].size(); ++v) {
+        VarEntry entry = MakeAreaVarEntry(kVarAreaIn);
+        entry.Type = interfaces[u][v];
+        entry.Name = L"V" + std::to_wstring(u) + L"_" + std::to_wstring(v);
+        variables.insert(variables.begin() + static_cast<std::ptrdiff_t>(v), entry);
+      }
+      NormalizeLocalVarTable(key, project.Symbols);
+      UpdateSubroutineInterface(project.Symbols, key);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(makeUnits({{kDataTypeInt, kDataTypeBit}, {kDataTypeWord, kDataTypeInt, kDataTypeBit}}));
+  Save("two.lqw");
+  ASSERT_NO_FATAL_FAILURE(makeUnits({{kDataTypeBit}}));
+  Save("one.lqw");
+
+  const auto expectOwnInterfaces = [&](const std::string& name, size_t subroutines) {
+    const Project& project = CurrentProject();
+    ASSERT_EQ(project.Program.SubroutineTable.Working.size(), subroutines) << name;
+    InstructionLibrary expected = project.Type->Instructions;
+    for (const int key : CollectProgramUnitKeys(project.Program)) {
+      UpdateSubroutineInterface(project.Program, expected, project.Symbols, key);
+    }
+    const InstructionLibrary& own = project.Instructions;
+    EXPECT_EQ(own.FunOrgList, expected.FunOrgList) << name;
+    EXPECT_EQ(own.FunStlList, expected.FunStlList) << name;
+    EXPECT_EQ(own.FunLadList, expected.FunLadList) << name;
+    EXPECT_EQ(own.StlToUnitRules, expected.StlToUnitRules) << name;
+    EXPECT_EQ(own.LadToUnitRules, expected.LadToUnitRules) << name;
+    EXPECT_EQ(own.UnitToStlRules, expected.UnitToStlRules) << name;
+    EXPECT_EQ(own.UnitToLadRules, expected.UnitToLadRules) << name;
+    EXPECT_EQ(own.LadOperandPositions, expected.LadOperandPositions) << name;
+    EXPECT_EQ(own.ReservedNames, expected.ReservedNames) << name;
+  };
+  for (const auto& [name, subroutines] : std::vector<std::pair<std::string, size_t>>{
+           {"two.lqw", 2}, {"one.lqw", 1}, {"one.lqw", 1}, {"two.lqw", 2}}) {
+    OpenProjectAsCurrent(Path(name));
+    ASSERT_NO_FATAL_FAILURE(expectOwnInterfaces(name, subroutines));
+  }
+  // The projects after the first were made from the library of the one they followed.
+  EXPECT_EQ(env_.SpareLibraries.size(), 1u);
 }
 
 TEST_F(ProjectFileTest, Version11HasNoPasswordsAndSavesAsVersion12) {
