@@ -21,12 +21,27 @@ inline constexpr uint32_t StlTagPart(StlCharTag tag) { return static_cast<uint32
 using StlTextTags = std::vector<StlCharTag>;
 
 // Parts no line has, for characters the user typed (TypedStlCharTag). Typed in the place of the
-// line of the entry: over its characters, or after characters typed so on their line; what stood
-// in each place of that line stood in the place of the token typed there (token_hold.h, rule 2).
+// line of the entry: over characters of more than one of its tokens, or after characters typed so
+// on their line; what stood in each place of that line stood in the place of the token typed there
+// (token_hold.h, rule 2).
 inline constexpr uint32_t kStlTypedInPlacePart = 0xFFFFFFFE;
 // Typed over the characters of several lines, whose operands the entry lists (a line of no
 // mnemonic): none of them can be told to have stood in the place of a token typed there.
 inline constexpr uint32_t kStlTypedOverPart = 0xFFFFFFFD;
+// Typed in the place of one token of the line of the entry, its part `part` (0 its first token,
+// k + 1 its operand k): over characters of that token alone, or after characters typed so. What
+// stood there stood in the place of the token typed there, wherever the line's pieces went since.
+inline constexpr uint32_t kStlTypedInTokenBase = 0x80000000;
+inline constexpr uint32_t StlTypedInTokenPart(uint32_t part) { return kStlTypedInTokenBase | part; }
+inline constexpr bool IsStlTypedInTokenPart(uint32_t part) {
+  return part >= kStlTypedInTokenBase && part < kStlTypedOverPart;
+}
+// The part of the line a character typed in the place of one of its tokens stood in.
+inline constexpr uint32_t StlTypedInTokenOf(uint32_t part) { return part & ~kStlTypedInTokenBase; }
+// Typed in the place of the line of the entry, or of one of its tokens.
+inline constexpr bool IsStlTypedInPlacePart(uint32_t part) {
+  return part == kStlTypedInPlacePart || IsStlTypedInTokenPart(part);
+}
 // The tag of a character whose origin the editor could not keep (its tags could not be matched to
 // its text): it points at nothing, and a token holding one is refused until written again.
 inline constexpr StlCharTag kStlTagLost = ~StlCharTag{0};

@@ -184,7 +184,7 @@ std::wstring OriginWords(const StlTextOrigins& origins, StlCharTag tag) {
   if (tag == kUntagged) return {};
   if (tag == kStlTagLost) return L"\x01lost";
   const uint32_t part = StlTagPart(tag);
-  if (part == kStlTypedInPlacePart || part == kStlTypedOverPart) return L"\x01typed in place";
+  if (IsStlTypedInPlacePart(part) || part == kStlTypedOverPart) return L"\x01typed in place";
   if (part == 0) return origins.Find(StlTagEntry(tag)) != nullptr ? L"\x01instruction" : L"\x01nothing";
   const std::wstring* operand = origins.Operand(tag);
   return operand != nullptr ? L"\x02" + *operand : L"\x01nothing";
@@ -265,7 +265,8 @@ bool KeptRunsFit(const StlKeptText& kept) {
     const StlLine* origin = kept.Origins.Find(entry);
     const std::vector<std::wstring>* shown = kept.Origins.ShownOf(entry);
     if (origin == nullptr || shown == nullptr || shown->size() != origin->Operands.size()) return false;
-    if (part != kStlTypedInPlacePart && part != kStlTypedOverPart && part > origin->Operands.size()) return false;
+    const uint32_t token = IsStlTypedInTokenPart(part) ? StlTypedInTokenOf(part) : part;
+    if (part != kStlTypedInPlacePart && part != kStlTypedOverPart && token > origin->Operands.size()) return false;
   }
   return covered == kept.Text.size();
 }

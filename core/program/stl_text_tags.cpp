@@ -86,24 +86,38 @@ StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced,
   // operand typed over is written again.
   std::vector<uint32_t> lines;
   bool over = false;
+  // The one token of the line whose place the replaced characters stood in (its part), where they
+  // all stood in one.
+  constexpr uint32_t kNoToken = ~uint32_t{0};
+  constexpr uint32_t kSeveralTokens = kNoToken - 1;
+  uint32_t token = kNoToken;
   StlCharTag last = kUntagged;
   for (const StlCharTag tag : replaced) {
     if (tag == kUntagged || tag == kStlTagLost || tag == last) continue;
     last = tag;
     const uint32_t entry = StlTagEntry(tag);
     const StlLine* line = origins.Find(entry);
-    const bool typedOver = StlTagPart(tag) == kStlTypedOverPart;
+    const uint32_t part = StlTagPart(tag);
+    const bool typedOver = part == kStlTypedOverPart;
     if (line == nullptr || (!typedOver && IsStlOperandEntry(*line))) continue;
     over = over || typedOver;
     if (std::find(lines.begin(), lines.end(), entry) == lines.end()) lines.push_back(entry);
+    const uint32_t place = IsStlTypedInTokenPart(part)                              ? StlTypedInTokenOf(part)
+                           : part == kStlTypedInPlacePart || part == kStlTypedOverPart ? kSeveralTokens
+                                                                                     : part;
+    token = token == kNoToken || token == place ? place : kSeveralTokens;
   }
   if (lines.empty()) {
     // Typed after characters typed so: in the same place.
-    const bool typedSo = before != kStlTagLost &&
-                         (StlTagPart(before) == kStlTypedInPlacePart || StlTagPart(before) == kStlTypedOverPart);
+    const uint32_t part = StlTagPart(before);
+    const bool typedSo = before != kStlTagLost && (IsStlTypedInPlacePart(part) || part == kStlTypedOverPart);
     return typedSo ? before : kUntagged;
   }
-  if (!over && lines.size() == 1) return MakeStlCharTag(lines.front(), kStlTypedInPlacePart);
+  if (!over && lines.size() == 1) {
+    // Over the characters of one token of the line: in the place of that token, which its part says
+    // wherever the characters go; over those of several, in the line's place.
+    return MakeStlCharTag(lines.front(), token < kSeveralTokens ? StlTypedInTokenPart(token) : kStlTypedInPlacePart);
+  }
   // Which place it stands in cannot be told: what stood there is the list of the lines' operands.
   StlLine list;
   for (const uint32_t entry : lines) {

@@ -74,8 +74,9 @@ bool IsStlOperandEntry(const StlLine& line);
 
 // The tag of what the user types (a key, the input method's text) over characters with the tags
 // `replaced` (none: typed between characters), after a character with the tag `before` on its line
-// (kUntagged for none or a line end): typed over characters of one line, in that line's place; over
-// those of several, over the list of their operands, remembered in `origins`; typed after
+// (kUntagged for none or a line end): typed over characters of one token of one line, in the place
+// of that token (its part); over those of several tokens of one line, in that line's place; over
+// those of several lines, over the list of their operands, remembered in `origins`; typed after
 // characters typed so, as they are; otherwise (over an operand of no line, which is written again)
 // untagged.
 StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before);

@@ -327,10 +327,29 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
   const StlCharTag mnemonic = UniformTag(tags, spans.front().Start, spans.front().End);
   if (mnemonic != kUntagged && StlTagPart(mnemonic) == 0) place(mnemonic);
   for (size_t i = 0; i < tags.size(); ++i) {
-    if (tags[i] != kStlTagLost && StlTagPart(tags[i]) == kStlTypedInPlacePart && (i == 0 || tags[i] != tags[i - 1])) {
+    if (tags[i] != kStlTagLost && IsStlTypedInPlacePart(StlTagPart(tags[i])) && (i == 0 || tags[i] != tags[i - 1])) {
       place(tags[i]);
     }
   }
+  // What stood in part `part` of a line (0 its first token, k + 1 its operand k): the operand its
+  // first token came from, or its operand; null where it had none.
+  const auto slotOf = [](const StlLine& was, size_t part) -> const std::wstring* {
+    if (part == 0) return !was.MnemonicHold.empty() ? &was.MnemonicHold : nullptr;
+    return part - 1 < was.Operands.size() ? &was.Operands[part - 1] : nullptr;
+  };
+  // Typed in a line's place where it had no such place, the token shows what a held operand of the
+  // line showed: that operand's text, where it cannot be told to be that operand.
+  const auto heldShowing = [](const StlLine& was, const std::wstring& token, TokenEvidence& evidence) {
+    if (evidence.FromHeld != nullptr) return;
+    if (HasOperandBinding(was.MnemonicHold) && ShowsOperandText(was.MnemonicHold, token)) {
+      evidence.FromHeld = &was.MnemonicHold;
+    }
+    for (const std::wstring& operand : was.Operands) {
+      if (evidence.FromHeld == nullptr && HasOperandBinding(operand) && ShowsOperandText(operand, token)) {
+        evidence.FromHeld = &operand;
+      }
+    }
+  };
   const SymbolScope scope{FindLocalVarTable(project.Program, key), &project.MemoryAreas};
   bool refused = false;
   // The first token of a line that reads is its mnemonic, no operand.
@@ -338,27 +357,33 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     const StlTokenSpan& span = spans[t];
     const std::wstring token = WithoutBindingMarks(text.substr(span.Start, span.End - span.Start));
     TokenEvidence evidence = TokenEvidenceOf(origins, tags, span, token);
+    // Characters typed in the place of one token of a line say which: what stood there stood in
+    // this token's place, wherever the line's pieces went since, whatever place the token has now.
+    // The lines they were typed in the place of are not asked by the token's place in this line.
     bool typedInPlace = false;
+    std::vector<const StlLine*> typedIn;
     for (size_t i = span.Start; i < span.End && i < tags.size(); ++i) {
-      typedInPlace = typedInPlace || (tags[i] != kStlTagLost && StlTagPart(tags[i]) == kStlTypedInPlacePart);
+      if (tags[i] == kStlTagLost || (i > span.Start && tags[i] == tags[i - 1])) continue;
+      const uint32_t part = StlTagPart(tags[i]);
+      typedInPlace = typedInPlace || part == kStlTypedInPlacePart;
+      if (!IsStlTypedInTokenPart(part)) continue;
+      const StlLine* was = origins.Find(StlTagEntry(tags[i]));
+      if (was == nullptr || IsStlOperandEntry(*was)) continue;
+      typedIn.push_back(was);
+      const std::wstring* slot = slotOf(*was, StlTypedInTokenOf(part));
+      if (slot == nullptr) {
+        heldShowing(*was, token, evidence);
+      } else if (std::find(evidence.InSlot.begin(), evidence.InSlot.end(), slot) == evidence.InSlot.end()) {
+        evidence.InSlot.push_back(slot);
+      }
     }
     for (const StlLine* was : places) {
+      if (std::find(typedIn.begin(), typedIn.end(), was) != typedIn.end()) continue;
       // What stood in this token's place there: the operand the first token came from, or the
       // operand of its place.
-      const std::wstring* slot = t == 0 ? (!was->MnemonicHold.empty() ? &was->MnemonicHold : nullptr)
-                                        : t - 1 < was->Operands.size() ? &was->Operands[t - 1] : nullptr;
+      const std::wstring* slot = slotOf(*was, t);
       if (slot != nullptr) evidence.InSlot.push_back(slot);
-      // Typed in the line's place where it had no such place, it shows what a held operand of the
-      // line showed: that operand's text, where it cannot be told to be that operand.
-      if (slot != nullptr || !typedInPlace || evidence.FromHeld != nullptr) continue;
-      if (HasOperandBinding(was->MnemonicHold) && ShowsOperandText(was->MnemonicHold, token)) {
-        evidence.FromHeld = &was->MnemonicHold;
-      }
-      for (const std::wstring& operand : was->Operands) {
-        if (evidence.FromHeld == nullptr && HasOperandBinding(operand) && ShowsOperandText(operand, token)) {
-          evidence.FromHeld = &operand;
-        }
-      }
+      if (slot == nullptr && typedInPlace) heldShowing(*was, token, evidence);
     }
     // In a line no definition reads, a token read as an address only in another form than its own
     // ("L0.1=") is no operand: it names nothing.
@@ -498,7 +523,7 @@ bool ReadPaste(Project& project, int key, std::wstring_view text, const std::vec
       } else {
         // Characters typed in the place of lines stay so, in the unit they were typed in.
         const uint32_t part = StlTagPart(tag);
-        const bool known = part == 0 || part == kStlTypedInPlacePart || part == kStlTypedOverPart
+        const bool known = part == 0 || IsStlTypedInPlacePart(part) || part == kStlTypedOverPart
                                ? origins.Find(StlTagEntry(tag)) != nullptr
                                : operand != nullptr;
         Append(piece, known ? tag : kUntagged, insert, tags);

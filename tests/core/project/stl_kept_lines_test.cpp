@@ -247,6 +247,70 @@ TEST_F(StlKeptLinesTest, AChangedOperandTypedBackIsTheOperandItWas) {
   }
 }
 
+// An operand typed over with the text it shows, on a line split from a longer one and joined to it
+// again, stands for the operand whose place it was typed in, whatever place it has in the line
+// joined: alike in one opening of the editor and with the editor closed, the project saved and
+// opened or the workbench started again between the split and the keys after it. An operand held on
+// its row (the half of a swap) keeps the row once the swap ends, also when the line reads again; a
+// deleted variable's operand reads as typed, and the line stays refused.
+TEST_F(StlKeptLinesTest, AnOperandTypedOverOnASplitLineJoinedAgainStandsForTheOneItWasTypedOver) {
+  const Type& type = kTypes[0];
+  for (const bool held : {true, false}) {
+    for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
+      const Between pass = between < 0 ? Between::Nothing : static_cast<Between>(between);
+      SCOPED_TRACE(std::string(held ? "held on its row, " : "its variable deleted, ") +
+                   (between < 0 ? "one opening" : BetweenName(pass)));
+      // Line 2's last operand is the one typed over: #Aa held on row 0 by the half of a swap, or #Cc
+      // of the deleted row 2.
+      const wchar_t* over = held ? L"#Aa" : L"#Cc";
+      ASSERT_NO_FATAL_FAILURE(Start(type, kSbr0, {L"LD  SM0.0", held ? L"MOVW  #Cc, VW10" : L"MOVW  #Aa, VW10",
+                                                  std::wstring(L"MOVW  VW12, ") + over}));
+      const auto join = [](Editor& e) { e.Type(e.LineEnd(1), e.LineStart(2), L", "); };
+      ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, join));
+      if (held) {
+        ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 0, L"Bb"));
+      } else {
+        ASSERT_TRUE(CanDeleteLocalVars(kSbr0, 2, 3));
+        DeleteLocalVars(Current().Symbols, kSbr0, 2, 3);
+      }
+      const auto split = [](Editor& e) { e.Type(e.TokenAt(1, 2).second, e.TokenAt(1, 3).first, L"\n"); };
+      const auto typeOver = [&](Editor& e) {
+        e.Type(e.TokenAt(2, 2).first, e.TokenAt(2, 2).second, over);
+        join(e);
+      };
+      if (between < 0) {
+        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
+          split(e);
+          typeOver(e);
+        }));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, split));
+        ASSERT_NO_FATAL_FAILURE(Pass(pass, kSbr0));
+        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, typeOver));
+      }
+      // Red as a line of five operands, and for nothing else.
+      EXPECT_EQ(said_.find(L"changed"), std::wstring::npos) << U(said_);
+      const std::vector<std::wstring>& operands = Page(kSbr0).Networks()[0].Lines.at(1).Operands;
+      ASSERT_EQ(operands.size(), 5u);
+      if (!held) {
+        EXPECT_EQ(Shown(kSbr0)[1], L"MOVW  #Aa, VW10, MOVW  VW12, #Cc");
+        EXPECT_EQ(operands[4], L"#Cc");
+        EXPECT_FALSE(CompileProgram().errors.empty());
+        continue;
+      }
+      EXPECT_EQ(operands[4], HoldOperandOnRow(L"#Aa", 0));
+      ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 1, L"Aa"));
+      ASSERT_NO_FATAL_FAILURE(Pass(pass, kSbr0));
+      EXPECT_EQ(Resolve(kSbr0, 1, 4), Row(kSbr0, 0));
+      // The line made to read again: the operand is the row it was written for.
+      ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [](Editor& e) { e.Erase(e.TokenAt(1, 2).first, e.TokenAt(1, 5).first); }));
+      EXPECT_EQ(Shown(kSbr0)[1], L"MOVW  #Cc, #Bb");
+      EXPECT_EQ(Resolve(kSbr0, 1, 1), Row(kSbr0, 0));
+      EXPECT_TRUE(CompileProgram().errors.empty());
+    }
+  }
+}
+
 // Table edits and addressing switches rewrite the tokens of a line no definition reads that are
 // operands they rewrite, and no other character of it: separators, a comment, a name typed before
 // the mnemonic and an operand glued to it stay as typed.

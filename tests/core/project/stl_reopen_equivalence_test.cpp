@@ -230,6 +230,11 @@ std::string OriginOf(const StlTextOrigins& origins, StlCharTag tag) {
   if (const std::wstring* operand = origins.Operand(tag)) return Printable(*operand);
   const StlLine* line = origins.Find(StlTagEntry(tag));
   if (line == nullptr) return "nothing";
+  if (const uint32_t part = StlTagPart(tag); IsStlTypedInTokenPart(part)) {
+    const uint32_t token = StlTypedInTokenOf(part);
+    if (token == 0) return "typed in place of " + (line->MnemonicHold.empty() ? "an instruction" : Printable(line->MnemonicHold));
+    return token - 1 < line->Operands.size() ? "typed in place of " + Printable(line->Operands[token - 1]) : "nothing";
+  }
   std::string operands;
   for (const std::wstring& operand : line->Operands) operands += (operands.empty() ? "" : ", ") + Printable(operand);
   switch (StlTagPart(tag)) {
