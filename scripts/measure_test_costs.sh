@@ -11,7 +11,9 @@ cd "$root"
 build=${1:-build/test}
 find tests -name 'test_costs.txt.measured' -delete
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# Freed memory stays with the sanitizer's allocator instead of going back to the system every few
+# seconds: the tests allocate and free a great deal, and each return costs page faults later.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ORVISTO_RECORD_TEST_COSTS=1
 # A failing test is measured all the same; the run still ends in its failure.
