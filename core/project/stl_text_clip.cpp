@@ -396,8 +396,16 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     if (hold.How == TokenHold::Typed) continue;
     // In a line no definition reads, a token that names what the operand it is names in the other
     // form (its name typed where addresses show, or the other way round) stays as the user left it:
-    // its characters keep where they came from, which the next reading weighs as this one did.
-    if (!reads && hold.How == TokenHold::Kept && NamesAlikeInAnotherForm(project, scope, hold.Operand, token)) continue;
+    // its characters keep where they came from, which the next reading weighs as this one did. So
+    // does one all of whose characters are the operand's, made whole again in the editor after an
+    // edit of the tables renamed it: shown anew only where it is read (the editor closed, the
+    // project saved), it would show another name than in an editor left open, and the keys that
+    // follow would act on other characters.
+    const bool wholeShownOtherwise = evidence.Whole != nullptr && ShownOperandText(hold.Operand) != token;
+    if (!reads && hold.How == TokenHold::Kept &&
+        (wholeShownOtherwise || NamesAlikeInAnotherForm(project, scope, hold.Operand, token))) {
+      continue;
+    }
     refused = refused || hold.How == TokenHold::Marked;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);
