@@ -288,8 +288,10 @@ bool NamesAlikeInAnotherForm(const Project& project, const SymbolScope& scope, s
   return shown == typed;
 }
 
+// `shownAnew`, when given, gets the operand tokens of a line that reads that are shown anew when the
+// line is (see StlTokensShownAnew).
 StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page, std::wstring_view text,
-                       const StlTextTags& tags) {
+                       const StlTextTags& tags, std::vector<size_t>* shownAnew = nullptr) {
   const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
   const StlTextOrigins& origins = page.UndoLog.TextOrigins;
   // Every token of one line, in its order: that line, with the comment and the separators as
@@ -406,6 +408,7 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
         (wholeShownOtherwise || NamesAlikeInAnotherForm(project, scope, hold.Operand, token))) {
       continue;
     }
+    if (reads && hold.How == TokenHold::Kept && wholeShownOtherwise && shownAnew != nullptr) shownAnew->push_back(t);
     refused = refused || hold.How == TokenHold::Marked;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);
@@ -446,6 +449,37 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
                                    text.substr(span.Start, span.End - span.Start), lineTags));
   }
   return lines;
+}
+
+std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::wstring_view text,
+                                              const StlTextTags& tags, size_t start, size_t end) {
+  std::vector<StlTextChange> changes;
+  if (project.Program.FindProgramPage(key) == nullptr || tags.size() != text.size()) return changes;
+  ProgramPage* page = &project.Program.GetProgramPage(key);
+  for (const TextLineSpan& span : TextLineSpans(text)) {
+    if (span.End < start || span.Start > end) continue;
+    const std::wstring_view lineText = text.substr(span.Start, span.End - span.Start);
+    const StlTextTags lineTags(tags.begin() + static_cast<std::ptrdiff_t>(span.Start),
+                               tags.begin() + static_cast<std::ptrdiff_t>(span.End));
+    std::vector<size_t> anew;
+    const StlLine line = ReadTaggedLine(project, key, *page, lineText, lineTags, &anew);
+    // A line kept as its characters shows them when the editor closes: nothing is shown anew.
+    if (anew.empty() || line.Kept) continue;
+    std::wstring shown;
+    StlTextTags shownTags;
+    FormatTaggedStlLine(page->UndoLog.TextOrigins, line, shown, shownTags);
+    const std::vector<StlTokenSpan> now = StlTokenSpans(lineText);
+    const std::vector<StlTokenSpan> then = StlTokenSpans(shown);
+    if (now.size() != then.size() || shownTags.size() != shown.size()) continue;
+    for (const size_t t : anew) {
+      const std::wstring_view token = std::wstring_view(shown).substr(then[t].Start, then[t].End - then[t].Start);
+      if (token == lineText.substr(now[t].Start, now[t].End - now[t].Start)) continue;
+      changes.push_back({span.Start + now[t].Start, span.Start + now[t].End, std::wstring(token),
+                         StlTextTags(shownTags.begin() + static_cast<std::ptrdiff_t>(then[t].Start),
+                                     shownTags.begin() + static_cast<std::ptrdiff_t>(then[t].End))});
+    }
+  }
+  return changes;
 }
 
 std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, std::wstring_view text,

@@ -55,6 +55,24 @@ class ProgramBlock;
 std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wstring_view text,
                                        const StlTextTags& tags);
 
+// A change of an editor's text: [Start, End) of its characters becomes Text, with a tag for each of
+// its characters.
+struct StlTextChange {
+  size_t Start = 0;
+  size_t End = 0;
+  std::wstring Text;
+  StlTextTags Tags;
+};
+
+// What the editor of the unit with the key shows anew after an edit of [start, end) of its text, as
+// closing the editor would show it: in a line that reads, each operand token all of whose characters
+// are one operand's that shows another text than that operand shows now (an edit of the tables
+// renamed it while the token was not whole: glued to a neighbour, or cut) is shown as the operand
+// shows now, with the tags a line made anew from its parts gives it. The changes are in the order of
+// the text, none overlapping; empty where nothing is shown anew.
+std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::wstring_view text,
+                                              const StlTextTags& tags, size_t start, size_t end);
+
 // The payload of a copy of `text` (one tag per character) from an editor of the unit with the key.
 std::vector<uint8_t> MakeStlTextPayload(const ProgramBlock& program, int key, std::wstring_view text,
                                         const StlTextTags& tags);

@@ -179,11 +179,14 @@ void CInplaceMultiLineEditBase::ResetTags(std::vector<uint64_t> units) {
   units.resize(static_cast<size_t>(text_.size()), 0);
   tags_.Assign(units);
   steps_.clear();
+  joined_.clear();
+  follow_ = 0;
   done_ = 0;
   undoState_ = document()->availableUndoSteps();
   stepAdded_ = false;
   pending_.clear();
   composedAt_ = -1;
+  editedFrom_ = editedTo_ = -1;
 }
 
 int CInplaceMultiLineEditBase::DocumentLength() const { return std::max(0, document()->characterCount() - 1); }
@@ -296,8 +299,9 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
   };
   // The text set anew (setPlainText) takes the history away: it changes the text as an edit.
   const bool history = document()->isUndoRedoEnabled();
-  const bool undo = history && state < before;
-  if (undo || (history && state > before && !began)) {
+  // What is shown anew after an edit is a step of its own, joined to the edit's.
+  const bool undo = !joining_ && history && state < before;
+  if (undo || (!joining_ && history && state > before && !began)) {
     // Undo or Redo of a step: its splices taken back, or made again, each taking out the text it
     // put in or took out.
     composedAt_ = -1;
@@ -310,6 +314,8 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
       return;
     }
     const std::vector<TagSplice>& step = steps_[undo ? --done_ : done_++];
+    // The step joined to this one goes with it.
+    if (undo ? joined_[done_] : done_ < steps_.size() && joined_[done_]) follow_ = undo ? -1 : 1;
     bool fits = true;
     if (undo) {
       for (auto it = step.rbegin(); fits && it != step.rend(); ++it) {
@@ -373,10 +379,19 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
     splices.push_back(std::move(done));
   }
   if (!gives()) return TagsMismatch("an edit did not make the change the document reports");
+  if (!joining_) {
+    // Positions after a range edited before move with the text.
+    if (editedFrom_ >= position + removed) editedFrom_ += added - removed;
+    if (editedTo_ >= position + removed) editedTo_ += added - removed;
+    editedFrom_ = editedFrom_ < 0 ? position : std::min(editedFrom_, position);
+    editedTo_ = std::max(editedTo_, position + added);
+  }
   if (history) {
-    Record(std::move(splices), began);
+    Record(std::move(splices), began || joining_);
+    if (joining_) joined_.back() = true;
   } else {
     steps_.clear();
+    joined_.clear();
     done_ = 0;
   }
 }
@@ -384,8 +399,10 @@ void CInplaceMultiLineEditBase::OnContentsChange(int position, int removed, int 
 void CInplaceMultiLineEditBase::Record(std::vector<TagSplice> done, bool began) {
   // An edit drops the steps undone before it.
   steps_.resize(done_);
+  joined_.resize(done_);
   if (began || done_ == 0) {
     steps_.emplace_back();
+    joined_.push_back(false);
     ++done_;
   }
   std::vector<TagSplice>& step = steps_[done_ - 1];
@@ -493,7 +510,80 @@ void CInplaceMultiLineEditBase::OnTextChanged() {
   busy_ = 0;
 }
 
+void CInplaceMultiLineEditBase::ShowAnewAfterEdit() {
+  if (editedFrom_ < 0) return;
+  if (!ShowAnew || quiet_ || isReadOnly()) {
+    editedFrom_ = editedTo_ = -1;
+    return;
+  }
+  // While the input method composes, its text is none of the text's yet.
+  const QTextLayout* layout = textCursor().block().layout();
+  if (layout != nullptr && !layout->preeditAreaText().isEmpty()) return;
+  // The lines the edits touched, whole.
+  const int size = static_cast<int>(text_.size());
+  const int first = std::clamp(editedFrom_, 0, size);
+  const int from = first == 0 ? 0 : static_cast<int>(text_.lastIndexOf(u'\n', first - 1) + 1);
+  const qsizetype lineEnd = text_.indexOf(u'\n', std::clamp(editedTo_, from, size));
+  const int to = lineEnd < 0 ? size : static_cast<int>(lineEnd);
+  editedFrom_ = editedTo_ = -1;
+  const QString lines = text_.mid(from, to - from);
+  const std::vector<uint64_t> units = tags_.Slice(static_cast<size_t>(from), static_cast<size_t>(to));
+  const std::wstring text = lines.toStdWString();
+  const std::vector<ShownAnew> changes = ShowAnew(text, CharacterTagsOf(lines, units), 0, text.size());
+  if (changes.empty()) return;
+  // The UTF-16 units of the text for the characters of the lines.
+  std::vector<PendingSplice> parts;
+  size_t character = 0;
+  int unit = 0;
+  const auto unitOf = [&](size_t at) {
+    while (character < at && unit < lines.size()) {
+      unit += lines.at(unit).isHighSurrogate() && unit + 1 < lines.size() && lines.at(unit + 1).isLowSurrogate() ? 2 : 1;
+      ++character;
+    }
+    return from + unit;
+  };
+  for (const ShownAnew& change : changes) {
+    const int start = unitOf(change.Start);
+    const int end = unitOf(change.End);
+    if (start > end || character != change.End ||
+        (!parts.empty() && start < parts.back().position + parts.back().removed)) {
+      return ReportTagMismatch("a text shown anew outside the text");
+    }
+    const QString shown = QString::fromStdWString(change.Text);
+    parts.push_back({start, end - start, shown, UnitTagsOf(shown, change.Tags)});
+  }
+  // The last first, so that each part's place is the same in the text before and after the others;
+  // the document reports them as one change when the block ends.
+  QTextCursor cursor(document());
+  joining_ = true;
+  cursor.beginEditBlock();
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    pending_.push_back(*it);
+    cursor.setPosition(it->position);
+    cursor.setPosition(it->position + it->removed, QTextCursor::KeepAnchor);
+    cursor.insertText(it->text);
+  }
+  cursor.endEditBlock();
+  joining_ = false;
+  stepAdded_ = false;
+  pending_.clear();
+}
+
+void CInplaceMultiLineEditBase::FollowJoinedStep() {
+  const int follow = std::exchange(follow_, 0);
+  if (follow < 0) undo();
+  if (follow > 0) redo();
+}
+
 bool CInplaceMultiLineEditBase::event(QEvent* e) {
+  // Once the event is done: the step joined to one its Undo or Redo did, and what an edit it made
+  // shows anew.
+  const QPointer<CInplaceMultiLineEditBase> alive(this);
+  const auto after = qScopeGuard([&] {
+    if (alive.isNull() || dropping_ || !pending_.empty()) return;
+    FollowJoinedStep();
+    ShowAnewAfterEdit();
+  });
   if (HandleWorkbenchKey(e)) return true;
   if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
@@ -714,6 +804,8 @@ void CInplaceMultiLineEditBase::RunTextCommand(InplaceTextCommand command) {
     case InplaceTextCommand::Undo: undo(); break;
     case InplaceTextCommand::Redo: redo(); break;
   }
+  FollowJoinedStep();
+  ShowAnewAfterEdit();
 }
 
 CInplaceEditComment::CInplaceEditComment(QWidget* parent) : CInplaceMultiLineEditBase(parent) {}

@@ -73,6 +73,21 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   // carries none.
   std::function<uint64_t(const std::vector<uint64_t>& replaced, uint64_t before)> TypedTag;
 
+  // The owner's part after an edit of the user (a key, the input method's text, a paste, a drop, a
+  // cut): what the text shows anew (characters [Start, End) of Text() become Text, with a tag for
+  // each of its characters, in the order of the text, none overlapping), given the text, the tag of
+  // each character and the characters the edit touched. It goes in as part of the same edit, which
+  // one Undo takes back; the caret moves with the text. Unset, nothing is shown anew.
+  struct ShownAnew {
+    size_t Start = 0;
+    size_t End = 0;
+    std::wstring Text;
+    std::vector<uint64_t> Tags;
+  };
+  std::function<std::vector<ShownAnew>(const std::wstring& text, const std::vector<uint64_t>& tags, size_t start,
+                                       size_t end)>
+      ShowAnew;
+
   // The tag of each character of Text() (0: none).
   std::vector<uint64_t> Tags() const;
   // `text` goes in at the cursor untagged, as typed by the user (the owner passes on a key that
@@ -86,6 +101,10 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   void OnTextChanged();
 
   bool event(QEvent* event) override;
+  // What the owner shows anew after the user's edit (ShowAnew), once the input method composes no
+  // more; and the step an Undo or Redo takes back or makes again with the one it did.
+  void ShowAnewAfterEdit();
+  void FollowJoinedStep();
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -188,6 +207,16 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
   // takes in whole: only a range reported wider is narrowed to what changed (-1: no key).
   int keyStart_ = -1;
   int keyEnd_ = -1;
+  // The units the user's edits changed since the owner was last asked what it shows anew (-1:
+  // none); what it shows anew under way.
+  int editedFrom_ = -1;
+  int editedTo_ = -1;
+  bool joining_ = false;
+  // For each step of steps_: whether it is what was shown anew after the step before, which one
+  // Undo or Redo takes back or makes again with it. An Undo or Redo that took back or made again
+  // only one of the two: the other step to take back (-1) or make again (1) once the event is done.
+  std::vector<bool> joined_;
+  int follow_ = 0;
 };
 
 class CInplaceEditComment : public CInplaceMultiLineEditBase {

@@ -311,51 +311,62 @@ TEST_F(StlKeptLinesTest, AnOperandTypedOverOnASplitLineJoinedAgainStandsForTheOn
   }
 }
 
-// Two operands glued in a line no definition reads (its instruction typed over), their names swapped, set apart again and one
-// glued to the mnemonic: the line shows the same characters whether or not the editor was closed,
-// the project saved and opened or the workbench started again between the keys, the characters
-// keep the rows they were written for, and the line stays refused. Made to read, each operand is
-// its row, shown by its new name.
+// Two operands glued, their names swapped, set apart again and one glued to the mnemonic: the line
+// shows the same characters whether or not the editor was closed, the project saved and opened or
+// the workbench started again between the keys, the characters keep the rows they were written for,
+// and the line stays refused. In a line no definition reads (its instruction typed over) the
+// operands set apart show as they were typed; in one that reads (the move) they show their new
+// names at once, as closing the editor shows them. Made to read, each operand is its row, shown by
+// its new name.
 TEST_F(StlKeptLinesTest, OperandsMadeWholeAfterARenameShowAlikeWhetherOrNotTheEditorWasClosed) {
   for (const Type& type : kTypes) {
-    std::wstring once;
-    for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
-      const Between pass = between < 0 ? Between::Nothing : static_cast<Between>(between);
-      SCOPED_TRACE(std::string(type.name) + ": " + (between < 0 ? "one opening" : BetweenName(pass)));
-      ASSERT_NO_FATAL_FAILURE(Start(type, kSbr0, {type.lines[0], std::wstring(type.move) + L"  #Bb, #Cc"}));
-      ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [](Editor& e) {
-        e.Type(e.TokenAt(1, 0).first, e.TokenAt(1, 0).second, L"LDW");
-        e.Erase(e.TokenAt(1, 1).second, e.TokenAt(1, 2).first);
-      }));
-      ASSERT_EQ(Shown(kSbr0)[1], L"LDW  #Bb#Cc");
-      ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 1, L"Cc"));
-      ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 2, L"Bb"));
-      const auto split = [](Editor& e) { e.Type(e.TokenAt(1, 1).first + 3, e.TokenAt(1, 1).first + 3, L", "); };
-      const auto glue = [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); };
-      if (between < 0) {
+    for (const bool reads : {false, true}) {
+      const std::wstring mnemonic = reads ? type.move : L"LDW";
+      std::wstring once;
+      for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
+        const Between pass = between < 0 ? Between::Nothing : static_cast<Between>(between);
+        SCOPED_TRACE(std::string(type.name) + (reads ? ", the move: " : ", LDW: ") +
+                     (between < 0 ? "one opening" : BetweenName(pass)));
+        ASSERT_NO_FATAL_FAILURE(Start(type, kSbr0, {type.lines[0], std::wstring(type.move) + L"  #Bb, #Cc"}));
         ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
-          split(e);
-          glue(e);
+          if (!reads) e.Type(e.TokenAt(1, 0).first, e.TokenAt(1, 0).second, L"LDW");
+          e.Erase(e.TokenAt(1, 1).second, e.TokenAt(1, 2).first);
         }));
-      } else {
-        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, split));
-        ASSERT_NO_FATAL_FAILURE(Pass(pass, kSbr0));
-        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, glue));
+        ASSERT_EQ(Shown(kSbr0)[1], mnemonic + L"  #Bb#Cc");
+        ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 1, L"Cc"));
+        ASSERT_NO_FATAL_FAILURE(Rename(kSbr0, 2, L"Bb"));
+        const std::wstring apart = mnemonic + (reads ? L"  #Cc, #Bb" : L"  #Bb, #Cc");
+        const auto split = [&](Editor& e) {
+          e.Type(e.TokenAt(1, 1).first + 3, e.TokenAt(1, 1).first + 3, L", ");
+          EXPECT_EQ(e.Lines()[1], apart);
+        };
+        const auto glue = [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); };
+        if (between < 0) {
+          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
+            split(e);
+            glue(e);
+          }));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, split));
+          EXPECT_EQ(Shown(kSbr0)[1], apart);
+          ASSERT_NO_FATAL_FAILURE(Pass(pass, kSbr0));
+          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, glue));
+        }
+        const std::wstring shown = Shown(kSbr0).at(1);
+        if (between < 0) once = shown;
+        EXPECT_EQ(shown, once);
+        EXPECT_EQ(shown, mnemonic + apart.substr(mnemonic.size() + 2));
+        EXPECT_FALSE(CompileProgram().errors.empty());
+        // The move written for the instruction, set apart from the first operand: the line reads.
+        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
+          const size_t at = e.TokenAt(1, 0).first;
+          e.Type(at, at + mnemonic.size(), std::wstring(type.move) + L"  ");
+        }));
+        EXPECT_EQ(Shown(kSbr0)[1], std::wstring(type.move) + L"  #Cc, #Bb");
+        EXPECT_EQ(Resolve(kSbr0, 1, 0), Row(kSbr0, 1));
+        EXPECT_EQ(Resolve(kSbr0, 1, 1), Row(kSbr0, 2));
+        EXPECT_TRUE(CompileProgram().errors.empty());
       }
-      const std::wstring shown = Shown(kSbr0).at(1);
-      if (between < 0) once = shown;
-      EXPECT_EQ(shown, once);
-      EXPECT_EQ(shown.substr(0, 7), L"LDW#Bb,");
-      EXPECT_FALSE(CompileProgram().errors.empty());
-      // The move written for the instruction, set apart from the first operand: the line reads.
-      ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
-        const size_t at = e.TokenAt(1, 0).first;
-        e.Type(at, at + 3, std::wstring(type.move) + L"  ");
-      }));
-      EXPECT_EQ(Shown(kSbr0)[1], std::wstring(type.move) + L"  #Cc, #Bb");
-      EXPECT_EQ(Resolve(kSbr0, 1, 0), Row(kSbr0, 1));
-      EXPECT_EQ(Resolve(kSbr0, 1, 1), Row(kSbr0, 2));
-      EXPECT_TRUE(CompileProgram().errors.empty());
     }
   }
 }

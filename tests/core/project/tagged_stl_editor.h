@@ -110,15 +110,18 @@ class TaggedStlEditor {
   }
 
   // Keys: the text typed over [start, end), a key at a time, the first over the range.
+  // Each key goes in at the caret the one before left, after what the editor showed anew.
   void Type(size_t start, size_t end, std::wstring_view typed) {
     if (typed.empty()) return Erase(start, end);
     Step();
-    Key(start, end, typed.front());
-    for (size_t i = 1; i < typed.size(); ++i) Key(start + i, start + i, typed[i]);
+    size_t caret = Key(start, end, typed.front());
+    for (size_t i = 1; i < typed.size(); ++i) caret = Key(caret, caret, typed[i]);
   }
   void Erase(size_t start, size_t end) {
     Step();
     Replace(start, end, {}, {});
+    size_t caret = start;
+    ShowAnew(start, start, caret);
   }
 
   Clip Copy(size_t start, size_t end) const {
@@ -140,7 +143,9 @@ class TaggedStlEditor {
     EXPECT_EQ(insert.size(), tags.size());
     Step();
     Replace(start, end, insert, tags);
-    return insert.size();
+    size_t caret = start + insert.size();
+    ShowAnew(start, caret, caret);
+    return caret - start;
   }
   size_t Paste(size_t at, const Clip& clip) { return Paste(at, at, clip); }
 
@@ -207,10 +212,11 @@ class TaggedStlEditor {
     return true;
   }
 
-  // One key typed over [start, end).
-  void Key(size_t start, size_t end, wchar_t typed) {
-    ASSERT_LE(start, end);
-    ASSERT_LE(end, text_.size());
+  // One key typed over [start, end); where the caret is after it.
+  size_t Key(size_t start, size_t end, wchar_t typed) {
+    EXPECT_LE(start, end);
+    EXPECT_LE(end, text_.size());
+    if (start > end || end > text_.size()) return start;
     const StlCharTag before = start > 0 && text_[start - 1] != L'\n' ? tags_[start - 1] : kUntagged;
     const StlCharTag tag =
         typed == L'\n' ? kUntagged
@@ -219,6 +225,23 @@ class TaggedStlEditor {
                                                      tags_.begin() + static_cast<std::ptrdiff_t>(end)),
                                          before);
     Replace(start, end, std::wstring(1, typed), {tag});
+    size_t caret = start + 1;
+    ShowAnew(start, caret, caret);
+    return caret;
+  }
+
+  // What the editor shows anew after an edit of [start, end) (StlTokensShownAnew), in the same
+  // step; the caret moves with the text.
+  void ShowAnew(size_t start, size_t end, size_t& caret) {
+    const std::vector<StlTextChange> changes = StlTokensShownAnew(CurrentProject(), key_, text_, tags_, start, end);
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+      Replace(it->Start, it->End, it->Text, it->Tags);
+      if (caret >= it->End) {
+        caret = caret + it->Text.size() - (it->End - it->Start);
+      } else if (caret > it->Start) {
+        caret = it->Start + it->Text.size();
+      }
+    }
   }
 
   void Replace(size_t start, size_t end, std::wstring_view text, const StlTextTags& tags) {

@@ -873,6 +873,45 @@ TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) 
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
 
+// The first half of a swap holds #Aa on row 0. Glued to its mnemonic (Home, Right x4, Delete x2)
+// and the editor left; the swap ends. Set apart again (a blank typed), the operand shows at once
+// the name its row has now, Bb, as closing the editor shows it; one Undo takes back the blank and
+// the name together, Redo makes both again. The line names row 0 (LW0).
+TEST_F(E2eLocalVariables, AnOperandSetApartAfterARenameShowsItsRowsNameAtOnce) {
+  CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+  ASSERT_NE(view, nullptr);
+  Press(Qt::Key_Home);
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+  Press(Qt::Key_Delete);
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
+  ClickIntoStlNetwork(view, 1);
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral(" ")));
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW #Bb, VW10");
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
+  Press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW #Bb, VW10");
+  // The caret after the blank: the next key goes in there.
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral(" ")));
+  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Bb, VW10");
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_EQ(Lines(SubroutinePage(), 0), kMoveKept);
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(SubroutinePage().Networks()[0].Lines.at(1).Operands, (std::vector<std::wstring>{L"LW0", L"VW10"}));
+  EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
+}
+
 // The first half of a swap holds #Aa on row 0; its line split after the mnemonic leaves #Aa the
 // first token of a line no instruction reads. Edit > Find And Replace finds it by what it shows,
 // and View > Cross Reference lists it held, as the other held operand.

@@ -1139,6 +1139,16 @@ void CProgramEditorMainView::ConnectTextClipboard() {
       return TypedStlCharTag(CurrentProject().Program.GetProgramPage(blockKey_).UndoLog.TextOrigins, replaced, before);
     };
   }
+  // An operand made whole again in a line that reads shows its name of now at once, as closing the
+  // editor would show it (stl_text_clip.h): the keys after it act on the same characters either way.
+  stlEdit_.ShowAnew = [this](const std::wstring& text, const std::vector<uint64_t>& tags, size_t start, size_t end) {
+    std::vector<CInplaceMultiLineEditBase::ShownAnew> shown;
+    if (!PageExists()) return shown;
+    for (StlTextChange& change : StlTokensShownAnew(CurrentProject(), blockKey_, text, tags, start, end)) {
+      shown.push_back({change.Start, change.End, std::move(change.Text), std::move(change.Tags)});
+    }
+    return shown;
+  };
 }
 
 void CProgramEditorMainView::OpenTextEditor(CInplaceMultiLineEditBase& editor, const TextEditorState& state) {
