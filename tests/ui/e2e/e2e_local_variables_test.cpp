@@ -912,6 +912,47 @@ TEST_F(E2eLocalVariables, AnOperandSetApartAfterARenameShowsItsRowsNameAtOnce) {
   EXPECT_TRUE(CompileAll().endsWith(QStringLiteral("Total 0 Error(s)"))) << OutputText().toStdString();
 }
 
+// The same on a real X server, the operand set apart by a blank put on the X PRIMARY selection
+// (selected in the first line) and pasted with the middle button between the mnemonic and it.
+TEST_F(E2eLocalVariables, DISABLED_AnOperandSetApartByAMiddleClickShowsItsRowsNameAtOnceOnAnXServer) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+  ASSERT_NE(view, nullptr);
+  Press(Qt::Key_Home);
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+  Press(Qt::Key_Delete);
+  Press(Qt::Key_Delete);
+  ClickIntoStlNetwork(view, 1);
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  view = ClickTab(Subroutine());
+  ASSERT_NE(view, nullptr);
+  ClickIntoStlNetwork(view, 0);
+  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
+  ASSERT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right, Qt::ShiftModifier);
+  QClipboard* board = QApplication::clipboard();
+  ASSERT_TRUE(WaitFor([board] { return board->text(QClipboard::Selection) == QStringLiteral(" "); }));
+  CInplaceMultiLineEditBase& editor = view->StlEditor();
+  QTextCursor between = editor.textCursor();
+  between.setPosition(static_cast<int>(std::string("LD  SM0.0\nMOVW").size()));
+  const QPoint at = editor.cursorRect(between).center();
+  ASSERT_TRUE(editor.viewport()->visibleRegion().contains(at));
+  QTest::mouseClick(editor.viewport(), Qt::MiddleButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(TextOf(&editor).toStdString(), "LD  SM0.0\nMOVW #Bb, VW10");
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_EQ(Lines(SubroutinePage(), 0), kMoveKept);
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(SubroutinePage().Networks()[0].Lines.at(1).Operands, (std::vector<std::wstring>{L"LW0", L"VW10"}));
+}
+
+TEST(E2eLocalVariablesOnAnXServer, AnOperandSetApartByAMiddleClickShowsItsRowsNameAtOnce) {
+  RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_AnOperandSetApartByAMiddleClickShowsItsRowsNameAtOnceOnAnXServer"));
+}
+
 // The first half of a swap holds #Aa on row 0; its line split after the mnemonic leaves #Aa the
 // first token of a line no instruction reads. Edit > Find And Replace finds it by what it shows,
 // and View > Cross Reference lists it held, as the other held operand.
