@@ -314,6 +314,27 @@ class E2eLocalVariables : public E2eWorkbench {
     return ::testing::Test::HasFatalFailure() ? nullptr : view;
   }
 
+  // HalfASwapThenEditTheMove, #Aa glued to its mnemonic (Home, Right x4, Delete x2), the editor
+  // left, the swap ended (Aa typed over row 1's name) and NETWORK 0's editor opened again: the
+  // view, or null.
+  CProgramEditorMainView* GlueTheMoveThenEndTheSwap() {
+    CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+    if (view == nullptr) return nullptr;
+    Press(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
+    ClickIntoStlNetwork(view, 1);
+    NameInRow(1, QStringLiteral("Aa"));
+    view = ClickTab(Subroutine());
+    if (::testing::Test::HasFailure() || view == nullptr) return nullptr;
+    ClickIntoStlNetwork(view, 0);
+    if (KeyboardTarget() != &view->StlEditor()) return nullptr;
+    EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
+    return ::testing::Test::HasFailure() ? nullptr : view;
+  }
+
   // In the open editor of HalfASwapThenEditNetwork0, the line of the first move split after its
   // mnemonic: Home, Right x4, Return.
   void SplitTheFirstMoveAfterItsMnemonic() {
@@ -878,21 +899,8 @@ TEST_F(E2eLocalVariables, ALineSplitInOneOpeningAndJoinedInTheNextKeepsItsHold) 
 // the name its row has now, Bb, as closing the editor shows it; one Undo takes back the blank and
 // the name together, Redo makes both again. The line names row 0 (LW0).
 TEST_F(E2eLocalVariables, AnOperandSetApartAfterARenameShowsItsRowsNameAtOnce) {
-  CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+  CProgramEditorMainView* view = GlueTheMoveThenEndTheSwap();
   ASSERT_NE(view, nullptr);
-  Press(Qt::Key_Home);
-  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
-  Press(Qt::Key_Delete);
-  Press(Qt::Key_Delete);
-  ASSERT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
-  ClickIntoStlNetwork(view, 1);
-
-  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
-  view = ClickTab(Subroutine());
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  EXPECT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
   Press(Qt::Key_Home, Qt::ControlModifier);
   Press(Qt::Key_Down);
   for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
@@ -916,19 +924,8 @@ TEST_F(E2eLocalVariables, AnOperandSetApartAfterARenameShowsItsRowsNameAtOnce) {
 // (selected in the first line) and pasted with the middle button between the mnemonic and it.
 TEST_F(E2eLocalVariables, DISABLED_AnOperandSetApartByAMiddleClickShowsItsRowsNameAtOnceOnAnXServer) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  CProgramEditorMainView* view = HalfASwapThenEditTheMove();
+  CProgramEditorMainView* view = GlueTheMoveThenEndTheSwap();
   ASSERT_NE(view, nullptr);
-  Press(Qt::Key_Home);
-  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
-  Press(Qt::Key_Delete);
-  Press(Qt::Key_Delete);
-  ClickIntoStlNetwork(view, 1);
-  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
-  view = ClickTab(Subroutine());
-  ASSERT_NE(view, nullptr);
-  ClickIntoStlNetwork(view, 0);
-  ASSERT_EQ(KeyboardTarget(), &view->StlEditor());
-  ASSERT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW#Aa, VW10");
   Press(Qt::Key_Home, Qt::ControlModifier);
   Press(Qt::Key_Right);
   Press(Qt::Key_Right);
