@@ -80,17 +80,23 @@ bool IsStlOperandEntry(const StlLine& line) {
          !line.Operands.empty();
 }
 
-StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before) {
-  // The lines whose characters the typed text replaces, and whether among them are characters
-  // typed over several. An operand of no line (a piece, an operand pasted anew) gives no place: the
-  // operand typed over is written again.
+namespace {
+
+constexpr uint32_t kNoToken = ~uint32_t{0};
+constexpr uint32_t kSeveralTokens = kNoToken - 1;
+
+// The lines whose characters `replaced` are, whether among them are characters typed over several,
+// and the one token of the line whose place they all stood in (its part; kNoToken for none,
+// kSeveralTokens for several). An operand of no line (a piece, an operand pasted anew) gives no
+// place: the operand typed over is written again.
+struct ReplacedLines {
   std::vector<uint32_t> lines;
   bool over = false;
-  // The one token of the line whose place the replaced characters stood in (its part), where they
-  // all stood in one.
-  constexpr uint32_t kNoToken = ~uint32_t{0};
-  constexpr uint32_t kSeveralTokens = kNoToken - 1;
   uint32_t token = kNoToken;
+};
+
+ReplacedLines LinesReplaced(const StlTextOrigins& origins, const StlTextTags& replaced) {
+  ReplacedLines found;
   StlCharTag last = kUntagged;
   for (const StlCharTag tag : replaced) {
     if (tag == kUntagged || tag == kStlTagLost || tag == last) continue;
@@ -100,13 +106,25 @@ StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced,
     const uint32_t part = StlTagPart(tag);
     const bool typedOver = part == kStlTypedOverPart;
     if (line == nullptr || (!typedOver && IsStlOperandEntry(*line))) continue;
-    over = over || typedOver;
-    if (std::find(lines.begin(), lines.end(), entry) == lines.end()) lines.push_back(entry);
+    found.over = found.over || typedOver;
+    if (std::find(found.lines.begin(), found.lines.end(), entry) == found.lines.end()) found.lines.push_back(entry);
     const uint32_t place = IsStlTypedInTokenPart(part)                              ? StlTypedInTokenOf(part)
                            : part == kStlTypedInPlacePart || part == kStlTypedOverPart ? kSeveralTokens
                                                                                      : part;
-    token = token == kNoToken || token == place ? place : kSeveralTokens;
+    found.token = found.token == kNoToken || found.token == place ? place : kSeveralTokens;
   }
+  return found;
+}
+
+}  // namespace
+
+bool StlTypedOverSeveralLines(const StlTextOrigins& origins, const StlTextTags& replaced) {
+  const ReplacedLines found = LinesReplaced(origins, replaced);
+  return found.over || found.lines.size() > 1;
+}
+
+StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before) {
+  const auto [lines, over, token] = LinesReplaced(origins, replaced);
   if (lines.empty()) {
     // Typed after characters typed so: in the same place.
     const uint32_t part = StlTagPart(before);

@@ -80,6 +80,9 @@ bool IsStlOperandEntry(const StlLine& line);
 // characters typed so, as they are; otherwise (over an operand of no line, which is written again)
 // untagged.
 StlCharTag TypedStlCharTag(StlTextOrigins& origins, const StlTextTags& replaced, StlCharTag before);
+// Whether TypedStlCharTag finds that characters with the tags `replaced` came from several lines, or
+// were typed over several before: it cannot tell in which place what is typed over them stands.
+bool StlTypedOverSeveralLines(const StlTextOrigins& origins, const StlTextTags& replaced);
 
 // The tag the characters of token `part` of the line (0 its first token, k + 1 its operand k) get
 // from its parts, the line being the entry `entry` of `origins`: its part of that entry; a piece of

@@ -451,6 +451,32 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
   return lines;
 }
 
+StlCharTag TypedStlCharTagInLine(Project& project, int key, std::wstring_view line, const StlTextTags& tags,
+                                 size_t start, size_t end, StlCharTag before) {
+  if (project.Program.FindProgramPage(key) == nullptr || tags.size() != line.size() || start > end || end > line.size()) {
+    return kUntagged;
+  }
+  ProgramPage& page = project.Program.GetProgramPage(key);
+  StlTextOrigins& origins = page.UndoLog.TextOrigins;
+  const StlTextTags replaced(tags.begin() + static_cast<std::ptrdiff_t>(start),
+                             tags.begin() + static_cast<std::ptrdiff_t>(end));
+  if (line.find(L'\n') != std::wstring_view::npos || !StlTypedOverSeveralLines(origins, replaced)) {
+    return TypedStlCharTag(origins, replaced, before);
+  }
+  // Every token of a line of the text typed over, some of its characters from one line and some
+  // from another: what is typed stands in the place of that line as it reads now, as it would had
+  // the editor been closed and opened again before the key (a line typed over as it shows keeps what
+  // its operands name).
+  const std::vector<StlTokenSpan> spans = StlTokenSpans(line);
+  if (spans.empty() || start > spans.front().Start || end < spans.back().End) {
+    return TypedStlCharTag(origins, replaced, before);
+  }
+  StlLine read = ReadTaggedLine(project, key, page, line, tags);
+  read.Kept.reset();
+  if (IsStlOperandEntry(read)) return TypedStlCharTag(origins, replaced, before);
+  return MakeStlCharTag(origins.Remember(read), kStlTypedInPlacePart);
+}
+
 std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::wstring_view text,
                                               const StlTextTags& tags, size_t start, size_t end) {
   std::vector<StlTextChange> changes;

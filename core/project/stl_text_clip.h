@@ -55,6 +55,14 @@ class ProgramBlock;
 std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wstring_view text,
                                        const StlTextTags& tags);
 
+// The tag of what the user types over [start, end) of `line` (a line of the editor's text of the unit
+// with the key, one tag per character), after a character with the tag `before` (TypedStlCharTag):
+// over every token of the line, whose characters came from several lines, in the place of the line
+// they make up as it reads now, as it would be had the editor been closed and opened again before
+// the key. A `line` that holds a line end is no line: as TypedStlCharTag.
+StlCharTag TypedStlCharTagInLine(Project& project, int key, std::wstring_view line, const StlTextTags& tags,
+                                 size_t start, size_t end, StlCharTag before);
+
 // A change of an editor's text: [Start, End) of its characters becomes Text, with a tag for each of
 // its characters.
 struct StlTextChange {

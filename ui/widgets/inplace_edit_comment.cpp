@@ -234,7 +234,22 @@ CInplaceMultiLineEditBase::TagSplice CInplaceMultiLineEditBase::Typed(int positi
 }
 
 uint64_t CInplaceMultiLineEditBase::TypedTagOver(int start, int end) const {
-  return TypedTag ? TypedTag(UnitTags(start, end), TagBeside(start - 1)) : 0;
+  if (!TypedTag) return 0;
+  TypedOver over;
+  over.replaced = UnitTags(start, end);
+  over.before = TagBeside(start - 1);
+  const int size = static_cast<int>(text_.size());
+  start = std::clamp(start, 0, size);
+  end = std::clamp(end, start, size);
+  const int from = start == 0 ? 0 : static_cast<int>(text_.lastIndexOf(u'\n', start - 1) + 1);
+  const qsizetype next = text_.indexOf(u'\n', end);
+  const int to = next < 0 ? size : static_cast<int>(next);
+  const QString line = text_.mid(from, to - from);
+  over.line = line.toStdWString();
+  over.lineTags = CharacterTagsOf(line, tags_.Slice(static_cast<size_t>(from), static_cast<size_t>(to)));
+  over.start = static_cast<size_t>(QStringView(text_).mid(from, start - from).toUcs4().size());
+  over.end = over.start + static_cast<size_t>(QStringView(text_).mid(start, end - start).toUcs4().size());
+  return TypedTag(over);
 }
 
 void CInplaceMultiLineEditBase::TagTyped(const QString& text, uint64_t tag, std::vector<uint64_t>& units) {

@@ -68,10 +68,20 @@ class CInplaceMultiLineEditBase : public QPlainTextEdit, public InplaceEditorSta
       ReadPaste;
 
   // The owner's part in what the user types (keys, the input method's text): the tag of what is
-  // typed over characters with the tags `replaced` (none: typed between characters), after a
-  // character with the tag `before` on its line (0: none, or a line end). Unset, what is typed
+  // typed over characters with the tags `replaced` (one per UTF-16 unit; none: typed between
+  // characters), after a character with the tag `before` on its line (0: none, or a line end); the
+  // line the characters typed over lie in (the lines, where they lie in several), whole, with the
+  // tag of each of its characters, and where in it they are (characters). Unset, what is typed
   // carries none.
-  std::function<uint64_t(const std::vector<uint64_t>& replaced, uint64_t before)> TypedTag;
+  struct TypedOver {
+    std::vector<uint64_t> replaced;
+    uint64_t before = 0;
+    std::wstring line;
+    std::vector<uint64_t> lineTags;
+    size_t start = 0;
+    size_t end = 0;
+  };
+  std::function<uint64_t(const TypedOver& over)> TypedTag;
 
   // The owner's part after an edit of the user (a key, the input method's text, a paste, a drop, a
   // cut): what the text shows anew (characters [Start, End) of Text() become Text, with a tag for

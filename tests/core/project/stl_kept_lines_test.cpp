@@ -371,6 +371,48 @@ TEST_F(StlKeptLinesTest, OperandsMadeWholeAfterARenameShowAlikeWhetherOrNotTheEd
   }
 }
 
+// A line made of the characters of two lines (its mnemonic cut from the next line, its operands
+// its own, one of them held by the first half of a swap), typed over as it shows: the held operand
+// keeps its row and the line is refused nothing, whether or not the editor was closed, the project
+// saved and opened or the workbench started again before the keys. When the swap ends the operand
+// names its row (Bb now).
+TEST_F(StlKeptLinesTest, ALineOfTwoLinesCharactersTypedOverAsItShowsKeepsItsOperands) {
+  for (const Type& type : kTypes) {
+    for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
+      const Between pass = between < 0 ? Between::Nothing : static_cast<Between>(between);
+      SCOPED_TRACE(std::string(type.name) + ": " + (between < 0 ? "one opening" : BetweenName(pass)));
+      ASSERT_NO_FATAL_FAILURE(Start(type, kMain, type.lines));
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Bb"));
+      const auto compose = [](Editor& e) {
+        e.Erase(e.LineStart(1), e.TokenAt(1, 1).first);
+        const Editor::Clip mnemonic = e.Cut(e.LineStart(2), e.TokenAt(2, 1).first);
+        e.Paste(e.LineStart(1), mnemonic);
+      };
+      std::wstring shown;
+      const auto typeOver = [&](Editor& e) {
+        shown = e.Lines()[1];
+        e.Type(e.LineStart(1), e.LineEnd(1), shown);
+      };
+      if (between < 0) {
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) {
+          compose(e);
+          typeOver(e);
+        }));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, compose));
+        ASSERT_NO_FATAL_FAILURE(Pass(pass, kMain));
+        ASSERT_NO_FATAL_FAILURE(Edit(kMain, typeOver));
+      }
+      const std::wstring address = type.lines[1].substr(type.lines[1].find(L", ") + 2);
+      EXPECT_EQ(shown, std::wstring(type.move) + L"  #Aa, " + address);
+      EXPECT_EQ(said_.find(L"#Aa"), std::wstring::npos) << said_;
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Aa"));
+      EXPECT_EQ(Shown(kMain)[1], std::wstring(type.move) + L"  #Bb, " + address);
+      EXPECT_EQ(Resolve(kMain, 1, 0), Row(kMain, 0));
+    }
+  }
+}
+
 // Table edits and addressing switches rewrite the tokens of a line no definition reads that are
 // operands they rewrite, and no other character of it: separators, a comment, a name typed before
 // the mnemonic and an operand glued to it stay as typed.
@@ -772,3 +814,4 @@ INSTANTIATE_TEST_SUITE_P(Blocks, StlKeptLinesKeys, ::testing::Range(0, 6));
 
 }  // namespace
 }  // namespace Brenno
+

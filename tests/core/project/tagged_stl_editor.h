@@ -218,12 +218,15 @@ class TaggedStlEditor {
     EXPECT_LE(end, text_.size());
     if (start > end || end > text_.size()) return start;
     const StlCharTag before = start > 0 && text_[start - 1] != L'\n' ? tags_[start - 1] : kUntagged;
+    // The line (or lines) the key acts on, whole, as the widget hands them to its owner.
+    const size_t from = start == 0 ? 0 : text_.rfind(L'\n', start - 1) + 1;
+    const size_t to = std::min(text_.find(L'\n', end), text_.size());
     const StlCharTag tag =
         typed == L'\n' ? kUntagged
-                       : TypedStlCharTag(CurrentProject().Program.GetProgramPage(key_).UndoLog.TextOrigins,
-                                         StlTextTags(tags_.begin() + static_cast<std::ptrdiff_t>(start),
-                                                     tags_.begin() + static_cast<std::ptrdiff_t>(end)),
-                                         before);
+                       : TypedStlCharTagInLine(CurrentProject(), key_, std::wstring_view(text_).substr(from, to - from),
+                                               StlTextTags(tags_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                           tags_.begin() + static_cast<std::ptrdiff_t>(to)),
+                                               start - from, end - from, before);
     Replace(start, end, std::wstring(1, typed), {tag});
     size_t caret = start + 1;
     ShowAnew(start, caret, caret);

@@ -950,6 +950,41 @@ TEST(E2eLocalVariablesOnAnXServer, AnOperandSetApartByAMiddleClickShowsItsRowsNa
   RunOnXServer(QStringLiteral("E2eLocalVariables.DISABLED_AnOperandSetApartByAMiddleClickShowsItsRowsNameAtOnceOnAnXServer"));
 }
 
+// The first half of a swap holds #Aa on row 0. The first move's mnemonic deleted and the second's
+// cut and pasted in its place: the line shows as before, its characters from two lines. Typed over
+// as it shows (Home, Shift+End, the line), #Aa keeps its hold and nothing is refused, as when the
+// editor was closed before the keys; when the swap ends the line names row 0 (LW0, Bb now).
+TEST_F(E2eLocalVariables, ALineOfTwoLinesCharactersTypedOverAsItShowsKeepsItsHold) {
+  CProgramEditorMainView* view = HalfASwapThenEditNetwork0();
+  ASSERT_NE(view, nullptr);
+  const auto selectTheMnemonic = [] {
+    Press(Qt::Key_Home);
+    for (int i = 0; i < 6; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+  };
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_Down);
+  selectTheMnemonic();
+  Press(Qt::Key_Delete);
+  Press(Qt::Key_Down);
+  selectTheMnemonic();
+  Press(Qt::Key_X, Qt::ControlModifier);
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Home);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(TextOf(&view->StlEditor()).toStdString(), "LD  SM0.0\nMOVW  #Aa, VW0\n#Bb, VW2");
+  Press(Qt::Key_Home);
+  Press(Qt::Key_End, Qt::ShiftModifier);
+  ASSERT_NO_FATAL_FAILURE(Keys(QStringLiteral("MOVW  #Aa, VW0")));
+  ClickIntoStlNetwork(view, 1);
+  EXPECT_FALSE(StatusMessage().contains(QStringLiteral("#Aa refused"))) << StatusMessage().toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NameInRow(1, QStringLiteral("Aa")));
+  ASSERT_NE(ClickTab(Subroutine()), nullptr);
+  EXPECT_EQ(Lines(SubroutinePage(), 0).at(1), L"MOVW #Bb, VW0");
+  ASSERT_TRUE(Pick(CmdViewSymbolic));
+  EXPECT_EQ(SubroutinePage().Networks()[0].Lines.at(1).Operands, (std::vector<std::wstring>{L"LW0", L"VW0"}));
+}
+
 // The first half of a swap holds #Aa on row 0; its line split after the mnemonic leaves #Aa the
 // first token of a line no instruction reads. Edit > Find And Replace finds it by what it shows,
 // and View > Cross Reference lists it held, as the other held operand.

@@ -129,11 +129,11 @@ void ReadByteTags(CInplaceMultiLineEditBase& edit) {
 // The test owner's tags of typed characters (under 256, as its payload holds them): typed over
 // tagged characters, 128 + the first one's tag (for "in the place of" it); typed after such
 // characters, theirs; otherwise none.
-uint64_t TypedOverTag(const std::vector<uint64_t>& replaced, uint64_t before) {
-  for (const uint64_t tag : replaced) {
+uint64_t TypedOverTag(const CInplaceMultiLineEditBase::TypedOver& over) {
+  for (const uint64_t tag : over.replaced) {
     if (tag != 0) return 128 + tag % 100;
   }
-  return before >= 128 ? before : 0;
+  return over.before >= 128 ? over.before : 0;
 }
 
 // An input method event: text being composed (none: the composing ends) and text committed.
@@ -583,6 +583,49 @@ TEST_F(InplaceEditorTest, AChangeThatLeavesTheTextAsItIsChangesNoTag) {
 // first tag typed over), and so do the characters typed after it: a line selected and typed over
 // key by key, with the input method (composing over the selection, then the commit) or by a
 // commit over the selection, and a name selected and typed again. Undo and Redo give back either.
+// The owner is told the line a key types over characters of, whole, and where in it they are, in
+// characters (a character beyond the 16 bits of one unit before them counts once); over characters
+// of several lines, those lines.
+TEST_F(InplaceEditorTest, TheOwnerIsToldTheLineTypedOverAndWhereInIt) {
+  CInplaceEditContent edit;
+  ASSERT_TRUE(edit.Create(&owner, 106));
+  std::vector<CInplaceMultiLineEditBase::TypedOver> told;
+  edit.TypedTag = [&](const CInplaceMultiLineEditBase::TypedOver& over) {
+    told.push_back(over);
+    return uint64_t{0};
+  };
+  const std::wstring opening = L"ab\n\U0001D538c d\nef";
+  struct Way {
+    const char* name;
+    int from;  // UTF-16 units
+    int to;
+    const wchar_t* line;
+    size_t start;
+    size_t end;
+  };
+  const Way ways[] = {
+      {"a character after a wide one", 5, 6, L"\U0001D538c d", 1, 2},
+      {"over a line end", 1, 5, L"ab\n\U0001D538c d", 1, 4},
+      {"at the end, nothing selected", 11, 11, L"ef", 2, 2},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    edit.Open(0, 0, opening, Rect{10, 100, 410, 130});
+    edit.setFocus();
+    Select(edit, way.from, way.to);
+    told.clear();
+    Type(&edit, QStringLiteral("x"));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().line, way.line);
+    EXPECT_EQ(told.front().start, way.start);
+    EXPECT_EQ(told.front().end, way.end);
+    EXPECT_EQ(told.front().lineTags.size(), std::wstring(way.line).size());
+    EXPECT_EQ(told.front().replaced.size(), static_cast<size_t>(way.to - way.from));
+    owner.answer = 0;
+    Key(&edit, Qt::Key_Escape);
+  }
+}
+
 TEST_F(InplaceEditorTest, WhatIsTypedOverTaggedCharactersCarriesWhatTheOwnerGivesIt) {
   CInplaceEditContent edit;
   ASSERT_TRUE(edit.Create(&owner, 106));
@@ -724,9 +767,11 @@ TEST_F(InplaceEditorTest, RandomEditsKeepEveryCharactersTagThroughUndoAndRedo) {
     // The owner's tag of what is typed over [a, b).
     const auto typed = [&](size_t a, size_t b) {
       const uint64_t before = a > 0 && now.text[a - 1] != L'\n' ? now.tags[a - 1] : 0;
-      return TypedOverTag(std::vector<uint64_t>(now.tags.begin() + static_cast<std::ptrdiff_t>(a),
-                                                now.tags.begin() + static_cast<std::ptrdiff_t>(b)),
-                          before);
+      CInplaceMultiLineEditBase::TypedOver over;
+      over.replaced.assign(now.tags.begin() + static_cast<std::ptrdiff_t>(a),
+                           now.tags.begin() + static_cast<std::ptrdiff_t>(b));
+      over.before = before;
+      return TypedOverTag(over);
     };
     for (step = 0; step < 60; ++step) {
       const size_t a = pick(now.text.size());

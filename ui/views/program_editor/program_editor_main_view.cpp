@@ -1133,10 +1133,18 @@ void CProgramEditorMainView::ConnectTextClipboard() {
       insert = text;
       tags.assign(text.size(), kUntagged);
     };
-    // What the user types over a line's characters stands in that line's place.
-    editor->TypedTag = [this](const std::vector<uint64_t>& replaced, uint64_t before) {
-      if (!PageExists() || (replaced.empty() && before == kUntagged)) return kUntagged;
-      return TypedStlCharTag(CurrentProject().Program.GetProgramPage(blockKey_).UndoLog.TextOrigins, replaced, before);
+    // What the user types over a line's characters stands in that line's place; in the program's
+    // editor, over characters of several lines in one of its lines, in the place of that line as it
+    // reads now.
+    const bool program = editor == &stlEdit_;
+    editor->TypedTag = [this, program](const CInplaceMultiLineEditBase::TypedOver& over) {
+      if (!PageExists() || (over.replaced.empty() && over.before == kUntagged)) return kUntagged;
+      if (program) {
+        return TypedStlCharTagInLine(CurrentProject(), blockKey_, over.line, over.lineTags, over.start, over.end,
+                                     over.before);
+      }
+      return TypedStlCharTag(CurrentProject().Program.GetProgramPage(blockKey_).UndoLog.TextOrigins, over.replaced,
+                             over.before);
     };
   }
   // An operand made whole again in a line that reads shows its name of now at once, as closing the
