@@ -288,10 +288,16 @@ bool NamesAlikeInAnotherForm(const Project& project, const SymbolScope& scope, s
   return shown == typed;
 }
 
-// `shownAnew`, when given, gets the operand tokens of a line that reads that are shown anew when the
-// line is (see StlTokensShownAnew).
+// What reading a line found besides the line: the operand tokens of a line that reads that are shown
+// anew when the line is (see StlTokensShownAnew), and the tokens refused as changed from an operand
+// that could not be named, with that operand (what stood in their place).
+struct LineReadNotes {
+  std::vector<size_t> shownAnew;
+  std::vector<std::pair<size_t, std::wstring>> alteredFrom;
+};
+
 StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page, std::wstring_view text,
-                       const StlTextTags& tags, std::vector<size_t>* shownAnew = nullptr) {
+                       const StlTextTags& tags, LineReadNotes* notes = nullptr) {
   const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
   const StlTextOrigins& origins = page.UndoLog.TextOrigins;
   // Every token of one line, in its order: that line, with the comment and the separators as
@@ -408,7 +414,11 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
         (wholeShownOtherwise || NamesAlikeInAnotherForm(project, scope, hold.Operand, token))) {
       continue;
     }
-    if (reads && hold.How == TokenHold::Kept && wholeShownOtherwise && shownAnew != nullptr) shownAnew->push_back(t);
+    if (notes != nullptr && reads && hold.How == TokenHold::Kept && wholeShownOtherwise) notes->shownAnew.push_back(t);
+    if (notes != nullptr && hold.How == TokenHold::Marked && evidence.FromHeld != nullptr &&
+        ReadOperandBinding(hold.Operand).Kind == OperandBindingKind::Altered) {
+      notes->alteredFrom.emplace_back(t, *evidence.FromHeld);
+    }
     refused = refused || hold.How == TokenHold::Marked;
     if (t == 0) {
       line.MnemonicHold = std::move(hold.Operand);
@@ -471,9 +481,19 @@ StlCharTag TypedStlCharTagInLine(Project& project, int key, std::wstring_view li
   if (spans.empty() || start > spans.front().Start || end < spans.back().End) {
     return TypedStlCharTag(origins, replaced, before);
   }
-  StlLine read = ReadTaggedLine(project, key, page, line, tags);
+  LineReadNotes notes;
+  StlLine read = ReadTaggedLine(project, key, page, line, tags, &notes);
   read.Kept.reset();
   if (IsStlOperandEntry(read)) return TypedStlCharTag(origins, replaced, before);
+  // A token changed from an operand that could not be named stands in that operand's place, as
+  // the line the editor kept when it closed holds it: typed back, it is that operand.
+  for (auto& [t, from] : notes.alteredFrom) {
+    if (t == 0) {
+      read.MnemonicHold = std::move(from);
+    } else if (t - 1 < read.Operands.size()) {
+      read.Operands[t - 1] = std::move(from);
+    }
+  }
   return MakeStlCharTag(origins.Remember(read), kStlTypedInPlacePart);
 }
 
@@ -487,8 +507,9 @@ std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::ws
     const std::wstring_view lineText = text.substr(span.Start, span.End - span.Start);
     const StlTextTags lineTags(tags.begin() + static_cast<std::ptrdiff_t>(span.Start),
                                tags.begin() + static_cast<std::ptrdiff_t>(span.End));
-    std::vector<size_t> anew;
-    const StlLine line = ReadTaggedLine(project, key, *page, lineText, lineTags, &anew);
+    LineReadNotes notes;
+    const StlLine line = ReadTaggedLine(project, key, *page, lineText, lineTags, &notes);
+    const std::vector<size_t>& anew = notes.shownAnew;
     // A line kept as its characters shows them when the editor closes: nothing is shown anew.
     if (anew.empty() || line.Kept) continue;
     std::wstring shown;

@@ -372,25 +372,31 @@ TEST_F(StlKeptLinesTest, OperandsMadeWholeAfterARenameShowAlikeWhetherOrNotTheEd
 }
 
 // A line made of the characters of two lines (its mnemonic cut from the next line, its operands
-// its own, one of them held by the first half of a swap), typed over as it shows: the held operand
-// keeps its row and the line is refused nothing, whether or not the editor was closed, the project
-// saved and opened or the workbench started again before the keys. When the swap ends the operand
-// names its row (Bb now).
+// its own, one of them held by the first half of a swap), typed over as it shows, at once or after a
+// letter of the held operand was typed over (red, changed from it): the held operand keeps its row
+// and the line is refused nothing, whether or not the editor was closed, the project saved and
+// opened or the workbench started again before the keys. When the swap ends the operand names its
+// row (Bb now).
 TEST_F(StlKeptLinesTest, ALineOfTwoLinesCharactersTypedOverAsItShowsKeepsItsOperands) {
+  const auto compose = [](Editor& e) {
+    e.Erase(e.LineStart(1), e.TokenAt(1, 1).first);
+    const Editor::Clip mnemonic = e.Cut(e.LineStart(2), e.TokenAt(2, 1).first);
+    e.Paste(e.LineStart(1), mnemonic);
+  };
   for (const Type& type : kTypes) {
-    for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
+    const std::wstring address = type.lines[1].substr(type.lines[1].find(L", ") + 2);
+    for (const int way : {0, 1, 2, 3, 4, 5, 6, 7}) {
+      const bool typo = way >= 4;
+      const int between = way % 4 - 1;  // -1: one opening; else a Between
       const Between pass = between < 0 ? Between::Nothing : static_cast<Between>(between);
-      SCOPED_TRACE(std::string(type.name) + ": " + (between < 0 ? "one opening" : BetweenName(pass)));
+      SCOPED_TRACE(std::string(type.name) + (typo ? ", a letter typed over first: " : ": ") +
+                   (between < 0 ? "one opening" : BetweenName(pass)));
       ASSERT_NO_FATAL_FAILURE(Start(type, kMain, type.lines));
       ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Bb"));
-      const auto compose = [](Editor& e) {
-        e.Erase(e.LineStart(1), e.TokenAt(1, 1).first);
-        const Editor::Clip mnemonic = e.Cut(e.LineStart(2), e.TokenAt(2, 1).first);
-        e.Paste(e.LineStart(1), mnemonic);
-      };
       std::wstring shown;
       const auto typeOver = [&](Editor& e) {
         shown = e.Lines()[1];
+        if (typo) e.Type(e.TokenAt(1, 1).first + 2, e.TokenAt(1, 1).first + 3, L"x");
         e.Type(e.LineStart(1), e.LineEnd(1), shown);
       };
       if (between < 0) {
@@ -403,7 +409,6 @@ TEST_F(StlKeptLinesTest, ALineOfTwoLinesCharactersTypedOverAsItShowsKeepsItsOper
         ASSERT_NO_FATAL_FAILURE(Pass(pass, kMain));
         ASSERT_NO_FATAL_FAILURE(Edit(kMain, typeOver));
       }
-      const std::wstring address = type.lines[1].substr(type.lines[1].find(L", ") + 2);
       EXPECT_EQ(shown, std::wstring(type.move) + L"  #Aa, " + address);
       EXPECT_EQ(said_.find(L"#Aa"), std::wstring::npos) << said_;
       ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Aa"));
