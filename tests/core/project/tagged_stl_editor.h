@@ -1,9 +1,10 @@
 // A statement-list editor as its owner sees the widget: a text whose characters each carry a tag
 // that goes wherever the character goes, edited by keys (what is typed carries what the owner gives
-// typed characters there, TypedStlCharTag), the editor's own cut, copy and paste (the text with the payload the widget puts
-// beside it), its own Undo and Redo (each edit a step that gives back the text with its tags, as the
-// widget's undo history does) and read back when the editor closes. The tests drive the core with
-// it as the program editor's view does.
+// typed characters there, TypedStlCharTagInLine), the editor's own cut, copy and paste (the text
+// with the payload the widget puts beside it), what the owner shows anew after each edit
+// (StlTokensShownAnew, in the edit's step), its own Undo and Redo (each edit a step that gives back
+// the text with its tags, as the widget's undo history does) and read back when the editor closes.
+// The tests drive the core with it as the program editor's view does.
 #pragma once
 
 #include <gtest/gtest.h>
