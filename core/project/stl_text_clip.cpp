@@ -442,6 +442,11 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
   return line;
 }
 
+// The tags of the characters [start, end).
+StlTextTags TagsBetween(const StlTextTags& tags, size_t start, size_t end) {
+  return StlTextTags(tags.begin() + static_cast<std::ptrdiff_t>(start), tags.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 }  // namespace
 
 std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wstring_view text,
@@ -450,11 +455,7 @@ std::vector<StlLine> ReadTaggedStlText(const Project& project, int key, std::wst
   const ProgramPage* page = project.Program.FindProgramPage(key);
   static const ProgramPage none;
   for (const TextLineSpan& span : TextLineSpans(text)) {
-    StlTextTags lineTags;
-    if (tags.size() == text.size()) {
-      lineTags.assign(tags.begin() + static_cast<std::ptrdiff_t>(span.Start),
-                      tags.begin() + static_cast<std::ptrdiff_t>(span.End));
-    }
+    const StlTextTags lineTags = tags.size() == text.size() ? TagsBetween(tags, span.Start, span.End) : StlTextTags();
     lines.push_back(ReadTaggedLine(project, key, page != nullptr ? *page : none,
                                    text.substr(span.Start, span.End - span.Start), lineTags));
   }
@@ -468,17 +469,14 @@ StlCharTag TypedStlCharTagInLine(Project& project, int key, std::wstring_view li
   }
   ProgramPage& page = project.Program.GetProgramPage(key);
   StlTextOrigins& origins = page.UndoLog.TextOrigins;
-  const StlTextTags replaced(tags.begin() + static_cast<std::ptrdiff_t>(start),
-                             tags.begin() + static_cast<std::ptrdiff_t>(end));
-  if (line.find(L'\n') != std::wstring_view::npos || !StlTypedOverSeveralLines(origins, replaced)) {
-    return TypedStlCharTag(origins, replaced, before);
-  }
+  const StlTextTags replaced = TagsBetween(tags, start, end);
   // Every token of a line of the text typed over, some of its characters from one line and some
   // from another: what is typed stands in the place of that line as it reads now, as it would had
   // the editor been closed and opened again before the key (a line typed over as it shows keeps what
-  // its operands name).
+  // its operands name). Otherwise as TypedStlCharTag says.
   const std::vector<StlTokenSpan> spans = StlTokenSpans(line);
-  if (spans.empty() || start > spans.front().Start || end < spans.back().End) {
+  if (line.find(L'\n') != std::wstring_view::npos || spans.empty() || start > spans.front().Start ||
+      end < spans.back().End || !StlTypedOverSeveralLines(origins, replaced)) {
     return TypedStlCharTag(origins, replaced, before);
   }
   LineReadNotes notes;
@@ -505,8 +503,7 @@ std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::ws
   for (const TextLineSpan& span : TextLineSpans(text)) {
     if (span.End < start || span.Start > end) continue;
     const std::wstring_view lineText = text.substr(span.Start, span.End - span.Start);
-    const StlTextTags lineTags(tags.begin() + static_cast<std::ptrdiff_t>(span.Start),
-                               tags.begin() + static_cast<std::ptrdiff_t>(span.End));
+    const StlTextTags lineTags = TagsBetween(tags, span.Start, span.End);
     LineReadNotes notes;
     const StlLine line = ReadTaggedLine(project, key, *page, lineText, lineTags, &notes);
     const std::vector<size_t>& anew = notes.shownAnew;
@@ -522,8 +519,7 @@ std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::ws
       const std::wstring_view token = std::wstring_view(shown).substr(then[t].Start, then[t].End - then[t].Start);
       if (token == lineText.substr(now[t].Start, now[t].End - now[t].Start)) continue;
       changes.push_back({span.Start + now[t].Start, span.Start + now[t].End, std::wstring(token),
-                         StlTextTags(shownTags.begin() + static_cast<std::ptrdiff_t>(then[t].Start),
-                                     shownTags.begin() + static_cast<std::ptrdiff_t>(then[t].End))});
+                         TagsBetween(shownTags, then[t].Start, then[t].End)});
     }
   }
   return changes;

@@ -45,6 +45,15 @@ std::vector<uint64_t> UnitTagsOf(const QString& text, const std::vector<uint64_t
   return character == tags.size() ? units : std::vector<uint64_t>();
 }
 
+// The units [from, to) of the lines of `text` the units [start, end) lie in, whole.
+std::pair<int, int> LinesAround(const QString& text, int start, int end) {
+  const int size = static_cast<int>(text.size());
+  start = std::clamp(start, 0, size);
+  const int from = start == 0 ? 0 : static_cast<int>(text.lastIndexOf(u'\n', start - 1) + 1);
+  const qsizetype next = text.indexOf(u'\n', std::clamp(end, start, size));
+  return {from, next < 0 ? size : static_cast<int>(next)};
+}
+
 // The reverse: one tag per character, the first unit's.
 std::vector<uint64_t> CharacterTagsOf(const QString& text, const std::vector<uint64_t>& units) {
   std::vector<uint64_t> tags;
@@ -238,12 +247,9 @@ uint64_t CInplaceMultiLineEditBase::TypedTagOver(int start, int end) const {
   TypedOver over;
   over.replaced = UnitTags(start, end);
   over.before = TagBeside(start - 1);
-  const int size = static_cast<int>(text_.size());
-  start = std::clamp(start, 0, size);
-  end = std::clamp(end, start, size);
-  const int from = start == 0 ? 0 : static_cast<int>(text_.lastIndexOf(u'\n', start - 1) + 1);
-  const qsizetype next = text_.indexOf(u'\n', end);
-  const int to = next < 0 ? size : static_cast<int>(next);
+  start = std::clamp(start, 0, static_cast<int>(text_.size()));
+  end = std::clamp(end, start, static_cast<int>(text_.size()));
+  const auto [from, to] = LinesAround(text_, start, end);
   const QString line = text_.mid(from, to - from);
   over.line = line.toStdWString();
   over.lineTags = CharacterTagsOf(line, tags_.Slice(static_cast<size_t>(from), static_cast<size_t>(to)));
@@ -535,11 +541,9 @@ void CInplaceMultiLineEditBase::ShowAnewAfterEdit() {
   const QTextLayout* layout = textCursor().block().layout();
   if (layout != nullptr && !layout->preeditAreaText().isEmpty()) return;
   // The lines the edits touched, whole.
-  const int size = static_cast<int>(text_.size());
-  const int first = std::clamp(editedFrom_, 0, size);
-  const int from = first == 0 ? 0 : static_cast<int>(text_.lastIndexOf(u'\n', first - 1) + 1);
-  const qsizetype lineEnd = text_.indexOf(u'\n', std::clamp(editedTo_, from, size));
-  const int to = lineEnd < 0 ? size : static_cast<int>(lineEnd);
+  const std::pair<int, int> around = LinesAround(text_, editedFrom_, editedTo_);
+  const int from = around.first;
+  const int to = around.second;
   editedFrom_ = editedTo_ = -1;
   const QString lines = text_.mid(from, to - from);
   const std::vector<uint64_t> units = tags_.Slice(static_cast<size_t>(from), static_cast<size_t>(to));
