@@ -90,6 +90,23 @@ class StlKeptLinesTest : public UnitOperandsFixture {
     said_ = editor.said;
   }
 
+  // `first` then `second` in one opening of the network's editor (`between` < 0), or each in an
+  // opening of its own with Between `between` in between (`closed` asked once the first is closed).
+  void EditTwice(int key, int between, const std::function<void(Editor&)>& first,
+                 const std::function<void(Editor&)>& second, const std::function<void()>& closed = {}) {
+    if (between < 0) {
+      ASSERT_NO_FATAL_FAILURE(Edit(key, [&](Editor& e) {
+        first(e);
+        second(e);
+      }));
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(Edit(key, first));
+    if (closed) closed();
+    ASSERT_NO_FATAL_FAILURE(Pass(static_cast<Between>(between), key));
+    ASSERT_NO_FATAL_FAILURE(Edit(key, second));
+  }
+
   // What the network's editor shows, opened and left (the blank line the program ends with aside).
   static Lines Shown(int key) {
     Editor editor;
@@ -278,16 +295,7 @@ TEST_F(StlKeptLinesTest, AnOperandTypedOverOnASplitLineJoinedAgainStandsForTheOn
         e.Type(e.TokenAt(2, 2).first, e.TokenAt(2, 2).second, over);
         join(e);
       };
-      if (between < 0) {
-        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
-          split(e);
-          typeOver(e);
-        }));
-      } else {
-        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, split));
-        ASSERT_NO_FATAL_FAILURE(Pass(pass, kSbr0));
-        ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, typeOver));
-      }
+      ASSERT_NO_FATAL_FAILURE(EditTwice(kSbr0, between, split, typeOver));
       // Red as a line of five operands, and for nothing else.
       EXPECT_EQ(said_.find(L"changed"), std::wstring::npos) << U(said_);
       const std::vector<std::wstring>& operands = Page(kSbr0).Networks()[0].Lines.at(1).Operands;
@@ -341,17 +349,7 @@ TEST_F(StlKeptLinesTest, OperandsMadeWholeAfterARenameShowAlikeWhetherOrNotTheEd
           EXPECT_EQ(e.Lines()[1], apart);
         };
         const auto glue = [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); };
-        if (between < 0) {
-          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, [&](Editor& e) {
-            split(e);
-            glue(e);
-          }));
-        } else {
-          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, split));
-          EXPECT_EQ(Shown(kSbr0)[1], apart);
-          ASSERT_NO_FATAL_FAILURE(Pass(pass, kSbr0));
-          ASSERT_NO_FATAL_FAILURE(Edit(kSbr0, glue));
-        }
+        ASSERT_NO_FATAL_FAILURE(EditTwice(kSbr0, between, split, glue, [&] { EXPECT_EQ(Shown(kSbr0)[1], apart); }));
         const std::wstring shown = Shown(kSbr0).at(1);
         if (between < 0) once = shown;
         EXPECT_EQ(shown, once);
@@ -399,16 +397,7 @@ TEST_F(StlKeptLinesTest, ALineOfTwoLinesCharactersTypedOverAsItShowsKeepsItsOper
         if (typo) e.Type(e.TokenAt(1, 1).first + 2, e.TokenAt(1, 1).first + 3, L"x");
         e.Type(e.LineStart(1), e.LineEnd(1), shown);
       };
-      if (between < 0) {
-        ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) {
-          compose(e);
-          typeOver(e);
-        }));
-      } else {
-        ASSERT_NO_FATAL_FAILURE(Edit(kMain, compose));
-        ASSERT_NO_FATAL_FAILURE(Pass(pass, kMain));
-        ASSERT_NO_FATAL_FAILURE(Edit(kMain, typeOver));
-      }
+      ASSERT_NO_FATAL_FAILURE(EditTwice(kMain, between, compose, typeOver));
       EXPECT_EQ(shown, std::wstring(type.move) + L"  #Aa, " + address);
       EXPECT_EQ(said_.find(L"#Aa"), std::wstring::npos) << said_;
       ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Aa"));
