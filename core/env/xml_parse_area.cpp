@@ -56,13 +56,19 @@ struct ParseContext {
 
 // Puts the text into `wide`, using the room it has. expat hands over UTF-8 that it has already
 // checked, so the conversion cannot fail for a well-formed document; the lossy form only guards
-// against the impossible. Texts of ASCII alone, nearly all of the catalog, are widened as they stand.
+// against the impossible. Texts of ASCII alone, nearly all of the catalog, are widened as they stand,
+// in place: assigning a range would build a temporary string for every name and attribute.
 void WideFromExpat(const XML_Char* text, std::wstring& wide) {
   const std::string_view bytes(text == nullptr ? "" : text);
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    wide.assign(bytes.begin(), bytes.end());
-  } else {
-    wide = platform::FromUtf8Lossy(bytes);
+  wide.resize(bytes.size());
+  wchar_t* out = wide.data();
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x80) {
+      wide = platform::FromUtf8Lossy(bytes);
+      return;
+    }
+    out[i] = static_cast<wchar_t>(c);
   }
 }
 
