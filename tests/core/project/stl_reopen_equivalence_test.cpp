@@ -473,9 +473,11 @@ class SequenceRun {
 // ---- The test
 
 // Sequences each PLC type runs by default, shared out among the blocks of its test; as many as the
-// test run of every change can take (ORVISTO_EQUIVALENCE_SEQUENCES runs thousands).
-constexpr int kSequencesPerType = 100;
-constexpr int kBlocks = 40;
+// test run of every change can take (ORVISTO_EQUIVALENCE_SEQUENCES runs thousands). Each block
+// starts by loading the catalog and writing the starting project, so the blocks are few: enough to
+// spread the test over the shards.
+constexpr int kSequencesPerType = 300;
+constexpr int kBlocks = 10;
 
 int EnvNumber(const char* name, int otherwise) {
   const char* value = std::getenv(name);
