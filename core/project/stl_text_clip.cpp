@@ -405,16 +405,16 @@ StlLine ReadTaggedLine(const Project& project, int key, const ProgramPage& page,
     // In a line no definition reads, a token that names what the operand it is names in the other
     // form (its name typed where addresses show, or the other way round) stays as the user left it:
     // its characters keep where they came from, which the next reading weighs as this one did. So
-    // does one all of whose characters are the operand's, made whole again in the editor after an
-    // edit of the tables renamed it: shown anew only where it is read (the editor closed, the
-    // project saved), it would show another name than in an editor left open, and the keys that
-    // follow would act on other characters.
-    const bool wholeShownOtherwise = evidence.Whole != nullptr && ShownOperandText(hold.Operand) != token;
+    // does one that shows another name than the operand it is, made whole again or typed back in
+    // the editor after an edit of the tables renamed the operand: shown anew only where it is read
+    // (the editor closed, the project saved), it would show another name than in an editor left
+    // open, and the keys that follow would act on other characters.
+    const bool shownOtherwise = hold.How == TokenHold::Kept && ShownOperandText(hold.Operand) != token;
     if (!reads && hold.How == TokenHold::Kept &&
-        (wholeShownOtherwise || NamesAlikeInAnotherForm(project, scope, hold.Operand, token))) {
+        (shownOtherwise || NamesAlikeInAnotherForm(project, scope, hold.Operand, token))) {
       continue;
     }
-    if (notes != nullptr && reads && hold.How == TokenHold::Kept && wholeShownOtherwise) notes->shownAnew.push_back(t);
+    if (notes != nullptr && reads && shownOtherwise) notes->shownAnew.push_back(t);
     if (notes != nullptr && hold.How == TokenHold::Marked && evidence.FromHeld != nullptr &&
         ReadOperandBinding(hold.Operand).Kind == OperandBindingKind::Altered) {
       notes->alteredFrom.emplace_back(t, *evidence.FromHeld);
@@ -507,8 +507,9 @@ std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::ws
     LineReadNotes notes;
     const StlLine line = ReadTaggedLine(project, key, *page, lineText, lineTags, &notes);
     const std::vector<size_t>& anew = notes.shownAnew;
-    // A line kept as its characters shows them when the editor closes: nothing is shown anew.
-    if (anew.empty() || line.Kept) continue;
+    // A line kept as its characters shows them as they are kept: the operands among them by their
+    // names of now.
+    if (anew.empty()) continue;
     std::wstring shown;
     StlTextTags shownTags;
     FormatTaggedStlLine(page->UndoLog.TextOrigins, line, shown, shownTags);

@@ -264,6 +264,43 @@ TEST_F(StlKeptLinesTest, AChangedOperandTypedBackIsTheOperandItWas) {
   }
 }
 
+// The same changed operand typed back after the swap ended, in a line no definition reads (its
+// instruction typed over), then glued to the instruction: the line is left as it was typed, whether
+// or not the editor was closed, the project saved and opened or the workbench started again between
+// the two edits. Written whole again, the line reads and the operand is its row, shown by its name.
+TEST_F(StlKeptLinesTest, AChangedOperandTypedBackInALineThatDoesNotReadStaysAsTyped) {
+  for (const Type& type : kTypes) {
+    const std::wstring move = type.move;
+    const std::wstring address = type.lines[1].substr(type.lines[1].find(L", ") + 2);
+    for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
+      SCOPED_TRACE(std::string(type.name) + ": " +
+                   (between < 0 ? "one opening" : BetweenName(static_cast<Between>(between))));
+      ASSERT_NO_FATAL_FAILURE(Start(type, kMain, type.lines));
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Bb"));
+      const auto at = [](Editor& e) { return e.In(1, L"#A") + 2; };
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) { e.Type(at(e), at(e) + 1, L"x"); }));
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Aa"));
+      const auto typeBack = [&](Editor& e) {
+        e.Type(e.TokenAt(1, 0).first, e.TokenAt(1, 0).second, L"LDW");
+        e.Type(at(e), at(e) + 1, L"a");
+        EXPECT_EQ(e.Lines()[1], L"LDW  #Aa, " + address);
+      };
+      const auto glue = [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); };
+      ASSERT_NO_FATAL_FAILURE(EditTwice(kMain, between, typeBack, glue,
+                                        [&] { EXPECT_EQ(Shown(kMain)[1], L"LDW  #Aa, " + address); }));
+      EXPECT_EQ(Shown(kMain)[1], L"LDW#Aa, " + address);
+      EXPECT_FALSE(CompileProgram().errors.empty());
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) {
+        e.Type(e.LineStart(1), e.LineStart(1) + 3, move + L"  ");
+        EXPECT_EQ(e.Lines()[1], move + L"  #Bb, " + address);
+      }));
+      EXPECT_EQ(Shown(kMain)[1], move + L"  #Bb, " + address);
+      EXPECT_EQ(Resolve(kMain, 1, 0), Row(kMain, 0));
+      EXPECT_TRUE(CompileProgram().errors.empty());
+    }
+  }
+}
+
 // An operand typed over with the text it shows, on a line split from a longer one and joined to it
 // again, stands for the operand whose place it was typed in, whatever place it has in the line
 // joined: alike in one opening of the editor and with the editor closed, the project saved and

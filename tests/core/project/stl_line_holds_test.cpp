@@ -1134,18 +1134,24 @@ TEST_F(StlLineHoldsTest, APieceMadeWholeAgainIsTheOperandItWasCutFromNeverTheNam
     EXPECT_EQ(CompileProgram().errors.empty(), !c.refused);
   }
   // The first token of a line that does not read: the piece's letters typed before the second
-  // piece, and the line left so. Row 0's, whatever its name.
+  // piece, and the line left so. It comes back as it was left, also after another rename; written
+  // whole (the move typed before it), the line reads and the token is row 0's, shown by its name.
   NewProject();
   ASSERT_NO_FATAL_FAILURE(Load(unit, Table(unit), kViewModeStl, true));
   ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.In(1, L"#A") + 2, e.In(1, L"#A") + 2, L"\n"); }));
   ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Xx"));
   ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.LineStart(2), e.LineStart(2), L"#A"); }));
-  const StlLine& second = NetworkOf(kMain, 0).Lines[2];
-  EXPECT_EQ(second.MnemonicHold, L"#Xx");
+  EXPECT_EQ(NetworkOf(kMain, 0).Lines[2].MnemonicHold, L"");
   ASSERT_TRUE(SetLocalVarName(Current().Symbols, kMain, 0, L"Yy"));
   std::wstring text;
   FormatStlLine(NetworkOf(kMain, 0).Lines[2], text);
-  EXPECT_EQ(text, L"#Yy, VW0");
+  EXPECT_EQ(text, L"#Aa, VW0");
+  ASSERT_NO_FATAL_FAILURE(Edit(kMain, 0, [](Editor& e) { e.Type(e.LineStart(2), e.LineStart(2), L"MOVW  "); }));
+  const StlLine& read = NetworkOf(kMain, 0).Lines[2];
+  ASSERT_EQ(read.Operands.size(), 2u);
+  EXPECT_EQ(read.Operands[0], L"#Yy");
+  FormatStlLine(read, text);
+  EXPECT_EQ(text, L"MOVW  #Yy, VW0");
 }
 
 // An operand an earlier release left refused because its line edit could not tell it apart ("%")
