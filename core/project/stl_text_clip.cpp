@@ -507,9 +507,9 @@ std::vector<StlTextChange> StlTokensShownAnew(Project& project, int key, std::ws
     LineReadNotes notes;
     const StlLine line = ReadTaggedLine(project, key, *page, lineText, lineTags, &notes);
     const std::vector<size_t>& anew = notes.shownAnew;
-    // A line kept as its characters shows them as they are kept: the operands among them by their
-    // names of now.
     if (anew.empty()) continue;
+    // As the line shows once the editor closes; a line kept as its characters shows them as they
+    // are kept, the operands among them by their names of now.
     std::wstring shown;
     StlTextTags shownTags;
     FormatTaggedStlLine(page->UndoLog.TextOrigins, line, shown, shownTags);
