@@ -35,6 +35,7 @@
 // as small as the test can make it in ORVISTO_EQUIVALENCE_SHRINK seconds (120 unless set; 0: not
 // at all) and printed with its seed and the steps that are left.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -472,12 +473,20 @@ class SequenceRun {
 
 // ---- The test
 
-// Sequences each PLC type runs by default, shared out among the blocks of its test; as many as the
-// test run of every change can take (ORVISTO_EQUIVALENCE_SEQUENCES runs thousands). Each block
-// starts by loading the catalog and writing the starting project, so the blocks are few: enough to
-// spread the test over the shards.
-constexpr int kSequencesPerType = 300;
+// Sequences each PLC type runs by default, for each core the run may use (its shards run side by
+// side): 300 on the two cores every change is tested on, as many as that run can take, and four
+// times as many on eight cores or more. ORVISTO_EQUIVALENCE_SEQUENCES sets another number. They are
+// shared out among the blocks of the type's test; each block starts by loading the catalog and
+// writing the starting project, so the blocks are few: enough to spread the test over the shards.
+constexpr int kSequencesPerTypeAndCore = 150;
 constexpr int kBlocks = 10;
+
+int DefaultSequencesPerType() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+  return kSequencesPerTypeAndCore * std::clamp(usable, 2, 8);
+}
 
 int EnvNumber(const char* name, int otherwise) {
   const char* value = std::getenv(name);
@@ -1411,7 +1420,7 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
   ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, kLanguageEnglish));
   std::string first0 = type + "_0";
   std::replace(first0.begin(), first0.end(), '-', '_');
-  const int sequences = EnvNumber("ORVISTO_EQUIVALENCE_SEQUENCES", kSequencesPerType);
+  const int sequences = EnvNumber("ORVISTO_EQUIVALENCE_SEQUENCES", DefaultSequencesPerType());
   const int firstSeed = EnvNumber("ORVISTO_EQUIVALENCE_SEED", 1);
   const bool keep = std::getenv("ORVISTO_EQUIVALENCE_KEEP") != nullptr;
   const bool all = std::getenv("ORVISTO_EQUIVALENCE_ALL") != nullptr;
