@@ -204,6 +204,20 @@ bool StlPartsTagAlike(const StlLine& line, const StlTextOrigins& origins, std::w
   const std::vector<StlTokenSpan> spans = StlTokenSpans(text);
   const std::vector<StlTokenSpan> madeSpans = StlTokenSpans(madeText);
   if (spans.size() != madeSpans.size()) return false;
+  // The characters one line gave must be those one line gives made anew, and the other way round:
+  // characters of several lines typed over are in the place of each of those lines, while those
+  // of one line are in the place of that line (TypedStlCharTag), whatever each token holds.
+  std::vector<std::pair<uint32_t, uint32_t>> paired;  // (entry, entry made anew)
+  const auto sameLines = [&](StlCharTag was, StlCharTag made) {
+    if (!PointsAtEntry(was) || !PointsAtEntry(made)) return PointsAtEntry(was) == PointsAtEntry(made);
+    const std::pair<uint32_t, uint32_t> pair(StlTagEntry(was), StlTagEntry(made));
+    for (const auto& [wasEntry, madeEntry] : paired) {
+      if ((wasEntry == pair.first) != (madeEntry == pair.second)) return false;
+      if (wasEntry == pair.first) return true;
+    }
+    paired.push_back(pair);
+    return true;
+  };
   for (size_t t = 0; t < spans.size(); ++t) {
     const StlTokenSpan& span = spans[t];
     const StlTokenSpan& madeSpan = madeSpans[t];
@@ -213,8 +227,10 @@ bool StlPartsTagAlike(const StlLine& line, const StlTextOrigins& origins, std::w
     if (typedWhole) continue;
     if (span.End - span.Start != madeSpan.End - madeSpan.Start) return false;
     for (size_t i = 0; i < span.End - span.Start; ++i) {
-      const std::wstring was = OriginWords(origins, tags[span.Start + i]);
-      if (was.empty() || was != OriginWords(made, madeTags[madeSpan.Start + i])) return false;
+      const StlCharTag tag = tags[span.Start + i];
+      const StlCharTag madeTag = madeTags[madeSpan.Start + i];
+      const std::wstring was = OriginWords(origins, tag);
+      if (was.empty() || was != OriginWords(made, madeTag) || !sameLines(tag, madeTag)) return false;
     }
   }
   return true;

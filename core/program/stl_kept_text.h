@@ -74,7 +74,8 @@ bool CarriesRewrittenOrigin(const StlTextOrigins& origins, const StlTextTags& ta
 // origins `tags` (entries of `origins`) give the characters of `text`: a token typed whole, or
 // whose characters each come from what its part holds, loses nothing when it is made anew; one
 // with characters typed into or in place of an operand, or from another operand than its part
-// holds, would.
+// holds, would; so would a line whose tokens came from several lines (an operand shown anew, a
+// piece of another line joined to it), made anew the tokens of one line.
 bool StlPartsTagAlike(const StlLine& line, const StlTextOrigins& origins, std::wstring_view text,
                       const StlTextTags& tags);
 

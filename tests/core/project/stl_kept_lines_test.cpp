@@ -444,6 +444,55 @@ TEST_F(StlKeptLinesTest, ALineOfTwoLinesCharactersTypedOverAsItShowsKeepsItsOper
   }
 }
 
+// A line whose operand was shown anew after a rename (its instruction's characters still those of
+// the line as the editor opened, the operand's those of the line as it read then), glued again, the
+// first row given the name the next operand shows, and its first token typed over with that name
+// added: what each operand holds, what the line shows and that Compile All refuses it are the same
+// whether or not the editor was closed, the project saved and opened or the workbench started again
+// while the line read.
+TEST_F(StlKeptLinesTest, ALineWithAnOperandShownAnewIsTypedOverAlikeWhetherOrNotTheEditorWasClosed) {
+  for (const Type& type : kTypes) {
+    const std::wstring move = type.move;
+    std::vector<StlLine> once;
+    Lines onceShown;
+    for (const int between : {-1, 0, 1, 2}) {  // -1: one opening; else a Between
+      SCOPED_TRACE(std::string(type.name) + ": " +
+                   (between < 0 ? "one opening" : BetweenName(static_cast<Between>(between))));
+      ASSERT_NO_FATAL_FAILURE(Start(type, kMain, {type.lines[0], move + L"  #Bb, #Cc", type.lines[3]}));
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); }));
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 1, L"Xx"));
+      const auto apart = [&](Editor& e) {
+        e.Type(e.TokenAt(1, 0).first + move.size(), e.TokenAt(1, 0).first + move.size(), L"  ");
+        e.Type(e.TokenAt(1, 1).second, e.TokenAt(1, 2).first, L", ");
+        EXPECT_EQ(e.Lines()[1], move + L"  #Xx, #Cc");
+      };
+      const auto glue = [](Editor& e) { e.Erase(e.TokenAt(1, 0).second, e.TokenAt(1, 1).first); };
+      ASSERT_NO_FATAL_FAILURE(EditTwice(kMain, between, apart, glue));
+      ASSERT_NO_FATAL_FAILURE(Rename(kMain, 0, L"Cc"));
+      ASSERT_NO_FATAL_FAILURE(Edit(kMain, [&](Editor& e) {
+        e.Type(e.TokenAt(1, 0).first, e.TokenAt(1, 0).second, move + L"#Xx#Cc");
+        e.Type(e.TokenAt(1, 0).first + move.size() + 3, e.TokenAt(1, 0).first + move.size() + 3, L"  ");
+        EXPECT_EQ(e.Lines()[1], move + L"#Xx  #Cc, #Cc");
+      }));
+      const std::vector<StlLine> lines = Page(kMain).Networks()[0].Lines;
+      const Lines shown = Shown(kMain);
+      if (between < 0) {
+        once = lines;
+        onceShown = shown;
+        EXPECT_FALSE(CompileProgram().errors.empty());
+        continue;
+      }
+      ASSERT_EQ(lines.size(), once.size());
+      for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].Operands, once[i].Operands) << "line " << i;
+        EXPECT_EQ(lines[i].MnemonicHold, once[i].MnemonicHold) << "line " << i;
+      }
+      EXPECT_EQ(shown, onceShown);
+      EXPECT_FALSE(CompileProgram().errors.empty());
+    }
+  }
+}
+
 // Table edits and addressing switches rewrite the tokens of a line no definition reads that are
 // operands they rewrite, and no other character of it: separators, a comment, a name typed before
 // the mnemonic and an operand glued to it stay as typed.
