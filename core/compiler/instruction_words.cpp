@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
-#include <map>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -576,13 +576,19 @@ StlElement DecodeElement(const Project& project, const StlDefinitionIndex& index
 
 // Whether another definition has the definition's code and operand count, by definition index
 // (the FX timer and counter coil: of the 16-bit devices and of the 32-bit counters).
+// Found by sorting the indices by code and operand count: every unit of every Compile All asks, and
+// the library holds hundreds of definitions.
 std::vector<bool> DefinitionsSharingCode(const InstructionLibrary& library) {
-  std::map<std::pair<int, size_t>, int> counts;
-  for (const FunStlRecord& definition : library.FunStlList) ++counts[{definition.Slot, definition.Operands.size()}];
-  std::vector<bool> shared;
-  shared.reserve(library.FunStlList.size());
-  for (const FunStlRecord& definition : library.FunStlList) {
-    shared.push_back(counts[{definition.Slot, definition.Operands.size()}] > 1);
+  const std::vector<FunStlRecord>& list = library.FunStlList;
+  const auto code = [&](size_t i) { return std::pair(list[i].Slot, list[i].Operands.size()); };
+  std::vector<size_t> order(list.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return code(a) < code(b); });
+  std::vector<bool> shared(list.size(), false);
+  for (size_t k = 1; k < order.size(); ++k) {
+    if (code(order[k]) != code(order[k - 1])) continue;
+    shared[order[k]] = true;
+    shared[order[k - 1]] = true;
   }
   return shared;
 }

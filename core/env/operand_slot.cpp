@@ -217,39 +217,58 @@ std::vector<std::wstring> SlotValueTexts(const OperandDef& slot, const OperandCa
   return texts;
 }
 
-// The operand number of a range end that merging compares: the number of an address without a bit
-// part, in its region's radix.
-std::optional<int64_t> NumberOf(const RangePiece& piece, const std::wstring& text, OperandAddress& address) {
+// A range end as merging compares it: the number of an address without a bit part, in its
+// region's radix, and the address as scanned; no number for any other text.
+struct RangeEnd {
+  std::optional<int64_t> number;
+  OperandAddress address;
+};
+
+RangeEnd EndOf(const RangePiece& piece, const std::wstring& text) {
+  RangeEnd end;
   int64_t number = 0;
-  if (piece.region == nullptr || !ScanOperandText(text, address) || !address.bit.empty() ||
-      !ParseInt64Text(piece.region->OffsetBase, address.number, number, TrailingText::Refused)) {
-    return std::nullopt;
+  if (piece.region != nullptr && ScanOperandText(text, end.address) && end.address.bit.empty() &&
+      ParseInt64Text(piece.region->OffsetBase, end.address.number, number, TrailingText::Refused)) {
+    end.number = number;
   }
-  return number;
+  return end;
 }
+
+// A piece with its ends scanned once: merging compares each piece with many others.
+struct ScannedPiece {
+  RangePiece piece;
+  RangeEnd low;
+  RangeEnd high;
+};
 
 // Joins the piece into `into` where both are the same, or they overlap or follow one another
 // without a gap and are spelled alike (the same kind mark, prefix and digit groups, numbers of one
 // radix and length, no bit part).
-bool JoinInto(RangePiece& into, const RangePiece& piece) {
-  if (into.Text() == piece.Text()) return true;
-  OperandAddress a1;
-  OperandAddress a2;
-  OperandAddress b1;
-  OperandAddress b2;
-  const auto low1 = NumberOf(into, into.first, a1);
-  const auto high1 = NumberOf(into, into.last, a2);
-  const auto low2 = NumberOf(piece, piece.first, b1);
-  const auto high2 = NumberOf(piece, piece.last, b2);
+bool JoinInto(ScannedPiece& into, const ScannedPiece& piece) {
+  if (into.piece.Text() == piece.piece.Text()) return true;
+  const auto& low1 = into.low.number;
+  const auto& high1 = into.high.number;
+  const auto& low2 = piece.low.number;
+  const auto& high2 = piece.high.number;
   if (!low1 || !high1 || !low2 || !high2) return false;
-  const auto spelling = [](const OperandAddress& a) { return std::tuple(a.kind, a.prefix, a.groups); };
-  if (spelling(a1) != spelling(b1) || spelling(a2) != spelling(a1) || spelling(b2) != spelling(b1) ||
-      into.region->OffsetBase != piece.region->OffsetBase || into.region->OffsetLength != piece.region->OffsetLength ||
-      *low2 > *high1 + 1 || *low1 > *high2 + 1) {
+  const auto spelling = [](const RangeEnd& end) {
+    return std::tie(end.address.kind, end.address.prefix, end.address.groups);
+  };
+  const MemoryRegion* region1 = into.piece.region;
+  const MemoryRegion* region2 = piece.piece.region;
+  if (spelling(into.low) != spelling(piece.low) || spelling(into.high) != spelling(into.low) ||
+      spelling(piece.high) != spelling(piece.low) || region1->OffsetBase != region2->OffsetBase ||
+      region1->OffsetLength != region2->OffsetLength || *low2 > *high1 + 1 || *low1 > *high2 + 1) {
     return false;
   }
-  if (*low2 < *low1) into.first = piece.first;
-  if (*high2 > *high1) into.last = piece.last;
+  if (*low2 < *low1) {
+    into.piece.first = piece.piece.first;
+    into.low = piece.low;
+  }
+  if (*high2 > *high1) {
+    into.piece.last = piece.piece.last;
+    into.high = piece.high;
+  }
   return true;
 }
 
@@ -257,18 +276,28 @@ bool JoinInto(RangePiece& into, const RangePiece& piece) {
 // stood: C0 ~ C199 of the 16-bit counters and C200 ~ C255 of the 32-bit ones are C0 ~ C255, the
 // words D0 ~ D4095 and D4000 ~ D7999 of two regions over the same memory D0 ~ D7999.
 std::vector<RangePiece> MergePieces(std::vector<RangePiece> pieces) {
+  std::vector<ScannedPiece> scanned;
+  scanned.reserve(pieces.size());
+  for (RangePiece& piece : pieces) {
+    RangeEnd low = EndOf(piece, piece.first);
+    RangeEnd high = EndOf(piece, piece.last);
+    scanned.push_back({std::move(piece), std::move(low), std::move(high)});
+  }
   for (bool joined = true; joined;) {
     joined = false;
-    for (std::size_t i = 0; i < pieces.size() && !joined; ++i) {
-      for (std::size_t j = i + 1; j < pieces.size() && !joined; ++j) {
-        if (JoinInto(pieces[i], pieces[j])) {
-          pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+    for (std::size_t i = 0; i < scanned.size() && !joined; ++i) {
+      for (std::size_t j = i + 1; j < scanned.size() && !joined; ++j) {
+        if (JoinInto(scanned[i], scanned[j])) {
+          scanned.erase(scanned.begin() + static_cast<std::ptrdiff_t>(j));
           joined = true;
         }
       }
     }
   }
-  return pieces;
+  std::vector<RangePiece> merged;
+  merged.reserve(scanned.size());
+  for (ScannedPiece& piece : scanned) merged.push_back(std::move(piece.piece));
+  return merged;
 }
 
 // The number of bits an address text of the slot leaves from its start to the end of its region

@@ -1,7 +1,7 @@
 // The shipped catalog as the build lays it out in the program directory (build/<config>/dist),
-// loaded the way the workbench loads it: a copy of its "Orvisto" folder in a scratch program
-// directory, a configuration that selects one of its types, the environment loaded and
-// installed, and a new project of that type. Header only: the support library does not link
+// loaded the way the workbench loads it: a copy of a type's folder as it ships in the "Orvisto"
+// folder of a scratch program directory, a configuration that selects it, the environment loaded
+// and installed, and a new project of that type. Header only: the support library does not link
 // the core.
 #pragma once
 
@@ -70,11 +70,20 @@ class ShippedEnvironment {
  public:
   // Loads the environment with the type selected, in the language given, and installs it with
   // a new project of that type (reset to the type, nothing filled in); throws what loading
-  // throws.
+  // throws. The catalog holds that type alone, as the workbench of a user who installed only it:
+  // the workbench reads every type it finds when it starts, and the other types' instruction
+  // tables are most of what a start reads. A name that is no folder of the catalog (a type the
+  // catalog lacks) gets the whole catalog, whose first type then stands in for it.
   ShippedEnvironment(const std::string& typeName, int language) : env_(std::make_unique<Brenno::AppEnvironment>()) {
+    namespace fs = std::filesystem;
     Brenno::SetCurrentLanguage(language);
-    std::filesystem::copy(ShippedCatalogDir(), std::filesystem::path(dir_.path()) / "Orvisto",
-                          std::filesystem::copy_options::recursive);
+    const fs::path catalog = fs::path(dir_.path()) / "Orvisto";
+    if (fs::is_directory(ShippedCatalogDir() / typeName)) {
+      fs::create_directories(catalog);
+      fs::copy(ShippedCatalogDir() / typeName, catalog / typeName, fs::copy_options::recursive);
+    } else {
+      fs::copy(ShippedCatalogDir(), catalog, fs::copy_options::recursive);
+    }
     Brenno::PlcConfig config;
     config.PlcName = platform::FromUtf8Lossy(typeName);
     config.Lang = language;

@@ -35,7 +35,6 @@
 // as small as the test can make it in ORVISTO_EQUIVALENCE_SHRINK seconds (120 unless set; 0: not
 // at all) and printed with its seed and the steps that are left.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -473,20 +472,12 @@ class SequenceRun {
 
 // ---- The test
 
-// Sequences each PLC type runs by default, for each core the run may use (its shards run side by
-// side): 300 on the two cores every change is tested on, as many as that run can take, and four
-// times as many on eight cores or more. ORVISTO_EQUIVALENCE_SEQUENCES sets another number. They are
-// shared out among the blocks of the type's test; each block starts by loading the catalog and
-// writing the starting project, so the blocks are few: enough to spread the test over the shards.
-constexpr int kSequencesPerTypeAndCore = 150;
-constexpr int kBlocks = 10;
-
-int DefaultSequencesPerType() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
-  return kSequencesPerTypeAndCore * std::clamp(usable, 2, 8);
-}
+// Sequences each PLC type runs by default, the same on every machine, so that every run tries the
+// same seeds; ORVISTO_EQUIVALENCE_SEQUENCES sets another number. They are shared out among the
+// blocks of the type's test; each block starts by loading the catalog and writing the starting
+// project, so the blocks are few: enough to spread the test over the shards.
+constexpr int kDefaultSequencesPerType = 1000;
+constexpr int kBlocks = 5;
 
 int EnvNumber(const char* name, int otherwise) {
   const char* value = std::getenv(name);
@@ -500,7 +491,8 @@ class StlReopenEquivalenceTest : public UnitOperandsFixture,
   void MakeStartingProject(const std::string& type, int language);
   // A copy of the starting project made current: the project the file opens to, kept after the
   // first opening in each start of the workbench. What the type gives the project (its libraries),
-  // which no step changes, stays.
+  // which no step changes, stays; so do the tables no step edits where they are still as they
+  // started (copying the status chart's thousand rows costs more than comparing them).
   void StartRun() {
     Shipped().Env().Config.SymbolicAddr = 1;
     if (startedIn_ != starts_) {
@@ -511,11 +503,14 @@ class StlReopenEquivalenceTest : public UnitOperandsFixture,
       return;
     }
     Project& project = Current();
-    project.Symbols = start_.Symbols;
+    const auto restore = [](auto& table, const auto& start) {
+      if (!(table == start)) table = start;
+    };
+    restore(project.Symbols, start_.Symbols);
     project.Program = start_.Program;
-    project.DataBlocks = start_.DataBlocks;
-    project.SystemBlocks = start_.SystemBlocks;
-    project.StatusChart = start_.StatusChart;
+    restore(project.DataBlocks, start_.DataBlocks);
+    restore(project.SystemBlocks, start_.SystemBlocks);
+    restore(project.StatusChart, start_.StatusChart);
   }
   // Where the second run saves the project, and opens it again.
   std::wstring RunPath() const { return platform::FromUtf8Lossy(dir_.File("run.lqw")); }
@@ -1420,7 +1415,7 @@ TEST_P(StlReopenEquivalenceTest, TheSameKeysGiveTheSameProgramWhetherOrNotTheEdi
   ASSERT_NO_FATAL_FAILURE(MakeStartingProject(type, kLanguageEnglish));
   std::string first0 = type + "_0";
   std::replace(first0.begin(), first0.end(), '-', '_');
-  const int sequences = EnvNumber("ORVISTO_EQUIVALENCE_SEQUENCES", DefaultSequencesPerType());
+  const int sequences = EnvNumber("ORVISTO_EQUIVALENCE_SEQUENCES", kDefaultSequencesPerType);
   const int firstSeed = EnvNumber("ORVISTO_EQUIVALENCE_SEED", 1);
   const bool keep = std::getenv("ORVISTO_EQUIVALENCE_KEEP") != nullptr;
   const bool all = std::getenv("ORVISTO_EQUIVALENCE_ALL") != nullptr;
